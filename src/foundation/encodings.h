@@ -1,0 +1,47 @@
+// Converters between the program's UTF-16 text (char16_t units) and its byte
+// encodings: BOCU-1 (keys and entry texts of native dictionaries), UTF-8.
+// The ANSI code page lives in codepage.h.
+//
+// All functions work on caller buffers or return new[] buffers; none keeps
+// state between calls, so all are safe from any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A per-code-point mapping applied by the BOCU-1 coder (a language
+// processor's folding of keys). Null means identity.
+using CodeMapFunc = uint32_t (*)(uint32_t code_point);
+
+// "All ones": no end pointer, the text ends at its NUL.
+inline const char16_t* const kNoEndW = reinterpret_cast<const char16_t*>(~uintptr_t{0});
+inline const uint8_t* const kNoEndB = reinterpret_cast<const uint8_t*>(~uintptr_t{0});
+
+// Encodes UTF-16 units from `src` up to `src_end` (or kNoEndW) into `dst`
+// and answers the pointer just past the last byte written; writes no
+// terminator. `dst` has room for 3 bytes a unit.
+uint8_t* Bocu1EncodeRange(const char16_t* src, const char16_t* src_end, uint8_t* dst, CodeMapFunc map);
+
+// Encodes a text (src_end null or kNoEndW: up to the NUL) and answers the
+// byte count; with a null destination only counts.
+int Bocu1Encode(const char16_t* src, const char16_t* src_end, uint8_t* dst);
+
+// Decodes BOCU-1 bytes at *cursor (up to `end` or kNoEndB) into at most
+// `max_units` units. dst null: a new[] buffer of max_units + 1 units is made.
+// The output is NUL-terminated; *cursor is left after the last byte taken;
+// *out_units (when not null) receives the unit count without the NUL.
+char16_t* Bocu1Decode(const uint8_t** cursor, const uint8_t* end, int max_units, char16_t* dst,
+                      int* out_units, CodeMapFunc map);
+
+// New[] UTF-16 text of NUL-terminated BOCU-1 bytes; *nul_out (when not null)
+// receives the position of the input's NUL.
+char16_t* Bocu1DecodeString(const uint8_t* src, const uint8_t** nul_out);
+
+// Bytes written without the NUL, or -1 when the next character would not fit
+// (capacity < 0: unlimited). n < 0: up to the NUL.
+int Utf16ToUtf8(const char16_t* src, int n, char* dst, int capacity);
+// Units written without the NUL, or -1 when the next character would not fit.
+int Utf8ToUtf16(const char* src, int n, char16_t* dst, int capacity);
+int Utf8CharLen(uint32_t code_point);
+// A code point above U+FFFF is answered as (high surrogate << 16) | low.
+uint32_t Utf8DecodeChar(const char* p, const char** next);

@@ -1,0 +1,151 @@
+// FileIo: the one seam through which the engine and the foundation's file
+// classes touch the file system. Production code uses the POSIX
+// implementation; tests install a FaultInjectingFileIo to make the Nth read,
+// write, seek, flush or rename fail with a chosen errno (EIO, ENOSPC...).
+//
+// Handles are plain integers (POSIX descriptors for the default
+// implementation), -1 meaning "closed". Every call answers -1 on failure
+// with errno set, as the C library does, so callers map errno to their own
+// error numbers in one place.
+//
+// Ownership: the process-wide instance is owned by this module; a scoped
+// override (ScopedFileIo) must outlive every call made while it is active.
+// Threads: the POSIX implementation is stateless and safe from any thread;
+// FaultInjectingFileIo counts with atomics and is safe as well.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Open flags of our own so that callers do not depend on <fcntl.h> values.
+enum FileOpenFlags : unsigned {
+    kFioRead = 1u << 0,
+    kFioWrite = 1u << 1,     // kFioRead | kFioWrite opens read-write
+    kFioCreate = 1u << 2,    // create when missing
+    kFioTruncate = 1u << 3,  // empty on open
+    kFioExclusive = 1u << 4, // with kFioCreate: fail when it exists
+    kFioAppend = 1u << 5,
+};
+
+enum FileSeekOrigin { kFioSeekSet = 0, kFioSeekCur = 1, kFioSeekEnd = 2 };
+
+// Kinds of operation, for fault injection and accounting.
+enum class FileOp : int { Open, Read, Write, Seek, Flush, Truncate, Rename, Remove, Lock, Close, kCount };
+
+struct FileStatInfo {
+    int64_t size = 0;
+    int64_t mtime_sec = 0;   // seconds since 1970
+    int64_t mtime_nsec = 0;
+    unsigned mode = 0;       // POSIX st_mode
+    bool is_dir = false;
+    bool is_regular = false;
+};
+
+class FileIo {
+public:
+    virtual ~FileIo() = default;
+
+    // mode: permission bits for a created file (default rw for the user only
+    // is not forced here; callers that hold secrets pass 0600).
+    virtual int Open(const std::string& path, unsigned flags, unsigned mode = 0666) = 0;
+    virtual int Close(int fd) = 0;
+    // Answer the count transferred (0 at end of file for reads) or -1.
+    virtual ssize_t Read(int fd, void* buf, size_t n) = 0;
+    virtual ssize_t Write(int fd, const void* buf, size_t n) = 0;
+    virtual ssize_t PRead(int fd, void* buf, size_t n, int64_t offset) = 0;
+    virtual ssize_t PWrite(int fd, const void* buf, size_t n, int64_t offset) = 0;
+    // Answers the new position or -1.
+    virtual int64_t Seek(int fd, int64_t offset, FileSeekOrigin origin) = 0;
+    // Makes written data durable (fsync).
+    virtual int Flush(int fd) = 0;
+    virtual int Truncate(int fd, int64_t length) = 0;
+    // exclusive: writer lock, else shared. wait=false fails at once with
+    // EWOULDBLOCK when another open file description holds a conflicting lock.
+    virtual int Lock(int fd, bool exclusive, bool wait) = 0;
+    virtual int Unlock(int fd) = 0;
+    virtual int Stat(int fd, FileStatInfo* info) = 0;
+    virtual int StatPath(const std::string& path, FileStatInfo* info) = 0;
+    // Atomic replace, as rename(2).
+    virtual int Rename(const std::string& from, const std::string& to) = 0;
+    virtual int Remove(const std::string& path) = 0;
+    // Flushes the folder that holds `path`, so that a rename into it is durable.
+    virtual int FlushFolderOf(const std::string& path) = 0;
+};
+
+// The POSIX implementation (open/read/write/pread/pwrite/fsync/flock...).
+FileIo& PosixFileIo();
+
+// The instance every caller uses. Never null.
+FileIo& Fio();
+
+// Installs `io` as the process-wide instance for the lifetime of the object.
+// Nesting is allowed; destruction restores the previous instance.
+class ScopedFileIo {
+public:
+    explicit ScopedFileIo(FileIo* io);
+    ~ScopedFileIo();
+    ScopedFileIo(const ScopedFileIo&) = delete;
+    ScopedFileIo& operator=(const ScopedFileIo&) = delete;
+
+private:
+    FileIo* previous_;
+};
+
+// Forwards to another FileIo and fails chosen calls. A call is counted when
+// its kind is armed; the Nth counted call (1-based) and, when `sticky`, every
+// later one, fail with `error` without reaching the target. Reads and writes
+// can also be made short instead of failing (short_transfer).
+class FaultInjectingFileIo : public FileIo {
+public:
+    explicit FaultInjectingFileIo(FileIo& target = PosixFileIo());
+
+    // Fail the nth call of kind `op` (counting from the moment of arming).
+    void Arm(FileOp op, int64_t nth, int error, bool sticky = false);
+    // Fail the nth call among all the kinds in `ops_mask` (bit = 1 << FileOp).
+    void ArmMask(unsigned ops_mask, int64_t nth, int error, bool sticky = false);
+    void Disarm();
+    // Number of calls of each kind seen since construction or Reset().
+    int64_t Count(FileOp op) const;
+    void ResetCounts();
+    // True once an armed failure has fired.
+    bool Fired() const { return fired_.load(); }
+
+    int Open(const std::string& path, unsigned flags, unsigned mode) override;
+    int Close(int fd) override;
+    ssize_t Read(int fd, void* buf, size_t n) override;
+    ssize_t Write(int fd, const void* buf, size_t n) override;
+    ssize_t PRead(int fd, void* buf, size_t n, int64_t offset) override;
+    ssize_t PWrite(int fd, const void* buf, size_t n, int64_t offset) override;
+    int64_t Seek(int fd, int64_t offset, FileSeekOrigin origin) override;
+    int Flush(int fd) override;
+    int Truncate(int fd, int64_t length) override;
+    int Lock(int fd, bool exclusive, bool wait) override;
+    int Unlock(int fd) override;
+    int Stat(int fd, FileStatInfo* info) override;
+    int StatPath(const std::string& path, FileStatInfo* info) override;
+    int Rename(const std::string& from, const std::string& to) override;
+    int Remove(const std::string& path) override;
+    int FlushFolderOf(const std::string& path) override;
+
+private:
+    // Counts the call and answers true when it must fail (errno is set).
+    bool ShouldFail(FileOp op);
+
+    FileIo& target_;
+    std::atomic<unsigned> mask_{0};
+    std::atomic<int64_t> remaining_{0};  // counted calls before the failure
+    std::atomic<int> error_{0};
+    std::atomic<bool> sticky_{false};
+    std::atomic<bool> fired_{false};
+    std::atomic<int64_t> counts_[static_cast<int>(FileOp::kCount)] = {};
+};
+
+// Reads or writes exactly n bytes at `offset`, retrying short transfers and
+// EINTR. Answer 0, or -1 with errno (EIO for an early end of file on reads).
+int PReadFull(int fd, void* buf, size_t n, int64_t offset);
+int PWriteFull(int fd, const void* buf, size_t n, int64_t offset);
+int WriteFull(int fd, const void* buf, size_t n);
