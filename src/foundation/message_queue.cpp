@@ -83,16 +83,29 @@ bool TSemMessageQueue::Get(void** message) {
 }
 
 bool TSemMessageQueue::WaitGet(void** message, int timeout_ms) {
-    if (!WaitSignal(timeout_ms)) return false;
-    bool got;
-    bool more;
-    {
-        std::lock_guard<std::mutex> hold(ring_lock_);
-        got = TMessageQueue::Get(message);
-        more = count > 0;
+    // A producer signals after it unlocks the ring, so a signal can arrive
+    // for a message that an earlier WaitGet already took: such an empty wake
+    // goes back to waiting for the rest of the time instead of answering
+    // "nothing" early.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    for (;;) {
+        int left = timeout_ms;
+        if (timeout_ms >= 0) {
+            auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            left = rest.count() > 0 ? static_cast<int>(rest.count()) : 0;
+        }
+        if (!WaitSignal(left)) return false;
+        bool got;
+        bool more;
+        {
+            std::lock_guard<std::mutex> hold(ring_lock_);
+            got = TMessageQueue::Get(message);
+            more = count > 0;
+        }
+        if (more) Signal();
+        if (got) return true;
+        if (timeout_ms >= 0 && std::chrono::steady_clock::now() >= deadline) return false;
     }
-    if (more) Signal();
-    return got;
 }
 
 bool TSemMessageQueue::WaitPut(void* message, int timeout_ms) {

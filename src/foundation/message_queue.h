@@ -53,7 +53,8 @@ public:
     // attempt, else (timeout_ms + 9) / 10 + 1 attempts; a trace and false
     // when every attempt was refused.
     bool WaitPut(void* message, int timeout_ms);
-    // Waits up to timeout_ms (< 0: without limit) for a message and takes it.
+    // Waits up to timeout_ms (< 0: without limit) for a message and takes it;
+    // false only when the time ran out with the queue empty.
     bool WaitGet(void** message, int timeout_ms);
 
 private:

@@ -36,7 +36,7 @@ TEST(TDllLoader, NamesMapToLowerCaseLibrariesBesideTheModule) {
     EXPECT_EQ(folder[0], '/');
     EXPECT_EQ(TDllLoader::LibraryPath(u"QNAPIU.DLL"), folder + "libqnapiu.so");
     EXPECT_EQ(TDllLoader::LibraryPath(u"nkfu.dll"), folder + "libnkfu.so");
-    EXPECT_EQ(TDllLoader::LibraryPath(u"/opt/q/LiteUnzip.dll"), "/opt/q/liblitezip.so");
+    EXPECT_EQ(TDllLoader::LibraryPath(u"/opt/q/LiteUnzip.dll"), "/opt/q/libliteunzip.so");
     EXPECT_EQ(TDllLoader::LibraryPath(u"/opt/q/libkeep.so"), "/opt/q/libkeep.so");
     EXPECT_EQ(TDllLoader::LibraryPath(u"SWD/Plug"), folder + "SWD/libplug.so");
     EXPECT_EQ(TDllLoader::LibraryPath(u"/opt/q/"), "");

@@ -191,7 +191,7 @@ TEST(FlexObjectArray, TakeOverMovesItemsAndOwnership) {
         FlexObjectArray<Tracked> last;
         last.TakeOver(heap);  // heap block taken as it is
         EXPECT_EQ(Names(last), "ab");
-        EXPECT_EQ(last.Step(), 4);
+        EXPECT_EQ(last.Step(), 16);  // the step travels with the items
         EXPECT_EQ(deaths, 0);
     }
     EXPECT_EQ(deaths, 2);
