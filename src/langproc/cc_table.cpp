@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "langproc/lp_files.h"
+#include "foundation/text_ifile.h"
 
 namespace {
 
@@ -65,12 +65,12 @@ void TCCTable::Clear(uint16_t fill) {
 }
 
 bool TCCTable::Load(bool probe) {
-    LpLineReader reader;
-    if (!reader.Open(path_)) return false;
+    TIFile file;
+    if (file.Open(path_.c_str()) != 0) return false;
     Clear(0);
     line_count_ = 0;
     std::string line;
-    while (reader.ReadRawLine(line)) {
+    while (file.ReadRawLine(line) >= 0) {
         ++line_count_;
         if (probe && line_count_ >= 100) break;
         if (!ScanLine(line.data(), line.size(), probe)) break;

@@ -1,83 +1,82 @@
 #include "langproc/irreg_dic.h"
 
 #include "foundation/file_io.h"
+#include "foundation/text_ifile.h"
 #include "langproc/lp_diag.h"
-#include "langproc/lp_files.h"
 
 namespace {
 
-int64_t FileTimeStamp(const __tnstrW& path) {
+int64_t FileTimeStamp(const char16_t* path) {
     FileStatInfo info;
-    if (path.IsEmpty() || Fio().StatPath(path.ToUtf8(), &info) != 0) return -1;
+    if (!path || !*path || Fio().StatPath(__tnstrW(path).ToUtf8(), &info) != 0) return -1;
     return info.mtime_sec;
 }
-
-std::u16string ToU16(const __tnstrW& s) { return std::u16string(s.view()); }
 
 }  // namespace
 
 void TLangProc::TIrregDicManager::AddFile(const char16_t* path) {
     if (!path || !*path) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const __tnstrW& f : files_)
-        if (CompareNoCaseW(f.c_str(), path) == 0) return;
-    files_.emplace_back(path);
+    for (int i = 0; i < files_.Count(); ++i)
+        if (CompareNoCaseW(files_.Text(i), path) == 0) return;
+    if (files_.Add(path) != 0) return;
     pool_.reset();
 }
 
 bool TLangProc::TIrregDicManager::Open() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (files_.empty()) {
+    if (files_.Count() == 0) {
         LpAssertionFailure("LangProc", "TLangProc::TIrregDicManager::Open", 334);
         return false;
     }
     if (pool_) {
         // A file that changed, vanished or appeared since the load.
-        for (size_t i = 0; i < files_.size(); ++i) {
-            int64_t old_stamp = i < open_files_.size() ? open_files_[i].time_stamp : -1;
-            if (FileTimeStamp(files_[i]) != old_stamp) {
+        for (int i = 0; i < files_.Count(); ++i) {
+            int64_t old_stamp = static_cast<size_t>(i) < open_files_.size() ? open_files_[i].time_stamp : -1;
+            if (FileTimeStamp(files_.Text(i)) != old_stamp) {
                 pool_.reset();
                 break;
             }
         }
     }
     if (pool_) return true;
-    auto pool = std::make_unique<std::map<std::u16string, std::u16string>>();
-    open_files_.resize(files_.size());
-    for (size_t i = 0; i < files_.size(); ++i) LoadFile(i, *pool);
-    if (pool->empty()) return false;
+    auto pool = std::make_unique<TBiPoolJ>(16);
+    open_files_.resize(static_cast<size_t>(files_.Count()));
+    for (int i = 0; i < files_.Count(); ++i) LoadFile(i, *pool);
+    if (pool->Count() == 0) return false;
     pool_ = std::move(pool);
     return true;
 }
 
-void TLangProc::TIrregDicManager::LoadFile(size_t index, std::map<std::u16string, std::u16string>& pool) {
-    TIrregDic& dic = open_files_[index];
-    LpLineReader reader;
-    dic.time_stamp = FileTimeStamp(files_[index]);
-    if (!reader.Open(files_[index])) {
+void TLangProc::TIrregDicManager::LoadFile(int index, TBiPoolJ& pool) {
+    TIrregDic& dic = open_files_[static_cast<size_t>(index)];
+    const char16_t* path = files_.Text(index);
+    dic.time_stamp = FileTimeStamp(path);
+    TIFile file;
+    if (file.Open(path, 65001) != 0) {
         dic.path.Clear();
         dic.time_stamp = -1;
         return;
     }
-    dic.path = files_[index];
+    dic.path = path;
     std::u16string line;
-    while (reader.ReadLine(line)) {
+    while (file.ReadLine(line) >= 0) {
         if (line.empty() || line[0] == u'#') continue;
         size_t tab = line.find(u'\t');
         if (tab == std::u16string::npos || tab + 1 >= line.size()) continue;
-        Store(pool, line.substr(0, tab), line.substr(tab + 1));
+        line[tab] = 0;
+        Store(pool, line.c_str(), line.c_str() + tab + 1);
     }
 }
 
-void TLangProc::TIrregDicManager::Store(std::map<std::u16string, std::u16string>& pool, const std::u16string& word,
-                                        const std::u16string& form) {
-    std::u16string key = ToU16(owner_->Normalize(word.c_str()));
-    if (!owner_->IsIrregularByWord() || key == word) {
-        pool[key] = form;
+void TLangProc::TIrregDicManager::Store(TBiPoolJ& pool, const char16_t* word, const char16_t* form) {
+    __tnstrW key = owner_->Normalize(word);
+    if (!owner_->IsIrregularByWord() || key.view() == std::u16string_view(word)) {
+        pool.Set(key.c_str(), form);
         return;
     }
-    pool[word] = form;
-    pool.emplace(key, form);  // only when the key has no entry yet
+    pool.Set(word, form);
+    if (pool.Find(key.c_str()) < 0) pool.Set(key.c_str(), form);
 }
 
 void TLangProc::TIrregDicManager::Close() {
@@ -89,17 +88,16 @@ bool TLangProc::TIrregDicManager::Lookup(const char16_t* word, __tnstrW& form) {
     if (!word) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     if (!pool_) return false;
-    auto it = pool_->end();
-    if (owner_->IsIrregularByWord()) it = pool_->find(std::u16string(word));
-    if (it == pool_->end()) it = pool_->find(ToU16(owner_->Normalize(word)));
-    if (it == pool_->end()) return false;
-    form.tnstrAssign(it->second.c_str(), it->second.size());
+    int i = owner_->IsIrregularByWord() ? pool_->Find(word) : -1;
+    if (i < 0) i = pool_->Find(owner_->Normalize(word).c_str());
+    if (i < 0) return false;
+    form = pool_->Value(i);
     return true;
 }
 
 int TLangProc::TIrregDicManager::FileCount() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<int>(files_.size());
+    return files_.Count();
 }
 
 bool TLangProc::TIrregDicManager::IsLoaded() {
@@ -109,5 +107,5 @@ bool TLangProc::TIrregDicManager::IsLoaded() {
 
 int TLangProc::TIrregDicManager::PairCount() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return pool_ ? static_cast<int>(pool_->size()) : 0;
+    return pool_ ? pool_->Count() : 0;
 }

@@ -12,12 +12,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
+#include "foundation/string_list.h"
+#include "foundation/string_pool.h"
 #include "langproc/langproc.h"
 
 class TLangProc::TIrregDicManager {
@@ -46,13 +46,12 @@ private:
         int64_t time_stamp = -1; // its last-write time in seconds, -1 missing
     };
 
-    void LoadFile(size_t index, std::map<std::u16string, std::u16string>& pool);
-    void Store(std::map<std::u16string, std::u16string>& pool, const std::u16string& word,
-               const std::u16string& form);
+    void LoadFile(int index, TBiPoolJ& pool);
+    void Store(TBiPoolJ& pool, const char16_t* word, const char16_t* form);
 
     TLangProc* owner_;
     std::mutex mutex_;
-    std::vector<__tnstrW> files_;
-    std::vector<TIrregDic> open_files_;
-    std::unique_ptr<std::map<std::u16string, std::u16string>> pool_;
+    tnstrW_vec files_;
+    std::vector<TIrregDic> open_files_;  // entry i belongs to file i
+    std::unique_ptr<TBiPoolJ> pool_;
 };

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "langproc/irreg_dic.h"
+#include "foundation/text_ifile.h"
 #include "langproc/lp_files.h"
-#include "langproc/profile_gap.h"
+#include "settings/qn_profile.h"
 #include "langproc/word_char.h"
 
 namespace {
@@ -146,11 +147,13 @@ void TLangProc::AddWordForm(const char16_t* word, const char16_t* form) {
     __tnstrW path = profile_->GetCzechWordListPath(true);
     if (path.IsEmpty()) return;
     std::vector<std::u16string> lines;
-    LpLineReader reader;
-    if (reader.Open(path)) {
-        std::u16string line;
-        while (reader.ReadLine(line))
-            if (!line.empty()) lines.push_back(line);
+    {
+        TIFile file;
+        if (file.Open(path.c_str(), 65001) == 0) {
+            std::u16string line;
+            while (file.ReadLine(line) >= 0)
+                if (!line.empty()) lines.push_back(line);
+        }
     }
     std::u16string pair = std::u16string(w) + u'\t' + std::u16string(f);
     bool placed = false;
@@ -166,7 +169,7 @@ void TLangProc::AddWordForm(const char16_t* word, const char16_t* form) {
     }
     if (!placed) lines.push_back(pair);
     int code = profile_->GetTextFileCode();
-    WriteTextFileAtomic(path, lines, static_cast<unsigned>(code), profile_->GetTextFileBOM());
+    WriteTextFileAtomic(path, lines, static_cast<unsigned>(code), profile_->GetTextFileBOM() != 0);
     user_forms_->Close();
 }
 

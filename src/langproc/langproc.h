@@ -19,13 +19,13 @@
 #include <mutex>
 
 #include "foundation/encodings.h"
+#include "foundation/string_list.h"
 #include "foundation/strings.h"
 #include "langproc/cc_table.h"
 
 class MatchArray;
-class TLangProcGroup;
+class TLangProcGroup;  // langproc_group.h
 class TLangProcProfile;
-class tnstrW_vec;
 struct COMPARE_STRUCT;
 struct TWebSearchRequest;
 class TWebSearchThread;

@@ -2,7 +2,7 @@
 
 #include "langproc/irreg_dic.h"
 #include "langproc/lp_app.h"
-#include "langproc/profile_gap.h"
+#include "settings/qn_profile.h"
 
 bool TLangProcStdSub::Open() {
     __tnstrW folder = LangProcFolder();

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/file_io.h"
-#include "langproc/profile_gap.h"
+#include "settings/qn_profile.h"
 
 namespace {
 std::atomic<TLangProcProfile*> g_profile{nullptr};

@@ -68,79 +68,56 @@ void MATCHINFO::TakeFrom(const MATCHINFO& other) {
     score = other.score;
 }
 
-MatchArray::~MatchArray() { Clear(); }
-
-void MatchArray::Clear() {
-    for (MATCHINFO* m : items_) delete m;
-    items_.clear();
+int MatchArray::Append(MATCHINFO* item) {
+    if (FlexObjectArray<MATCHINFO>::Add(item) != 0) {
+        delete item;
+        return -1;
+    }
+    return Count() - 1;
 }
 
 int MatchArray::IndexOf(const char16_t* word) const {
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (SameWord(items_[i]->word, word)) return static_cast<int>(i);
+    for (int i = 0; i < Count(); ++i)
+        if (SameWord(Item(i)->word, word)) return i;
     return -1;
 }
 
 int MatchArray::Add(MATCHINFO* item, bool keep_existing) {
     int i = IndexOf(item->word.c_str());
-    if (i < 0) {
-        items_.push_back(item);
-        return Count() - 1;
-    }
+    if (i < 0) return Append(item);
     if (keep_existing) {
         delete item;
         return -1;
     }
-    delete items_[static_cast<size_t>(i)];
-    items_[static_cast<size_t>(i)] = item;
+    Replace(i, item);
     return i;
 }
 
 int MatchArray::AddReplace(MATCHINFO* item) {
     int i = IndexOf(item->word.c_str());
     if (i >= 0) Delete(i);
-    items_.push_back(item);
-    return Count() - 1;
+    return Append(item);
 }
 
 int MatchArray::AddMatch(const char16_t* word, uint32_t flags, int32_t words, int32_t adjust) {
     auto* item = new MATCHINFO(word, flags, words, adjust);
     int i = IndexOf(item->word.c_str());
-    if (i < 0) {
-        items_.push_back(item);
-        return Count() - 1;
-    }
-    if (items_[static_cast<size_t>(i)]->Score() < item->Score()) {
-        delete items_[static_cast<size_t>(i)];
-        items_[static_cast<size_t>(i)] = item;
+    if (i < 0) return Append(item);
+    if (Item(i)->Score() < item->Score()) {
+        Replace(i, item);
         return i;
     }
     delete item;
     return -1;
 }
 
-int MatchArray::Insert(int index, MATCHINFO* item) {
-    index = std::clamp(index, 0, Count());
-    items_.insert(items_.begin() + index, item);
-    return index;
-}
-
-void MatchArray::Delete(int index) { delete Unlink(index); }
-
-MATCHINFO* MatchArray::Unlink(int index) {
-    if (index < 0 || index >= Count()) return nullptr;
-    MATCHINFO* m = items_[static_cast<size_t>(index)];
-    items_.erase(items_.begin() + index);
-    return m;
-}
-
 void MatchArray::Sort() {
-    for (size_t i = 0; i < items_.size(); ++i) {
-        MATCHINFO* m = items_[i];
+    for (int i = 0; i < Count(); ++i) {
+        MATCHINFO* m = Item(i);
         m->score = 0;
-        m->score = (m->Score() + 16) * 65536 + static_cast<int32_t>(i);
+        m->score = (m->Score() + 16) * 65536 + i;
     }
-    std::stable_sort(items_.begin(), items_.end(), [](const MATCHINFO* a, const MATCHINFO* b) {
+    std::stable_sort(begin(), end(), [](const MATCHINFO* a, const MATCHINFO* b) {
         if (a->score != b->score) return a->score < b->score;
         return a->word.view() < b->word.view();
     });
@@ -149,16 +126,22 @@ void MatchArray::Sort() {
 void MatchArray::InsertByFlags(MatchArray& other) {
     int i = Count() - 1;
     for (int k = other.Count() - 1; k >= 0; --k) {
-        MATCHINFO* o = other.items_[static_cast<size_t>(k)];
+        MATCHINFO* o = other[k];
         bool tail = false;
         if (i >= 0) {
-            while (Bits(items_[i]) < Bits(o) || (Bits(items_[i]) == Bits(o) && items_[i]->words > o->words)) {
-                if (i == 0) { tail = true; break; }
+            while (Bits(Item(i)) < Bits(o) || (Bits(Item(i)) == Bits(o) && Item(i)->words > o->words)) {
+                if (i == 0) {
+                    tail = true;
+                    break;
+                }
                 --i;
             }
             if (!tail) {
-                while (Bits(items_[i]) <= Bits(o)) {
-                    if (i == 0) { i = -1; break; }
+                while (Bits(Item(i)) <= Bits(o)) {
+                    if (i == 0) {
+                        i = -1;
+                        break;
+                    }
                     --i;
                 }
             }
@@ -166,40 +149,42 @@ void MatchArray::InsertByFlags(MatchArray& other) {
         if (tail) {
             // o and everything before it in `other` go to the front, in
             // other's order.
-            for (int j = k; j >= 0; --j) items_.insert(items_.begin(), other.items_[static_cast<size_t>(j)]);
-            other.items_.erase(other.items_.begin(), other.items_.begin() + k + 1);
+            for (int j = k; j >= 0; --j) {
+                MATCHINFO* m = other.Unlink(j);
+                if (Insert(0, m) != 0) delete m;
+            }
             return;
         }
-        other.items_.erase(other.items_.begin() + k);
-        items_.insert(items_.begin() + (i + 1), o);
+        other.Unlink(k);
+        if (Insert(i + 1, o) != 0) delete o;
     }
 }
 
 void MatchArray::MergeSame(MatchArray& other) {
-    for (size_t k = 0; k < other.items_.size();) {
-        MATCHINFO* o = other.items_[k];
+    for (int k = 0; k < other.Count();) {
+        MATCHINFO* o = other[k];
         int t = IndexOf(o->word.c_str());
         if (t < 0) {
             ++k;
             continue;
         }
-        MATCHINFO* m = items_[static_cast<size_t>(t)];
+        MATCHINFO* m = Item(t);
         if (Bits(m) > Bits(o) || (Bits(m) == Bits(o) && m->words < o->words)) m->TakeFrom(*o);
-        other.items_.erase(other.items_.begin() + static_cast<long>(k));
-        delete o;
+        other.Delete(k);
     }
 }
 
-void MatchArray::MergeBetter(MatchArray& other) {
-    for (MATCHINFO* o : other.items_) {
+void MatchArray::MergeBetter(const MatchArray& other) {
+    for (int k = 0; k < other.Count(); ++k) {
+        const MATCHINFO* o = other[k];
         if ((o->flags & ~0x3000u) != 0 || o->word.IsEmpty()) continue;
         int t = IndexOf(o->word.c_str());
         if (t < 0) {
             auto* copy = new MATCHINFO;
             copy->TakeFrom(*o);
             AddReplace(copy);
-        } else if (items_[static_cast<size_t>(t)]->Score() < o->Score()) {
-            items_[static_cast<size_t>(t)]->TakeFrom(*o);
+        } else if (Item(t)->Score() < other[k]->Score()) {
+            Item(t)->TakeFrom(*o);
         }
     }
 }

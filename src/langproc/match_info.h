@@ -3,14 +3,14 @@
 // word) with the rule bits that derived it from the searched text; the array
 // owns its matches and every producer leaves the best match last.
 //
-// Ownership: MatchArray owns every MATCHINFO it holds; Unlink hands one back
-// to the caller. Threads: not synchronised; one search fills one array.
+// Ownership: MatchArray (an owning FlexObjectArray) owns every MATCHINFO it
+// holds; Unlink hands one back to the caller. Threads: not synchronised; one search fills one array.
 // Invariant: no null items. Words compare exactly, unit by unit.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
+#include "foundation/flex_array.h"
 #include "foundation/strings.h"
 
 struct MATCHINFO {
@@ -31,23 +31,16 @@ struct MATCHINFO {
     void TakeFrom(const MATCHINFO& other);
 };
 
-class MatchArray {
+class MatchArray : public FlexObjectArray<MATCHINFO> {
 public:
-    MatchArray() = default;
-    explicit MatchArray(int growth) { items_.reserve(growth > 0 ? static_cast<size_t>(growth) : 16); }
-    ~MatchArray();
-    MatchArray(const MatchArray&) = delete;
-    MatchArray& operator=(const MatchArray&) = delete;
-
-    int Count() const { return static_cast<int>(items_.size()); }
-    MATCHINFO* operator[](int i) const { return items_[static_cast<size_t>(i)]; }
-    MATCHINFO* Last() const { return items_.empty() ? nullptr : items_.back(); }
+    explicit MatchArray(int growth = 16) : FlexObjectArray<MATCHINFO>(growth, true) {}
 
     // Index of the first item whose word equals `word`, else -1.
     int IndexOf(const char16_t* word) const;
     // Appends `item` when its word is new and answers its index. For a word
     // already present: keep_existing deletes `item` and answers -1, else
-    // `item` takes the old item's place (the old one is deleted).
+    // `item` takes the old item's place (the old one is deleted). An item
+    // that does not fit is deleted (-1).
     int Add(MATCHINFO* item, bool keep_existing = false);
     // Deletes an item with the same word, then appends `item`.
     int AddReplace(MATCHINFO* item);
@@ -55,10 +48,6 @@ public:
     // replaced only when it scores lower. Answers the index holding the new
     // match, or -1 when it was dropped.
     int AddMatch(const char16_t* word, uint32_t flags, int32_t words, int32_t adjust);
-    int Insert(int index, MATCHINFO* item);
-    void Delete(int index);
-    MATCHINFO* Unlink(int index);
-    void Clear();
 
     // Sorts by score, best last; equal scores keep their order.
     void Sort();
@@ -73,8 +62,8 @@ public:
     // Copies in each item of `other` whose flags hold nothing beyond 0x3000
     // and whose word is not empty: a new word is added, a present one is
     // overwritten when it scores lower. `other` is unchanged.
-    void MergeBetter(MatchArray& other);
+    void MergeBetter(const MatchArray& other);
 
 private:
-    std::vector<MATCHINFO*> items_;
+    int Append(MATCHINFO* item);
 };

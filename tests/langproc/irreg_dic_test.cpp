@@ -180,7 +180,7 @@ TEST_F(WordForms, AFailedWriteKeepsTheOldFile) {
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path(), ec))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
     proc_->AddWordForm(u"two", u"2");
-    EXPECT_EQ(ReadBytes(profile_.word_list), "one\t1\r\ntwo\t2\r\n");
+    EXPECT_EQ(ReadBytes(profile_.word_list), "\xEF\xBB\xBFone\t1\r\ntwo\t2\r\n");
 }
 
 }  // namespace

@@ -46,8 +46,9 @@ TEST_F(KeyForming, MakeKeyAndNormalizeExamples) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Str(proc_->MakeKey(c.word)), c.key) << U8(c.word);
-        if (std::u16string_view(c.word).find(u'\t') == std::u16string_view::npos)
+        if (std::u16string_view(c.word).find(u'\t') == std::u16string_view::npos) {
             EXPECT_EQ(Str(proc_->Normalize(c.word)), c.normal) << U8(c.word);
+        }
     }
     EXPECT_TRUE(proc_->Normalize(nullptr).IsEmpty());
     EXPECT_EQ(Str(JoinKeyWord(u"Word", u"")), u"Word\tWord");
@@ -187,6 +188,35 @@ TEST(Std0Processor, ReordersPrintableAsciiInKeys) {
     EXPECT_EQ(std::u16string(gen.GetLocaleName()), u"en-US");
     TLangProcStd std_proc;
     EXPECT_EQ(std_proc.SearchLongest(nullptr, u"x", nullptr, 0, 0, nullptr), -1);
+}
+
+}  // namespace
+
+#include "fake_group.h"
+
+namespace {
+
+// The group seam as the searches see it, over the fake.
+TEST(GroupQueries, FakeAnswersThePrefixStates) {
+    lptest::ScratchDir dir;
+    lptest::TestProc proc(dir.Write("lower.ctt", lptest::LowerNoHyphenTable()));
+    proc.Open();
+    lptest::FakeGroup group(&proc);
+    for (const char16_t* w : {u"Ice cream", u"ice", u"icy", u"New York", u"item#2"}) group.AddWord(w);
+    TLangProcGroup& g = group;
+    EXPECT_EQ(g.CheckPrefix(u"ice"), 3);
+    EXPECT_EQ(g.CheckPrefix(u"new"), 2);
+    EXPECT_EQ(g.CheckPrefix(u"ic"), 1);
+    EXPECT_EQ(g.CheckPrefix(u"zebra"), 0);
+    tnstrW_vec words;
+    EXPECT_TRUE(g.CollectWords(proc.Normalize(u"ICE").c_str(), words));
+    ASSERT_EQ(words.Count(), 1);
+    EXPECT_EQ(std::u16string(words.Text(0)), u"ice\tice");
+    EXPECT_TRUE(g.CollectHashWords(u"item", words));
+    EXPECT_EQ(g.GetLangProc(), &proc);
+    group.FailQueries(5);
+    EXPECT_EQ(g.CheckPrefix(u"ice"), -1);
+    EXPECT_EQ(g.GetError(), 5);
 }
 
 }  // namespace

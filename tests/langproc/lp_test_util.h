@@ -11,7 +11,7 @@
 
 #include "foundation/strings.h"
 #include "langproc/langproc_base.h"
-#include "langproc/profile_gap.h"
+#include "settings/qn_profile.h"
 
 namespace lptest {
 
@@ -88,7 +88,7 @@ public:
     __tnstrW GetIrregDicPath2(bool) override { return W(irreg2); }
     __tnstrW GetCzechWordListPath(bool) override { return W(word_list); }
     int GetTextFileCode() override { return code; }
-    bool GetTextFileBOM() override { return bom; }
+    int GetTextFileBOM() override { return bom ? 1 : 0; }
 
 private:
     static __tnstrW W(const std::string& s) { return __tnstrW(s.c_str(), true); }

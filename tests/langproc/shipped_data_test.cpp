@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "langproc/cc_table.h"
+#include "langproc/irreg_dic.h"
 #include "langproc/langproc_std.h"
 #include "langproc/lp_app.h"
 #include "lp_test_util.h"
