@@ -86,9 +86,10 @@ TEST(AesCipher, SizesPaddingAndAgreementWithOpenSsl) {
         EXPECT_EQ(dec.Size(), enc.Size());
         EXPECT_EQ(std::vector<uint8_t>(plain, plain + dec.Size()), padded) << "data, then its zeros";
     }
-    EXPECT_EQ(TAesEncrypt("x", 32).Size(), 48u);
-    EXPECT_EQ(TAesEncrypt("x", 30).Size(), 32u);
-    EXPECT_EQ(TAesDecrypt("x", 17).Size(), 32u);
+    const uint8_t block[32] = {};
+    EXPECT_EQ(TAesEncrypt(block, 32).Size(), 48u);
+    EXPECT_EQ(TAesEncrypt(block, 30).Size(), 32u);
+    EXPECT_EQ(TAesDecrypt(block, 17).Size(), 32u);
 }
 
 TEST(AesCipher, ShortKeyTextsAndWrongKeys) {
