@@ -285,14 +285,16 @@ bool TTextFileBufferUTF8::TakeRun(UnitLine& out) {
             ended = true;
             break;
         }
-        if ((b & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-            uint32_t c3 = (b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-            if (c3 >= 0x800 && (c3 < 0xD800 || c3 > 0xDFFF)) {
-                *dst++ = static_cast<char16_t>(c3);
-                p += 3;
-                continue;
-            }
+        // Runs of three-byte characters (most CJK text) stay in this loop.
+        bool decoded = false;
+        while (end - p >= 3 && (p[0] & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            uint32_t c3 = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+            if (c3 < 0x800 || (c3 >= 0xD800 && c3 <= 0xDFFF)) break;
+            *dst++ = static_cast<char16_t>(c3);
+            p += 3;
+            decoded = true;
         }
+        if (decoded) continue;
         uint32_t cp;
         int n = DecodeUtf8(p, static_cast<int>(end - p), &cp);
         if (n <= 0) break;  // malformed or cut: NextUnit decides
