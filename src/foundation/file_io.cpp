@@ -108,6 +108,8 @@ private:
         info->mode = st.st_mode;
         info->is_dir = S_ISDIR(st.st_mode);
         info->is_regular = S_ISREG(st.st_mode);
+        info->device = static_cast<uint64_t>(st.st_dev);
+        info->inode = static_cast<uint64_t>(st.st_ino);
     }
 };
 

@@ -43,6 +43,8 @@ struct FileStatInfo {
     unsigned mode = 0;       // POSIX st_mode
     bool is_dir = false;
     bool is_regular = false;
+    uint64_t device = 0;     // st_dev and st_ino: tell a replaced file
+    uint64_t inode = 0;      // (rename over it) from one rewritten in place
 };
 
 class FileIo {
