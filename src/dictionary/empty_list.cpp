@@ -4,7 +4,7 @@
 
 #include "dictionary/data_buf.h"
 #include "dictionary/dic_bytes.h"
-#include "dictionary/engine_log.h"
+#include "foundation/debug_trace.h"
 
 EmptyList::~EmptyList() { Clear(); }
 
@@ -223,7 +223,7 @@ int LoadFreeChain(DataBlockIo& io, int32_t first_free, uint32_t data_blocks, Emp
         // Each block has one successor, so a walk that visits more blocks
         // than the data area holds has entered a cycle.
         if (following == block || ++steps > data_blocks) {
-            EngineLog("empty link list - linkage error");
+            DebugTrace("empty link list - linkage error");
             list.Clear();
             if (error) *error = kDicErrDamaged;
             return -1;

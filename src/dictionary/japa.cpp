@@ -8,7 +8,7 @@
 
 #include "dictionary/block_format.h"
 #include "dictionary/dic_bytes.h"
-#include "dictionary/engine_log.h"
+#include "foundation/debug_trace.h"
 #include "dictionary/rc1.h"
 #include "foundation/encodings.h"
 #include "foundation/md5.h"
@@ -159,7 +159,7 @@ Japa::~Japa() {
         std::lock_guard<std::recursive_mutex> hold(s.lock);
         if (--s.live == 0) FreeJapaBuffers();
     } else {
-        EngineLog("Japa::FreeBuffers not called");
+        DebugTrace("Japa::FreeBuffers not called");
     }
 }
 
@@ -399,7 +399,7 @@ uint8_t* DecompressField(const uint8_t* field, uint32_t length, uint32_t* out_le
     uint32_t original = 0;
     if (!Rc1StreamLength(stream, stream_length, &original)) return nullptr;
     if (100 * uint64_t{stream_length} < original) {
-        EngineLog("orglen=%d complen=%d", static_cast<int>(original), static_cast<int>(stream_length));
+        DebugTrace("orglen=%d complen=%d", static_cast<int>(original), static_cast<int>(stream_length));
         return nullptr;
     }
     auto* out = new (std::nothrow) uint8_t[size_t{m} + original + 1];

@@ -4,7 +4,7 @@
 
 #include "dic_test_util.h"
 #include "dictionary/dic_bytes.h"
-#include "dictionary/engine_log.h"
+#include "foundation/debug_trace.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ std::string g_log;
 void Capture(const char* line) { g_log += line; }
 
 TEST(FreeChain, DamagedChainsEndOrFailButNeverLoop) {
-    SetEngineLogSink(&Capture);
+    SetDebugTraceSink(&Capture);
     struct Case {
         std::vector<std::pair<int32_t, int32_t>> links;  // block -> next
         int32_t first;
@@ -138,7 +138,7 @@ TEST(FreeChain, DamagedChainsEndOrFailButNeverLoop) {
         EXPECT_EQ(list.Runs(), c.runs);
         EXPECT_LE(blocks.reads, 11);  // bounded by the block count
     }
-    SetEngineLogSink(nullptr);
+    SetDebugTraceSink(nullptr);
 }
 
 }  // namespace
