@@ -44,7 +44,13 @@ __tnstrW BuildErrorMessage(uint32_t id, int number, const char16_t* argument) {
             text = kUndefinedErrorText;
             argument = u"";
         }
-        if (!argument) return __tnstrW(text);
+        if (!argument) {
+            // Shown without a file: the placeholder (and any "%%") must not
+            // reach the user as it stands.
+            if (ValidateFormat(text, "w")) return FormatStr(text, u"");
+            if (ValidateFormat(text, "")) return FormatStr(text);
+            return __tnstrW(text);
+        }
         __tnstrW message;
         if (ValidateFormat(text, "w")) {
             message = FormatStr(text, argument);
