@@ -44,4 +44,10 @@ int Utf16ToUtf8(const char16_t* src, int n, char* dst, int capacity);
 int Utf8ToUtf16(const char* src, int n, char16_t* dst, int capacity);
 int Utf8CharLen(uint32_t code_point);
 // A code point above U+FFFF is answered as (high surrogate << 16) | low.
+// Answers 0 at a NUL or at a sequence cut short by a NUL (*next is then left
+// at the NUL); a stray continuation byte or a lead above F4 gives U+FFFD and
+// moves one byte on.
 uint32_t Utf8DecodeChar(const char* p, const char** next);
+// Strict RFC 3629 check (no overlong forms, surrogates or values above
+// U+10FFFF); n < 0: up to the NUL.
+bool IsValidUtf8(const char* s, int n);

@@ -43,7 +43,8 @@ public:
     void tnstrAssign(const T* s) { tnstrAssign(s, StrLen(s)); }
     void tnstrAppend(const T* s, size_t n);
     void tnstrAppend(const T* s) { tnstrAppend(s, StrLen(s)); }
-    // Index of the first occurrence of s; -1 when absent or when empty.
+    // Index of the first occurrence of s; -1 when absent, when s is null or
+    // when this string is empty.
     int tnstrFind(const T* s) const;
     // Cuts at i when i is below the length; answers whether it did.
     bool tnstrTruncate(size_t i);
@@ -86,6 +87,11 @@ public:
 
     std::u16string_view view() const { return text ? std::u16string_view(text) : std::u16string_view(); }
     std::string ToUtf8() const;
+    // Copies to and from the standard string types (an empty string gives
+    // an empty copy); ToAnsiString converts with the ANSI code page.
+    std::u16string ToWideString() const { return std::u16string(view()); }
+    void AssignWideString(std::u16string_view s);
+    std::string ToAnsiString() const;
 };
 
 class __tnstrA : public __tnstrT<char> {
@@ -147,7 +153,10 @@ protected:
 extern template class __tnstrbufT<char16_t>;
 extern template class __tnstrbufT<char>;
 
-class __tnstrbufW : public __tnstrbufT<char16_t> {};
+class __tnstrbufW : public __tnstrbufT<char16_t> {
+public:
+    std::u16string ToWideString() const { return std::u16string(c_str(), length); }
+};
 class __tnstrbufA : public __tnstrbufT<char> {
 public:
     char* cat(const char* s, size_t n) { return Append(s, n); }
@@ -207,7 +216,7 @@ private:
     int count_ = 0;
 };
 
-// Free helpers on raw NUL-terminated texts.
+// Free helpers on raw NUL-terminated texts. Null texts read as empty.
 size_t tnstrLengthA(const char* s);
 size_t SafeStrLen(const char16_t* s);
 size_t SafeStrLen(const char* s);
@@ -231,10 +240,16 @@ long ParseDigitsA(const char* s, const char** end, long def);
 bool TruncateAtW(char16_t* s, size_t i);
 
 // printf-style formatting with the Windows width rules: in a UTF-16 format
-// %s and %c take UTF-16, %hs/%hc 8-bit, %ws/%wc UTF-16, %S/%C the other width;
-// in an 8-bit format %s is 8-bit and %S UTF-16. Supports flags, width,
-// precision (also '*'), %d %i %u %x %X %o %c %p %% %e %f %g, the sizes h l ll
-// I64 I32 z, and %n is refused.
+// %s and %c take UTF-16, %hs/%hc 8-bit, %ws/%wc/%ls UTF-16, %S/%C the other
+// width; in an 8-bit format %s is 8-bit and %S UTF-16. Supports flags
+// (- + space # 0), width, precision (also '*'), %d %i %u %x %X %o %c %p %%
+// %e %E %f %F %g %G %a %A, the sizes hh h l ll I64 I32 I z t j. As on Windows
+// `l` is 32 bits: pass 64-bit values with ll or I64. %p prints 16 upper-case
+// hex digits. 8-bit text in a UTF-16 result is read as UTF-8 when it is valid
+// UTF-8, else through the ANSI code page; UTF-16 text in an 8-bit result is
+// written as UTF-8. A null text prints "(null)". %n and malformed
+// conversions are never performed: they are copied to the result as they
+// stand and consume no argument. The formatter itself never fails.
 __tnstrW FormatStr(const char16_t* format, ...);
 __tnstrA FormatStrA(const char* format, ...);
 __tnstrW VFormatStr(const char16_t* format, va_list args);
@@ -248,6 +263,10 @@ enum class FormatArg : char { Int = 'i', Int64 = 'I', Double = 'f', WideText = '
 // used with those arguments; FormatChecked then answers the format itself.
 bool ValidateFormat(const char16_t* format, std::string_view expected);
 bool ValidateFormatA(const char* format, std::string_view expected);
+// Formats with the arguments when the format passes ValidateFormat against
+// `expected`, else answers the format text itself.
+__tnstrW FormatChecked(const char16_t* format, std::string_view expected, ...);
+__tnstrA FormatCheckedA(const char* format, std::string_view expected, ...);
 
 // std::u16string helpers for tests and glue code.
 std::u16string Utf8ToU16(std::string_view utf8);

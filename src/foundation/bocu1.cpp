@@ -1,0 +1,323 @@
+// BOCU-1 coder for the keys and entry texts of native dictionaries.
+//
+// The byte form is the standard one (Unicode Technical Note 6) with these
+// differences, on which stored files depend: the unit 0 / byte 00 ends a
+// text; a high surrogate not followed by a low one is dropped together with
+// the unit after it; a lone low surrogate is coded as a code point; control
+// bytes 01-20 are not passed through the mapping function on decoding; and
+// malformed input ends decoding quietly with what was decoded so far.
+//
+// The state is the single value `prev`, starting at 0x40 for every call.
+#include "foundation/encodings.h"
+
+#include <new>
+
+namespace {
+
+constexpr int32_t kAsciiPrev = 0x40;
+constexpr int32_t kTrailCount = 243;
+constexpr int32_t kReachPos1 = 63;
+constexpr int32_t kReachNeg1 = -64;
+constexpr int32_t kReachPos2 = kReachPos1 + 43 * kTrailCount;                // 10512
+constexpr int32_t kReachNeg2 = kReachNeg1 - 43 * kTrailCount;                // -10513
+constexpr int32_t kReachPos3 = kReachPos2 + 3 * kTrailCount * kTrailCount;  // 187659
+constexpr int32_t kReachNeg3 = kReachNeg2 - 3 * kTrailCount * kTrailCount;  // -187660
+constexpr int32_t kMiddle = 0x90;
+constexpr int32_t kStartPos2 = 0xD0;
+constexpr int32_t kStartPos3 = 0xFB;
+constexpr int32_t kStartPos4 = 0xFE;
+constexpr int32_t kStartNeg2 = 0x50;
+constexpr int32_t kStartNeg3 = 0x25;
+constexpr int32_t kStartNeg4 = 0x22;
+constexpr uint8_t kReset = 0xFF;
+
+// Trail value (0-242) -> byte. Values 0-19 use the control bytes that are
+// not themselves significant; 20-242 are value + 13, so 242 is FF.
+struct TrailTables {
+    uint8_t to_byte[kTrailCount];
+    int16_t to_value[256];  // -1: not a trail byte
+};
+
+constexpr TrailTables MakeTrailTables() {
+    TrailTables t{};
+    constexpr uint8_t controls[20] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x10, 0x11, 0x12, 0x13,
+                                      0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1C, 0x1D, 0x1E, 0x1F};
+    for (int i = 0; i < 256; ++i) t.to_value[i] = -1;
+    for (int v = 0; v < 20; ++v) {
+        t.to_byte[v] = controls[v];
+        t.to_value[controls[v]] = static_cast<int16_t>(v);
+    }
+    for (int v = 20; v < kTrailCount; ++v) {
+        t.to_byte[v] = static_cast<uint8_t>(v + 13);
+        t.to_value[v + 13] = static_cast<int16_t>(v);
+    }
+    return t;
+}
+
+constexpr TrailTables kTrail = MakeTrailTables();
+
+inline int32_t NextPrev(int32_t c) {
+    if (c < 0x3040) return (c & ~0x7F) + kAsciiPrev;
+    if (c <= 0x309F) return 0x3070;                      // Hiragana
+    if (c >= 0x4E00 && c <= 0x9FA5) return 0x7711;       // CJK ideographs
+    if (c >= 0xAC00 && c <= 0xD7A3) return 0xC1D1;       // Hangul
+    return (c & ~0x7F) + kAsciiPrev;
+}
+
+// Floor division by 243 with a remainder in 0..242, for negative n.
+inline int32_t NegDivMod(int32_t n, int32_t* rem) {
+    int32_t q = n / kTrailCount;
+    int32_t r = n % kTrailCount;
+    if (r < 0) {
+        --q;
+        r += kTrailCount;
+    }
+    *rem = r;
+    return q;
+}
+
+// Writes a difference that does not fit in one byte.
+inline uint8_t* WriteLongDiff(int32_t d, uint8_t* p) {
+    if (d > 0) {
+        if (d <= kReachPos2) {
+            d -= kReachPos1 + 1;
+            p[0] = static_cast<uint8_t>(kStartPos2 + d / kTrailCount);
+            p[1] = kTrail.to_byte[d % kTrailCount];
+            return p + 2;
+        }
+        if (d <= kReachPos3) {
+            d -= kReachPos2 + 1;
+            p[2] = kTrail.to_byte[d % kTrailCount];
+            d /= kTrailCount;
+            p[1] = kTrail.to_byte[d % kTrailCount];
+            p[0] = static_cast<uint8_t>(kStartPos3 + d / kTrailCount);
+            return p + 3;
+        }
+        d -= kReachPos3 + 1;
+        p[3] = kTrail.to_byte[d % kTrailCount];
+        d /= kTrailCount;
+        p[2] = kTrail.to_byte[d % kTrailCount];
+        d /= kTrailCount;
+        p[1] = kTrail.to_byte[d];
+        p[0] = static_cast<uint8_t>(kStartPos4);
+        return p + 4;
+    }
+    int32_t r;
+    if (d >= kReachNeg2) {
+        d = NegDivMod(d - kReachNeg1, &r);
+        p[0] = static_cast<uint8_t>(kStartNeg2 + d);
+        p[1] = kTrail.to_byte[r];
+        return p + 2;
+    }
+    if (d >= kReachNeg3) {
+        d = NegDivMod(d - kReachNeg2, &r);
+        p[2] = kTrail.to_byte[r];
+        d = NegDivMod(d, &r);
+        p[1] = kTrail.to_byte[r];
+        p[0] = static_cast<uint8_t>(kStartNeg3 + d);
+        return p + 3;
+    }
+    d = NegDivMod(d - kReachNeg3, &r);
+    p[3] = kTrail.to_byte[r];
+    d = NegDivMod(d, &r);
+    p[2] = kTrail.to_byte[r];
+    d = NegDivMod(d, &r);
+    p[1] = kTrail.to_byte[r];
+    p[0] = static_cast<uint8_t>(kStartNeg4 + d);
+    return p + 4;
+}
+
+// One pass over the source. kBounded: stop at `end` as well as at a 0
+// unit. kCount: only count (dst unused). Answers the byte count.
+template <bool kBounded, bool kCount>
+size_t EncodeCore(const char16_t* s, const char16_t* end, uint8_t* dst, CodeMapFunc map) {
+    int32_t prev = kAsciiPrev;
+    uint8_t scratch[4];
+    uint8_t* out = dst;
+    size_t counted = 0;
+    for (;;) {
+        if (kBounded && s >= end) break;
+        uint32_t c = *s++;
+        if (map) {
+            c = map(c);
+            if (c > 0x10FFFF) continue;
+        }
+        if (c == 0) break;
+        if (c - 0xD800u < 0x400u) {
+            // The partner is taken as it stands, without the mapping.
+            if (kBounded && s >= end) break;
+            const uint32_t low = *s;
+            if (low == 0) break;
+            ++s;
+            if (low - 0xDC00u >= 0x400u) continue;  // drop both units
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        }
+        uint8_t* p = kCount ? scratch : out;
+        uint8_t* q;
+        if (c <= 0x20) {
+            if (c != 0x20) prev = kAsciiPrev;
+            *p = static_cast<uint8_t>(c);
+            q = p + 1;
+        } else {
+            const int32_t d = static_cast<int32_t>(c) - prev;
+            prev = NextPrev(static_cast<int32_t>(c));
+            if (static_cast<uint32_t>(d - kReachNeg1) <= static_cast<uint32_t>(kReachPos1 - kReachNeg1)) {
+                *p = static_cast<uint8_t>(kMiddle + d);
+                q = p + 1;
+            } else {
+                q = WriteLongDiff(d, p);
+            }
+        }
+        if (kCount)
+            counted += static_cast<size_t>(q - p);
+        else
+            out = q;
+    }
+    return kCount ? counted : static_cast<size_t>(out - dst);
+}
+
+inline bool NoEnd(const void* end) { return end == nullptr || end == reinterpret_cast<const void*>(~uintptr_t{0}); }
+
+// Decodes into dst[0..max_units); answers the units written and moves *in.
+template <bool kBounded>
+int DecodeCore(const uint8_t** cursor, const uint8_t* end, int max_units, char16_t* dst, CodeMapFunc map) {
+    const uint8_t* in = *cursor;
+    char16_t* out = dst;
+    char16_t* const out_end = dst + max_units;
+    int32_t prev = kAsciiPrev;
+    while (out < out_end) {
+        if (kBounded && in >= end) break;
+        const uint8_t* start = in;
+        const uint32_t b = *in++;
+        int32_t c;
+        if (b - static_cast<uint32_t>(kStartNeg2) < static_cast<uint32_t>(kStartPos2 - kStartNeg2)) {
+            c = prev + static_cast<int32_t>(b) - kMiddle;
+        } else if (b <= 0x20) {
+            if (b == 0) break;  // the cursor stays after the 00
+            if (b != 0x20) prev = kAsciiPrev;
+            *out++ = static_cast<char16_t>(b);
+            continue;
+        } else if (b == kReset) {
+            prev = kAsciiPrev;
+            continue;
+        } else {
+            int32_t diff;
+            int count;
+            if (b >= static_cast<uint32_t>(kStartPos2)) {
+                if (b < static_cast<uint32_t>(kStartPos3)) {
+                    diff = (static_cast<int32_t>(b) - kStartPos2) * kTrailCount + kReachPos1 + 1;
+                    count = 1;
+                } else if (b < static_cast<uint32_t>(kStartPos4)) {
+                    diff = (static_cast<int32_t>(b) - kStartPos3) * kTrailCount * kTrailCount + kReachPos2 + 1;
+                    count = 2;
+                } else {
+                    diff = kReachPos3 + 1;
+                    count = 3;
+                }
+            } else if (b >= static_cast<uint32_t>(kStartNeg3)) {
+                diff = (static_cast<int32_t>(b) - kStartNeg2) * kTrailCount + kReachNeg1;
+                count = 1;
+            } else if (b >= static_cast<uint32_t>(kStartNeg4)) {
+                diff = (static_cast<int32_t>(b) - kStartNeg3) * kTrailCount * kTrailCount + kReachNeg2;
+                count = 2;
+            } else {
+                diff = -kTrailCount * kTrailCount * kTrailCount + kReachNeg3;
+                count = 3;
+            }
+            int32_t trails = 0;
+            bool bad = false;
+            for (int i = 0; i < count; ++i) {
+                if (kBounded && in >= end) {
+                    bad = true;
+                    break;
+                }
+                const int32_t v = kTrail.to_value[*in];
+                if (v < 0) {
+                    bad = true;
+                    break;
+                }
+                ++in;
+                trails = trails * kTrailCount + v;
+            }
+            if (bad) {
+                in = start;
+                break;
+            }
+            c = prev + diff + trails;
+            if (c < 0 || c > 0x10FFFF) {
+                in = start;
+                break;
+            }
+        }
+        prev = NextPrev(c);
+        uint32_t m = map ? map(static_cast<uint32_t>(c)) : static_cast<uint32_t>(c);
+        if (m > 0xFFFF) {
+            if (m > 0x10FFFF || out_end - out < 2) {
+                in = start;
+                break;
+            }
+            m -= 0x10000;
+            out[0] = static_cast<char16_t>(0xD800 + (m >> 10));
+            out[1] = static_cast<char16_t>(0xDC00 + (m & 0x3FF));
+            out += 2;
+        } else {
+            *out++ = static_cast<char16_t>(m);
+        }
+    }
+    *cursor = in;
+    return static_cast<int>(out - dst);
+}
+
+}  // namespace
+
+uint8_t* Bocu1EncodeRange(const char16_t* src, const char16_t* src_end, uint8_t* dst, CodeMapFunc map) {
+    if (!src) return dst;
+    const size_t n = NoEnd(src_end) ? EncodeCore<false, false>(src, nullptr, dst, map)
+                                    : EncodeCore<true, false>(src, src_end, dst, map);
+    return dst + n;
+}
+
+int Bocu1Encode(const char16_t* src, const char16_t* src_end, uint8_t* dst) {
+    if (!src) return 0;
+    size_t n;
+    if (NoEnd(src_end))
+        n = dst ? EncodeCore<false, false>(src, nullptr, dst, nullptr) : EncodeCore<false, true>(src, nullptr, nullptr, nullptr);
+    else
+        n = dst ? EncodeCore<true, false>(src, src_end, dst, nullptr) : EncodeCore<true, true>(src, src_end, nullptr, nullptr);
+    return static_cast<int>(n);
+}
+
+char16_t* Bocu1Decode(const uint8_t** cursor, const uint8_t* end, int max_units, char16_t* dst,
+                      int* out_units, CodeMapFunc map) {
+    if (max_units < 0) max_units = 0;
+    if (!dst) {
+        dst = new (std::nothrow) char16_t[static_cast<size_t>(max_units) + 1];
+        if (!dst) {
+            if (out_units) *out_units = 0;
+            return nullptr;
+        }
+    }
+    int units = 0;
+    if (cursor && *cursor) {
+        units = NoEnd(end) ? DecodeCore<false>(cursor, nullptr, max_units, dst, map)
+                           : DecodeCore<true>(cursor, end, max_units, dst, map);
+    }
+    dst[units] = 0;
+    if (out_units) *out_units = units;
+    return dst;
+}
+
+char16_t* Bocu1DecodeString(const uint8_t* src, const uint8_t** nul_out) {
+    size_t n = 0;
+    if (src)
+        while (src[n]) ++n;
+    if (nul_out) *nul_out = src ? src + n : nullptr;
+    // A byte gives at most one unit (a surrogate pair takes four bytes).
+    char16_t* dst = new (std::nothrow) char16_t[n + 1];
+    if (!dst) return nullptr;
+    const uint8_t* cursor = src;
+    int units = 0;
+    if (src) units = DecodeCore<true>(&cursor, src + n, static_cast<int>(n), dst, nullptr);
+    dst[units] = 0;
+    return dst;
+}

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+#include <unicode/ucnv.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/encodings.h"
+
+namespace {
+
+std::string Hex(const uint8_t* p, size_t n) {
+    static const char* d = "0123456789ABCDEF";
+    std::string s;
+    for (size_t i = 0; i < n; ++i) {
+        if (i) s += ' ';
+        s += d[p[i] >> 4];
+        s += d[p[i] & 15];
+    }
+    return s;
+}
+
+std::vector<uint8_t> Bytes(const std::string& hex) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i + 1 < hex.size() + 1; i += 3) out.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+std::string Encode(const std::u16string& s, CodeMapFunc map = nullptr) {
+    std::vector<uint8_t> buf(s.size() * 3 + 4);
+    uint8_t* end = Bocu1EncodeRange(s.data(), s.data() + s.size(), buf.data(), map);
+    return Hex(buf.data(), static_cast<size_t>(end - buf.data()));
+}
+
+struct DecodeResult {
+    std::u16string text;
+    size_t consumed;
+};
+
+DecodeResult Decode(const std::vector<uint8_t>& bytes, int max_units = 100, CodeMapFunc map = nullptr) {
+    std::vector<char16_t> out(static_cast<size_t>(max_units) + 1, u'#');
+    const uint8_t* cursor = bytes.data();
+    int units = -1;
+    Bocu1Decode(&cursor, bytes.data() + bytes.size(), max_units, out.data(), &units, map);
+    EXPECT_EQ(out[static_cast<size_t>(units)], 0) << "output is NUL-terminated";
+    return {std::u16string(out.data(), static_cast<size_t>(units)), static_cast<size_t>(cursor - bytes.data())};
+}
+
+struct EncodeCase {
+    const char* name;
+    std::u16string text;
+    const char* bytes;
+};
+
+class Bocu1Encoding : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(Bocu1Encoding, MatchesReferenceBytes) { EXPECT_EQ(Encode(GetParam().text), GetParam().bytes); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Bocu1Encoding,
+    ::testing::Values(
+        EncodeCase{"Letter", u"a", "B1"},
+        EncodeCase{"AsciiKeepsPrev", u"ab", "B1 B2"},
+        EncodeCase{"SpaceKeepsPrev", u"\u0439 \u0439", "D3 ED 20 89"},
+        EncodeCase{"LineFeedResetsPrev", u"\u0439\n\u0439", "D3 ED 0A D3 ED"},
+        EncodeCase{"NegativeTwoBytes", u"\u0439a", "D3 ED 4C 3A"},
+        EncodeCase{"HiraganaPrev", u"\u3042\u3042", "FB 11 59 62"},
+        // A trail value of 242 is the byte FF; only lead bytes avoid it.
+        EncodeCase{"TrailFF", u"\U0001F600", "FC FF 5D"},
+        EncodeCase{"HighSurrogateDroppedWithNextUnit", u"a\xD800xb", "B1 B2"},
+        EncodeCase{"HighSurrogateBeforeEnd", u"a\xD800", "B1"},
+        EncodeCase{"LoneLowSurrogateIsACodePoint", u"\xDC00", "FB C9 48"},
+        EncodeCase{"UnitZeroEndsText", std::u16string(u"ab\0cd", 5), "B1 B2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DecodeCase {
+    const char* name;
+    const char* bytes;
+    std::u16string text;
+    size_t consumed;
+};
+
+class Bocu1Decoding : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Bocu1Decoding, GivesTextAndCursor) {
+    const DecodeResult r = Decode(Bytes(GetParam().bytes));
+    EXPECT_EQ(r.text, GetParam().text);
+    EXPECT_EQ(r.consumed, GetParam().consumed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Bocu1Decoding,
+    ::testing::Values(
+        DecodeCase{"Plain", "B1 B2", u"ab", 2},
+        DecodeCase{"NulEndsBeforeInputEnd", "B1 00 B2", u"a", 2},
+        DecodeCase{"ResetByteChangesOnlyPrev", "D3 ED FF 89", u"\u04399", 4},
+        DecodeCase{"TrailFF", "FC FF 5D", u"\U0001F600", 3},
+        DecodeCase{"BadTrailEndsQuietly", "B1 D3 07 B2", u"a", 1},
+        DecodeCase{"CutTrailEndsQuietly", "B1 D3", u"a", 1},
+        DecodeCase{"BeyondUnicodeEnds", "B1 FE FF FF FF", u"a", 1},
+        DecodeCase{"BelowZeroEnds", "B1 21 01 01 01", u"a", 1},
+        DecodeCase{"ControlsAsThemselves", "09 B1 0A", u"\ta\n", 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Bocu1, DecodeStopsAtTheUnitLimitAndKeepsPairsWhole) {
+    const std::vector<uint8_t> abc = Bytes("B1 B2 B3");
+    DecodeResult r = Decode(abc, 2);
+    EXPECT_EQ(r.text, u"ab");
+    EXPECT_EQ(r.consumed, 2u);
+
+    r = Decode(Bytes("B1 FC FF 5D"), 2);
+    EXPECT_EQ(r.text, u"a");
+    EXPECT_EQ(r.consumed, 1u);
+}
+
+TEST(Bocu1, CursorWalksConsecutiveTexts) {
+    const std::vector<uint8_t> bytes = Bytes("B1 00 B2 B3 00");
+    const uint8_t* cursor = bytes.data();
+    std::unique_ptr<char16_t[]> first(Bocu1Decode(&cursor, kNoEndB, 10, nullptr, nullptr, nullptr));
+    std::unique_ptr<char16_t[]> second(Bocu1Decode(&cursor, kNoEndB, 10, nullptr, nullptr, nullptr));
+    EXPECT_EQ(std::u16string(first.get()), u"a");
+    EXPECT_EQ(std::u16string(second.get()), u"bc");
+    EXPECT_EQ(cursor, bytes.data() + bytes.size());
+}
+
+uint32_t UpperAscii(uint32_t c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
+uint32_t NewlineToX(uint32_t c) { return c == '\n' ? 'X' : c; }
+
+TEST(Bocu1, MappingFunction) {
+    EXPECT_EQ(Encode(u"ab", UpperAscii), "91 92");
+    // The decoder maps code points but not the control bytes 01-20.
+    EXPECT_EQ(Decode(Bytes("B1 0A"), 10, UpperAscii).text, u"A\n");
+    EXPECT_EQ(Decode(Bytes("0A"), 10, NewlineToX).text, u"\n");
+}
+
+TEST(Bocu1, CountWithoutDestinationAndStringForm) {
+    const std::u16string text = u"Wörterbuch \u8F9E\u66F8 \U0001F600";
+    std::vector<uint8_t> buf(text.size() * 3 + 1);
+    const int n = Bocu1Encode(text.c_str(), kNoEndW, buf.data());
+    EXPECT_EQ(Bocu1Encode(text.c_str(), nullptr, nullptr), n);
+    buf.resize(static_cast<size_t>(n));
+    buf.push_back(0);
+    const uint8_t* nul = nullptr;
+    std::unique_ptr<char16_t[]> back(Bocu1DecodeString(buf.data(), &nul));
+    EXPECT_EQ(std::u16string(back.get()), text);
+    EXPECT_EQ(nul, buf.data() + n);
+}
+
+// ---- ICU's converter as the oracle -----------------------------------------
+//
+// ICU codes the same bytes for well-formed text without U+0000. Where we
+// deviate on purpose ICU differs: it codes U+0000 as 00 and goes on, it
+// refuses unpaired surrogates, and it reports malformed bytes instead of
+// ending quietly. Both start every conversion with prev = 0x40 and treat FF
+// as a reset, so the state agrees text by text.
+class IcuBocu1 {
+public:
+    IcuBocu1() {
+        UErrorCode e = U_ZERO_ERROR;
+        cnv_ = ucnv_open("BOCU-1", &e);
+        EXPECT_TRUE(U_SUCCESS(e));
+    }
+    ~IcuBocu1() { ucnv_close(cnv_); }
+    std::vector<uint8_t> Encode(const std::u16string& s) {
+        std::vector<uint8_t> out(s.size() * 4 + 8);
+        UErrorCode e = U_ZERO_ERROR;
+        const int32_t n = ucnv_fromUChars(cnv_, reinterpret_cast<char*>(out.data()), static_cast<int32_t>(out.size()),
+                                          reinterpret_cast<const UChar*>(s.data()), static_cast<int32_t>(s.size()), &e);
+        EXPECT_TRUE(U_SUCCESS(e));
+        out.resize(static_cast<size_t>(n));
+        return out;
+    }
+    std::u16string Decode(const std::vector<uint8_t>& b) {
+        std::u16string out(b.size() + 4, u'\0');
+        UErrorCode e = U_ZERO_ERROR;
+        const int32_t n = ucnv_toUChars(cnv_, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                                        reinterpret_cast<const char*>(b.data()), static_cast<int32_t>(b.size()), &e);
+        EXPECT_TRUE(U_SUCCESS(e));
+        out.resize(static_cast<size_t>(n));
+        return out;
+    }
+
+private:
+    UConverter* cnv_ = nullptr;
+};
+
+// Random texts drawn from the scripts a dictionary holds, mixed within a
+// text so that every kind of difference (short, long, both signs) occurs.
+std::u16string RandomText(std::mt19937& rng) {
+    struct Range {
+        char32_t lo, hi;
+    };
+    static const Range kRanges[] = {
+        {0x01, 0x1F},       {0x20, 0x7E},       {0xA0, 0x24F},      {0x370, 0x52F},   {0x590, 0x6FF},
+        {0x900, 0xDFF},     {0xE00, 0xEFF},     {0x1100, 0x11FF},   {0x2000, 0x2BFF}, {0x3000, 0x303F},
+        {0x3040, 0x309F},   {0x30A0, 0x30FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FA5}, {0x9FA6, 0x9FFF},
+        {0xAC00, 0xD7A3},   {0xD7A4, 0xD7FF},   {0xE000, 0xF8FF},   {0xF900, 0xFFFF}, {0x10000, 0x1FFFF},
+        {0x1F300, 0x1FAFF}, {0x20000, 0x2A6DF}, {0x2A6E0, 0x10FFFF}};
+    constexpr int kRangeCount = sizeof kRanges / sizeof kRanges[0];
+    std::uniform_int_distribution<int> length(0, 40);
+    std::uniform_int_distribution<int> pick(0, kRangeCount - 1);
+    std::uniform_int_distribution<int> stay(0, 3);
+    std::u16string s;
+    int range = pick(rng);
+    for (int n = length(rng); n > 0; --n) {
+        if (stay(rng) == 0) range = pick(rng);
+        std::uniform_int_distribution<uint32_t> cp(kRanges[range].lo, kRanges[range].hi);
+        const char32_t c = cp(rng);
+        if (c >= 0x10000) {
+            s += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            s += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            s += static_cast<char16_t>(c);
+        }
+    }
+    return s;
+}
+
+TEST(Bocu1, AgreesWithIcuOnRandomTextsOfEveryScript) {
+    IcuBocu1 icu;
+    std::mt19937 rng(20240601);
+    for (int i = 0; i < 5000; ++i) {
+        const std::u16string text = RandomText(rng);
+        const std::vector<uint8_t> expected = icu.Encode(text);
+        std::vector<uint8_t> ours(text.size() * 3 + 1);
+        ours.resize(static_cast<size_t>(Bocu1EncodeRange(text.data(), text.data() + text.size(), ours.data(), nullptr) - ours.data()));
+        ASSERT_EQ(Hex(ours.data(), ours.size()), Hex(expected.data(), expected.size())) << "text " << i;
+        ASSERT_EQ(Decode(expected, static_cast<int>(text.size())).text, text) << "text " << i;
+        ASSERT_EQ(icu.Decode(ours), text) << "text " << i;
+    }
+}
+
+}  // namespace
