@@ -13,7 +13,6 @@
 
 #define QARN_MESSAGE_IDS(X)                                                   \
     X(kMsgErrorCaption, 0x100000B9)   /* caption of error boxes */            \
-    X(kMsgEngineErrorBase, 0x100000CF) /* + engine error number 1..511 */     \
     X(kMsgEngineErrorOther, 0x100000FD) /* engine errors 45..511 in boxes */
 
 enum MessageId : uint32_t {
@@ -28,6 +27,8 @@ inline constexpr uint32_t kAllMessageIds[] = {
 #undef QARN_MESSAGE_ID_VALUE
 };
 
+// Engine error number n (1 to 511) has the text kMsgEngineErrorBase + n.
+inline constexpr uint32_t kMsgEngineErrorBase = 0x100000CF;
 // The engine's error numbers that reach users (1 to 44, and 98 "no file").
 inline constexpr int kEngineErrorFirst = 1;
 inline constexpr int kEngineErrorLast = 44;

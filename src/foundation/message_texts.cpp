@@ -6,6 +6,7 @@
 
 #include "foundation/debug_monitor.h"
 #include "foundation/file_io.h"
+#include "foundation/folders.h"
 #include "foundation/path_utils.h"
 
 namespace {
@@ -270,3 +271,7 @@ int64_t SetVariableText(const char16_t* text, uint32_t id) {
 }
 
 __tnstrW TextResourcePathOf(const char16_t* program_path) { return ChangeFileExt(program_path, u"txr"); }
+
+bool OpenProgramTextResource() {
+    return TextResOpen(TextResourcePathOf(ProgramPath().c_str()).c_str(), kTextResFirstId, 0);
+}

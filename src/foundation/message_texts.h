@@ -90,3 +90,5 @@ const char16_t* TextResGet(uint32_t id);
 int64_t SetVariableText(const char16_t* text, uint32_t id);
 // The text-resource path of a program file: its extension replaced by "txr".
 __tnstrW TextResourcePathOf(const char16_t* program_path);
+// Opens the running program's own text resource (ProgramPath with "txr").
+bool OpenProgramTextResource();
