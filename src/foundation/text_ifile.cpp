@@ -1,0 +1,260 @@
+#include "foundation/text_ifile.h"
+
+#include <vector>
+
+#include "foundation/codepage.h"
+#include "foundation/file_io.h"
+
+namespace {
+
+// How much text after the first non-ASCII byte decides "UTF-8 or not".
+constexpr size_t kSniffWindow = 64 * 1024;
+
+}  // namespace
+
+TIFile::~TIFile() { Close(); }
+
+int TIFile::Open(const char16_t* path, unsigned default_code) {
+    crlf = true;
+    if (OpenHandle(path, kFioRead) != 0) return -1;
+    ChooseEncoding(default_code);
+    return 0;
+}
+
+int TIFile::Close() {
+    delete buffer;
+    buffer = nullptr;
+    return File::Close();
+}
+
+void TIFile::ReplaceBuffer(TTextFileBuffer* fresh) {
+    delete buffer;
+    buffer = fresh;
+}
+
+int TIFile::DetectBOM() {
+    uint8_t head[3] = {};
+    ssize_t n = Fio().Read(handle, head, 3);
+    int skip = 0;
+    bom = 0;
+    if (n >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
+        bom = 0xFEFF;
+        skip = 2;
+    } else if (n >= 2 && head[0] == 0xFE && head[1] == 0xFF) {
+        bom = 0xFFFE;
+        skip = 2;
+    } else if (n == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+        bom = 0xBF;
+        skip = 3;
+    }
+    if (Fio().Seek(handle, skip, kFioSeekSet) < 0) return -1;
+    return bom;
+}
+
+bool TIFile::SniffUtf8() {
+    // Find the first non-ASCII byte, then judge a window of text from there.
+    std::vector<uint8_t> block(kSniffWindow);
+    std::vector<uint8_t> window;
+    bool found = false;
+    for (;;) {
+        ssize_t n = Fio().Read(handle, block.data(), block.size());
+        if (n <= 0) break;
+        size_t start = 0;
+        if (!found) {
+            while (start < static_cast<size_t>(n) && block[start] < 0x80) ++start;
+            if (start == static_cast<size_t>(n)) continue;
+            found = true;
+        }
+        window.insert(window.end(), block.begin() + static_cast<long>(start), block.begin() + n);
+        if (window.size() >= kSniffWindow) break;
+    }
+    if (window.size() > kSniffWindow) window.resize(kSniffWindow);
+    // A character cut by the window's edge says nothing against UTF-8.
+    return found && IsValidUtf8(window.data(), window.size(), true);
+}
+
+void TIFile::ChooseEncoding(unsigned default_code) {
+    delete buffer;
+    buffer = nullptr;
+    converting = false;
+    int mark = DetectBOM();
+    unsigned chosen = 0;  // 1200, 1201, 20127 or 65001 when decided
+    if (mark == 0xFEFF) chosen = kCpUtf16LE;
+    else if (mark == 0xFFFE) chosen = kCpUtf16BE;
+    else if (mark == 0xBF) chosen = kCpUtf8;
+    else if (default_code == kCpUtf16LE || default_code == kCpUtf16BE || default_code == kCpAscii ||
+             default_code == kCpUtf8)
+        chosen = default_code;
+
+    if (chosen) {
+        converting = true;
+        switch (chosen) {
+            case kCpUtf8: buffer = new TTextFileBufferUTF8(handle); code = kCpUtf8; break;
+            case kCpAscii: buffer = new TTextFileBufferAsc(handle); code = kCpAscii; break;
+            case kCpUtf16BE: buffer = new TTextFileBufferUTF16BE(handle); code = kCpUtf16BE; break;
+            default: buffer = new TTextFileBufferUTF16(handle); code = 0; break;
+        }
+        return;
+    }
+    if (converter) {
+        int cc = converter->FixedCode();
+        if (cc == 0) {
+            int64_t at = Fio().Seek(handle, 0, kFioSeekCur);
+            TCharCodeStreamFD stream(handle);
+            cc = converter->Detect(name.c_str(), stream);
+            Fio().Seek(handle, at, kFioSeekSet);
+        }
+        if (cc == static_cast<int>(kCpAscii)) {
+            buffer = new TTextFileBufferAsc(handle);
+            code = kCpAscii;
+            return;
+        }
+        if (cc > 0) {
+            buffer = new TTextFileBufferCC(handle, converter, cc);
+            code = static_cast<unsigned>(cc);
+            converting = true;
+            return;
+        }
+    }
+    if (!converter && default_code == 0) {
+        int64_t at = Fio().Seek(handle, 0, kFioSeekCur);
+        bool utf8 = SniffUtf8();
+        Fio().Seek(handle, at, kFioSeekSet);
+        if (utf8) {
+            buffer = new TTextFileBufferUTF8(handle);
+            code = kCpUtf8;
+            converting = true;
+            return;
+        }
+    }
+    buffer = new TTextFileBufferAnsi(handle);
+    code = (converter || default_code == 0) ? 1 : default_code;
+}
+
+int TIFile::Rewind() {
+    if (handle < 0) return -1;
+    if (buffer) buffer->Reset();
+    if (Fio().Seek(handle, 0, kFioSeekSet) < 0) return -1;
+    return DetectBOM();
+}
+
+int64_t TIFile::SeekEnd() {
+    if (buffer) buffer->Reset();
+    return File::SeekEnd();
+}
+
+int64_t TIFile::Seek(int64_t position) {
+    if (buffer) buffer->Reset();
+    return File::Seek(position);
+}
+
+int64_t TIFile::Tell() {
+    int64_t at = File::Tell();
+    if (at < 0 || !buffer) return at;
+    return at - buffer->Remaining();
+}
+
+int TIFile::GetChar() { return buffer ? buffer->GetChar() : -1; }
+
+int TIFile::ReadUnitLine(std::u16string& line) {
+    line.clear();
+    bool gathered = false;
+    for (;;) {
+        size_t before = line.size();
+        buffer->TakeRun(line);
+        if (line.size() != before) gathered = true;
+        int c = buffer->GetChar();
+        if (c < 0) break;
+        if (c == 0 || c == 0x1A) continue;  // skipped, not gathered
+        if (c == '\n') return static_cast<int>(line.size());
+        if (c == '\r') {
+            int next = buffer->GetChar();
+            if (next < 0) break;  // the file ends right after the CR
+            if (next != '\n') buffer->UngetChar(next);
+            return static_cast<int>(line.size());
+        }
+        gathered = true;
+        line.push_back(static_cast<char16_t>(c));
+    }
+    return gathered || !line.empty() ? static_cast<int>(line.size()) : -1;
+}
+
+int TIFile::ReadRawLine(std::string& bytes) {
+    bytes.clear();
+    if (!buffer) return -1;
+    bool gathered = false;
+    for (;;) {
+        size_t before = bytes.size();
+        buffer->TakeRawRun(bytes);
+        if (bytes.size() != before) gathered = true;
+        int c = buffer->GetChar();
+        if (c < 0) break;
+        if (c == 0 || c == 0x1A) continue;  // skipped, not gathered
+        if (c == '\n') return static_cast<int>(bytes.size());
+        if (c == '\r') {
+            int next = buffer->GetChar();
+            if (next < 0) break;
+            if (next != '\n') buffer->UngetChar(next);
+            return static_cast<int>(bytes.size());
+        }
+        gathered = true;
+        bytes.push_back(static_cast<char>(c));
+    }
+    return gathered || !bytes.empty() ? static_cast<int>(bytes.size()) : -1;
+}
+
+int TIFile::ReadLineACP(std::u16string& line) {
+    line.clear();
+    int n = ReadRawLine(raw_scratch_);
+    if (n <= 0) return n;
+    unsigned cp = code == 1 ? kCpAnsi : code;
+    // Single- and double-byte code pages never give more units than bytes.
+    line.resize(static_cast<size_t>(n));
+    int units = MultiByteToWide(cp, raw_scratch_.data(), n, line.data(), n);
+    if (units <= 0) {
+        int needed = MultiByteToWide(cp, raw_scratch_.data(), n, nullptr, 0);
+        if (needed > 0) {
+            line.resize(static_cast<size_t>(needed));
+            units = MultiByteToWide(cp, raw_scratch_.data(), n, line.data(), needed);
+        }
+    }
+    if (units <= 0) {
+        // Unknown code page: keep every byte rather than lose the line.
+        for (int i = 0; i < n; ++i) line[static_cast<size_t>(i)] = static_cast<uint8_t>(raw_scratch_[static_cast<size_t>(i)]);
+        units = n;
+    }
+    line.resize(static_cast<size_t>(units));
+    return units;
+}
+
+int TIFile::ReadLine(std::u16string& line) {
+    if (!buffer) {
+        line.clear();
+        return -1;
+    }
+    return converting ? ReadUnitLine(line) : ReadLineACP(line);
+}
+
+int TIFile::ReadLine(__tnstrW& line) {
+    int n = ReadLine(scratch_);
+    if (n < 0) {
+        line.Clear();
+        return -1;
+    }
+    line.tnstrAssign(scratch_.data(), scratch_.size());
+    return n;
+}
+
+int TIFile::ReadByte() {
+    if (!buffer) return -1;
+    if (converting) {
+        int64_t at = Tell();
+        ReplaceBuffer(new TTextFileBufferAnsi(handle));
+        converting = false;
+        code = 1;
+        if (at < 0 || File::Seek(at) < 0) return -1;
+    }
+    return buffer->GetChar();
+}
+
+int TIFile::SkipLine() { return ReadLine(scratch_) < 0 ? -1 : 0; }

@@ -1,0 +1,154 @@
+// QnProfile: the application's one settings store, over the settings-tree
+// key "Software\Velmora\QARN2" or an INI file chosen by "config.ini" and
+// the command line. It decides where dictionaries and working files live,
+// stores folder paths relative to the INI file so that an INI installation
+// can be moved whole, and caches a few flags read on hot paths. It also
+// answers TLangProcProfile, through which the language processors find
+// their files and the text-file settings.
+//
+// Storage modes: 0 the settings tree; 1 and 2 "QARN2.ini" in ProgramFolder;
+// 3 "Qarn/qarnu.ini" in the user's documents folder; any mode with an INI
+// path uses that file.
+//
+// Ownership: one instance, AppProfile(), made on first use and kept until
+// the process ends; it owns its Common key.
+// Threads: the profile's lock (TRegProfile) guards its state; the cached
+// flags are read and written under it too. The current-section rule of
+// TRegProfile applies.
+#pragma once
+
+#include <cstdint>
+
+#include "settings/reg_profile.h"
+
+// What the language processors need of the profile.
+class TLangProcProfile {
+public:
+    virtual ~TLangProcProfile() = default;
+    virtual __tnstrW GetProgramPath() = 0;
+    virtual __tnstrW GetIrregDicPath(bool force) = 0;
+    virtual __tnstrW GetIrregDicPath2(bool force) = 0;
+    virtual __tnstrW GetCzechWordListPath(bool force) = 0;
+    virtual int GetTextFileCode() = 0;
+    virtual int GetTextFileBOM() = 0;
+};
+
+// Bit sets of edit fields: input method controlled (IMECtrl) and full-width
+// typing turned half-width (Zen2Han). Bits belong to the fields' owners.
+extern uint32_t IMECtrl;
+extern uint32_t Zen2Han;
+
+class QnProfile : public RegProfile2, public TLangProcProfile {
+public:
+    QnProfile();
+    ~QnProfile() override;
+
+    void OnOpen() override;
+    // Forgets the Common key, then closes the store.
+    void Close();
+
+    // Storage. Only before the profile is first opened (it closes it).
+    void SetIniMode(int mode, const char16_t* iniPath);
+    int GetIniMode();
+    TRegKey* GetCommonKey();
+
+    // Folders, each with a trailing '/'.
+    __tnstrW GetDictionaryPath(bool create);
+    __tnstrW GetWorkingPath(bool create);
+    __tnstrW GetWorkingPathSetting();
+    bool IsWorkingPathValid();
+    bool SetDictionaryPath(const char16_t* path);
+    bool SetWorkingPath(const char16_t* path);
+    __tnstrW GetLangProcPath(bool create);
+    __tnstrW GetSwdPath(bool create);
+    // The working folder's copy of a file (the folder is created); without
+    // force, the program folder's copy while the working folder has none.
+    __tnstrW FindSettingFile(const char16_t* name, bool force);
+    __tnstrW GetWorkingFile(const char16_t* name, bool force) { return FindSettingFile(name, force); }
+    __tnstrW GetLabelFilePath(bool force);
+    __tnstrW GetProgramFolder();
+    __tnstrW GetProgramFolderFile();
+    __tnstrW GetBookmarkFilePath();
+
+    // Paths: relative to the INI file's folder in INI storage.
+    bool WritePath(const char16_t* name, const char16_t* path, TRegKey* key = nullptr);
+    __tnstrW ReadPath(const char16_t* name, const char16_t* def, TRegKey* key = nullptr);
+    bool WritePathList(const char16_t* name, const tnstrW_vec& list, char16_t separator, TRegKey* key = nullptr);
+    bool ReadPathList(const char16_t* name, tnstrW_vec& list, char16_t separator, TRegKey* key = nullptr);
+    __tnstrW MakeIniRelative(const char16_t* path);
+    __tnstrW MakeIniAbsolute(const char16_t* path);
+
+    // Cached flags.
+    void LoadFlags();
+    bool GetAutoDown();
+    bool GetOldMem();
+    bool GetWebWindow();
+    bool GetWheelScroll();
+    bool GetOnDemandAccess();
+    bool GetDicCheck();
+    bool GetEPWINGFirst();
+    void SetOldMem(bool on);
+    void SetWheelScroll(bool on);
+    void SetOnDemandAccess(bool on);
+    void SetDicCheck(bool on);
+    // Read on each call.
+    bool IsDebug();
+    bool GetVUPNotify();
+    int GetTextFileBOM() override;
+    int GetTextFileCode() override;
+    bool GetOleFull();
+    bool GetAltEnter();
+    bool GetTaskTray();
+    bool GetUseGoogleTTS();
+    __tnstrW GetGoogleTransKey();
+    void SetGoogleTransKey(const char16_t* key);
+    bool GetGoogleTransKeyValid();
+    void SetGoogleTransKeyValid(bool valid);
+
+    // Edit-field bits: 2 when `mask` meets IMECtrl, plus 1 when it meets Zen2Han.
+    int GetInputFlags(uint32_t mask);
+    // which: bit value 2 for IMECtrl, 1 for Zen2Han.
+    void SetInputFlags(uint32_t mask, int which, bool on);
+
+    __tnstrW GetDefaultFontName();
+    __tnstrW GetDefaultPronFontName();
+
+    // TLangProcProfile.
+    __tnstrW GetProgramPath() override;
+    __tnstrW GetIrregDicPath(bool force) override;
+    __tnstrW GetIrregDicPath2(bool force) override;
+    __tnstrW GetCzechWordListPath(bool force) override;
+
+private:
+    __tnstrW DefaultFolder(const char16_t* setting, const char16_t* beside_ini, bool create);
+    bool CachedFlag(uint8_t* flag);
+    void SetCachedFlag(uint8_t* flag, const char16_t* section, const char16_t* name, bool on);
+    __tnstrW IniFolder();
+
+    TRegKey* common_key_ = nullptr;  // owned
+    bool flags_loaded_ = false;
+    uint8_t auto_down_ = 1;
+    uint8_t old_mem_ = 0;
+    uint8_t web_window_ = 1;
+    uint8_t wheel_scroll_ = 0;
+    uint8_t on_demand_access_ = 1;
+    uint8_t dic_check_ = 0;
+    uint8_t epwing_first_ = 0;
+    int mode_ = 0;
+    int google_trans_key_valid_ = -1;
+};
+
+// The application profile.
+QnProfile& AppProfile();
+
+// Reads "config.ini" (section Setup: IniMode, IniFile) into the profile's
+// storage choice. A missing file leaves the settings tree.
+void ReadIniModeSetting(const char16_t* configPath);
+
+// Writes and reads IMECtrl and Zen2Han as Common values.
+void SaveInputFlags();
+void LoadInputFlags();
+
+// The user's documents folder ($XDG_DOCUMENTS_DIR, the user-dirs file, else
+// $HOME/Documents when it exists), with a trailing '/'; empty when unknown.
+__tnstrW GetMyDocumentsFolder();
