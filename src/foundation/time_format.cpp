@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "foundation/time_utils.h"
 
@@ -237,7 +238,9 @@ int64_t ParseTimeStamp(const char16_t* text) {
 void SetTimeFormatLocale(const char* name) {
     locale_t loc = OpenLocale(name);
     std::lock_guard<std::mutex> lock(g_locale_lock);
-    // The previous locale may still be in use by a formatting thread; the
-    // few bytes it holds are left alone.
+    // The previous locale may still be in use by a formatting thread, so it
+    // is kept (a few hundred bytes per change) rather than freed.
+    static std::vector<locale_t>* retired = new std::vector<locale_t>;
+    if (g_locale) retired->push_back(g_locale);
     g_locale = loc;
 }

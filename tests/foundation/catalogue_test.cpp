@@ -12,8 +12,12 @@
 
 namespace {
 
-// The build copies the shipped data beside the programs.
-const std::string kDataFolder = std::string(QARN_BIN_DIR) + "/";
+// The data folder of the source tree (the build copies it beside the programs).
+const std::string kDataFolder = [] {
+    std::string here = __FILE__;  // .../tests/foundation/catalogue_test.cpp
+    for (int i = 0; i < 3; ++i) here.erase(here.rfind('/'));
+    return here + "/data/";
+}();
 
 class Catalogue : public ::testing::TestWithParam<const char*> {
 protected:
