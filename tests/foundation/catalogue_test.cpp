@@ -8,7 +8,7 @@
 
 #include "foundation/message_ids.h"
 #include "foundation/message_texts.h"
-#include "foundation/scratch_folder.h"
+#include "foundation/test_folder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
-#include "foundation/scratch_folder.h"
+#include "foundation/test_folder.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
         TextResClose();
     }
 
-    ScratchFolder dir_;
+    TestFolder dir_;
     MessageBoxHook old_;
     std::vector<Box> boxes_;
 };

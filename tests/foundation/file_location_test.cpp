@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "foundation/folders.h"
-#include "foundation/scratch_folder.h"
+#include "foundation/test_folder.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(FullPathOf, NameBaseAndFailures) {
 }
 
 TEST(ProgramFolderPaths, RelativeAndFullAreInverse) {
-    ScratchFolder dir;
+    TestFolder dir;
     ProgramFolderScope scope(dir.Wide("qarnu"));
     __tnstrW direct = dir.Wide("a.dic");
     MakeRelativePath(direct);
@@ -60,7 +60,7 @@ TEST(ProgramFolderPaths, RelativeAndFullAreInverse) {
 }
 
 TEST(FindFileInFolders, SearchOrder) {
-    ScratchFolder dir;
+    TestFolder dir;
     dir.WriteFile("f1/sub/only2.dic", "x");
     dir.WriteFile("f1/both.dic", "1");
     dir.WriteFile("f1/sub/both.dic", "2");

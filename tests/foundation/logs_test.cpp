@@ -10,7 +10,7 @@
 #include "foundation/log_ring.h"
 #include "foundation/logs.h"
 #include "foundation/message_box.h"
-#include "foundation/scratch_folder.h"
+#include "foundation/test_folder.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ protected:
     }
     std::string Read(const char* name) { return dir_.ReadFile(std::string("qarn/") + name); }
 
-    ScratchFolder dir_;
+    TestFolder dir_;
 };
 
 TEST_F(LogFileTest, LineCarriesTheTimeSinceOpenAndEndsInCrLf) {
@@ -133,7 +133,7 @@ TEST_F(LogFileTest, ClosedLogsIgnoreLinesAndLongLinesAreCut) {
 }
 
 TEST_F(LogFileTest, OpenFailsWithoutAUsableFolder) {
-    ScratchFolder other;
+    TestFolder other;
     other.WriteFile("qarn", "a file where the folder should be");
     other.UseAsRuntimeFolder();
     EXPECT_FALSE(OpenTraceLog("qarn_tlog.txt", kLogRingSize, false));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/debug_monitor.h"
-#include "foundation/scratch_folder.h"
+#include "foundation/test_folder.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ protected:
     }
     static std::string Text(uint32_t id) { return U8(GetResText(id)); }
 
-    ScratchFolder dir_;
+    TestFolder dir_;
 };
 
 TEST_F(TextResTest, CountedLinesKeysAndEscapes) {

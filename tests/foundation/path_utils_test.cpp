@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "foundation/folders.h"
-#include "foundation/scratch_folder.h"
+#include "foundation/test_folder.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ TEST(SplitFileNames, FolderAndNamesOrOnePath) {
 }
 
 TEST(FileQueries, ExistenceTimesFoldersAndListing) {
-    ScratchFolder dir;
+    TestFolder dir;
     dir.WriteFile("a.txt", "x");
     dir.WriteFile("b.TXT", "y");
     dir.WriteFile("c.csv", "z");
@@ -194,7 +194,7 @@ TEST(FileQueries, ExistenceTimesFoldersAndListing) {
 }
 
 TEST(FileQueries, ForceDirectoriesCreatesMissingLevels) {
-    ScratchFolder dir;
+    TestFolder dir;
     __tnstrW deep = dir.Wide("one/two/three");
     EXPECT_TRUE(ForceDirectories(deep.c_str()));
     EXPECT_TRUE(IsDirectory(deep.c_str()));
@@ -210,7 +210,7 @@ TEST(Folders, ProgramFolderIsTheExecutablesFolder) {
 }
 
 TEST(Folders, TempFolderIsPrivateAndInTheRuntimeFolder) {
-    ScratchFolder dir;
+    TestFolder dir;
     dir.UseAsRuntimeFolder();
     EXPECT_EQ(U8(GetTempFolder()), dir / "qarn/");
     struct stat st;
@@ -233,7 +233,7 @@ TEST(Folders, TempFolderIsPrivateAndInTheRuntimeFolder) {
 }
 
 TEST(Folders, TempFolderRefusesALinkInItsPlace) {
-    ScratchFolder dir, elsewhere;
+    TestFolder dir, elsewhere;
     dir.UseAsRuntimeFolder();
     std::filesystem::create_directory_symlink(elsewhere.Path(), dir / "qarn");
     EXPECT_TRUE(GetTempFolder().IsEmpty());

@@ -1,61 +1,47 @@
-// ScratchFolder: a fresh folder under /tmp for one test, removed afterwards.
-// It can also stand in for the user's runtime folder, so that the private
-// temporary folder (logs, temporary files) of the code under test lies
-// inside it.
+// A private folder for the file tests of one test program, removed at exit,
+// and small helpers to put bytes into files and read them back.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "foundation/strings.h"
 
 class ScratchFolder {
 public:
+    static const std::string& Path() {
+        static ScratchFolder folder;
+        return folder.path_;
+    }
+    // A path inside the folder, as UTF-16 for the file classes.
+    static __tnstrW File(const std::string& leaf) { return __tnstrW((Path() + "/" + leaf).c_str(), true); }
+    static std::string FileUtf8(const std::string& leaf) { return Path() + "/" + leaf; }
+
+private:
     ScratchFolder() {
-        char pattern[] = "/tmp/qarn-f-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        if (made) path_ = made;
+        char pattern[] = "/tmp/qarn-files-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        path_ = made ? made : "/tmp";
     }
     ~ScratchFolder() {
-        if (!old_runtime_.empty()) ::setenv("XDG_RUNTIME_DIR", old_runtime_.c_str(), 1);
-        else if (runtime_set_) ::unsetenv("XDG_RUNTIME_DIR");
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    __tnstrW Wide(const std::string& name = "") const {
-        return __tnstrW(Utf8ToU16(name.empty() ? path_ : path_ + "/" + name));
-    }
-
-    // Makes XDG_RUNTIME_DIR point here for the lifetime of the object.
-    void UseAsRuntimeFolder() {
-        if (const char* old = ::getenv("XDG_RUNTIME_DIR")) old_runtime_ = old;
-        runtime_set_ = true;
-        ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-    }
-
-    void WriteFile(const std::string& name, const std::string& bytes) const {
-        std::filesystem::create_directories(std::filesystem::path(*this / name).parent_path());
-        std::ofstream(*this / name, std::ios::binary) << bytes;
-    }
-    std::string ReadFile(const std::string& name) const {
-        std::ifstream in(*this / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-private:
     std::string path_;
-    std::string old_runtime_;
-    bool runtime_set_ = false;
 };
 
-inline std::string U8(const char16_t* s) { return U16ToUtf8(s ? s : u""); }
-inline std::string U8(const __tnstrW& s) { return U16ToUtf8(s.view()); }
+inline void PutBytes(const std::string& leaf, const std::string& bytes) {
+    std::ofstream out(ScratchFolder::FileUtf8(leaf), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string GetBytes(const std::string& leaf) {
+    std::ifstream in(ScratchFolder::FileUtf8(leaf), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/scratch_folder.h"
+#include "foundation/test_folder.h"
 
 namespace {
 

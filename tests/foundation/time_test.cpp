@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "foundation/scratch_folder.h"
+#include "foundation/test_folder.h"
 #include "foundation/time_format.h"
 #include "foundation/time_utils.h"
 
