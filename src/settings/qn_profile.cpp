@@ -266,7 +266,7 @@ __tnstrW QnProfile::GetLangProcPath(bool create) {
 }
 
 __tnstrW QnProfile::GetSwdPath(bool create) {
-    __tnstrW folder = Join(GetLangProcPath(create), u"SWD");
+    __tnstrW folder = Join(GetWorkingPath(create), u"SWD");
     if (create) MakeFolder(folder);
     AddSlash(folder);
     return folder;

@@ -58,6 +58,7 @@ class StorageChoice : public QnProfileTest, public ::testing::WithParamInterface
 
 TEST_P(StorageChoice, ConfigIniChoosesTheFileAndTheFolders) {
     const StorageCase& c = GetParam();
+    std::filesystem::create_directories(prog_ + "/port");
     if (c.config) WriteFileBytes(prog_ + "/config.ini", Expand(c.config, prog_, docs_));
     ReadIniModeSetting(Utf8ToU16(prog_ + "/config.ini").c_str());
     QnProfile& p = AppProfile();

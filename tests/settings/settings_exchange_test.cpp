@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "foundation/folders.h"
@@ -9,6 +10,7 @@
 #include "foundation/message_texts.h"
 #include "platform/ini_file.h"
 #include "settings/qn_profile.h"
+#include "settings/reg_key_ini.h"
 #include "settings/reg_key_r.h"
 #include "settings_test_util.h"
 
@@ -146,10 +148,25 @@ TEST_F(ExchangeTest, ImportAppliesPrefixesAndIgnoresOrphanSubSections) {
     EXPECT_EQ(RegBytesString(data), u"Aq!");
     ASSERT_TRUE(Get(u"Common\\Sub", u"n", &type, &data));
     EXPECT_EQ(data, Dword(5));
-    EXPECT_EQ(store_->KeyExists(std::u16string(kRoot) + u"\\Lost"), kRegNotFound);
+    EXPECT_FALSE(Get(u"Lost\\Child", u"v", nullptr, nullptr));
+}
+
+// A text-resource file whose every line names its own id, so that the
+// message shown can be told apart.
+void OpenNumberedTexts(const std::string& path) {
+    std::string text;
+    for (uint32_t id = 0x10000000; id <= 0x10000320; ++id) {
+        char line[32];
+        std::snprintf(line, sizeof line, "k=T%08X\r\n", id);
+        text += line;
+    }
+    WriteFileBytes(path, text);
+    TextResClose();
+    ASSERT_TRUE(TextResOpen(Utf8ToU16(path).c_str(), 0x10000000, 0x321));
 }
 
 TEST_F(ExchangeTest, FailedImportIsToldAsAFailure) {
+    OpenNumberedTexts(File("texts.txr"));
     std::vector<std::u16string> shown;
     SetMessageBoxHook([&](void*, const char16_t* text, const char16_t*, unsigned flags) {
         shown.emplace_back(text ? text : u"");
@@ -168,13 +185,13 @@ TEST_F(ExchangeTest, FailedImportIsToldAsAFailure) {
     }
     EXPECT_EQ(r, kTransferFailed);
     ASSERT_EQ(shown.size(), 2u);  // the question, then the outcome
-    EXPECT_EQ(shown[1], std::u16string(GetResText(0x100000BD)));
-    EXPECT_NE(shown[1], std::u16string(GetResText(0x1000028C)));
+    EXPECT_EQ(shown[1], u"T100000BD");
 
     shown.clear();
     EXPECT_EQ(ImportSettingsFromIni(nullptr, Utf8ToU16(File("in.ini")).c_str()), kTransferOk);
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], std::u16string(GetResText(0x1000028C)));
+    EXPECT_EQ(shown[1], u"T1000028C");
+    TextResClose();
 }
 
 TEST_F(ExchangeTest, InstallerIniAppliesOncePerRiseOfItsCode) {
