@@ -1,5 +1,6 @@
 #include "langproc/langproc.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -63,12 +64,14 @@ __tnstrW TLangProc::MakeKey(const char16_t* word) {
 __tnstrW TLangProc::Normalize(const char16_t* word) {
     if (!word) return __tnstrW();
     if (!main_table_) return __tnstrW(word);
-    // Built per call: the processor is shared between threads.
-    std::u16string out;
-    out.reserve(__tnstrW::StrLen(word));
-    MapThrough(*main_table_, word, [&out](char16_t c) { out.push_back(c); });
+    // Built in storage of this call (the processor is shared between
+    // threads), handed to the result without a second copy.
+    auto* out = new char16_t[__tnstrW::StrLen(word) + 1];
+    char16_t* w = out;
+    MapThrough(*main_table_, word, [&w](char16_t c) { *w++ = c; });
+    *w = 0;
     __tnstrW result;
-    result.tnstrAssign(out.c_str(), out.size());
+    result.Attach(out);
     return result;
 }
 
@@ -176,11 +179,14 @@ void TLangProc::AddWordForm(const char16_t* word, const char16_t* form) {
 __tnstrW JoinKeyWord(const char16_t* word, const char16_t* key) {
     const char16_t* w = word ? word : u"";
     const char16_t* k = key && *key ? key : w;
-    __tnstrW out;
-    out.tnstrAssign(k);
-    out.tnstrAppend(u"\t", 1);
-    out.tnstrAppend(w);
-    return out;
+    size_t wn = __tnstrW::StrLen(w), kn = __tnstrW::StrLen(k);
+    auto* out = new char16_t[kn + 1 + wn + 1];
+    std::copy(k, k + kn, out);
+    out[kn] = u'\t';
+    std::copy(w, w + wn + 1, out + kn + 1);
+    __tnstrW result;
+    result.Attach(out);
+    return result;
 }
 
 const char16_t* ParsePosPrefix(const char16_t* text, int* pos) {
