@@ -12,6 +12,14 @@
 #include <cstdint>
 
 #define QARN_MESSAGE_IDS(X)                                                   \
+    X(kMsgLangProcStd0, 0x10000005)     /* processor name: sorted-key std */ \
+    X(kMsgLangProcStd, 0x10000006)      /* processor name: standard */       \
+    X(kMsgLangProcSimple, 0x10000007)   /* processor name: simple */         \
+    X(kMsgLangProcGen, 0x10000008)      /* processor name: generic */        \
+    X(kMsgLangProcCzechOld, 0x10000009) /* processor name: Czech 0x80100010 */ \
+    X(kMsgLangProcCzech, 0x1000000A)    /* processor name: Czech 0x100011 */ \
+    X(kMsgLangProcRussian, 0x1000000B)  /* processor name: Russian */        \
+    X(kMsgLangProcUkrainian, 0x1000000C) /* processor name: Ukrainian */     \
     X(kMsgErrorCaption, 0x100000B9)   /* caption of error boxes */            \
     X(kMsgEngineErrorOther, 0x100000FD) /* engine errors 45..511 in boxes */
 

@@ -6,27 +6,12 @@
 
 #include "langproc/irreg_dic.h"
 #include "foundation/text_ifile.h"
+#include "foundation/text_utils.h"
 #include "langproc/lp_files.h"
 #include "settings/qn_profile.h"
 #include "langproc/word_char.h"
 
 namespace {
-
-// Script class of a word character: words never span two classes.
-int ScriptClass(char16_t c) {
-    if ((c >= 0x30A1 && c <= 0x30F6) || c == 0x30FC) return 3;
-    if (c >= 0x3040 && c <= 0x309F) return 2;
-    if (c < 0x0300 || (c >= 0x1E00 && c <= 0x1FFF)) return 0;
-    return 1;
-}
-
-const char16_t* WordEndAt(const char16_t* p) {
-    if (!*p || !IsWordChar(*p)) return p;
-    int cls = ScriptClass(*p);
-    const char16_t* q = p + 1;
-    while (*q && IsWordChar(*q) && ScriptClass(*q) == cls) ++q;
-    return q;
-}
 
 // Maps `text` through `table`, dropping units that map to 0.
 template <typename Out>
@@ -210,7 +195,7 @@ const char16_t* FindWordAtPos(const char16_t* text, int* pos, const char16_t** c
     const char16_t *newest = nullptr, *prev = nullptr, *prev2 = nullptr;
     const char16_t* w = text;
     while (w <= text + p && *w) {
-        const char16_t* e = WordEndAt(w);
+        const char16_t* e = FindWordEnd(w);
         if (e == w) {
             ++w;
             continue;
