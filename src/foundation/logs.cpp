@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "foundation/debug_monitor.h"
+#include "foundation/debug_trace.h"
 #include "foundation/file_io.h"
 #include "foundation/folders.h"
 #include "foundation/log_ring.h"
@@ -198,3 +199,5 @@ void TraceLogWrite(const char* text) { QueueText(g_trace, text); }
 void DebugLogWrite(const char* text) { QueueText(g_debug, text); }
 
 void SetLogClock(LogClock clock) { g_clock.store(clock); }
+
+void RouteDebugTraceToLog() { SetDebugTraceSink(&TraceLogWrite); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/debug_monitor.h"
+#include "foundation/debug_trace.h"
 #include "foundation/log_ring.h"
 #include "foundation/logs.h"
 #include "foundation/message_box.h"
@@ -117,6 +118,15 @@ TEST_F(LogFileTest, AppendKeepsTraceStartsEmpty) {
     EXPECT_TRUE(nlog.starts_with("old\r\n")) << nlog;
     EXPECT_TRUE(nlog.ends_with(":new\r\n")) << nlog;
     EXPECT_EQ(Read("qarn_tlog.txt").substr(12), "new\r\n");
+}
+
+TEST_F(LogFileTest, DeveloperTracesGoToTheTraceLog) {
+    ASSERT_TRUE(OpenTraceLog("qarn_tlog.txt", kLogRingSize, false));
+    RouteDebugTraceToLog();
+    DebugTrace("worker %d did not stop", 3);
+    SetDebugTraceSink(nullptr);
+    CloseTraceLog();
+    EXPECT_TRUE(Read("qarn_tlog.txt").ends_with(":worker 3 did not stop\r\n"));
 }
 
 TEST_F(LogFileTest, ClosedLogsIgnoreLinesAndLongLinesAreCut) {
