@@ -13,6 +13,14 @@
 
 #define QARN_MESSAGE_IDS(X)                                                                         \
     X(kMsgLanguageName, 0x10000001) /* the interface language's name */                             \
+    X(kMsgLangProcStd0, 0x10000005) /* processor name: sorted-key std */                            \
+    X(kMsgLangProcStd, 0x10000006) /* processor name: standard */                                   \
+    X(kMsgLangProcSimple, 0x10000007) /* processor name: simple */                                  \
+    X(kMsgLangProcGen, 0x10000008) /* processor name: generic */                                    \
+    X(kMsgLangProcCzechOld, 0x10000009) /* processor name: Czech 0x80100010 */                      \
+    X(kMsgLangProcCzech, 0x1000000A) /* processor name: Czech 0x100011 */                           \
+    X(kMsgLangProcRussian, 0x1000000B) /* processor name: Russian */                                \
+    X(kMsgLangProcUkrainian, 0x1000000C) /* processor name: Ukrainian */                            \
     X(kMsgTextEncodings, 0x10000024) /* encoding choices of the text save dialog, TAB-separated */  \
     X(kMsgTextSaveFilter, 0x10000030) /* filter of the text save dialog, '|'-separated */           \
     X(kMsgSettingsExportPrompt, 0x1000006F) /* prompt: settings file to write */                    \
