@@ -10,6 +10,8 @@
 // The state is the single value `prev`, starting at 0x40 for every call.
 #include "foundation/encodings.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <new>
 
 namespace {
@@ -56,80 +58,93 @@ constexpr TrailTables MakeTrailTables() {
 
 constexpr TrailTables kTrail = MakeTrailTables();
 
+// Written as selects rather than branches: in mixed text the script
+// changes too often for branches to predict well.
 inline int32_t NextPrev(int32_t c) {
-    if (c < 0x3040) return (c & ~0x7F) + kAsciiPrev;
-    if (c <= 0x309F) return 0x3070;                      // Hiragana
-    if (c >= 0x4E00 && c <= 0x9FA5) return 0x7711;       // CJK ideographs
-    if (c >= 0xAC00 && c <= 0xD7A3) return 0xC1D1;       // Hangul
-    return (c & ~0x7F) + kAsciiPrev;
+    int32_t r = (c & ~0x7F) + kAsciiPrev;
+    r = static_cast<uint32_t>(c - 0x3040) < 0x60u ? 0x3070 : r;     // Hiragana
+    r = static_cast<uint32_t>(c - 0x4E00) <= 0x51A5u ? 0x7711 : r;  // CJK ideographs
+    r = static_cast<uint32_t>(c - 0xAC00) <= 0x2BA3u ? 0xC1D1 : r;  // Hangul
+    return r;
 }
 
-// Floor division by 243 with a remainder in 0..242, for negative n.
-inline int32_t NegDivMod(int32_t n, int32_t* rem) {
-    int32_t q = n / kTrailCount;
-    int32_t r = n % kTrailCount;
-    if (r < 0) {
-        --q;
-        r += kTrailCount;
+// Writes a difference that does not fit in one byte. Negative differences
+// are shifted by the reach of their form so that all divisions are
+// unsigned: lead = first lead of the form + quotient.
+[[gnu::always_inline]] inline uint8_t* WriteLongDiff(int32_t d, uint8_t* p) {
+    const uint8_t* const tb = kTrail.to_byte;
+    if (static_cast<uint32_t>(d - kReachNeg2) <= static_cast<uint32_t>(kReachPos2 - kReachNeg2)) {
+        // Two bytes, either sign (the one-byte range never comes here).
+        const bool pos = d > 0;
+        const uint32_t u = static_cast<uint32_t>(pos ? d - (kReachPos1 + 1) : d - kReachNeg2);
+        p[0] = static_cast<uint8_t>((pos ? kStartPos2 : kStartNeg3) + u / kTrailCount);
+        p[1] = tb[u % kTrailCount];
+        return p + 2;
     }
-    *rem = r;
-    return q;
-}
-
-// Writes a difference that does not fit in one byte.
-inline uint8_t* WriteLongDiff(int32_t d, uint8_t* p) {
     if (d > 0) {
         if (d <= kReachPos2) {
-            d -= kReachPos1 + 1;
-            p[0] = static_cast<uint8_t>(kStartPos2 + d / kTrailCount);
-            p[1] = kTrail.to_byte[d % kTrailCount];
+            const uint32_t u = static_cast<uint32_t>(d - (kReachPos1 + 1));
+            p[0] = static_cast<uint8_t>(kStartPos2 + u / kTrailCount);
+            p[1] = tb[u % kTrailCount];
             return p + 2;
         }
         if (d <= kReachPos3) {
-            d -= kReachPos2 + 1;
-            p[2] = kTrail.to_byte[d % kTrailCount];
-            d /= kTrailCount;
-            p[1] = kTrail.to_byte[d % kTrailCount];
-            p[0] = static_cast<uint8_t>(kStartPos3 + d / kTrailCount);
+            uint32_t u = static_cast<uint32_t>(d - (kReachPos2 + 1));
+            p[2] = tb[u % kTrailCount];
+            u /= kTrailCount;
+            p[1] = tb[u % kTrailCount];
+            p[0] = static_cast<uint8_t>(kStartPos3 + u / kTrailCount);
             return p + 3;
         }
-        d -= kReachPos3 + 1;
-        p[3] = kTrail.to_byte[d % kTrailCount];
-        d /= kTrailCount;
-        p[2] = kTrail.to_byte[d % kTrailCount];
-        d /= kTrailCount;
-        p[1] = kTrail.to_byte[d];
+        uint32_t u = static_cast<uint32_t>(d - (kReachPos3 + 1));
+        p[3] = tb[u % kTrailCount];
+        u /= kTrailCount;
+        p[2] = tb[u % kTrailCount];
+        u /= kTrailCount;
+        p[1] = tb[u];
         p[0] = static_cast<uint8_t>(kStartPos4);
         return p + 4;
     }
-    int32_t r;
     if (d >= kReachNeg2) {
-        d = NegDivMod(d - kReachNeg1, &r);
-        p[0] = static_cast<uint8_t>(kStartNeg2 + d);
-        p[1] = kTrail.to_byte[r];
+        // d in [-10513, -65]: u in [0, 10448].
+        const uint32_t u = static_cast<uint32_t>(d - kReachNeg2);
+        p[0] = static_cast<uint8_t>(kStartNeg3 + u / kTrailCount);
+        p[1] = tb[u % kTrailCount];
         return p + 2;
     }
     if (d >= kReachNeg3) {
-        d = NegDivMod(d - kReachNeg2, &r);
-        p[2] = kTrail.to_byte[r];
-        d = NegDivMod(d, &r);
-        p[1] = kTrail.to_byte[r];
-        p[0] = static_cast<uint8_t>(kStartNeg3 + d);
+        uint32_t u = static_cast<uint32_t>(d - kReachNeg3);
+        p[2] = tb[u % kTrailCount];
+        u /= kTrailCount;
+        p[1] = tb[u % kTrailCount];
+        p[0] = static_cast<uint8_t>(kStartNeg4 + u / kTrailCount);
         return p + 3;
     }
-    d = NegDivMod(d - kReachNeg3, &r);
-    p[3] = kTrail.to_byte[r];
-    d = NegDivMod(d, &r);
-    p[2] = kTrail.to_byte[r];
-    d = NegDivMod(d, &r);
-    p[1] = kTrail.to_byte[r];
-    p[0] = static_cast<uint8_t>(kStartNeg4 + d);
+    // Four bytes: the lead is always 21.
+    uint32_t u = static_cast<uint32_t>(d - (kReachNeg3 - kTrailCount * kTrailCount * kTrailCount));
+    p[3] = tb[u % kTrailCount];
+    u /= kTrailCount;
+    p[2] = tb[u % kTrailCount];
+    u /= kTrailCount;
+    p[1] = tb[u % kTrailCount];
+    p[0] = static_cast<uint8_t>(kStartNeg4 - 1);
     return p + 4;
 }
 
+// Writes the difference of c from prev and moves prev on.
+[[gnu::always_inline]] inline uint8_t* WriteCodePoint(int32_t c, int32_t& prev, uint8_t* p) {
+    const int32_t d = c - prev;
+    prev = NextPrev(c);
+    if (static_cast<uint32_t>(d - kReachNeg1) <= static_cast<uint32_t>(kReachPos1 - kReachNeg1)) {
+        *p = static_cast<uint8_t>(kMiddle + d);
+        return p + 1;
+    }
+    return WriteLongDiff(d, p);
+}
+
 // One pass over the source. kBounded: stop at `end` as well as at a 0
-// unit. kCount: only count (dst unused). Answers the byte count.
-template <bool kBounded, bool kCount>
+// unit. kCount: only count (dst unused). kMapped: pass units through `map`.
+template <bool kBounded, bool kCount, bool kMapped>
 size_t EncodeCore(const char16_t* s, const char16_t* end, uint8_t* dst, CodeMapFunc map) {
     int32_t prev = kAsciiPrev;
     uint8_t scratch[4];
@@ -138,35 +153,37 @@ size_t EncodeCore(const char16_t* s, const char16_t* end, uint8_t* dst, CodeMapF
     for (;;) {
         if (kBounded && s >= end) break;
         uint32_t c = *s++;
-        if (map) {
+        if (kMapped) {
             c = map(c);
             if (c > 0x10FFFF) continue;
         }
-        if (c == 0) break;
-        if (c - 0xD800u < 0x400u) {
-            // The partner is taken as it stands, without the mapping.
-            if (kBounded && s >= end) break;
-            const uint32_t low = *s;
-            if (low == 0) break;
-            ++s;
-            if (low - 0xDC00u >= 0x400u) continue;  // drop both units
-            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        }
         uint8_t* p = kCount ? scratch : out;
         uint8_t* q;
-        if (c <= 0x20) {
-            if (c != 0x20) prev = kAsciiPrev;
-            *p = static_cast<uint8_t>(c);
-            q = p + 1;
-        } else {
+        if (c - 0x21u < 0x3040u - 0x21u) {
+            // Below Hiragana: prev is always the simple rule.
             const int32_t d = static_cast<int32_t>(c) - prev;
-            prev = NextPrev(static_cast<int32_t>(c));
+            prev = static_cast<int32_t>(c & ~0x7Fu) + kAsciiPrev;
             if (static_cast<uint32_t>(d - kReachNeg1) <= static_cast<uint32_t>(kReachPos1 - kReachNeg1)) {
                 *p = static_cast<uint8_t>(kMiddle + d);
                 q = p + 1;
             } else {
                 q = WriteLongDiff(d, p);
             }
+        } else if (c <= 0x20) {
+            if (c == 0) break;
+            if (c != 0x20) prev = kAsciiPrev;
+            *p = static_cast<uint8_t>(c);
+            q = p + 1;
+        } else if (c - 0xD800u < 0x400u) {
+            // The partner is taken as it stands, without the mapping.
+            if (kBounded && s >= end) break;
+            const uint32_t low = *s;
+            if (low == 0) break;
+            ++s;
+            if (low - 0xDC00u >= 0x400u) continue;  // drop both units
+            q = WriteCodePoint(static_cast<int32_t>(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00)), prev, p);
+        } else {
+            q = WriteCodePoint(static_cast<int32_t>(c), prev, p);
         }
         if (kCount)
             counted += static_cast<size_t>(q - p);
@@ -176,104 +193,171 @@ size_t EncodeCore(const char16_t* s, const char16_t* end, uint8_t* dst, CodeMapF
     return kCount ? counted : static_cast<size_t>(out - dst);
 }
 
+template <bool kBounded, bool kCount>
+size_t Encode(const char16_t* s, const char16_t* end, uint8_t* dst, CodeMapFunc map) {
+    return map ? EncodeCore<kBounded, kCount, true>(s, end, dst, map) : EncodeCore<kBounded, kCount, false>(s, end, dst, nullptr);
+}
+
 inline bool NoEnd(const void* end) { return end == nullptr || end == reinterpret_cast<const void*>(~uintptr_t{0}); }
 
-// Decodes into dst[0..max_units); answers the units written and moves *in.
-template <bool kBounded>
-int DecodeCore(const uint8_t** cursor, const uint8_t* end, int max_units, char16_t* dst, CodeMapFunc map) {
-    const uint8_t* in = *cursor;
-    char16_t* out = dst;
-    char16_t* const out_end = dst + max_units;
-    int32_t prev = kAsciiPrev;
-    while (out < out_end) {
-        if (kBounded && in >= end) break;
-        const uint8_t* start = in;
-        const uint32_t b = *in++;
-        int32_t c;
-        if (b - static_cast<uint32_t>(kStartNeg2) < static_cast<uint32_t>(kStartPos2 - kStartNeg2)) {
-            c = prev + static_cast<int32_t>(b) - kMiddle;
-        } else if (b <= 0x20) {
-            if (b == 0) break;  // the cursor stays after the 00
-            if (b != 0x20) prev = kAsciiPrev;
-            *out++ = static_cast<char16_t>(b);
-            continue;
-        } else if (b == kReset) {
-            prev = kAsciiPrev;
-            continue;
-        } else {
-            int32_t diff;
-            int count;
-            if (b >= static_cast<uint32_t>(kStartPos2)) {
-                if (b < static_cast<uint32_t>(kStartPos3)) {
-                    diff = (static_cast<int32_t>(b) - kStartPos2) * kTrailCount + kReachPos1 + 1;
-                    count = 1;
-                } else if (b < static_cast<uint32_t>(kStartPos4)) {
-                    diff = (static_cast<int32_t>(b) - kStartPos3) * kTrailCount * kTrailCount + kReachPos2 + 1;
-                    count = 2;
-                } else {
-                    diff = kReachPos3 + 1;
-                    count = 3;
-                }
-            } else if (b >= static_cast<uint32_t>(kStartNeg3)) {
-                diff = (static_cast<int32_t>(b) - kStartNeg2) * kTrailCount + kReachNeg1;
-                count = 1;
-            } else if (b >= static_cast<uint32_t>(kStartNeg4)) {
-                diff = (static_cast<int32_t>(b) - kStartNeg3) * kTrailCount * kTrailCount + kReachNeg2;
-                count = 2;
-            } else {
-                diff = -kTrailCount * kTrailCount * kTrailCount + kReachNeg3;
-                count = 3;
-            }
-            int32_t trails = 0;
-            bool bad = false;
-            for (int i = 0; i < count; ++i) {
-                if (kBounded && in >= end) {
-                    bad = true;
-                    break;
-                }
-                const int32_t v = kTrail.to_value[*in];
-                if (v < 0) {
-                    bad = true;
-                    break;
-                }
-                ++in;
-                trails = trails * kTrailCount + v;
-            }
-            if (bad) {
-                in = start;
-                break;
-            }
-            c = prev + diff + trails;
-            if (c < 0 || c > 0x10FFFF) {
-                in = start;
-                break;
+// Lead bytes of multi-byte differences: the base difference and the trail
+// count. count 0: not a lead byte of that kind (single bytes, controls, FF).
+struct LeadInfo {
+    int32_t base[256];
+    uint8_t count[256];
+};
+
+constexpr LeadInfo MakeLeadInfo() {
+    LeadInfo t{};
+    for (int b = 0; b < 256; ++b) {
+        int32_t base = 0;
+        int count = 0;
+        if (b >= kStartPos2 && b < kStartPos3) {
+            base = (b - kStartPos2) * kTrailCount + kReachPos1 + 1;
+            count = 1;
+        } else if (b >= kStartPos3 && b < kStartPos4) {
+            base = (b - kStartPos3) * kTrailCount * kTrailCount + kReachPos2 + 1;
+            count = 2;
+        } else if (b == kStartPos4) {
+            base = kReachPos3 + 1;
+            count = 3;
+        } else if (b >= kStartNeg3 && b < kStartNeg2) {
+            base = (b - kStartNeg2) * kTrailCount + kReachNeg1;
+            count = 1;
+        } else if (b >= kStartNeg4 && b < kStartNeg3) {
+            base = (b - kStartNeg3) * kTrailCount * kTrailCount + kReachNeg2;
+            count = 2;
+        } else if (b == kStartNeg4 - 1) {
+            base = -kTrailCount * kTrailCount * kTrailCount + kReachNeg3;
+            count = 3;
+        }
+        t.base[b] = base;
+        t.count[b] = static_cast<uint8_t>(count);
+    }
+    return t;
+}
+
+constexpr LeadInfo kLead = MakeLeadInfo();
+
+// Where one decoding pass stands.
+struct DecodeState {
+    const uint8_t* in;
+    char16_t* out;
+    int32_t prev;
+};
+
+// Decodes one character (or a reset byte). Answers false when decoding
+// ends: a 00 (the cursor then stays after it), a malformed or cut sequence,
+// a code point out of range or a pair without room (the cursor then stays
+// at the character). kCheckIn: the input may end within the character;
+// kCheckOut: the output may be short of two units. Without them the caller
+// guarantees that room.
+template <bool kCheckIn, bool kCheckOut, bool kMapped>
+[[gnu::always_inline]] inline bool DecodeStep(DecodeState& st, const uint8_t* end, char16_t* out_end, CodeMapFunc map) {
+    const uint8_t* const start = st.in;
+    const uint32_t b = *st.in++;
+    int32_t c;
+    if (b - static_cast<uint32_t>(kStartNeg2) < static_cast<uint32_t>(kStartPos2 - kStartNeg2)) {
+        c = st.prev + static_cast<int32_t>(b) - kMiddle;
+        if (!kMapped && c < 0x3040) {
+            st.prev = (c & ~0x7F) + kAsciiPrev;
+            *st.out++ = static_cast<char16_t>(c);
+            return true;
+        }
+    } else if (b <= 0x20) {
+        if (b == 0) return false;
+        if (b != 0x20) st.prev = kAsciiPrev;
+        *st.out++ = static_cast<char16_t>(b);
+        return true;
+    } else if (b == kReset) {
+        st.prev = kAsciiPrev;
+        return true;
+    } else {
+        const int count = kLead.count[b];
+        if (kCheckIn && end - st.in < count) {
+            st.in = start;
+            return false;
+        }
+        int32_t diff = kLead.base[b];
+        int32_t v = kTrail.to_value[st.in[0]];
+        if (count > 1 && v >= 0) {
+            const int32_t v2 = kTrail.to_value[st.in[1]];
+            v = v2 < 0 ? -1 : v * kTrailCount + v2;
+            if (count > 2 && v >= 0) {
+                const int32_t v3 = kTrail.to_value[st.in[2]];
+                v = v3 < 0 ? -1 : v * kTrailCount + v3;
             }
         }
-        prev = NextPrev(c);
-        uint32_t m = map ? map(static_cast<uint32_t>(c)) : static_cast<uint32_t>(c);
-        if (m > 0xFFFF) {
-            if (m > 0x10FFFF || out_end - out < 2) {
-                in = start;
-                break;
-            }
-            m -= 0x10000;
-            out[0] = static_cast<char16_t>(0xD800 + (m >> 10));
-            out[1] = static_cast<char16_t>(0xDC00 + (m & 0x3FF));
-            out += 2;
-        } else {
-            *out++ = static_cast<char16_t>(m);
+        if (v < 0) {
+            st.in = start;
+            return false;
+        }
+        st.in += count;
+        c = st.prev + diff + v;
+        if (static_cast<uint32_t>(c) > 0x10FFFF) {
+            st.in = start;
+            return false;
         }
     }
-    *cursor = in;
-    return static_cast<int>(out - dst);
+    st.prev = NextPrev(c);
+    uint32_t m = kMapped ? map(static_cast<uint32_t>(c)) : static_cast<uint32_t>(c);
+    if (m <= 0xFFFF) {
+        *st.out++ = static_cast<char16_t>(m);
+        return true;
+    }
+    if (m > 0x10FFFF || (kCheckOut && out_end - st.out < 2)) {
+        st.in = start;
+        return false;
+    }
+    m -= 0x10000;
+    st.out[0] = static_cast<char16_t>(0xD800 + (m >> 10));
+    st.out[1] = static_cast<char16_t>(0xDC00 + (m & 0x3FF));
+    st.out += 2;
+    return true;
+}
+
+// Decodes into dst[0..max_units); answers the units written and moves
+// *cursor. kMapped: pass code points through `map`.
+template <bool kBounded, bool kMapped>
+int DecodeCore(const uint8_t** cursor, const uint8_t* end, int max_units, char16_t* dst, CodeMapFunc map) {
+    DecodeState st{*cursor, dst, kAsciiPrev};
+    char16_t* const out_end = dst + max_units;
+    if (kBounded) {
+        // A step takes at least as many bytes as it writes units, so while
+        // `in` stays below this limit four bytes remain and at least three
+        // units of room: no step needs a bounds check.
+        const ptrdiff_t room = std::min<ptrdiff_t>(end - st.in, out_end - st.out) - 3;
+        if (room > 0) {
+            const uint8_t* const fast_end = st.in + room;
+            while (st.in < fast_end)
+                if (!DecodeStep<false, false, kMapped>(st, end, out_end, map)) goto done;
+        }
+        while (st.in < end && st.out < out_end)
+            if (!DecodeStep<true, true, kMapped>(st, end, out_end, map)) goto done;
+    } else {
+        // Without an end the text ends at its 00, which is no trail byte, so
+        // only the output needs checking.
+        while (out_end - st.out >= 2)
+            if (!DecodeStep<false, false, kMapped>(st, nullptr, out_end, map)) goto done;
+        while (st.out < out_end)
+            if (!DecodeStep<false, true, kMapped>(st, nullptr, out_end, map)) goto done;
+    }
+done:
+    *cursor = st.in;
+    return static_cast<int>(st.out - dst);
+}
+
+template <bool kBounded>
+int Decode(const uint8_t** cursor, const uint8_t* end, int max_units, char16_t* dst, CodeMapFunc map) {
+    return map ? DecodeCore<kBounded, true>(cursor, end, max_units, dst, map)
+               : DecodeCore<kBounded, false>(cursor, end, max_units, dst, nullptr);
 }
 
 }  // namespace
 
 uint8_t* Bocu1EncodeRange(const char16_t* src, const char16_t* src_end, uint8_t* dst, CodeMapFunc map) {
     if (!src) return dst;
-    const size_t n = NoEnd(src_end) ? EncodeCore<false, false>(src, nullptr, dst, map)
-                                    : EncodeCore<true, false>(src, src_end, dst, map);
+    const size_t n = NoEnd(src_end) ? Encode<false, false>(src, nullptr, dst, map) : Encode<true, false>(src, src_end, dst, map);
     return dst + n;
 }
 
@@ -281,9 +365,9 @@ int Bocu1Encode(const char16_t* src, const char16_t* src_end, uint8_t* dst) {
     if (!src) return 0;
     size_t n;
     if (NoEnd(src_end))
-        n = dst ? EncodeCore<false, false>(src, nullptr, dst, nullptr) : EncodeCore<false, true>(src, nullptr, nullptr, nullptr);
+        n = dst ? Encode<false, false>(src, nullptr, dst, nullptr) : Encode<false, true>(src, nullptr, nullptr, nullptr);
     else
-        n = dst ? EncodeCore<true, false>(src, src_end, dst, nullptr) : EncodeCore<true, true>(src, src_end, nullptr, nullptr);
+        n = dst ? Encode<true, false>(src, src_end, dst, nullptr) : Encode<true, true>(src, src_end, nullptr, nullptr);
     return static_cast<int>(n);
 }
 
@@ -299,8 +383,7 @@ char16_t* Bocu1Decode(const uint8_t** cursor, const uint8_t* end, int max_units,
     }
     int units = 0;
     if (cursor && *cursor) {
-        units = NoEnd(end) ? DecodeCore<false>(cursor, nullptr, max_units, dst, map)
-                           : DecodeCore<true>(cursor, end, max_units, dst, map);
+        units = NoEnd(end) ? Decode<false>(cursor, nullptr, max_units, dst, map) : Decode<true>(cursor, end, max_units, dst, map);
     }
     dst[units] = 0;
     if (out_units) *out_units = units;
@@ -317,7 +400,7 @@ char16_t* Bocu1DecodeString(const uint8_t* src, const uint8_t** nul_out) {
     if (!dst) return nullptr;
     const uint8_t* cursor = src;
     int units = 0;
-    if (src) units = DecodeCore<true>(&cursor, src + n, static_cast<int>(n), dst, nullptr);
+    if (src) units = Decode<true>(&cursor, src + n, static_cast<int>(n), dst, nullptr);
     dst[units] = 0;
     return dst;
 }

@@ -140,20 +140,39 @@ int TOFile::WriteBOM() {
     }
 }
 
-// Converts n units (no pair split inside) straight into the buffer; the
-// caller made room for 4 bytes (UTF-8) or 2 bytes (ANSI) a unit.
+// Converts n units (no pair split inside) straight into the buffer, first
+// making room for the worst case: 3 bytes a unit and the converter's two
+// spare bytes (UTF-8), 2 bytes a unit (ANSI).
 int TOFile::Convert(const char16_t* text, int n) {
     if (n <= 0) return 0;
-    int room = capacity_ - used_;
-    int per_unit = code == 65001 ? 4 : 2;
-    if (room < n * per_unit && FlushBuffer() != 0) return -1;
-    char* dst = reinterpret_cast<char*>(buf_ + used_);
-    int produced = code == 65001 ? Utf16ToUtf8(text, n, dst, capacity_ - used_)
-                                 : WideToMultiByte(kCpAnsi, text, n, dst, capacity_ - used_);
-    if (produced < 0 || (produced == 0 && code != 65001)) return -1;
-    used_ += produced;
+    if (capacity_ - used_ < WorstCaseBytes(n) && FlushBuffer() != 0) return -1;
+    if (code != 65001) {
+        int produced = WideToMultiByte(kCpAnsi, text, n, reinterpret_cast<char*>(buf_ + used_), capacity_ - used_);
+        if (produced <= 0) return -1;
+        used_ += produced;
+        return 0;
+    }
+    // The UTF-8 coder stops at a NUL: convert the runs between NULs.
+    while (n > 0) {
+        int run = 0;
+        while (run < n && text[run] != 0) ++run;
+        if (run > 0) {
+            int produced = Utf16ToUtf8(text, run, reinterpret_cast<char*>(buf_ + used_), capacity_ - used_);
+            if (produced < 0) return -1;
+            used_ += produced;
+        }
+        int step = run;
+        if (run < n) {
+            buf_[used_++] = 0;
+            ++step;
+        }
+        text += step;
+        n -= step;
+    }
     return 0;
 }
+
+int TOFile::WorstCaseBytes(int units) const { return code == 65001 ? units * 3 + 2 : units * 2; }
 
 int TOFile::WriteText(const char16_t* text, int n) {
     if (n < 0 || (n > 0 && !text)) return -1;
@@ -176,7 +195,6 @@ int TOFile::WriteText(const char16_t* text, int n) {
         return 0;
     }
     if (code != 1 && code != 65001) return -1;
-    int per_unit = code == 65001 ? 4 : 2;
     if (pending_high_ && n > 0) {
         char16_t pair[2] = {pending_high_, text[0]};
         pending_high_ = 0;
@@ -190,7 +208,8 @@ int TOFile::WriteText(const char16_t* text, int n) {
         }
     }
     while (n > 0) {
-        int take = (capacity_ - used_) / per_unit;
+        int room = capacity_ - used_ - (code == 65001 ? 2 : 0);
+        int take = room > 0 ? room / (code == 65001 ? 3 : 2) : 0;
         if (take > n) take = n;
         if (take < n && take > 0 && IsHighSurrogate(text[take - 1])) --take;
         if (take == n && IsHighSurrogate(text[n - 1])) {

@@ -88,6 +88,7 @@ protected:
 
 private:
     int Convert(const char16_t* text, int n);
+    int WorstCaseBytes(int units) const;
     char16_t pending_high_ = 0;
 };
 

@@ -24,6 +24,17 @@ __tnstrW WithNumber(const char16_t* name, int i) {
 
 }  // namespace
 
+int ParseDecimalInt(const char16_t* text) {
+    std::u16string_view t(text ? text : u"");
+    size_t i = 0;
+    while (i < t.size() && (t[i] == u' ' || t[i] == u'\t')) ++i;
+    bool negative = false;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
+    uint32_t v = 0;
+    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i) v = v * 10 + static_cast<uint32_t>(t[i] - u'0');
+    return static_cast<int>(negative ? 0u - v : v);
+}
+
 void SplitStringList(const char16_t* text, tnstrW_vec& list, char16_t separator) {
     list.Clear();
     if (!text || !text[0]) return;
@@ -101,8 +112,7 @@ bool TRegKey::ReadIntList(const char16_t* name, int* values, int count) {
     tnstrW_vec pieces;
     ReadStringList(name, pieces, u',');
     for (int i = 0; i < count && i < pieces.Count(); ++i) {
-        __tnstrA digits(pieces.Text(i), true);
-        values[i] = static_cast<int>(ParseIntA(digits.c_str(), nullptr, 0));
+        values[i] = ParseDecimalInt(pieces.Text(i));
     }
     return true;
 }

@@ -74,6 +74,10 @@ public:
     bool CopyTo(TRegKey* target);
 };
 
+// The profile reader's integer: optional sign, decimal digits up to the
+// first other character, 32-bit wrap-around; no digits gives 0.
+int ParseDecimalInt(const char16_t* text);
+
 // Splits `text` at each `separator` into `list` (cleared first); an empty
 // text gives no items.
 void SplitStringList(const char16_t* text, tnstrW_vec& list, char16_t separator);

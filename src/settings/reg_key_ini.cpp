@@ -10,18 +10,6 @@ namespace {
 
 std::u16string U(const char16_t* s) { return s ? std::u16string(s) : std::u16string(); }
 
-// The profile reader's integer: optional sign, decimal digits up to the
-// first other character, 32-bit wrap-around; no digits gives 0.
-int ParseIniInt(const std::u16string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-    uint32_t v = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) v = v * 10 + static_cast<uint32_t>(text[i] - u'0');
-    return static_cast<int>(negative ? 0u - v : v);
-}
-
 // A signed decimal 64-bit number; false when the text holds none.
 bool ParseIniInt64(const std::u16string& text, int64_t* out) {
     size_t i = 0;
@@ -156,7 +144,7 @@ bool TRegKeyIni::WriteString(const char16_t* name, const char16_t* text) {
 int TRegKeyIni::ReadInteger(const char16_t* name, int def) {
     std::u16string value;
     if (!IniStore::Instance().GetString(file_, U(section_path_), U(name), &value)) return def;
-    return ParseIniInt(value);
+    return ParseDecimalInt(value.c_str());
 }
 
 bool TRegKeyIni::WriteInteger(const char16_t* name, int value) {

@@ -11,6 +11,7 @@
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
+#include "foundation/text_ifile.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
 #include "settings/qn_profile.h"
@@ -20,8 +21,6 @@
 __tnstrW SettingsTransferPath;
 
 namespace {
-
-constexpr int64_t kMaxExchangeBytes = 64ll * 1024 * 1024;
 
 int HexDigit(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
@@ -46,28 +45,21 @@ int ParseTypedInt(const char16_t* text) {
         for (size_t i = 1; i < t.size() && HexDigit(t[i]) >= 0; ++i) v = v * 16 + static_cast<uint32_t>(HexDigit(t[i]));
         return static_cast<int>(v);
     }
-    size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
-    for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i) v = v * 10 + static_cast<uint32_t>(t[i] - u'0');
-    return static_cast<int>(negative ? 0u - v : v);
+    return ParseDecimalInt(text);
 }
 
-std::optional<std::u16string> ReadTextFile(const char16_t* path) {
-    int fd = Fio().Open(__tnstrW(path).ToUtf8(), kFioRead);
-    if (fd < 0) return std::nullopt;
-    std::vector<uint8_t> bytes;
-    FileStatInfo info{};
-    bool ok = Fio().Stat(fd, &info) == 0 && info.size >= 0 && info.size <= kMaxExchangeBytes;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(info.size));
-        ok = bytes.empty() || PReadFull(fd, bytes.data(), bytes.size(), 0) == 0;
-    }
-    Fio().Close(fd);
-    std::u16string text;
-    IniEncoding encoding;
-    if (!ok || !IniStore::Decode(bytes, &text, &encoding)) return std::nullopt;
-    return text;
+// The lines of a text file in any encoding the text input file knows;
+// nothing when it cannot be opened or a read fails.
+std::optional<std::vector<std::u16string>> ReadLines(const char16_t* path) {
+    TIFile file;
+    if (file.Open(path) < 0) return std::nullopt;
+    std::vector<std::u16string> lines;
+    std::u16string line;
+    while (file.ReadLine(line) >= 0) lines.push_back(line);
+    bool failed = file.ReadFailed();
+    file.Close();
+    if (failed) return std::nullopt;
+    return lines;
 }
 
 std::vector<uint8_t> Utf16Bytes(const std::u16string& units) {
@@ -184,21 +176,14 @@ bool Setup2Reg::WriteValue(TRegKey* key, const char16_t* name, const char16_t* t
 
 bool Ini2Reg::Import(Ini2Reg* importer, const char16_t* path, TRegProfile* root) {
     if (!root->Open(nullptr, true)) return false;
-    std::optional<std::u16string> text = ReadTextFile(path);
-    if (!text) return false;
+    std::optional<std::vector<std::u16string>> lines = ReadLines(path);
+    if (!lines) return false;
     importer->write_failed_ = false;
     ImportBatch batch(root->RootKey());
     std::unique_ptr<TRegKey> key;
     bool stopped = false;
-    const std::u16string& t = *text;
-    size_t pos = 0;
-    while (pos < t.size() && !stopped) {
-        size_t end = t.find_first_of(u"\r\n", pos);
-        if (end == std::u16string::npos) end = t.size();
-        std::u16string line = t.substr(pos, end - pos);
-        pos = end;
-        if (pos < t.size() && t[pos] == u'\r') ++pos;
-        if (pos < t.size() && t[pos] == u'\n') ++pos;
+    for (const std::u16string& line : *lines) {
+        if (stopped) break;
         if (line.empty() || line[0] == u';') continue;
         if (line[0] == u'[') {
             size_t close = line.find(u']');

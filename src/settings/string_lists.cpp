@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "foundation/file_io.h"
+#include "foundation/text_ifile.h"
+#include "foundation/text_ofile.h"
 #include "settings/qn_profile.h"
 
 namespace {
@@ -66,4 +69,32 @@ void ReadNumberedList(const char16_t* keyName, HistoryArray& history, tnstrW_vec
         if (second) second->Add(item.c_str());
         history.Add(item.c_str());
     }
+}
+
+bool SaveLinesToFile(const tnstrW_vec& list, const char16_t* path) {
+    QnProfile& profile = AppProfile();
+    int code = profile.GetTextFileCode();
+    unsigned file_code = (code == 0 || code == 1201 || code == 65001) ? static_cast<unsigned>(code) : 1u;
+    __tnstrW temp(path);
+    temp.tnstrAppend(u".tmp");
+    TOFile file;
+    if (file.Create(temp) < 0) return false;
+    bool ok = file.SetCodePage(file_code) >= 0;
+    if (ok && profile.GetTextFileBOM() && file_code != 1) ok = file.WriteBOM() >= 0;
+    for (int i = 0; ok && i < list.Count(); ++i) ok = file.WriteLine(list.Text(i)) >= 0;
+    ok = file.Close() >= 0 && ok;
+    std::string from = temp.ToUtf8(), to = __tnstrW(path).ToUtf8();
+    ok = ok && Fio().Rename(from, to) == 0;
+    if (!ok) Fio().Remove(from);
+    return ok;
+}
+
+bool LoadLinesFromFile(HistoryArray& history, const char16_t* path) {
+    TIFile file;
+    if (file.Open(path) < 0) return false;
+    std::u16string line;
+    while (file.ReadLine(line) >= 0) history.Add(line.c_str());
+    bool ok = !file.ReadFailed();
+    file.Close();
+    return ok;
 }

@@ -34,3 +34,10 @@ bool WriteStringArray(const HistoryArray& history, TRegKey* key, const char16_t*
 // survives. Paths go through the profile's INI-relative rule.
 bool WriteNumberedList(const char16_t* keyName, const tnstrW_vec& list, bool paths);
 void ReadNumberedList(const char16_t* keyName, HistoryArray& history, tnstrW_vec* second, bool paths);
+// File form, in the profile's text-file code (Common/TextFileCode) with a
+// mark when Common/TextFileBOM is set. The file is replaced whole (written
+// beside it, then renamed), so a failed save leaves the old list.
+bool SaveLinesToFile(const tnstrW_vec& list, const char16_t* path);
+// Adds every line with HistoryArray::Add; false when the file cannot be
+// opened or read.
+bool LoadLinesFromFile(HistoryArray& history, const char16_t* path);
