@@ -10,6 +10,8 @@
 // The state is the single value `prev`, starting at 0x40 for every call.
 #include "foundation/encodings.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <new>
 
 namespace {
@@ -129,6 +131,17 @@ inline int32_t NextPrev(int32_t c) {
     return p + 4;
 }
 
+// Writes the difference of c from prev and moves prev on.
+[[gnu::always_inline]] inline uint8_t* WriteCodePoint(int32_t c, int32_t& prev, uint8_t* p) {
+    const int32_t d = c - prev;
+    prev = NextPrev(c);
+    if (static_cast<uint32_t>(d - kReachNeg1) <= static_cast<uint32_t>(kReachPos1 - kReachNeg1)) {
+        *p = static_cast<uint8_t>(kMiddle + d);
+        return p + 1;
+    }
+    return WriteLongDiff(d, p);
+}
+
 // One pass over the source. kBounded: stop at `end` as well as at a 0
 // unit. kCount: only count (dst unused). kMapped: pass units through `map`.
 template <bool kBounded, bool kCount, bool kMapped>
@@ -146,29 +159,31 @@ size_t EncodeCore(const char16_t* s, const char16_t* end, uint8_t* dst, CodeMapF
         }
         uint8_t* p = kCount ? scratch : out;
         uint8_t* q;
-        if (c <= 0x20) {
-            if (c == 0) break;
-            if (c != 0x20) prev = kAsciiPrev;
-            *p = static_cast<uint8_t>(c);
-            q = p + 1;
-        } else {
-            if (c - 0xD800u < 0x400u) {
-                // The partner is taken as it stands, without the mapping.
-                if (kBounded && s >= end) break;
-                const uint32_t low = *s;
-                if (low == 0) break;
-                ++s;
-                if (low - 0xDC00u >= 0x400u) continue;  // drop both units
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-            }
+        if (c - 0x21u < 0x3040u - 0x21u) {
+            // Below Hiragana: prev is always the simple rule.
             const int32_t d = static_cast<int32_t>(c) - prev;
-            prev = NextPrev(static_cast<int32_t>(c));
+            prev = static_cast<int32_t>(c & ~0x7Fu) + kAsciiPrev;
             if (static_cast<uint32_t>(d - kReachNeg1) <= static_cast<uint32_t>(kReachPos1 - kReachNeg1)) {
                 *p = static_cast<uint8_t>(kMiddle + d);
                 q = p + 1;
             } else {
                 q = WriteLongDiff(d, p);
             }
+        } else if (c <= 0x20) {
+            if (c == 0) break;
+            if (c != 0x20) prev = kAsciiPrev;
+            *p = static_cast<uint8_t>(c);
+            q = p + 1;
+        } else if (c - 0xD800u < 0x400u) {
+            // The partner is taken as it stands, without the mapping.
+            if (kBounded && s >= end) break;
+            const uint32_t low = *s;
+            if (low == 0) break;
+            ++s;
+            if (low - 0xDC00u >= 0x400u) continue;  // drop both units
+            q = WriteCodePoint(static_cast<int32_t>(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00)), prev, p);
+        } else {
+            q = WriteCodePoint(static_cast<int32_t>(c), prev, p);
         }
         if (kCount)
             counted += static_cast<size_t>(q - p);
@@ -224,94 +239,112 @@ constexpr LeadInfo MakeLeadInfo() {
 
 constexpr LeadInfo kLead = MakeLeadInfo();
 
+// Where one decoding pass stands.
+struct DecodeState {
+    const uint8_t* in;
+    char16_t* out;
+    int32_t prev;
+};
+
+// Decodes one character (or a reset byte). Answers false when decoding
+// ends: a 00 (the cursor then stays after it), a malformed or cut sequence,
+// a code point out of range or a pair without room (the cursor then stays
+// at the character). kCheckIn: the input may end within the character;
+// kCheckOut: the output may be short of two units. Without them the caller
+// guarantees that room.
+template <bool kCheckIn, bool kCheckOut, bool kMapped>
+[[gnu::always_inline]] inline bool DecodeStep(DecodeState& st, const uint8_t* end, char16_t* out_end, CodeMapFunc map) {
+    const uint8_t* const start = st.in;
+    const uint32_t b = *st.in++;
+    int32_t c;
+    if (b - static_cast<uint32_t>(kStartNeg2) < static_cast<uint32_t>(kStartPos2 - kStartNeg2)) {
+        c = st.prev + static_cast<int32_t>(b) - kMiddle;
+        if (!kMapped && c < 0x3040) {
+            st.prev = (c & ~0x7F) + kAsciiPrev;
+            *st.out++ = static_cast<char16_t>(c);
+            return true;
+        }
+    } else if (b <= 0x20) {
+        if (b == 0) return false;
+        if (b != 0x20) st.prev = kAsciiPrev;
+        *st.out++ = static_cast<char16_t>(b);
+        return true;
+    } else if (b == kReset) {
+        st.prev = kAsciiPrev;
+        return true;
+    } else {
+        const int count = kLead.count[b];
+        if (kCheckIn && end - st.in < count) {
+            st.in = start;
+            return false;
+        }
+        int32_t diff = kLead.base[b];
+        int32_t v = kTrail.to_value[st.in[0]];
+        if (count > 1 && v >= 0) {
+            const int32_t v2 = kTrail.to_value[st.in[1]];
+            v = v2 < 0 ? -1 : v * kTrailCount + v2;
+            if (count > 2 && v >= 0) {
+                const int32_t v3 = kTrail.to_value[st.in[2]];
+                v = v3 < 0 ? -1 : v * kTrailCount + v3;
+            }
+        }
+        if (v < 0) {
+            st.in = start;
+            return false;
+        }
+        st.in += count;
+        c = st.prev + diff + v;
+        if (static_cast<uint32_t>(c) > 0x10FFFF) {
+            st.in = start;
+            return false;
+        }
+    }
+    st.prev = NextPrev(c);
+    uint32_t m = kMapped ? map(static_cast<uint32_t>(c)) : static_cast<uint32_t>(c);
+    if (m <= 0xFFFF) {
+        *st.out++ = static_cast<char16_t>(m);
+        return true;
+    }
+    if (m > 0x10FFFF || (kCheckOut && out_end - st.out < 2)) {
+        st.in = start;
+        return false;
+    }
+    m -= 0x10000;
+    st.out[0] = static_cast<char16_t>(0xD800 + (m >> 10));
+    st.out[1] = static_cast<char16_t>(0xDC00 + (m & 0x3FF));
+    st.out += 2;
+    return true;
+}
+
 // Decodes into dst[0..max_units); answers the units written and moves
 // *cursor. kMapped: pass code points through `map`.
 template <bool kBounded, bool kMapped>
 int DecodeCore(const uint8_t** cursor, const uint8_t* end, int max_units, char16_t* dst, CodeMapFunc map) {
-    const uint8_t* in = *cursor;
-    char16_t* out = dst;
+    DecodeState st{*cursor, dst, kAsciiPrev};
     char16_t* const out_end = dst + max_units;
-    int32_t prev = kAsciiPrev;
-    while (out < out_end) {
-        if (kBounded && in >= end) break;
-        const uint8_t* start = in;
-        const uint32_t b = *in++;
-        int32_t c;
-        if (b - static_cast<uint32_t>(kStartNeg2) < static_cast<uint32_t>(kStartPos2 - kStartNeg2)) {
-            c = prev + static_cast<int32_t>(b) - kMiddle;
-            if (!kMapped && c < 0x3040) {
-                prev = (c & ~0x7F) + kAsciiPrev;
-                *out++ = static_cast<char16_t>(c);
-                continue;
-            }
-        } else if (b <= 0x20) {
-            if (b == 0) break;  // the cursor stays after the 00
-            if (b != 0x20) prev = kAsciiPrev;
-            *out++ = static_cast<char16_t>(b);
-            continue;
-        } else if (b == kReset) {
-            prev = kAsciiPrev;
-            continue;
-        } else {
-            const int count = kLead.count[b];
-            int32_t diff = kLead.base[b];
-            if (count == 1) {
-                if (kBounded && in >= end) {
-                    in = start;
-                    break;
-                }
-                const int32_t v = kTrail.to_value[*in];
-                if (v < 0) {
-                    in = start;
-                    break;
-                }
-                ++in;
-                diff += v;
-            } else {
-                int32_t trails = 0;
-                bool bad = false;
-                for (int i = 0; i < count; ++i) {
-                    if (kBounded && in >= end) {
-                        bad = true;
-                        break;
-                    }
-                    const int32_t v = kTrail.to_value[*in];
-                    if (v < 0) {
-                        bad = true;
-                        break;
-                    }
-                    ++in;
-                    trails = trails * kTrailCount + v;
-                }
-                if (bad) {
-                    in = start;
-                    break;
-                }
-                diff += trails;
-            }
-            c = prev + diff;
-            if (static_cast<uint32_t>(c) > 0x10FFFF) {
-                in = start;
-                break;
-            }
+    if (kBounded) {
+        // A step takes at least as many bytes as it writes units, so while
+        // `in` stays below this limit four bytes remain and at least three
+        // units of room: no step needs a bounds check.
+        const ptrdiff_t room = std::min<ptrdiff_t>(end - st.in, out_end - st.out) - 3;
+        if (room > 0) {
+            const uint8_t* const fast_end = st.in + room;
+            while (st.in < fast_end)
+                if (!DecodeStep<false, false, kMapped>(st, end, out_end, map)) goto done;
         }
-        prev = NextPrev(c);
-        uint32_t m = kMapped ? map(static_cast<uint32_t>(c)) : static_cast<uint32_t>(c);
-        if (m <= 0xFFFF) {
-            *out++ = static_cast<char16_t>(m);
-            continue;
-        }
-        if (m > 0x10FFFF || out_end - out < 2) {
-            in = start;
-            break;
-        }
-        m -= 0x10000;
-        out[0] = static_cast<char16_t>(0xD800 + (m >> 10));
-        out[1] = static_cast<char16_t>(0xDC00 + (m & 0x3FF));
-        out += 2;
+        while (st.in < end && st.out < out_end)
+            if (!DecodeStep<true, true, kMapped>(st, end, out_end, map)) goto done;
+    } else {
+        // Without an end the text ends at its 00, which is no trail byte, so
+        // only the output needs checking.
+        while (out_end - st.out >= 2)
+            if (!DecodeStep<false, false, kMapped>(st, nullptr, out_end, map)) goto done;
+        while (st.out < out_end)
+            if (!DecodeStep<false, true, kMapped>(st, nullptr, out_end, map)) goto done;
     }
-    *cursor = in;
-    return static_cast<int>(out - dst);
+done:
+    *cursor = st.in;
+    return static_cast<int>(st.out - dst);
 }
 
 template <bool kBounded>

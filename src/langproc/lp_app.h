@@ -6,6 +6,8 @@
 // processors are created; the getter is safe from any thread.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/strings.h"
 
 class TLangProcProfile;
@@ -21,8 +23,6 @@ __tnstrW LangProcFolder();
 // A profile file path as it is when the file exists; else the file of the
 // same name in LangProcFolder() when that one exists; else the path.
 __tnstrW LangProcShippedFile(const __tnstrW& path);
-// folder + '/' + name for a bare name, else the name.
-__tnstrW LangProcCombinePath(const __tnstrW& folder, const char16_t* name);
 
 // Message text of `id` from the program's text resource; `fallback` while
 // the text is missing.

@@ -152,8 +152,10 @@ TEST(Bocu1, CountWithoutDestinationAndStringForm) {
 // ICU codes the same bytes for well-formed text without U+0000. Where we
 // deviate on purpose ICU differs: it codes U+0000 as 00 and goes on, it
 // refuses unpaired surrogates, and it reports malformed bytes instead of
-// ending quietly. Both start every conversion with prev = 0x40 and treat FF
-// as a reset, so the state agrees text by text.
+// ending quietly. Both start every conversion with prev = 0x40 (ICU resets
+// its converter at each ucnv_fromUChars / ucnv_toUChars) and treat FF as a
+// reset, so the state agrees text by text; DeviatesOnlyWhereIntended shows
+// each point.
 class IcuBocu1 {
 public:
     IcuBocu1() {
@@ -229,6 +231,19 @@ TEST(Bocu1, AgreesWithIcuOnRandomTextsOfEveryScript) {
         ASSERT_EQ(Decode(expected, static_cast<int>(text.size())).text, text) << "text " << i;
         ASSERT_EQ(icu.Decode(ours), text) << "text " << i;
     }
+}
+
+TEST(Bocu1, DeviatesFromIcuOnlyWhereIntended) {
+    IcuBocu1 icu;
+    // Same: FF resets prev, and each conversion starts afresh.
+    EXPECT_EQ(icu.Decode(Bytes("D3 ED FF 89")), u"\u04399");
+    EXPECT_EQ(icu.Encode(u"\u0439"), icu.Encode(u"\u0439"));
+    EXPECT_EQ(Hex(icu.Encode(u"\U0001F600").data(), 3), "FC FF 5D");
+    // Different: ICU keeps U+0000 and goes on; for us 00 ends the text.
+    EXPECT_EQ(icu.Decode(Bytes("B1 00 B2")), std::u16string(u"a\0b", 3));
+    EXPECT_EQ(Decode(Bytes("B1 00 B2")).text, u"a");
+    EXPECT_EQ(Hex(icu.Encode(std::u16string(u"a\0b", 3)).data(), 3), "B1 00 B2");
+    EXPECT_EQ(Encode(std::u16string(u"a\0b", 3)), "B1");
 }
 
 }  // namespace

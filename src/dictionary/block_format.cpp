@@ -1,0 +1,118 @@
+#include "dictionary/block_format.h"
+
+#include <cstring>
+
+size_t SharedPrefixCount(const uint8_t* a, const uint8_t* b) {
+    size_t n = 0;
+    while (n < 255 && a[n] && a[n] == b[n]) ++n;
+    return n;
+}
+
+BlockRecordWalker::BlockRecordWalker(const uint8_t* image, size_t image_bytes) : image_(image), size_(image_bytes) {}
+
+int BlockRecordWalker::Next(RecordView* out) {
+    if (size_ < 2 || offset_ + 2 > size_) return 0;
+    uint32_t n = ReadLE16(image_ + offset_);
+    if (n == 0) return 0;
+    if (n < 1 || uint64_t{offset_} + 4 + n > size_) return -1;
+    uint8_t prefix = image_[offset_ + 2];
+    if (prefix > key_length_) return -1;
+    const uint8_t* suffix = image_ + offset_ + 4;
+    const auto* nul = static_cast<const uint8_t*>(std::memchr(suffix, 0, n));
+    if (!nul) return -1;
+    size_t suffix_length = static_cast<size_t>(nul - suffix);
+    if (prefix + suffix_length > kMaxKeyBytes) return -1;
+    std::memcpy(key_ + prefix, suffix, suffix_length);
+    key_length_ = prefix + suffix_length;
+    key_[key_length_] = 0;
+    if (out) {
+        out->offset = offset_;
+        out->length = n;
+        out->prefix = prefix;
+        out->attribute = image_[offset_ + 3];
+        out->suffix = suffix;
+        out->suffix_length = static_cast<uint32_t>(suffix_length);
+        out->body = nul + 1;
+        out->body_length = n - static_cast<uint32_t>(suffix_length) - 1;
+        out->next_offset = offset_ + 4 + n;
+    }
+    offset_ += 4 + n;
+    return 1;
+}
+
+int BlockRecordWalker::LongRecord(RecordView* out) {
+    // count word, 32-bit n, zero byte, attribute, key NUL body, 32-bit 0.
+    if (size_ < 8) return -1;
+    uint32_t n = ReadLE32(image_ + 2);
+    if (n < 1 || uint64_t{n} + 8 > size_) return -1;
+    const uint8_t* key = image_ + 8;
+    const auto* nul = static_cast<const uint8_t*>(std::memchr(key, 0, n));
+    if (!nul) return -1;
+    size_t key_length = static_cast<size_t>(nul - key);
+    if (key_length > kMaxKeyBytes) return -1;
+    std::memcpy(key_, key, key_length);
+    key_length_ = key_length;
+    key_[key_length] = 0;
+    if (out) {
+        out->offset = 2;
+        out->length = n;
+        out->prefix = image_[6];
+        out->attribute = image_[7];
+        out->suffix = key;
+        out->suffix_length = static_cast<uint32_t>(key_length);
+        out->body = nul + 1;
+        out->body_length = n - static_cast<uint32_t>(key_length) - 1;
+        out->next_offset = 8 + n;
+    }
+    return 1;
+}
+
+size_t PutRecord(uint8_t* dst, uint8_t prefix, uint8_t attribute, const uint8_t* suffix, size_t suffix_length,
+                 const uint8_t* body, uint32_t body_length) {
+    uint32_t n = static_cast<uint32_t>(suffix_length + 1 + body_length);
+    WriteLE16(dst, n);
+    dst[2] = prefix;
+    dst[3] = attribute;
+    if (suffix_length) std::memcpy(dst + 4, suffix, suffix_length);
+    dst[4 + suffix_length] = 0;
+    if (body_length) std::memcpy(dst + 5 + suffix_length, body, body_length);
+    return 4 + n;
+}
+
+size_t PutLongRecord(uint8_t* dst, uint8_t attribute, const uint8_t* key, size_t key_length, const uint8_t* body,
+                     uint32_t body_length) {
+    uint32_t n = static_cast<uint32_t>(key_length + 1 + body_length);
+    WriteLE32(dst, n);
+    dst[4] = 0;
+    dst[5] = attribute;
+    std::memcpy(dst + 6, key, key_length);
+    dst[6 + key_length] = 0;
+    if (body_length) std::memcpy(dst + 7 + key_length, body, body_length);
+    WriteLE32(dst + 6 + n, 0);
+    return 10 + n;
+}
+
+bool BlockImageBuilder::Add(const uint8_t* key, uint8_t attribute, const uint8_t* body, uint32_t body_length) {
+    size_t key_length = KeyLen(key);
+    if (key_length == 0 || key_length > kMaxKeyBytes) return false;
+    if (!previous_.empty() && KeyCompare(key, previous_.data()) <= 0) return false;
+    size_t prefix = previous_.empty() ? 0 : SharedPrefixCount(previous_.data(), key);
+    size_t n = key_length - prefix + 1 + body_length;
+    if (n > 0xFFFF) return false;
+    size_t at = bytes_.size();
+    bytes_.resize(at + 4 + n);
+    PutRecord(bytes_.data() + at, static_cast<uint8_t>(prefix), attribute, key + prefix, key_length - prefix, body,
+              body_length);
+    previous_.assign(key, key + key_length + 1);
+    return true;
+}
+
+std::vector<uint8_t> BlockImageBuilder::Finish() {
+    std::vector<uint8_t> image = bytes_;
+    image.push_back(0);
+    image.push_back(0);
+    size_t blocks = (image.size() + block_size_ - 1) / block_size_;
+    image.resize(blocks * block_size_, 0);
+    WriteLE16(image.data(), static_cast<uint32_t>(blocks));
+    return image;
+}

@@ -1,0 +1,123 @@
+#include "dictionary/data_buf.h"
+
+#include <cstring>
+#include <new>
+
+#include "dictionary/dic_bytes.h"
+
+namespace {
+constexpr size_t kLargeImage = 0x80000;
+}
+
+TDataBufBase::~TDataBufBase() { FreeImage(); }
+
+void TDataBufBase::FreeImage() {
+    delete[] buffer_;
+    buffer_ = nullptr;
+    large_allocation_ = false;
+}
+
+bool TDataBufFile::Init(uint32_t block_size) {
+    dirty_ = false;
+    current_block_ = -1;
+    block_size_ = block_size;
+    return true;
+}
+
+uint8_t* TDataBufFile::Alloc(int32_t block, uint16_t count_word) {
+    FreeImage();
+    capacity_ = 0;
+    uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
+    size_t bytes = size_t{blocks} * block_size_;
+    buffer_ = new (std::nothrow) uint8_t[bytes];
+    if (!buffer_) {
+        current_block_ = -1;
+        return nullptr;
+    }
+    std::memset(buffer_, 0, bytes);
+    large_allocation_ = bytes >= kLargeImage;
+    capacity_ = blocks;
+    SetHead(count_word, block);
+    return buffer_;
+}
+
+uint8_t* TDataBufFile::Reserve(int32_t block, uint16_t count_word) {
+    uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
+    if (!buffer_ || capacity_ < blocks) return Alloc(block, count_word);
+    SetHead(count_word, block);
+    return buffer_;
+}
+
+void TDataBufFile::Attach(uint8_t* image, uint16_t count_word, int32_t block, uint32_t capacity_blocks) {
+    FreeImage();
+    buffer_ = image;
+    capacity_ = capacity_blocks;
+    large_allocation_ = size_t{capacity_blocks} * block_size_ >= kLargeImage;
+    SetHead(count_word, block);
+}
+
+void TDataBufFile::SetHead(uint16_t count_word, int32_t block) {
+    count_word_ = count_word;
+    if (buffer_) WriteLE16(buffer_, count_word);
+    dirty_ = true;
+    current_block_ = block;
+}
+
+int TDataBufFile::SetCacheMode(int mode) {
+    int result = 0;
+    if (cache_mode_ != 0) result = Flush() ? 0 : -1;
+    cache_mode_ = mode;
+    return result;
+}
+
+int TDataBufFile::MarkDirty(int32_t block) {
+    if (cache_mode_) {
+        if (dirty_ && current_block_ >= 0 && current_block_ != block) {
+            if (!owner_ || owner_->WriteBlock(*this, current_block_) != 0) return -1;
+        }
+        dirty_ = true;
+        current_block_ = block;
+        return 0;
+    }
+    if (!owner_ || owner_->WriteBlock(*this, block) != 0) return -1;
+    dirty_ = false;
+    current_block_ = block;
+    return 0;
+}
+
+bool TDataBufFile::Flush() {
+    if (cache_mode_ && dirty_ && buffer_ && current_block_ >= 0) {
+        if (!owner_ || owner_->WriteBlock(*this, current_block_) != 0) return false;  // stays dirty
+    }
+    dirty_ = false;
+    return true;
+}
+
+bool TDataBufFile::Invalidate() {
+    bool ok = Flush();
+    current_block_ = -1;
+    return ok;
+}
+
+void TDataBufFile::ShiftBlocks(int64_t old_start, int64_t new_start) {
+    if (!buffer_ || current_block_ < 0 || block_size_ == 0) return;
+    current_block_ -= static_cast<int32_t>((new_start - old_start) / block_size_);
+}
+
+int32_t TDataBufFile::GetCountWord(int32_t block) {
+    if (buffer_ && current_block_ == block && block >= 0) return static_cast<int32_t>(count_word_ & 0xFFFF);
+    uint8_t two[2];
+    if (!owner_ || owner_->ReadAt(block, two, 2, 0) != 2) return -1;
+    return ReadLE16(two);
+}
+
+bool TDataBufFile::WriteCountWord(int32_t block, uint16_t count_word) {
+    uint8_t two[2];
+    WriteLE16(two, count_word);
+    return owner_ && owner_->WriteAt(block, two, 2, 0) == 2;
+}
+
+void TDataBufFile::SetBlockCount(uint32_t blocks) {
+    count_word_ = (count_word_ & 0x8000) | (blocks & 0x7FFF);
+    if (buffer_) WriteLE16(buffer_, count_word_);
+}

@@ -1,0 +1,261 @@
+#include "dictionary/empty_list.h"
+
+#include <algorithm>
+
+#include "dictionary/data_buf.h"
+#include "dictionary/dic_bytes.h"
+#include "foundation/debug_trace.h"
+
+EmptyList::~EmptyList() { Clear(); }
+
+void EmptyList::Clear() {
+    // Iteratively: a long chain must not recurse once a node.
+    EmptyList* node = next;
+    next = nullptr;
+    while (node) {
+        EmptyList* after = node->next;
+        node->next = nullptr;
+        delete node;
+        node = after;
+    }
+}
+
+void EmptyList::Register(int32_t first, int32_t n) {
+    if (n <= 0) return;
+    unsorted = 1;
+    int32_t d = next ? distance - first : -1;
+    next = new EmptyList(next, d, n);
+    distance = first;
+}
+
+std::vector<std::pair<int32_t, int32_t>> EmptyList::Runs() const {
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    int64_t start = distance;
+    for (const EmptyList* r = next; r; r = r->next) {
+        runs.emplace_back(static_cast<int32_t>(start), r->count);
+        start += r->distance;
+    }
+    return runs;
+}
+
+int EmptyList::Normalize() {
+    if (!next || !unsorted) return 0;
+    // Sorting the runs by start and joining those that touch gives the order
+    // the pairwise swaps would reach, in O(n log n) even for the long
+    // scattered lists a large file can hold.
+    auto runs = Runs();
+    std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<int32_t, int32_t>> joined;
+    for (const auto& r : runs) {
+        if (r.second <= 0) continue;
+        if (!joined.empty()) {
+            int64_t end = int64_t{joined.back().first} + joined.back().second;
+            if (r.first <= end) {
+                int64_t new_end = std::max<int64_t>(end, int64_t{r.first} + r.second);
+                joined.back().second = static_cast<int32_t>(new_end - joined.back().first);
+                continue;
+            }
+        }
+        joined.push_back(r);
+    }
+    Clear();
+    EmptyList* tail = this;
+    for (size_t i = 0; i < joined.size(); ++i) {
+        int32_t d = i + 1 < joined.size() ? joined[i + 1].first - joined[i].first : 0;
+        tail->next = new EmptyList(nullptr, d, joined[i].second);
+        tail = tail->next;
+    }
+    distance = joined.empty() ? 0 : joined.front().first;
+    unsorted = 0;
+    return (!joined.empty() && distance < 0) ? -1 : 0;
+}
+
+void EmptyList::Merge() {
+    EmptyList* pred = this;
+    EmptyList* r = next;
+    while (r && r->next) {
+        EmptyList* n = r->next;
+        if (r->distance == r->count) {
+            // The next run starts right behind this one.
+            r->distance += n->distance;
+            r->count += n->count;
+            r->next = n->next;
+            n->next = nullptr;
+            delete n;
+            continue;
+        }
+        if (r->distance == -n->count) {
+            // The next run ends right where this one starts.
+            pred->distance += r->distance;
+            n->count += r->count;
+            pred->next = n;
+            r->next = nullptr;
+            delete r;
+            r = n;
+            continue;
+        }
+        pred = r;
+        r = n;
+    }
+}
+
+EmptyList* EmptyList::FindRun(int32_t block, int32_t* offset) {
+    int64_t start = distance;
+    EmptyList* pred = this;
+    for (EmptyList* r = next; r; pred = r, r = r->next) {
+        if (block >= start && block < start + r->count) {
+            if (offset) *offset = static_cast<int32_t>(block - start);
+            return pred;
+        }
+        start += r->distance;
+    }
+    return nullptr;
+}
+
+void EmptyList::RemoveNextRun(EmptyList* node) {
+    EmptyList* r = node->next;
+    if (!r) return;
+    node->distance += r->distance;
+    node->next = r->next;
+    r->next = nullptr;
+    delete r;
+}
+
+int EmptyList::TakeBlock(int32_t block) {
+    if (!next) return -1;
+    int32_t off = 0;
+    EmptyList* pred = FindRun(block, &off);
+    if (!pred) return -1;
+    EmptyList* r = pred->next;
+    if (r->count == 1) {
+        RemoveNextRun(pred);
+    } else if (off == 0) {
+        pred->distance += 1;
+        r->distance -= 1;
+        r->count -= 1;
+    } else if (off == r->count - 1) {
+        r->count -= 1;
+    } else {
+        int32_t rest = r->count - off - 1;
+        r->count = off;
+        Register(block + 1, rest);
+    }
+    return 0;
+}
+
+int EmptyList::TakeBlocks(int32_t first, int32_t n) {
+    if (n == 1) return TakeBlock(first);
+    if (!next || n <= 0) return -1;
+    Normalize();
+    int32_t off = 0;
+    EmptyList* pred = FindRun(first, &off);
+    if (!pred) return -1;
+    EmptyList* r = pred->next;
+    if (off + n > r->count) return -1;
+    if (off == 0 && n == r->count) {
+        RemoveNextRun(pred);
+    } else if (off == 0) {
+        pred->distance += n;
+        r->distance -= n;
+        r->count -= n;
+    } else if (off + n == r->count) {
+        r->count -= n;
+    } else {
+        int32_t rest = r->count - off - n;
+        r->count = off;
+        Register(first + n, rest);
+    }
+    return 0;
+}
+
+int32_t EmptyList::Allocate(int32_t n, int32_t* out_count, int32_t lowest) {
+    if (!next || n <= 0) return -1;
+    if (n == 1 && lowest < 0) {
+        // The most recently freed run serves first.
+        int32_t start = distance;
+        EmptyList* r = next;
+        if (r->count > 1) {
+            distance += 1;
+            r->distance -= 1;
+            r->count -= 1;
+        } else {
+            RemoveNextRun(this);
+        }
+        if (out_count) *out_count = 1;
+        return start;
+    }
+    Normalize();
+    EmptyList* pred = this;
+    EmptyList* r = next;
+    int64_t start = distance;
+    while (r->next && !(r->count >= n && start >= lowest)) {
+        start += r->distance;
+        pred = r;
+        r = r->next;
+    }
+    if ((r->count < n && !out_count) || start < lowest) return -1;
+    if (out_count) *out_count = std::min(r->count, n);
+    r->count -= n;
+    if (r->count > 0) {
+        pred->distance += n;
+        r->distance -= n;
+    } else {
+        RemoveNextRun(pred);
+    }
+    return static_cast<int32_t>(start);
+}
+
+int32_t EmptyList::FreeRunLength(int32_t block) {
+    Normalize();
+    int32_t off = 0;
+    EmptyList* pred = FindRun(block, &off);
+    return pred ? pred->next->count - off : 0;
+}
+
+int LoadFreeChain(DataBlockIo& io, int32_t first_free, uint32_t data_blocks, EmptyList& list, int* error) {
+    int32_t block = first_free;
+    uint32_t steps = 0;
+    while (block >= 0 && static_cast<uint32_t>(block) < data_blocks) {
+        uint8_t link[6];
+        if (io.ReadAt(block, link, 6, 0) != 6) break;
+        if (ReadLE16(link) != 0) break;
+        int32_t following = static_cast<int32_t>(ReadLE32(link + 2));
+        // Each block has one successor, so a walk that visits more blocks
+        // than the data area holds has entered a cycle.
+        if (following == block || ++steps > data_blocks) {
+            DebugTrace("empty link list - linkage error");
+            list.Clear();
+            if (error) *error = kDicErrDamaged;
+            return -1;
+        }
+        list.Register(block, 1);
+        block = following;
+    }
+    list.Merge();
+    return 0;
+}
+
+int SaveFreeChain(DataBlockIo& io, EmptyList& list, int32_t* first_free, int* error) {
+    if (!list.HasRuns()) {
+        *first_free = -1;
+        return 0;
+    }
+    list.Normalize();
+    auto runs = list.Runs();
+    *first_free = runs.front().first;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        int32_t start = runs[i].first;
+        int32_t end = start + runs[i].second;  // one past the run's last block
+        for (int32_t b = start; b < end; ++b) {
+            int32_t following = b + 1 < end ? b + 1 : (i + 1 < runs.size() ? runs[i + 1].first : -1);
+            uint8_t link[6];
+            WriteLE16(link, 0);
+            WriteLE32(link + 2, static_cast<uint32_t>(following));
+            if (io.WriteAt(b, link, 6, 0) != 6) {
+                if (error) *error = kDicErrWrite;
+                return -1;
+            }
+        }
+    }
+    return 0;
+}

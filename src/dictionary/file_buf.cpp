@@ -1,0 +1,211 @@
+#include "dictionary/file_buf.h"
+
+#include <cerrno>
+#include <climits>
+#include <unistd.h>
+
+#include "dictionary/dic_bytes.h"
+#include "foundation/file_io.h"
+#include "foundation/strings.h"
+
+namespace {
+
+// Engine numbers of the Windows codes 0-55; 99 marks the codes the engine
+// does not distinguish.
+constexpr uint8_t kWindowsTable[56] = {
+    0,  98, 1,  16, 10, 9,  99, 99, 11, 99,  // 0-9
+    99, 18, 99, 99, 99, 16, 99, 16, 99, 16,  // 10-19
+    16, 7,  99, 5,  99, 5,  18, 18, 99, 5,   // 20-29
+    5,  99, 17, 17, 16, 99, 16, 99, 99, 4,   // 30-39
+    99, 99, 99, 99, 99, 99, 99, 99, 99, 99,  // 40-49
+    99, 20, 16, 16, 20, 16,                  // 50-55
+};
+
+// The Windows code that a POSIX failure of open/read/write stands for.
+uint32_t WindowsCodeOfErrno(int e) {
+    switch (e) {
+    case 0: return 0;
+    case ENOENT: return 2;         // file not found
+    case ENOTDIR: return 3;        // path not found
+    case EMFILE:
+    case ENFILE: return 4;         // too many open files
+    case EACCES:
+    case EPERM:
+    case EISDIR: return 5;         // access denied
+    case EBADF: return 6;          // invalid handle
+    case ENOMEM: return 8;         // not enough memory
+    case EROFS: return 19;         // write protected
+    case ENXIO:
+    case ENODEV: return 21;        // not ready
+    case EIO: return 30;           // read fault
+    case EWOULDBLOCK:
+    case EBUSY:
+    case ETXTBSY: return 32;       // sharing violation
+    case ENOLCK: return 33;        // lock violation
+    case ENOSPC:
+    case EDQUOT: return 39;        // disk full
+    case EEXIST: return 80;        // file exists
+    case EINVAL:
+    case EILSEQ: return 123;       // invalid name
+    case ENAMETOOLONG: return 206; // name too long
+    default: return 31;            // general failure
+    }
+}
+
+// Windows epoch (1601) to Unix epoch (1970) in seconds.
+constexpr int64_t kEpochDelta = 11644473600LL;
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return std::string();
+    std::string abs(cwd);
+    if (abs.empty() || abs.back() != '/') abs += '/';
+    return abs + path;
+}
+
+}  // namespace
+
+int MapWindowsError(uint32_t code) {
+    if (code < 56) return kWindowsTable[code];
+    if (code == 123) return kDicErrBadPath;
+    return kDicErrOther;
+}
+
+int MapFileError(int errno_value) { return MapWindowsError(WindowsCodeOfErrno(errno_value)); }
+
+FileBuf::FileBuf(int* error_field) : error_(error_field ? error_field : &own_error_) {}
+
+FileBuf::~FileBuf() { Close(); }
+
+int FileBuf::Open(const char16_t* name, unsigned mode) {
+    read_only_ = (mode & kReadWrite) == kRead;
+    *error_ = 0;
+    if (handle_ >= 0) {
+        *error_ = kDicErrAlreadyOpen;
+        return -1;
+    }
+    name_ = name ? std::u16string(name) : std::u16string();
+    std::string path = name_.empty() ? std::string() : U16ToUtf8(name_);
+    path_ = AbsolutePath(path);
+    if (path_.empty() || path_.find('\0') != std::string::npos) {
+        *error_ = kDicErrBadName;
+        return -1;
+    }
+    write_count_at_open_ = write_count_;
+    unsigned flags = read_only_ ? kFioRead : (kFioRead | kFioWrite);
+    // Creation never truncates before the lock is held: a file that another
+    // opener holds must stay intact.
+    if (mode & kCreate) flags |= kFioCreate;
+    int fd = Fio().Open(path_, flags, 0666);
+    if (fd < 0) {
+        *error_ = MapFileError(errno);
+        return -1;
+    }
+    if (Fio().Lock(fd, !read_only_, false) != 0) {
+        int e = errno;
+        Fio().Close(fd);
+        *error_ = (e == EWOULDBLOCK || e == EAGAIN) ? kDicErrSharing : MapFileError(e);
+        return -1;
+    }
+    if ((mode & kCreate) && Fio().Truncate(fd, 0) != 0) {
+        int e = errno;
+        Fio().Close(fd);
+        *error_ = MapFileError(e);
+        return -1;
+    }
+    handle_ = fd;
+    last_count_ = 0;
+    return 0;
+}
+
+void FileBuf::Close() {
+    if (handle_ < 0) return;
+    Fio().Close(handle_);  // closing the descriptor releases its flock
+    handle_ = -1;
+}
+
+int32_t FileBuf::Read(void* buffer, uint32_t count) {
+    last_count_ = 0;
+    if (handle_ < 0) {
+        *error_ = kDicErrRead;
+        return -1;
+    }
+    auto* p = static_cast<uint8_t*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t r = Fio().Read(handle_, p + done, count - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            *error_ = kDicErrRead;
+            return -1;
+        }
+        if (r == 0) break;
+        done += static_cast<uint32_t>(r);
+    }
+    last_count_ = done;
+    return static_cast<int32_t>(done);
+}
+
+int32_t FileBuf::Write(const void* buffer, uint32_t count) {
+    ++write_count_;
+    last_count_ = 0;
+    if (handle_ < 0) {
+        *error_ = kDicErrRead;
+        return -1;
+    }
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t r = Fio().Write(handle_, p + done, count - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            last_count_ = done;
+            *error_ = (errno == ENOSPC || errno == EDQUOT) ? kDicErrWrite : kDicErrRead;
+            return -1;
+        }
+        if (r == 0) break;
+        done += static_cast<uint32_t>(r);
+    }
+    last_count_ = done;
+    if (done != count) {
+        *error_ = kDicErrWrite;
+        return -1;
+    }
+    return static_cast<int32_t>(done);
+}
+
+int FileBuf::Seek(int64_t offset) {
+    if (handle_ < 0 || offset < 0 || Fio().Seek(handle_, offset, kFioSeekSet) != offset) {
+        *error_ = kDicErrVersion;
+        return -1;
+    }
+    return 0;
+}
+
+int FileBuf::Truncate(int64_t offset) {
+    if (handle_ < 0 || offset < 0) return -1;
+    if (Fio().Seek(handle_, offset, kFioSeekSet) != offset) return -1;
+    return Fio().Truncate(handle_, offset) == 0 ? 0 : -1;
+}
+
+int FileBuf::Flush() {
+    if (handle_ < 0 || Fio().Flush(handle_) != 0) {
+        *error_ = kDicErrRead;
+        return -1;
+    }
+    return 0;
+}
+
+uint64_t FileBuf::GetFileTime() const {
+    FileStatInfo info;
+    if (handle_ < 0 || Fio().Stat(handle_, &info) != 0) return 0;
+    return static_cast<uint64_t>(info.mtime_sec + kEpochDelta) * 10000000ULL +
+           static_cast<uint64_t>(info.mtime_nsec / 100);
+}
+
+int64_t FileBuf::Size() const {
+    FileStatInfo info;
+    if (handle_ < 0 || Fio().Stat(handle_, &info) != 0) return -1;
+    return info.size;
+}

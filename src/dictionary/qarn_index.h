@@ -1,0 +1,123 @@
+// The index layer: the index area of an open dictionary held in memory, one
+// entry per data block in use (its block number and first key) in ascending
+// key order. QarnIndex reads and writes the 16-bit entry form; HQarnIndex,
+// the one the dictionary object creates, reads either form and writes the
+// 32-bit form exactly when some block number exceeds 0xFFFF.
+//
+// Loading bounds everything it reads: the area is read only as far as the
+// file reaches, entries stop at the capacity, at an empty key or at the end
+// of the image, and a key longer than 1024 bytes or a block number outside
+// the data area is a damaged index (error 31), never an overrun.
+//
+// Ownership: the joined layer owns the index; the index owns its entries
+// (loaded ones live in one arena block, later ones are single allocations).
+// The header and the file belong to the dictionary object.
+// Threads: not synchronised; read under the dictionary's reader lock and
+// changed under its writer lock.
+// Invariant: used_bytes() bounds the room the entries take when written, so
+// that a write never passes the area.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dictionary/qarn_object.h"
+
+class DicHeader;
+class FileBuf;
+
+// Expands a compressed index area (distribution dictionaries).
+class AreaExpander {
+public:
+    virtual ~AreaExpander() = default;
+    virtual bool Expand(const uint8_t* in, size_t n, std::vector<uint8_t>* out) = 0;
+};
+
+// A bump allocator over one block; it never frees single items.
+class SimpleAllocator {
+public:
+    explicit SimpleAllocator(size_t size);
+    ~SimpleAllocator() { delete[] block_; }
+    SimpleAllocator(const SimpleAllocator&) = delete;
+    SimpleAllocator& operator=(const SimpleAllocator&) = delete;
+    bool ok() const { return block_ != nullptr; }
+    uint8_t* Alloc(size_t n);
+    bool Owns(const uint8_t* p) const { return block_ && p >= block_ && p < block_ + size_; }
+
+private:
+    uint8_t* block_;
+    size_t size_;
+    size_t next_ = 0;
+    size_t handed_out_ = 0;
+};
+
+class QarnIndex : public QarnObject {
+public:
+    QarnIndex(int* error_field, FileBuf* file) : QarnObject(error_field), file_(file) {}
+    ~QarnIndex() override;
+
+    // Takes the header, sizes the entry array and loads; 0, or -1 with
+    // error 2 (or the damage error of the load). Clean afterwards.
+    int Open(DicHeader* header);
+    virtual int Load();
+    virtual void Close();
+    bool WriteIfDirty();
+    // 0, or -1 (error 6 for the seek, 3 when the entries would pass the area,
+    // or the write's error).
+    virtual int Write();
+
+    int Find(const uint8_t* key) const;
+    int Insert(int entry, uint32_t block, const uint8_t* key);
+    int SetKey(int entry, const uint8_t* key);
+    int Delete(int entry);
+    uint32_t FreeBytes() const;
+    int FindBlock(uint32_t block) const;
+    bool CanGrow(uint32_t blocks) const;
+    void Resize(int32_t blocks);
+    void MoveForward(uint32_t blocks);
+    void MoveBack(uint32_t blocks);
+
+    int Count() const { return count_; }
+    int Capacity() const { return capacity_; }
+    uint32_t Block(int entry) const;
+    void SetBlock(int entry, uint32_t block);
+    const uint8_t* Key(int entry) const { return entries_[entry] + 4; }
+    uint64_t AreaOffset() const { return area_offset_; }
+    uint32_t AreaSize() const { return area_size_; }
+    int64_t UsedBytes() const { return used_bytes_; }
+    bool dirty() const { return dirty_; }
+    void set_dirty(bool d) { dirty_ = d; }
+    void set_expander(AreaExpander* e) { expander_ = e; }
+
+protected:
+    // Reads the area as far as the file holds it; null image for an empty
+    // index. Expands a compressed area when `compressed`.
+    int ReadImage(bool compressed, std::vector<uint8_t>* image);
+    // Parses entries of `number_bytes`-byte block numbers from the image.
+    int ParseEntries(const std::vector<uint8_t>& image, int number_bytes);
+    int WriteForm(int number_bytes);
+    void FreeEntries();
+    bool GrowArray(int new_capacity);
+
+    FileBuf* file_;
+    DicHeader* header_ = nullptr;
+    AreaExpander* expander_ = nullptr;
+    uint64_t area_offset_ = 0;
+    uint32_t area_size_ = 0;
+    int64_t used_bytes_ = 0;
+    int count_ = 0;
+    bool dirty_ = false;
+    uint8_t** entries_ = nullptr;
+    int capacity_ = 0;
+    std::unique_ptr<SimpleAllocator> arena_;
+};
+
+class HQarnIndex : public QarnIndex {
+public:
+    using QarnIndex::QarnIndex;
+    int Load() override;
+    int Write() override;
+    bool NeedsWideNumbers() const;
+};

@@ -1,0 +1,211 @@
+#include "dictionary/qarn_index.h"
+
+#include <gtest/gtest.h>
+
+#include "dic_test_util.h"
+#include "dictionary/dic_bytes.h"
+#include "dictionary/dic_header.h"
+#include "dictionary/file_buf.h"
+
+namespace {
+
+// A dictionary file with a header, an index area of `index_blocks` blocks
+// holding `index` (zero-filled behind) and `data_blocks` zero blocks.
+class IndexFile {
+public:
+    IndexFile(const std::vector<uint8_t>& index, uint16_t index_blocks, uint32_t data_blocks, bool wide,
+              uint32_t entries, bool write_data = true) {
+        header.MakeNew(0x08, 1);
+        header.Set16(DicHeader::kIndexBlocks, index_blocks);
+        header.Set32(DicHeader::kDataBlocks, data_blocks);
+        header.Set32(DicHeader::kIndexEntries, entries);
+        header.bytes()[DicHeader::kIndexWidth] = wide ? 1 : 0;
+        std::vector<uint8_t> bytes(header.bytes(), header.bytes() + 1024);
+        std::vector<uint8_t> area(size_t(index_blocks) * 1024, 0);
+        std::copy(index.begin(), index.begin() + std::min(index.size(), area.size()), area.begin());
+        bytes.insert(bytes.end(), area.begin(), area.end());
+        if (write_data) bytes.resize(bytes.size() + size_t(data_blocks) * 1024, 0);
+        Rewrite(bytes);
+    }
+    void Rewrite(const std::vector<uint8_t>& bytes) {
+        file.Close();
+        file.Create(dir.File16("i.dic").c_str());
+        file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    }
+    std::vector<uint8_t> AreaBytes(size_t n) {
+        std::vector<uint8_t> v(n);
+        file.Seek(1024);
+        file.Read(v.data(), static_cast<uint32_t>(n));
+        return v;
+    }
+    TempFolder dir;
+    int error = 0;
+    FileBuf file{&error};
+    DicHeader header;
+};
+
+std::vector<uint8_t> Entries16(std::initializer_list<std::pair<uint16_t, const char*>> entries) {
+    std::vector<uint8_t> v;
+    for (auto [block, key] : entries) {
+        v.push_back(static_cast<uint8_t>(block));
+        v.push_back(static_cast<uint8_t>(block >> 8));
+        v.insert(v.end(), key, key + std::strlen(key) + 1);
+    }
+    return v;
+}
+
+TEST(QarnIndex, FindAnswersTheLastEntryNotAboveTheKey) {
+    IndexFile f(Entries16({{0, "b"}, {1, "d"}, {2, "f"}}), 1, 3, false, 3);
+    HQarnIndex index(&f.error, &f.file);
+    ASSERT_EQ(index.Open(&f.header), 0);
+    ASSERT_EQ(index.Count(), 3);
+    struct {
+        const char* key;
+        int entry;
+    } cases[] = {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 1}, {"e", 1}, {"f", 2}, {"z", 2}};
+    for (auto c : cases) EXPECT_EQ(index.Find(K(c.key)), c.entry) << c.key;
+}
+
+TEST(QarnIndex, EmptyAreaAndZeroEntryHeader) {
+    IndexFile f({0, 0, 0, 0}, 1, 0, false, 0);
+    HQarnIndex index(&f.error, &f.file);
+    ASSERT_EQ(index.Open(&f.header), 0);
+    EXPECT_EQ(index.Count(), 0);
+    EXPECT_EQ(index.Capacity(), 256);
+    EXPECT_EQ(index.Find(K("x")), 0);
+}
+
+TEST(QarnIndex, EntryFormsOnDisk) {
+    // 16-bit form while every block number fits, the 32-bit form once one
+    // exceeds 0xFFFF, and back.
+    IndexFile f({}, 1, 0x20000, false, 0, false);
+    HQarnIndex index(&f.error, &f.file);
+    ASSERT_EQ(index.Open(&f.header), 0);
+    ASSERT_EQ(index.Insert(0, 0x0102, K("apple")), 0);
+    ASSERT_EQ(index.Insert(1, 0x0003, K("b")), 0);
+    ASSERT_EQ(index.Write(), 0);
+    EXPECT_FALSE(index.NeedsWideNumbers());
+    EXPECT_EQ(Hex(f.AreaBytes(16)), "02016170706c650003006200" "00000000");
+    index.SetBlock(1, 0x10004);
+    EXPECT_TRUE(index.NeedsWideNumbers());
+    ASSERT_EQ(index.Write(), 0);
+    EXPECT_EQ(Hex(f.AreaBytes(20)), "02010000617070" "6c6500" "04000100" "6200" "00000000");
+    index.SetBlock(1, 0x0004);
+    ASSERT_EQ(index.Write(), 0);
+    EXPECT_EQ(Hex(f.AreaBytes(12)), "0201617070" "6c6500" "04006200");
+}
+
+TEST(QarnIndex, ReadsThe32BitForm) {
+    std::vector<uint8_t> area = Unhex("0200010061000300000062000000");
+    IndexFile f(area, 1, 0x10003, true, 2, false);
+    HQarnIndex index(&f.error, &f.file);
+    ASSERT_EQ(index.Open(&f.header), 0);
+    ASSERT_EQ(index.Count(), 2);
+    EXPECT_EQ(index.Block(0), 0x10002u);
+    EXPECT_EQ(index.Block(1), 3u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(index.Key(1)), "b");
+}
+
+TEST(QarnIndex, ArrayGrowsAndShrinksBy256) {
+    IndexFile f({}, 16, 1, false, 0);
+    HQarnIndex index(&f.error, &f.file);
+    ASSERT_EQ(index.Open(&f.header), 0);
+    char key[8];
+    for (int i = 0; i < 257; ++i) {
+        std::snprintf(key, sizeof key, "k%04d", i);
+        ASSERT_EQ(index.Insert(i, 0, K(key)), 0);
+    }
+    EXPECT_EQ(index.Capacity(), 512);
+    index.Delete(0);
+    EXPECT_EQ(index.Capacity(), 512);
+    index.Delete(0);
+    EXPECT_EQ(index.Count(), 255);
+    EXPECT_EQ(index.Capacity(), 256);
+}
+
+TEST(QarnIndex, InsertThatDoesNotFitIsError3AndChangesNothing) {
+    IndexFile f({}, 1, 1, false, 0);
+    HQarnIndex index(&f.error, &f.file);
+    ASSERT_EQ(index.Open(&f.header), 0);
+    std::string key(1000, 'a');
+    ASSERT_EQ(index.Insert(0, 0, K(key.c_str())), 0);
+    std::string other(20, 'b');
+    EXPECT_EQ(index.Insert(1, 0, K(other.c_str())), -1);
+    EXPECT_EQ(f.error, 3);
+    EXPECT_EQ(index.Count(), 1);
+    EXPECT_EQ(index.SetKey(0, K(std::string(1020, 'c').c_str())), -1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(index.Key(0)), key.c_str());
+}
+
+TEST(QarnIndex, DamagedAreasAreBoundedOrRefused) {
+    struct Case {
+        std::vector<uint8_t> area;
+        uint32_t data_blocks;
+        int result;
+        int count;
+    } cases[] = {
+        {Entries16({{0, "a"}, {7, "b"}}), 3, -1, 0},                       // block past the data area
+        {Entries16({{0, std::string(1025, 'k').c_str()}}), 3, -1, 0},      // key over 1024 bytes
+        {Entries16({{0, std::string(1024, 'k').c_str()}}), 3, 0, 1},
+    };
+    for (const Case& c : cases) {
+        IndexFile f(c.area, 2, c.data_blocks, false, 2);
+        HQarnIndex index(&f.error, &f.file);
+        EXPECT_EQ(index.Open(&f.header), c.result);
+        if (c.result < 0) {
+            EXPECT_EQ(f.error, 31);
+        }
+        EXPECT_EQ(index.Count(), c.count);
+    }
+    // An area that runs to the end of the file without a NUL: the partial
+    // entry is dropped; an area the file does not hold is read as far as it goes.
+    IndexFile f(Entries16({{0, "a"}}), 1, 1, false, 1);
+    std::vector<uint8_t> bytes(f.header.bytes(), f.header.bytes() + 1024);
+    f.header.Set16(DicHeader::kIndexBlocks, 60000);
+    std::vector<uint8_t> cut = Entries16({{0, "a"}, {0, "bc"}});
+    cut.pop_back();
+    bytes.insert(bytes.end(), cut.begin(), cut.end());
+    f.Rewrite(bytes);
+    HQarnIndex index(&f.error, &f.file);
+    ASSERT_EQ(index.Open(&f.header), 0);
+    EXPECT_EQ(index.Count(), 1);
+}
+
+TEST(QarnIndex, BitFlippedAreasNeverOverrun) {
+    std::vector<uint8_t> area = Entries16({{0, "alpha"}, {1, "beta"}, {2, "gamma"}, {3, "delta"}});
+    ForEachBitFlip(area, area.size(), [&](const std::vector<uint8_t>& bad) {
+        for (bool wide : {false, true}) {
+            IndexFile f(bad, 1, 4, wide, 4);
+            HQarnIndex index(&f.error, &f.file);
+            int r = index.Open(&f.header);
+            if (r < 0) {
+                EXPECT_TRUE(f.error == 31 || f.error == 2) << f.error;
+                continue;
+            }
+            for (int i = 0; i < index.Count(); ++i) {
+                EXPECT_LT(index.Block(i), 4u);
+                EXPECT_LE(KeyLen(index.Key(i)), 1024u);
+            }
+        }
+    });
+}
+
+TEST(QarnIndex, MovesKeepBlockNumbersInStep) {
+    IndexFile f(Entries16({{5, "a"}, {9, "b"}}), 2, 10, false, 2);
+    HQarnIndex index(&f.error, &f.file);
+    ASSERT_EQ(index.Open(&f.header), 0);
+    index.Resize(1);
+    EXPECT_EQ(index.AreaSize(), 3u * 1024);
+    EXPECT_EQ(index.Block(0), 4u);
+    index.MoveForward(2);
+    EXPECT_EQ(index.AreaOffset(), 1024u + 2048);
+    EXPECT_EQ(index.Block(1), 6u);
+    index.MoveBack(1);
+    EXPECT_EQ(index.AreaOffset(), 2048u);
+    EXPECT_EQ(index.AreaSize(), 4u * 1024);
+    EXPECT_EQ(index.FindBlock(6), 1);
+    EXPECT_TRUE(index.CanGrow(65531));
+    EXPECT_FALSE(index.CanGrow(65532));
+}
+
+}  // namespace
