@@ -135,11 +135,13 @@ TEST_F(LogFileTest, ClosedLogsIgnoreLinesAndLongLinesAreCut) {
     ASSERT_TRUE(OpenTraceLog("qarn_tlog.txt", 0, false));
     EXPECT_TRUE(IsTraceLogOpen());
     TraceLogWrite(std::string(3000, 'x').c_str());
+    // 1023 bytes and a three-byte character: the cut falls before it.
+    TraceLogWrite((std::string(1023, 'y') + "\xE6\x97\xA5").c_str());
     CloseTraceLog();
     EXPECT_FALSE(IsTraceLogOpen());
     TraceLogWrite("after close");
     std::string text = Read("qarn_tlog.txt");
-    EXPECT_EQ(text.size(), 12 + kLogLineMax + 2);
+    EXPECT_EQ(text.size(), (12 + kLogLineMax + 2) + (12 + 1023 + 2));
 }
 
 TEST_F(LogFileTest, OpenFailsWithoutAUsableFolder) {
