@@ -58,10 +58,11 @@ constexpr TrailTables MakeTrailTables() {
 
 constexpr TrailTables kTrail = MakeTrailTables();
 
-// The encoder writes it with selects: there the next prev does not depend
-// on the last one, and in mixed text the script changes too often for
-// branches to predict. The decoder's prev feeds the next code point, so a
-// predicted branch keeps that chain short and serves it better.
+// The prev that follows code point c, in two equal forms. The encoder's
+// uses selects: its next prev does not depend on the last one, and in mixed
+// text the script changes too often for branches to predict. In the
+// decoder prev feeds the next code point, and a predicted branch keeps that
+// chain short.
 inline int32_t NextPrev(int32_t c) {
     int32_t r = (c & ~0x7F) + kAsciiPrev;
     r = static_cast<uint32_t>(c - 0x3040) < 0x60u ? 0x3070 : r;     // Hiragana
