@@ -28,6 +28,24 @@ bool SearchFolder(const char16_t* folder, const char16_t* base, __tnstrW& out) {
     return true;
 }
 
+// The first steps of both searches for a full name: one that ends in a
+// separator names a folder; an existing file is the answer as it is;
+// otherwise only its file name is looked for. Answers true when `out`
+// already holds the answer.
+bool TakeFullName(const char16_t*& name, bool& names_folder, __tnstrW& out) {
+    names_folder = false;
+    if (!IsFullPath(name)) return false;
+    if (EndsInSeparator(name)) {
+        names_folder = true;
+    } else if (FileExists(name)) {
+        out = __tnstrW(name);
+        return true;
+    } else {
+        name = GetFileNamePtr(name);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool FullPathOf(__tnstrW& out, const char16_t* base, const char16_t* name) {
@@ -74,17 +92,8 @@ void MakeFullPath(const char16_t* name, __tnstrW& out) {
 
 bool FindInFolder(__tnstrW& out, const char16_t* folder, const char16_t* name, const char16_t* base) {
     if (Empty(name)) return false;
-    bool names_folder = false;
-    if (IsFullPath(name)) {
-        if (EndsInSeparator(name)) {
-            names_folder = true;
-        } else if (FileExists(name)) {
-            out = __tnstrW(name);
-            return true;
-        } else {
-            name = GetFileNamePtr(name);
-        }
-    }
+    bool names_folder;
+    if (TakeFullName(name, names_folder, out)) return true;
     __tnstrW search;
     if (!SearchFolder(folder, base, search)) return false;
     if (names_folder) {
@@ -111,18 +120,9 @@ bool RelativeToFolder(__tnstrW& out, const char16_t* folder, const char16_t* pat
 bool FindFileInFolders(__tnstrW& out, const char16_t* name, const char16_t* folder1, const char16_t* folder2,
                        const char16_t* folder3, bool use_program_folder) {
     if (Empty(name)) return false;
-    bool names_folder = false;
-    if (IsFullPath(name)) {
-        if (EndsInSeparator(name)) {
-            names_folder = true;
-        } else if (FileExists(name)) {
-            out = __tnstrW(name);
-            return true;
-        } else {
-            name = GetFileNamePtr(name);
-            if (Empty(name)) return false;
-        }
-    }
+    bool names_folder;
+    if (TakeFullName(name, names_folder, out)) return true;
+    if (Empty(name)) return false;
     if (folder1 && FindInFolder(out, folder1, name, nullptr)) return true;
     if (folder2 && FindInFolder(out, folder2, name, folder1)) return true;
     if (folder3 && FindInFolder(out, folder3, name, folder1)) return true;

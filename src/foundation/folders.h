@@ -19,6 +19,7 @@ const __tnstrW& ProgramPath();
 // The folder of the running executable, with a trailing '/'.
 const __tnstrW& ProgramFolder();
 // Replaces both (path of a program file; its folder becomes ProgramFolder).
+// For start-up and tests, before other threads read the two.
 void SetProgramPath(const char16_t* path);
 
 // The private temporary folder with a trailing '/'; empty when it cannot be

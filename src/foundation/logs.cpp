@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "foundation/debug_monitor.h"
+#include "foundation/debug_trace.h"
 #include "foundation/file_io.h"
 #include "foundation/folders.h"
 #include "foundation/log_ring.h"
@@ -51,7 +53,10 @@ public:
     LogFile& operator=(const LogFile&) = delete;
 
     void Queue(const char* text, size_t n) {
-        if (n > kLogLineMax) n = kLogLineMax;
+        if (n > kLogLineMax) {
+            n = kLogLineMax;
+            while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;  // keep UTF-8 whole
+        }
         uint32_t stamp = static_cast<uint32_t>(NowMs() - start_ms_);
         {
             std::lock_guard<std::mutex> lock(lock_);
@@ -188,13 +193,13 @@ void DebugLogMonPrintf(const char* format, ...) {
     va_start(args, format);
     __tnstrA text = VFormatStrA(format, args);
     va_end(args);
-    size_t n = text.Length();
-    if (n > kLogLineMax) n = kLogLineMax;
-    DbgSendText(text.c_str(), n);
-    log->Queue(text.c_str(), n);
+    DbgSendText(text.c_str(), std::min(text.Length(), kLogLineMax));
+    log->Queue(text.c_str(), text.Length());
 }
 
 void TraceLogWrite(const char* text) { QueueText(g_trace, text); }
 void DebugLogWrite(const char* text) { QueueText(g_debug, text); }
 
 void SetLogClock(LogClock clock) { g_clock.store(clock); }
+
+void RouteDebugTraceToLog() { SetDebugTraceSink(&TraceLogWrite); }

@@ -42,6 +42,10 @@ void DebugLogMonPrintf(const char* format, ...);
 void TraceLogWrite(const char* text);
 void DebugLogWrite(const char* text);
 
+// Sends the foundation's developer traces (DebugTrace, debug_trace.h) to
+// the trace log; start-up calls it once the log is open.
+void RouteDebugTraceToLog();
+
 // The clock of the time stamps in milliseconds (monotonic). Tests install a
 // fake before opening a log; null restores the steady clock.
 using LogClock = int64_t (*)();

@@ -11,9 +11,41 @@
 
 #include <cstdint>
 
-#define QARN_MESSAGE_IDS(X)                                                   \
-    X(kMsgErrorCaption, 0x100000B9)   /* caption of error boxes */            \
-    X(kMsgEngineErrorOther, 0x100000FD) /* engine errors 45..511 in boxes */
+#define QARN_MESSAGE_IDS(X)                                                                         \
+    X(kMsgLanguageName, 0x10000001) /* the interface language's name */                             \
+    X(kMsgLangProcStd0, 0x10000005) /* processor name: sorted-key std */                            \
+    X(kMsgLangProcStd, 0x10000006) /* processor name: standard */                                   \
+    X(kMsgLangProcSimple, 0x10000007) /* processor name: simple */                                  \
+    X(kMsgLangProcGen, 0x10000008) /* processor name: generic */                                    \
+    X(kMsgLangProcCzechOld, 0x10000009) /* processor name: Czech 0x80100010 */                      \
+    X(kMsgLangProcCzech, 0x1000000A) /* processor name: Czech 0x100011 */                           \
+    X(kMsgLangProcRussian, 0x1000000B) /* processor name: Russian */                                \
+    X(kMsgLangProcUkrainian, 0x1000000C) /* processor name: Ukrainian */                            \
+    X(kMsgTextEncodings, 0x10000024) /* encoding choices of the text save dialog, TAB-separated */  \
+    X(kMsgTextSaveFilter, 0x10000030) /* filter of the text save dialog, '|'-separated */           \
+    X(kMsgSettingsExportPrompt, 0x1000006F) /* prompt: settings file to write */                    \
+    X(kMsgSettingsImportPrompt, 0x10000070) /* prompt: settings file to read */                     \
+    X(kMsgDefaultFont, 0x10000099) /* default face name */                                          \
+    X(kMsgDefaultFontNewer, 0x1000009A) /* default face name on newer systems */                    \
+    X(kMsgDefaultPronFont, 0x1000009B) /* default pronunciation face name */                        \
+    X(kMsgPronTableFile, 0x100000B0) /* file name of the pronunciation table */                     \
+    X(kMsgLabelFile, 0x100000B1) /* file name of the label file */                                  \
+    X(kMsgIrregularFile1, 0x100000B4) /* file name of the first irregular-form list */              \
+    X(kMsgIrregularFile2, 0x100000B5) /* file name of the second irregular-form list */             \
+    X(kMsgErrorCaption, 0x100000B9) /* caption of error boxes */                                    \
+    X(kMsgStartupCaption, 0x100000BA) /* caption of start-up questions */                           \
+    X(kMsgDone, 0x100000BC) /* an operation succeeded */                                            \
+    X(kMsgFailed, 0x100000BD) /* an operation failed */                                             \
+    X(kMsgEngineErrorOther, 0x100000FD) /* engine errors 45..511 in boxes */                        \
+    X(kMsgOverwriteFile, 0x10000127) /* question: overwrite the existing file? */                   \
+    X(kMsgStartupConfirm, 0x100001F7) /* question: go on although start-up found a problem? */      \
+    X(kMsgFileCannotCreate, 0x1000021D) /* the file cannot be created or found */                   \
+    X(kMsgSettingsCopyFailed, 0x10000244) /* the settings could not be copied */                    \
+    X(kMsgSettingsImportAsk, 0x1000028B) /* question: read the settings file? */                    \
+    X(kMsgSettingsImported, 0x1000028C) /* the settings were read */                                \
+    X(kMsgSettingsInIni, 0x100002A7) /* settings already live in an INI file */                     \
+    X(kMsgSettingsExportCaption, 0x1000030F) /* caption: saving settings */                         \
+    X(kMsgSettingsImportCaption, 0x10000310) /* caption: reading settings */
 
 enum MessageId : uint32_t {
 #define QARN_MESSAGE_ID_ENUM(name, id) name = id,

@@ -8,6 +8,7 @@
 #include "foundation/file_io.h"
 #include "foundation/folders.h"
 #include "foundation/path_utils.h"
+#include "foundation/text_ifile.h"
 
 namespace {
 
@@ -49,51 +50,6 @@ TextResState& State() {
     return *state;
 }
 
-bool ReadAllBytes(const std::string& path, std::string& bytes) {
-    int fd = Fio().Open(path, kFioRead);
-    if (fd < 0) return false;
-    FileStatInfo info;
-    bool ok = Fio().Stat(fd, &info) == 0 && info.is_regular && info.size <= kMaxTextResBytes;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(info.size));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            ssize_t n = Fio().Read(fd, bytes.data() + got, bytes.size() - got);
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
-    }
-    Fio().Close(fd);
-    return ok;
-}
-
-// Splits decoded text into lines (LF, CR LF or CR end a line).
-void SplitLines(std::u16string_view text, std::vector<std::u16string>& lines) {
-    while (!text.empty()) {
-        size_t cut = text.find_first_of(u"\r\n");
-        std::u16string_view line = text.substr(0, cut);
-        if (cut == std::u16string_view::npos) {
-            text = {};
-        } else {
-            size_t skip = text[cut] == u'\r' && cut + 1 < text.size() && text[cut + 1] == u'\n' ? 2 : 1;
-            text = text.substr(cut + skip);
-        }
-        lines.emplace_back(line);
-    }
-}
-
-std::u16string DecodeUtf16(const std::string& bytes, size_t from, bool big_endian) {
-    std::u16string text;
-    text.reserve((bytes.size() - from) / 2);
-    for (size_t i = from; i + 1 < bytes.size(); i += 2) {
-        auto lo = static_cast<uint8_t>(bytes[i + (big_endian ? 1 : 0)]);
-        auto hi = static_cast<uint8_t>(bytes[i + (big_endian ? 0 : 1)]);
-        text.push_back(static_cast<char16_t>(lo | (hi << 8)));
-    }
-    return text;
-}
-
 bool IsCommentOrEmpty(const std::u16string& line) {
     return line.empty() || line[0] == u'#' || line[0] == u';';
 }
@@ -101,31 +57,22 @@ bool IsCommentOrEmpty(const std::u16string& line) {
 }  // namespace
 
 bool TTextResource::Open(const char16_t* path) {
-    std::string bytes;
-    if (!path || !ReadAllBytes(PathToNative(path), bytes)) return false;
-    std::vector<std::u16string> raw;
-    auto starts = [&](const char* bom, size_t n) { return bytes.size() >= n && bytes.compare(0, n, bom, n) == 0; };
-    if (starts("\xFF\xFE", 2)) {
-        SplitLines(DecodeUtf16(bytes, 2, false), raw);
-    } else if (starts("\xFE\xFF", 2)) {
-        SplitLines(DecodeUtf16(bytes, 2, true), raw);
-    } else {
-        // UTF-8, a line at a time, so a damaged line spoils only itself.
-        size_t from = starts("\xEF\xBB\xBF", 3) ? 3 : 0;
-        std::string_view rest(bytes);
-        rest.remove_prefix(from);
-        while (!rest.empty()) {
-            size_t cut = rest.find('\n');
-            std::string_view line = rest.substr(0, cut);
-            rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            raw.push_back(Utf8ToU16(line));
-        }
+    // The file is small and read once; a file far larger than any catalogue
+    // is refused rather than held in memory.
+    FileStatInfo info;
+    if (!path || Fio().StatPath(PathToNative(path), &info) != 0 || !info.is_regular ||
+        info.size > kMaxTextResBytes) {
+        return false;
     }
+    TIFile file;
+    if (file.Open(path, 0) != 0) return false;
+    std::vector<std::u16string> lines;
+    std::u16string line;
+    while (file.ReadLine(line) >= 0)
+        if (!IsCommentOrEmpty(line)) lines.push_back(line);
+    file.Close();
     std::lock_guard<std::mutex> lock(lock_);
-    lines_.clear();
-    for (auto& line : raw)
-        if (!IsCommentOrEmpty(line)) lines_.push_back(std::move(line));
+    lines_ = std::move(lines);
     open_ = true;
     return true;
 }
@@ -186,8 +133,8 @@ const char16_t* LoadResString(uint32_t id) {
 
 const char16_t* GetResText(uint32_t id) { return id > 0x0FFFFFFF ? TextResGet(id) : LoadResString(id); }
 
-int LoadResTextList(std::vector<__tnstrW>& list, uint32_t id, const char16_t* separators) {
-    list.clear();
+int LoadResTextList(tnstrW_vec& list, uint32_t id, const char16_t* separators) {
+    list.Clear();
     const char16_t* text = GetResText(id);
     if (!text) return 0;
     std::u16string_view rest(text);
@@ -196,9 +143,9 @@ int LoadResTextList(std::vector<__tnstrW>& list, uint32_t id, const char16_t* se
         size_t cut = rest.find_first_of(seps);
         std::u16string_view token = rest.substr(0, cut);
         rest = cut == std::u16string_view::npos ? std::u16string_view() : rest.substr(cut + 1);
-        if (!token.empty()) list.emplace_back(token);
+        if (!token.empty()) list.Add(std::u16string(token).c_str());
     }
-    return static_cast<int>(list.size());
+    return list.Count();
 }
 
 bool TextResOpen(const char16_t* path, int64_t first_id, int /*expected_count*/) {

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/string_list.h"
 #include "foundation/strings.h"
 
 inline constexpr uint32_t kTextResFirstId = 0x10000000;
@@ -76,7 +77,7 @@ const char16_t* GetResText(uint32_t id);
 const char16_t* LoadResString(uint32_t id);
 // Clears `list` and fills it with the non-empty tokens of the text of `id`
 // split at any of the separator characters; answers the count.
-int LoadResTextList(std::vector<__tnstrW>& list, uint32_t id, const char16_t* separators);
+int LoadResTextList(tnstrW_vec& list, uint32_t id, const char16_t* separators);
 
 // Opens the text resource once (later calls answer at once). first_id < 0
 // keeps 0x10000000. The object stays even when the file cannot be read, so

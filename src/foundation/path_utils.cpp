@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "foundation/file_io.h"
 
@@ -243,9 +244,9 @@ bool PathEquals(const char16_t* a, const char16_t* b) {
     return fa.view() == fb.view();
 }
 
-bool PathListContains(const std::vector<__tnstrW>& list, const char16_t* path) {
-    for (const auto& item : list)
-        if (PathEquals(item.c_str(), path)) return true;
+bool PathListContains(const tnstrW_vec& list, const char16_t* path) {
+    for (int i = 0; i < list.Count(); ++i)
+        if (PathEquals(list.Text(i), path)) return true;
     return false;
 }
 
@@ -295,11 +296,11 @@ bool ForceDirectories(const char16_t* path) {
     return true;
 }
 
-int ListFolderFiles(std::vector<__tnstrW>& list, const char16_t* folder, const char16_t* ext) {
+int ListFolderFiles(tnstrW_vec& list, const char16_t* folder, const char16_t* ext) {
     std::string native = PathToNative(folder);
-    if (native.empty()) return static_cast<int>(list.size());
+    if (native.empty()) return list.Count();
     DIR* dir = opendir(native.c_str());
-    if (!dir) return static_cast<int>(list.size());
+    if (!dir) return list.Count();
     std::vector<std::string> names;
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
@@ -319,13 +320,13 @@ int ListFolderFiles(std::vector<__tnstrW>& list, const char16_t* folder, const c
             const char16_t* e = GetFileExtPtr(wide.c_str());
             if (!e || CompareNoCaseW(e, ext) != 0) continue;
         }
-        list.push_back(std::move(wide));
+        list.Add(wide.c_str());
     }
-    return static_cast<int>(list.size());
+    return list.Count();
 }
 
-int SplitFileNames(const char16_t* text, std::vector<__tnstrW>& list, bool bar_separated, int name_offset) {
-    list.clear();
+int SplitFileNames(const char16_t* text, tnstrW_vec& list, bool bar_separated, int name_offset) {
+    list.Clear();
     if (!text) return 0;
     // Work on a NUL-separated copy that ends with two NULs.
     std::u16string work;
@@ -348,17 +349,17 @@ int SplitFileNames(const char16_t* text, std::vector<__tnstrW>& list, bool bar_s
     if (name_offset < 0) name_offset = work[first_len + 1] ? static_cast<int>(first_len + 1) : 0;
     if (name_offset < 1 || static_cast<size_t>(name_offset) > first_len + 1 ||
         IsPathSeparator(work[name_offset - 1])) {
-        if (first_len) list.push_back(Make(work.c_str(), first_len));
-        return static_cast<int>(list.size());
+        if (first_len) list.Add(Make(work.c_str(), first_len).c_str());
+        return list.Count();
     }
     std::u16string folder(work.c_str(), first_len);
     for (size_t pos = name_offset; pos < work.size() && work[pos]; pos += SafeStrLen(work.c_str() + pos) + 1) {
         const char16_t* name = work.c_str() + pos;
         if (HasFolderPart(name)) {
-            list.emplace_back(name);
+            list.Add(name);
         } else {
-            list.push_back(CombinePath(folder.c_str(), name));
+            list.Add(CombinePath(folder.c_str(), name).c_str());
         }
     }
-    return static_cast<int>(list.size());
+    return list.Count();
 }

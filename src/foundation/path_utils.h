@@ -14,8 +14,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <string>
 
+#include "foundation/string_list.h"
 #include "foundation/strings.h"
 
 inline constexpr char16_t kPathSeparator = u'/';
@@ -80,7 +81,7 @@ __tnstrW ResolvePath(const char16_t* base, const char16_t* path);
 bool NormalizeFullPath(const char16_t* path, __tnstrW& out);
 // True when the full forms of both paths are the same text.
 bool PathEquals(const char16_t* a, const char16_t* b);
-bool PathListContains(const std::vector<__tnstrW>& list, const char16_t* path);
+bool PathListContains(const tnstrW_vec& list, const char16_t* path);
 // Text comparison ignoring case (for names that are not paths).
 bool SameTextNoCase(const char16_t* a, const char16_t* b);
 
@@ -100,12 +101,12 @@ bool ForceDirectories(const char16_t* path);
 // Appends the names of the folder's entries that are not folders (and, when
 // `ext` is given, whose extension equals it ignoring case), sorted by name;
 // answers the list's count.
-int ListFolderFiles(std::vector<__tnstrW>& list, const char16_t* folder, const char16_t* ext);
+int ListFolderFiles(tnstrW_vec& list, const char16_t* folder, const char16_t* ext);
 // Turns a file dialog's selection into full paths (the list is cleared
 // first). With `bar_separated` the names are separated by '|'; otherwise the
 // text is NUL-separated and ends with two NULs. name_offset -1: found from
 // the text.
-int SplitFileNames(const char16_t* text, std::vector<__tnstrW>& list, bool bar_separated, int name_offset);
+int SplitFileNames(const char16_t* text, tnstrW_vec& list, bool bar_separated, int name_offset);
 
 // --- Conversions for the system calls -------------------------------------
 

@@ -2,7 +2,7 @@
 
 #include "foundation/file_io.h"
 #include "foundation/text_ifile.h"
-#include "langproc/lp_diag.h"
+#include "foundation/debug_monitor.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void TLangProc::TIrregDicManager::AddFile(const char16_t* path) {
 bool TLangProc::TIrregDicManager::Open() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (files_.Count() == 0) {
-        LpAssertionFailure("LangProc", "TLangProc::TIrregDicManager::Open", 334);
+        ShowAssertionFailure(u"%hs:%hs:%d", "LangProc", "TLangProc::TIrregDicManager::Open", 334);
         return false;
     }
     if (pool_) {

@@ -1,31 +1,17 @@
 #include "langproc/langproc.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
 #include "langproc/irreg_dic.h"
 #include "foundation/text_ifile.h"
+#include "foundation/text_utils.h"
 #include "langproc/lp_files.h"
 #include "settings/qn_profile.h"
 #include "langproc/word_char.h"
 
 namespace {
-
-// Script class of a word character: words never span two classes.
-int ScriptClass(char16_t c) {
-    if ((c >= 0x30A1 && c <= 0x30F6) || c == 0x30FC) return 3;
-    if (c >= 0x3040 && c <= 0x309F) return 2;
-    if (c < 0x0300 || (c >= 0x1E00 && c <= 0x1FFF)) return 0;
-    return 1;
-}
-
-const char16_t* WordEndAt(const char16_t* p) {
-    if (!*p || !IsWordChar(*p)) return p;
-    int cls = ScriptClass(*p);
-    const char16_t* q = p + 1;
-    while (*q && IsWordChar(*q) && ScriptClass(*q) == cls) ++q;
-    return q;
-}
 
 // Maps `text` through `table`, dropping units that map to 0.
 template <typename Out>
@@ -63,12 +49,14 @@ __tnstrW TLangProc::MakeKey(const char16_t* word) {
 __tnstrW TLangProc::Normalize(const char16_t* word) {
     if (!word) return __tnstrW();
     if (!main_table_) return __tnstrW(word);
-    // Built per call: the processor is shared between threads.
-    std::u16string out;
-    out.reserve(__tnstrW::StrLen(word));
-    MapThrough(*main_table_, word, [&out](char16_t c) { out.push_back(c); });
+    // Built in storage of this call (the processor is shared between
+    // threads), handed to the result without a second copy.
+    auto* out = new char16_t[__tnstrW::StrLen(word) + 1];
+    char16_t* w = out;
+    MapThrough(*main_table_, word, [&w](char16_t c) { *w++ = c; });
+    *w = 0;
     __tnstrW result;
-    result.tnstrAssign(out.c_str(), out.size());
+    result.Attach(out);
     return result;
 }
 
@@ -176,11 +164,14 @@ void TLangProc::AddWordForm(const char16_t* word, const char16_t* form) {
 __tnstrW JoinKeyWord(const char16_t* word, const char16_t* key) {
     const char16_t* w = word ? word : u"";
     const char16_t* k = key && *key ? key : w;
-    __tnstrW out;
-    out.tnstrAssign(k);
-    out.tnstrAppend(u"\t", 1);
-    out.tnstrAppend(w);
-    return out;
+    size_t wn = __tnstrW::StrLen(w), kn = __tnstrW::StrLen(k);
+    auto* out = new char16_t[kn + 1 + wn + 1];
+    std::copy(k, k + kn, out);
+    out[kn] = u'\t';
+    std::copy(w, w + wn + 1, out + kn + 1);
+    __tnstrW result;
+    result.Attach(out);
+    return result;
 }
 
 const char16_t* ParsePosPrefix(const char16_t* text, int* pos) {
@@ -204,7 +195,7 @@ const char16_t* FindWordAtPos(const char16_t* text, int* pos, const char16_t** c
     const char16_t *newest = nullptr, *prev = nullptr, *prev2 = nullptr;
     const char16_t* w = text;
     while (w <= text + p && *w) {
-        const char16_t* e = WordEndAt(w);
+        const char16_t* e = FindWordEnd(w);
         if (e == w) {
             ++w;
             continue;

@@ -7,7 +7,7 @@
 #include "langproc/langproc_simple.h"
 #include "langproc/langproc_std.h"
 #include "langproc/lp_app.h"
-#include "langproc/lp_diag.h"
+#include "foundation/debug_monitor.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ int TLangProcMan::FreeAll() {
         delete proc;
     }
     instances_.clear();
-    if (abandoned) LpDebugTrace("LangProcMan: processors still in use were not deleted");
+    if (abandoned) DbgPrintf("LangProcMan: %d processors still in use were not deleted", abandoned);
     return abandoned;
 }
 
@@ -220,7 +220,7 @@ bool RegisterOne(TLangProcMan& man, const Registration& r) {
     info.name = r.name_id ? LangProcResText(r.name_id, r.name) : __tnstrW(r.name);
     info.factory = r.factory;
     if (man.Register(info)) return true;
-    LpAssertionFailure("QarnApp", "InitLangProc", r.line);
+    ShowAssertionFailure(u"%hs:%hs:%d", "QarnApp", "InitLangProc", r.line);
     return false;
 }
 
@@ -239,7 +239,7 @@ bool InitLangProc() { return RegisterLangProcs(LangProcMan(), LangProcDebugSetti
 void WaitLangProcManFree(TLangProcMan& man, int timeout_ms) {
     auto start = std::chrono::steady_clock::now();
     if (man.IsBusy()) {
-        LpDebugTrace("Waiting for LangProcMan free...");
+        DbgPrintf("Waiting for LangProcMan free...");
         for (;;) {
             if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeout_ms)) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

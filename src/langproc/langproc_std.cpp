@@ -1,13 +1,14 @@
 #include "langproc/langproc_std.h"
 
+#include "foundation/path_utils.h"
 #include "langproc/irreg_dic.h"
 #include "langproc/lp_app.h"
 #include "settings/qn_profile.h"
 
 bool TLangProcStdSub::Open() {
     __tnstrW folder = LangProcFolder();
-    SetSearchTablePath(LangProcCombinePath(folder, u"SrchPat.ctt").c_str());
-    return LoadMainTable(LangProcCombinePath(folder, u"DefLangProc.ctt").c_str());
+    SetSearchTablePath(CombinePath(folder.c_str(), u"SrchPat.ctt").c_str());
+    return LoadMainTable(CombinePath(folder.c_str(), u"DefLangProc.ctt").c_str());
 }
 
 bool TLangProcStd::OpenIrregularForms() {

@@ -1,57 +1,37 @@
 #include "langproc/lp_app.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <climits>
-#include <string>
 
-#include "foundation/file_io.h"
+#include "foundation/message_texts.h"
+#include "foundation/path_utils.h"
 #include "settings/qn_profile.h"
 
 namespace {
 std::atomic<TLangProcProfile*> g_profile{nullptr};
 }
 
-TLangProcProfile* LangProcAppProfile() { return g_profile.load(); }
+TLangProcProfile* LangProcAppProfile() {
+    TLangProcProfile* p = g_profile.load();
+    return p ? p : &AppProfile();
+}
 
 TLangProcProfile* SetLangProcAppProfile(TLangProcProfile* profile) { return g_profile.exchange(profile); }
 
 __tnstrW LangProcProgramPath() {
-    if (TLangProcProfile* p = LangProcAppProfile()) return p->GetProgramPath();
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return __tnstrW();
-    std::string path(buf, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
-    path = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return __tnstrW(path.c_str(), true);
-}
-
-__tnstrW LangProcCombinePath(const __tnstrW& folder, const char16_t* name) {
-    std::u16string_view n(name ? name : u"");
-    if (folder.IsEmpty() || n.find(u'/') != std::u16string_view::npos) return __tnstrW(n);
-    std::u16string out(folder.view());
-    if (out.back() != u'/') out += u'/';
-    out += n;
-    return __tnstrW(std::u16string_view(out));
+    return LangProcAppProfile()->GetProgramPath();
 }
 
 __tnstrW LangProcResText(uint32_t id, const char16_t* fallback) {
-    (void)id;
-    return __tnstrW(fallback);
+    const char16_t* text = GetResText(id);
+    return __tnstrW(text && *text ? text : fallback);
 }
 
-bool LangProcDebugSetting() { return false; }
+bool LangProcDebugSetting() { return AppProfile().IsDebug(); }
 
-__tnstrW LangProcFolder() { return LangProcCombinePath(LangProcProgramPath(), u"LangProc"); }
+__tnstrW LangProcFolder() { return CombinePath(LangProcProgramPath().c_str(), u"LangProc"); }
 
 __tnstrW LangProcShippedFile(const __tnstrW& path) {
-    FileStatInfo info;
-    if (path.IsEmpty() || Fio().StatPath(path.ToUtf8(), &info) == 0) return path;
-    std::u16string_view p = path.view();
-    size_t slash = p.rfind(u'/');
-    __tnstrW name(p.substr(slash == std::u16string_view::npos ? 0 : slash + 1));
-    __tnstrW shipped = LangProcCombinePath(LangProcFolder(), name.c_str());
-    return Fio().StatPath(shipped.ToUtf8(), &info) == 0 ? shipped : path;
+    if (path.IsEmpty() || FileExists(path.c_str())) return path;
+    __tnstrW shipped = CombinePath(LangProcFolder().c_str(), GetFileNamePtr(path.c_str()));
+    return FileExists(shipped.c_str()) ? shipped : path;
 }

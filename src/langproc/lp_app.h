@@ -6,14 +6,18 @@
 // processors are created; the getter is safe from any thread.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/strings.h"
 
 class TLangProcProfile;
 
+// The application profile (AppProfile()) unless another one is installed.
 TLangProcProfile* LangProcAppProfile();
-// Installs the profile the processors use; answers the previous one.
+// Installs the profile the processors use (null: the application profile
+// again); answers the previous one.
 TLangProcProfile* SetLangProcAppProfile(TLangProcProfile* profile);
-// The profile's program folder (the running program's folder without one).
+// The profile's program folder.
 __tnstrW LangProcProgramPath();
 // The folder of the shipped language-processor files (character tables,
 // rule files, the irregular-form list): "LangProc" in the program folder.
@@ -21,8 +25,6 @@ __tnstrW LangProcFolder();
 // A profile file path as it is when the file exists; else the file of the
 // same name in LangProcFolder() when that one exists; else the path.
 __tnstrW LangProcShippedFile(const __tnstrW& path);
-// folder + '/' + name for a bare name, else the name.
-__tnstrW LangProcCombinePath(const __tnstrW& folder, const char16_t* name);
 
 // Message text of `id` from the program's text resource; `fallback` while
 // the text is missing.

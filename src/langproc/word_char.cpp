@@ -13,17 +13,7 @@ struct WordCharTable {
     WordCharTable() {
         for (UChar32 c = 0; c < 0x10000; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF) continue;
-            bool word = false;
-            switch (u_charType(c)) {
-            case U_DECIMAL_DIGIT_NUMBER:
-            case U_NON_SPACING_MARK:
-            case U_COMBINING_SPACING_MARK:
-                word = true;
-                break;
-            default:
-                word = u_hasBinaryProperty(c, UCHAR_ALPHABETIC);
-                break;
-            }
+            bool word = u_isalnum(c);
             if (c == 0x2D || c == 0x30FC || c == 0x27 || c == 0x5F || c == 0x2019) word = true;
             if (word) bits[static_cast<size_t>(c) >> 6] |= uint64_t{1} << (c & 63);
         }

@@ -81,6 +81,11 @@ TEST_P(Catalogue, TextsWithConversionsAreUsableFormats) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Catalogue, ::testing::Values("qarnu.txr", "qnconv32.txr"));
 
+TEST(Catalogue, NamedIdsAreInOrderAndUnique) {
+    for (size_t i = 1; i < std::size(kAllMessageIds); ++i)
+        EXPECT_LT(kAllMessageIds[i - 1], kAllMessageIds[i]) << std::hex << kAllMessageIds[i];
+}
+
 TEST(Catalogue, ConsoleErrorsMatchTheApplicationsWording) {
     TTextResource app, console;
     ASSERT_TRUE(app.Open(__tnstrW(Utf8ToU16(kDataFolder + "qarnu.txr")).c_str()));

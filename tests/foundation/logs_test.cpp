@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/debug_monitor.h"
+#include "foundation/debug_trace.h"
 #include "foundation/log_ring.h"
 #include "foundation/logs.h"
 #include "foundation/message_box.h"
@@ -119,17 +120,28 @@ TEST_F(LogFileTest, AppendKeepsTraceStartsEmpty) {
     EXPECT_EQ(Read("qarn_tlog.txt").substr(12), "new\r\n");
 }
 
+TEST_F(LogFileTest, DeveloperTracesGoToTheTraceLog) {
+    ASSERT_TRUE(OpenTraceLog("qarn_tlog.txt", kLogRingSize, false));
+    RouteDebugTraceToLog();
+    DebugTrace("worker %d did not stop", 3);
+    SetDebugTraceSink(nullptr);
+    CloseTraceLog();
+    EXPECT_TRUE(Read("qarn_tlog.txt").ends_with(":worker 3 did not stop\r\n"));
+}
+
 TEST_F(LogFileTest, ClosedLogsIgnoreLinesAndLongLinesAreCut) {
     TraceLogPrintf("nobody listens %d", 1);
     EXPECT_FALSE(IsTraceLogOpen());
     ASSERT_TRUE(OpenTraceLog("qarn_tlog.txt", 0, false));
     EXPECT_TRUE(IsTraceLogOpen());
     TraceLogWrite(std::string(3000, 'x').c_str());
+    // 1023 bytes and a three-byte character: the cut falls before it.
+    TraceLogWrite((std::string(1023, 'y') + "\xE6\x97\xA5").c_str());
     CloseTraceLog();
     EXPECT_FALSE(IsTraceLogOpen());
     TraceLogWrite("after close");
     std::string text = Read("qarn_tlog.txt");
-    EXPECT_EQ(text.size(), 12 + kLogLineMax + 2);
+    EXPECT_EQ(text.size(), (12 + kLogLineMax + 2) + (12 + 1023 + 2));
 }
 
 TEST_F(LogFileTest, OpenFailsWithoutAUsableFolder) {

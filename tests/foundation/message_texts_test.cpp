@@ -147,13 +147,13 @@ TEST_F(TextResTest, StringResourcesAndTextLists) {
     EXPECT_EQ(Text(7), "seven");
     EXPECT_EQ(GetResText(9), nullptr);
 
-    std::vector<__tnstrW> list;
+    tnstrW_vec list;
     EXPECT_EQ(LoadResTextList(list, 8, u"\t"), 3);
-    EXPECT_EQ(U8(list[2]), "c");
+    EXPECT_EQ(U8(list.Text(2)), "c");
     ASSERT_TRUE(OpenBytes("k=x|y,,z\n"));
     EXPECT_EQ(LoadResTextList(list, 0x10000000, u"|,"), 3);
-    EXPECT_EQ(U8(list[0]), "x");
-    EXPECT_EQ(U8(list[2]), "z");
+    EXPECT_EQ(U8(list.Text(0)), "x");
+    EXPECT_EQ(U8(list.Text(2)), "z");
     EXPECT_EQ(LoadResTextList(list, 9, u"\t"), 0);
 }
 

@@ -137,31 +137,33 @@ TEST(FullPaths, NormalisedLexically) {
 
     EXPECT_TRUE(PathEquals(u"/a/b/../c", u"/a/c"));
     EXPECT_FALSE(PathEquals(u"/a/C", u"/a/c"));
-    std::vector<__tnstrW> list{__tnstrW(u"/x/y"), __tnstrW(u"/a/./c")};
+    tnstrW_vec list;
+    list.Add(u"/x/y");
+    list.Add(u"/a/./c");
     EXPECT_TRUE(PathListContains(list, u"/a/c"));
     EXPECT_FALSE(PathListContains(list, u"/a/d"));
     EXPECT_TRUE(SameTextNoCase(u"Abc", u"aBC"));
 }
 
 TEST(SplitFileNames, FolderAndNamesOrOnePath) {
-    std::vector<__tnstrW> list;
+    tnstrW_vec list;
     EXPECT_EQ(SplitFileNames(u"/d|a.txt|b.txt", list, true, -1), 2);
-    EXPECT_EQ(U8(list[0]), "/d/a.txt");
-    EXPECT_EQ(U8(list[1]), "/d/b.txt");
+    EXPECT_EQ(U8(list.Text(0)), "/d/a.txt");
+    EXPECT_EQ(U8(list.Text(1)), "/d/b.txt");
 
     EXPECT_EQ(SplitFileNames(u"/d/a.txt", list, true, -1), 1);
-    EXPECT_EQ(U8(list[0]), "/d/a.txt");
+    EXPECT_EQ(U8(list.Text(0)), "/d/a.txt");
 
     const char16_t nul_separated[] = u"/d\0a\0sub/b\0";
     EXPECT_EQ(SplitFileNames(nul_separated, list, false, -1), 2);
-    EXPECT_EQ(U8(list[0]), "/d/a");
-    EXPECT_EQ(U8(list[1]), "sub/b");  // a name with a folder part stays as it is
+    EXPECT_EQ(U8(list.Text(0)), "/d/a");
+    EXPECT_EQ(U8(list.Text(1)), "sub/b");  // a name with a folder part stays as it is
 
     // A dialog's own name offset that follows a separator marks one full path.
     EXPECT_EQ(SplitFileNames(u"/d/a.txt", list, true, 3), 1);
-    EXPECT_EQ(U8(list[0]), "/d/a.txt");
+    EXPECT_EQ(U8(list.Text(0)), "/d/a.txt");
     EXPECT_EQ(SplitFileNames(u"/d/|a", list, true, -1), 1);
-    EXPECT_EQ(U8(list[0]), "/d/a");
+    EXPECT_EQ(U8(list.Text(0)), "/d/a");
 }
 
 TEST(FileQueries, ExistenceTimesFoldersAndListing) {
@@ -185,11 +187,11 @@ TEST(FileQueries, ExistenceTimesFoldersAndListing) {
     EXPECT_EQ(GetFileLastWriteTime(dir.Wide("none").c_str()), 0);
     EXPECT_EQ(GetFileTimeSeconds(dir.Wide("none").c_str()), -1);
 
-    std::vector<__tnstrW> list;
+    tnstrW_vec list;
     EXPECT_EQ(ListFolderFiles(list, dir.Wide().c_str(), u"txt"), 2);
-    EXPECT_EQ(U8(list[0]), "a.txt");
-    EXPECT_EQ(U8(list[1]), "b.TXT");
-    list.clear();
+    EXPECT_EQ(U8(list.Text(0)), "a.txt");
+    EXPECT_EQ(U8(list.Text(1)), "b.TXT");
+    list.Clear();
     EXPECT_EQ(ListFolderFiles(list, dir.Wide().c_str(), nullptr), 3);
 }
 

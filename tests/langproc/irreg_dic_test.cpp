@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include "foundation/file_io.h"
+#include "foundation/message_box.h"
 #include "lp_test_util.h"
 
 namespace {
@@ -117,7 +118,14 @@ TEST_F(IrregularForms, FilesAreListedOnceAndChangesReload) {
 
 TEST_F(IrregularForms, AnEmptyListIsNotOpened) {
     auto p = Proc(false);
+    std::u16string shown;
+    MessageBoxHook old = SetMessageBoxHook([&shown](void*, const char16_t* text, const char16_t*, unsigned) {
+        shown = text;
+        return 1;
+    });
     EXPECT_FALSE(p->OpenIrregularForms());
+    SetMessageBoxHook(old);
+    EXPECT_EQ(U8(shown), "LangProc:TLangProc::TIrregDicManager::Open:334");
     EXPECT_EQ(Lookup(*p, u"went"), "<none>");
 }
 

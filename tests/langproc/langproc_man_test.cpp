@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/message_box.h"
 #include "langproc/langproc_simple.h"
 #include "langproc/langproc_std.h"
 #include "lp_test_util.h"
@@ -78,6 +79,19 @@ TEST(RegistryTable, IdsInOrderAndCompatibleLookups) {
     EXPECT_EQ(plain.GetId(-1), -1);
     EXPECT_EQ(plain.GetId(100), -1);
     EXPECT_FALSE(plain.Register({0x10000, u"again", nullptr}));
+
+    // Registering twice: the standard processor is refused first and
+    // nothing further is registered.
+    std::vector<std::u16string> shown;
+    MessageBoxHook old = SetMessageBoxHook([&shown](void*, const char16_t* text, const char16_t*, unsigned) {
+        shown.push_back(text);
+        return 1;
+    });
+    EXPECT_FALSE(RegisterLangProcs(plain, true));
+    SetMessageBoxHook(old);
+    EXPECT_EQ(plain.Count(), 5);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], u"QarnApp:InitLangProc:971");
 }
 
 TEST(RegistryTable, DebugProcessorsBehaveAsSpecified) {

@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         profile_.program = QARN_BIN_DIR;
         // As the profile answers for a file missing from the working folder.
-        profile_.irreg1 = std::string(QARN_BIN_DIR) + "/IrregularForms.txt";
+        profile_.irreg1 = std::string(QARN_BIN_DIR) + "/irreg1.txt";
         previous_ = SetLangProcAppProfile(&profile_);
     }
     void TearDown() override { SetLangProcAppProfile(previous_); }
