@@ -120,12 +120,23 @@ void QnProfile::SetIniMode(int mode, const char16_t* iniPath) {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     Close();
     mode_ = mode;
+    // Values cached from the previous storage do not hold for the new one.
+    flags_loaded_ = false;
+    auto_down_ = 1;
+    old_mem_ = 0;
+    web_window_ = 1;
+    wheel_scroll_ = 0;
+    on_demand_access_ = 1;
+    dic_check_ = 0;
+    epwing_first_ = 0;
+    google_trans_key_valid_ = -1;
     if (mode == 0) {
         SetIniPath(u"");
     } else if (iniPath && iniPath[0]) {
         SetIniPath(iniPath);
     } else if (mode == 3) {
         __tnstrW docs = GetMyDocumentsFolder();
+        if (!docs.IsEmpty()) MakeFolder(Join(docs, u"Qarn"));  // so the settings file can be made
         SetIniPath(docs.IsEmpty() ? __tnstrW() : Join(docs, u"Qarn/qarnu.ini"));
     } else {
         std::u16string_view reg = RegistryPath().view();
@@ -255,7 +266,7 @@ __tnstrW QnProfile::GetLangProcPath(bool create) {
 }
 
 __tnstrW QnProfile::GetSwdPath(bool create) {
-    __tnstrW folder = Join(GetLangProcPath(create), u"SWD");
+    __tnstrW folder = Join(GetWorkingPath(create), u"SWD");
     if (create) MakeFolder(folder);
     AddSlash(folder);
     return folder;
