@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "dictionary/dic_bytes.h"
 #include "dictionary/file_buf.h"
@@ -111,24 +112,27 @@ void DicHeader::UpdateCheck() { Set32(kCheck, ComputeCheck()); }
 void DicHeader::SetIdentifier(const uint8_t id[8]) { std::memcpy(bytes_ + kIdentifier, id, 8); }
 
 size_t EncodeCutAtCharacter(const char16_t* text, uint8_t* out, size_t max_bytes) {
-    if (!text || !*text) return 0;
+    if (!text || !*text || max_bytes == 0) return 0;
     // BOCU-1 state depends only on the characters before, so the bytes of a
     // prefix are a prefix of the bytes of the whole text: grow the prefix
-    // one character at a time and keep the longest that fits.
-    uint8_t scratch[3 * 64 + 8];
+    // one character at a time and keep the longest that fits. Every
+    // character takes a byte at least, so no more than max_bytes of them
+    // can fit.
+    std::vector<uint8_t> scratch(3 * (2 * max_bytes + 2) + 8);
     size_t best = 0;
     size_t units = 0;
-    while (text[units]) {
+    size_t characters = 0;
+    while (text[units] && characters < max_bytes) {
         size_t next = units + 1;
         if (text[units] >= 0xD800 && text[units] <= 0xDBFF && text[next] >= 0xDC00 && text[next] <= 0xDFFF) ++next;
-        if (next > 64) break;  // more than max_bytes characters can never fit
-        uint8_t* end = Bocu1EncodeRange(text, text + next, scratch, nullptr);
-        size_t n = static_cast<size_t>(end - scratch);
+        uint8_t* end = Bocu1EncodeRange(text, text + next, scratch.data(), nullptr);
+        size_t n = static_cast<size_t>(end - scratch.data());
         if (n > max_bytes) break;
         best = n;
-        std::memcpy(out, scratch, n);
         units = next;
+        ++characters;
     }
+    if (best) std::memcpy(out, scratch.data(), best);
     return best;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
 #include "settings/reg_key_ini.h"
+#include "settings/string_lists.h"
 
 uint32_t IMECtrl = 1;
 uint32_t Zen2Han = 0;
@@ -120,12 +121,23 @@ void QnProfile::SetIniMode(int mode, const char16_t* iniPath) {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     Close();
     mode_ = mode;
+    // Values cached from the previous storage do not hold for the new one.
+    flags_loaded_ = false;
+    auto_down_ = 1;
+    old_mem_ = 0;
+    web_window_ = 1;
+    wheel_scroll_ = 0;
+    on_demand_access_ = 1;
+    dic_check_ = 0;
+    epwing_first_ = 0;
+    google_trans_key_valid_ = -1;
     if (mode == 0) {
         SetIniPath(u"");
     } else if (iniPath && iniPath[0]) {
         SetIniPath(iniPath);
     } else if (mode == 3) {
         __tnstrW docs = GetMyDocumentsFolder();
+        if (!docs.IsEmpty()) MakeFolder(Join(docs, u"Qarn"));  // so the settings file can be made
         SetIniPath(docs.IsEmpty() ? __tnstrW() : Join(docs, u"Qarn/qarnu.ini"));
     } else {
         std::u16string_view reg = RegistryPath().view();
@@ -255,7 +267,7 @@ __tnstrW QnProfile::GetLangProcPath(bool create) {
 }
 
 __tnstrW QnProfile::GetSwdPath(bool create) {
-    __tnstrW folder = Join(GetLangProcPath(create), u"SWD");
+    __tnstrW folder = Join(GetWorkingPath(create), u"SWD");
     if (create) MakeFolder(folder);
     AddSlash(folder);
     return folder;
@@ -410,4 +422,20 @@ void LoadInputFlags() {
         Zen2Han = static_cast<uint32_t>(common->ReadInteger(u"Zen2Han", static_cast<int>(Zen2Han)));
         IMECtrl = static_cast<uint32_t>(common->ReadInteger(u"IMECtrl", static_cast<int>(IMECtrl)));
     }
+}
+
+void SaveDefFile() {
+    if (TRegKey* common = AppProfile().GetCommonKey()) {
+        HistoryGroupArray& history = GlobalFileHistory();
+        common->WriteString(u"DefFile", history.Count() ? history.Text(history.Count() - 1) : nullptr);
+    }
+    SaveInputFlags();
+}
+
+void LoadDefFile() {
+    if (TRegKey* common = AppProfile().GetCommonKey()) {
+        __tnstrW file = common->ReadString(u"DefFile", u"");
+        if (!file.IsEmpty()) GlobalFileHistory().Add(file.c_str());
+    }
+    LoadInputFlags();
 }

@@ -44,19 +44,28 @@ std::u16string Hex(const std::vector<uint8_t>& data) {
 
 __tnstrW EscapeIniText(const char16_t* text, bool multi, int length) {
     std::u16string out;
-    if (text) {
-        size_t n = length < 0 ? SafeStrLen(text) : static_cast<size_t>(length);
-        for (size_t i = 0; i < n; ++i) {
-            char16_t c = text[i];
-            if (c == u'\\') out += u"\\\\";
-            else if (c == u'\n') out += u"\\n";
-            else if (c == u'\r') out += u"\\r";
-            else if (c == 0) {
-                if (!multi || i + 1 >= n || text[i + 1] == 0) break;
-                out += u"\\0";
-            } else {
-                out.push_back(c);
-            }
+    if (!text) return __tnstrW();
+    size_t n = length < 0 ? SafeStrLen(text) : static_cast<size_t>(length);
+    // The text ends at a NUL, or for a multi-string at a NUL that is
+    // followed by another NUL (or the end).
+    size_t end = 0;
+    while (end < n && !(text[end] == 0 && (!multi || end + 1 >= n || text[end + 1] == 0))) ++end;
+    for (size_t i = 0; i < end; ++i) {
+        char16_t c = text[i];
+        bool edge = i == 0 || i + 1 == end;
+        if (c == u'\\') out += u"\\\\";
+        else if (c == u'\n') out += u"\\n";
+        else if (c == u'\r') out += u"\\r";
+        else if (c == 0) out += u"\\0";
+        else if (edge && (c == u' ' || c == u'\t' || c == u'"' || c == u'\'')) {
+            // An INI line loses blanks and quotes at its ends; "\xHH" keeps
+            // them through a file that the import reads back.
+            static const char16_t kHex[] = u"0123456789ABCDEF";
+            out += u"\\x";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        } else {
+            out.push_back(c);
         }
     }
     return __tnstrW(std::u16string_view(out));

@@ -61,5 +61,7 @@ private:
 
 // The exchange escaping of a string: "\\" for a backslash, "\n", "\r"; with
 // `multi`, a NUL between items becomes "\0" and a double NUL ends the text.
+// A blank or quote at either end becomes "\xHH", since an INI line would
+// lose it.
 // `length` counts units (multi-strings hold NULs); -1 means up to the NUL.
 __tnstrW EscapeIniText(const char16_t* text, bool multi, int length = -1);

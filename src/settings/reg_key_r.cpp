@@ -127,11 +127,8 @@ int TRegKeyR::ReadInteger(const char16_t* name, int def) {
     for (size_t i = 0; i < data.size(); ++i) v |= static_cast<uint32_t>(data[i]) << (8 * i);
     // A shorter value fills only the low bytes of the default, as a query
     // into the caller's integer does.
-    if (data.size() < 4) {
-        uint32_t keep = static_cast<uint32_t>(def) & ~((data.size() ? (1u << (8 * data.size())) : 1u) - 1u);
-        if (data.empty()) keep = static_cast<uint32_t>(def);
-        v |= keep;
-    }
+    uint32_t mask = data.empty() ? 0u : (0xFFFFFFFFu >> (8 * (4 - data.size())));
+    v = (v & mask) | (static_cast<uint32_t>(def) & ~mask);
     return static_cast<int>(v);
 }
 

@@ -60,7 +60,7 @@ bool TRegProfile::Open(const char16_t* section, bool create) {
     return OpenLocked(section, create);
 }
 
-bool TRegProfile::OpenLocked(const char16_t* section, bool create) {
+bool TRegProfile::OpenRootLocked(bool create) {
     if (!root_) {
         if (!ini_path_.IsEmpty()) {
             EnsureUnicodeIni(ini_path_);
@@ -73,6 +73,11 @@ bool TRegProfile::OpenLocked(const char16_t* section, bool create) {
         }
         OnOpen();
     }
+    return true;
+}
+
+bool TRegProfile::OpenLocked(const char16_t* section, bool create) {
+    if (!OpenRootLocked(create)) return false;
     if (!section || !section[0]) {
         CloseSection();
         return true;
@@ -129,12 +134,12 @@ TRegKey* TRegProfile::SelectSection(const char16_t* name) {
 
 TRegKey* TRegProfile::CreateKey(const char16_t* name) {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
-    return root_ ? root_->CreateKey(name) : nullptr;
+    return OpenRootLocked(true) ? root_->CreateKey(name) : nullptr;
 }
 
 TRegKey* TRegProfile::OpenKey(const char16_t* name, bool readOnly) {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
-    return root_ ? root_->OpenKey(name, readOnly) : nullptr;
+    return OpenRootLocked(true) ? root_->OpenKey(name, readOnly) : nullptr;
 }
 
 TRegKey* TRegProfile::CurrentKeyLocked(const char16_t* section) {

@@ -41,8 +41,9 @@ public:
     void CloseSection();
     // Open(name, true); the answer belongs to the profile.
     TRegKey* SelectSection(const char16_t* name);
-    // The root's CreateKey / OpenKey; the caller owns the answer. Null when
-    // the root is not open (or, for OpenKey on the registry, no such key).
+    // The root's CreateKey / OpenKey, opening the root (with create) when it
+    // is closed; the caller owns the answer. Null when the root cannot be
+    // opened (or, for OpenKey on the settings tree, no such key).
     TRegKey* CreateKey(const char16_t* name);
     TRegKey* OpenKey(const char16_t* name, bool readOnly);
 
@@ -67,6 +68,7 @@ protected:
     // thread made the current selection. Caller holds mutex_.
     TRegKey* CurrentKeyLocked(const char16_t* section);
     bool OpenLocked(const char16_t* section, bool create);
+    bool OpenRootLocked(bool create);
 
     std::recursive_mutex mutex_;
 

@@ -79,9 +79,10 @@ public:
     explicit ImportBatch(TRegKey* root) : root_(root) {
         if (root_ && root_->IsRegistry()) registry_.emplace(static_cast<TRegKeyR*>(root_)->Store());
     }
+    // Writes what was collected; false when it did not reach the disk.
     bool Finish() {
-        registry_.reset();
         bool ok = !root_ || root_->Flush();
+        registry_.reset();
         return ok;
     }
 

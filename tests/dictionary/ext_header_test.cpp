@@ -58,7 +58,7 @@ TEST(THeaderArray, ParseRoundTripsAndStopsAtTheAreaEnd) {
     // Damaged lengths and cut areas never read past the bytes given.
     ForEachTruncation(std::vector<uint8_t>(area.begin(), area.begin() + 30), [](const std::vector<uint8_t>& cut) {
         std::unique_ptr<uint8_t[]> exact(new uint8_t[cut.size() + 1]);
-        std::memcpy(exact.get(), cut.data(), cut.size());
+        if (!cut.empty()) std::memcpy(exact.get(), cut.data(), cut.size());
         THeaderArray a;
         EXPECT_TRUE(a.Parse(exact.get(), cut.size()));
         for (int i = 0; i < a.Count(); ++i) EXPECT_LE(a.Item(i).length + 2u, cut.size());
