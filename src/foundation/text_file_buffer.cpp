@@ -49,6 +49,18 @@ inline int DecodeUtf8(const uint8_t* p, int n, uint32_t* cp) {
     return len;
 }
 
+// Appends the units from *pos up to the next line control of units[0..size)
+// and moves *pos behind them.
+void CopyRun(UnitLine& out, const char16_t* units, int* pos, int size) {
+    int i = *pos;
+    while (i < size && !IsLineControl(units[i])) ++i;
+    size_t n = static_cast<size_t>(i - *pos);
+    if (!out.Reserve(out.Size() + n)) return;
+    memcpy(out.End(), units + *pos, n * sizeof(char16_t));
+    out.Commit(n);
+    *pos = i;
+}
+
 }  // namespace
 
 UnitLine::~UnitLine() { free(data_); }
@@ -391,14 +403,7 @@ int TTextFileBufferCC::NextUnit() {
 }
 
 bool TTextFileBufferCC::TakeRun(UnitLine& out) {
-    if (pending_ >= 0) return false;
-    int i = unit_pos_;
-    while (i < unit_size_ && !IsLineControl(units_[i])) ++i;
-    size_t n = static_cast<size_t>(i - unit_pos_);
-    if (!out.Reserve(out.Size() + n)) return false;
-    memcpy(out.End(), units_ + unit_pos_, n * sizeof(char16_t));
-    out.Commit(n);
-    unit_pos_ = i;
+    if (pending_ < 0) CopyRun(out, units_, &unit_pos_, unit_size_);
     return false;
 }
 
@@ -417,13 +422,6 @@ void TTextFileBufferMemory::SetSize(int units) {
 }
 
 bool TTextFileBufferMemory::TakeRun(UnitLine& out) {
-    if (pending_ >= 0) return false;
-    int i = pos_;
-    while (i < size_ && !IsLineControl(units_[i])) ++i;
-    size_t n = static_cast<size_t>(i - pos_);
-    if (!out.Reserve(out.Size() + n)) return false;
-    memcpy(out.End(), units_ + pos_, n * sizeof(char16_t));
-    out.Commit(n);
-    pos_ = i;
+    if (pending_ < 0) CopyRun(out, units_, &pos_, size_);
     return false;
 }

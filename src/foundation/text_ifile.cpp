@@ -175,52 +175,59 @@ int64_t TIFile::Tell() {
 
 int TIFile::GetChar() { return buffer ? buffer->GetChar() : -1; }
 
-int TIFile::ReadUnitLine() {
-    line_.Clear();
+namespace {
+
+size_t LineSize(const UnitLine& line) { return line.Size(); }
+size_t LineSize(const std::string& line) { return line.size(); }
+
+// The line rules shared by unit lines and raw byte lines: 0 and 0x1A are
+// skipped; LF, CR LF and CR end a line; a CR that the file ends right after
+// ends it too. `take` appends a run and answers true when it settled the
+// line end itself; `push` appends one unit. Answers the line's length, or
+// -1 when the file ended with nothing gathered.
+template <typename Line, typename Take, typename Push>
+int CollectLine(TTextFileBuffer* buffer, Line& line, Take take, Push push) {
     bool gathered = false;
     for (;;) {
-        size_t before = line_.Size();
-        bool ended = buffer->TakeRun(line_);
-        if (line_.Size() != before) gathered = true;
-        if (ended) return static_cast<int>(line_.Size());
+        size_t before = LineSize(line);
+        bool ended = take();
+        if (LineSize(line) != before) gathered = true;
+        if (ended) return static_cast<int>(LineSize(line));
         int c = buffer->GetChar();
         if (c < 0) break;
         if (c == 0 || c == 0x1A) continue;  // skipped, not gathered
-        if (c == '\n') return static_cast<int>(line_.Size());
+        if (c == '\n') return static_cast<int>(LineSize(line));
         if (c == '\r') {
             int next = buffer->GetChar();
             if (next < 0) break;  // the file ends right after the CR
             if (next != '\n') buffer->UngetChar(next);
-            return static_cast<int>(line_.Size());
+            return static_cast<int>(LineSize(line));
         }
         gathered = true;
-        line_.Push(static_cast<char16_t>(c));
+        push(c);
     }
-    return gathered || line_.Size() ? static_cast<int>(line_.Size()) : -1;
+    return gathered || LineSize(line) ? static_cast<int>(LineSize(line)) : -1;
+}
+
+}  // namespace
+
+int TIFile::ReadUnitLine() {
+    line_.Clear();
+    return CollectLine(
+        buffer, line_, [this] { return buffer->TakeRun(line_); },
+        [this](int c) { line_.Push(static_cast<char16_t>(c)); });
 }
 
 int TIFile::ReadRawLine(std::string& bytes) {
     bytes.clear();
     if (!buffer) return -1;
-    bool gathered = false;
-    for (;;) {
-        size_t before = bytes.size();
-        buffer->TakeRawRun(bytes);
-        if (bytes.size() != before) gathered = true;
-        int c = buffer->GetChar();
-        if (c < 0) break;
-        if (c == 0 || c == 0x1A) continue;  // skipped, not gathered
-        if (c == '\n') return static_cast<int>(bytes.size());
-        if (c == '\r') {
-            int next = buffer->GetChar();
-            if (next < 0) break;
-            if (next != '\n') buffer->UngetChar(next);
-            return static_cast<int>(bytes.size());
-        }
-        gathered = true;
-        bytes.push_back(static_cast<char>(c));
-    }
-    return gathered || !bytes.empty() ? static_cast<int>(bytes.size()) : -1;
+    return CollectLine(
+        buffer, bytes,
+        [this, &bytes] {
+            buffer->TakeRawRun(bytes);
+            return false;
+        },
+        [&bytes](int c) { bytes.push_back(static_cast<char>(c)); });
 }
 
 int TIFile::ReadLineACP(std::u16string_view& line) {
