@@ -58,14 +58,25 @@ constexpr TrailTables MakeTrailTables() {
 
 constexpr TrailTables kTrail = MakeTrailTables();
 
-// Written as selects rather than branches: in mixed text the script
-// changes too often for branches to predict well.
+// The prev that follows code point c, in two equal forms. The encoder's
+// uses selects: its next prev does not depend on the last one, and in mixed
+// text the script changes too often for branches to predict. In the
+// decoder prev feeds the next code point, and a predicted branch keeps that
+// chain short.
 inline int32_t NextPrev(int32_t c) {
     int32_t r = (c & ~0x7F) + kAsciiPrev;
     r = static_cast<uint32_t>(c - 0x3040) < 0x60u ? 0x3070 : r;     // Hiragana
     r = static_cast<uint32_t>(c - 0x4E00) <= 0x51A5u ? 0x7711 : r;  // CJK ideographs
     r = static_cast<uint32_t>(c - 0xAC00) <= 0x2BA3u ? 0xC1D1 : r;  // Hangul
     return r;
+}
+
+inline int32_t NextPrevBranching(int32_t c) {
+    if (c < 0x3040) return (c & ~0x7F) + kAsciiPrev;
+    if (c <= 0x309F) return 0x3070;
+    if (c >= 0x4E00 && c <= 0x9FA5) return 0x7711;
+    if (c >= 0xAC00 && c <= 0xD7A3) return 0xC1D1;
+    return (c & ~0x7F) + kAsciiPrev;
 }
 
 // Writes a difference that does not fit in one byte. Negative differences
@@ -299,7 +310,7 @@ template <bool kCheckIn, bool kCheckOut, bool kMapped>
             return false;
         }
     }
-    st.prev = NextPrev(c);
+    st.prev = NextPrevBranching(c);
     uint32_t m = kMapped ? map(static_cast<uint32_t>(c)) : static_cast<uint32_t>(c);
     if (m <= 0xFFFF) {
         *st.out++ = static_cast<char16_t>(m);

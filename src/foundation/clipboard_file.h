@@ -32,22 +32,18 @@ protected:
     TTextFileBufferMemory* memory_ = nullptr;  // the buffer, when it is one
 };
 
-class TCBOFile : public TOFile {
+class TCBOFile : public TMemoryOFile {
 public:
     TCBOFile() = default;
     ~TCBOFile() override;
     // Attach; Create also empties the clipboard.
     virtual int Open(void* owner);
     virtual int Create(void* owner);
-    int Open(const char16_t*) override { return -1; }
-    int Create(const char16_t*) override { return -1; }
-    int Open(const char16_t*, bool) override { return -1; }
+    using TMemoryOFile::Open;
+    using TMemoryOFile::Create;
     // Flushes and puts the collected text on the clipboard; -1 when nothing
     // was attached or the clipboard refused it.
     int Close() override;
-    int64_t SeekEnd() override { return 0; }
-    int64_t Seek(int64_t) override { return 0; }
-    int64_t Tell() override { return 0; }
     // The text collected so far (flushed part).
     const std::u16string& Collected() const { return block_; }
 

@@ -37,7 +37,9 @@ public:
     // Makes the library available to one more user; false when it cannot be
     // loaded or lacks a required entry point (the count is then unchanged).
     bool Load(const char16_t* name);
-    // Gives one user back; true only when this call freed the library.
+    // Gives one user back; true only when this call freed the library. A
+    // user that may still unload while the loader is being destroyed calls
+    // TDllLoader::Unload (the subclass part is gone by then).
     virtual bool Unload();
     // Called once right after loading: binds the entry points and answers
     // whether the required ones were found. The base answers true.

@@ -37,6 +37,8 @@ inline int DecodeOne(const uint8_t* p, size_t avail, uint32_t* out) {
         c = ((b - 0xF0) << 18) + ((p[1] & 0x3Fu) << 12) + ((p[2] & 0x3Fu) << 6) + (p[3] & 0x3F);
         if (c > 0x10FFFF) c = kReplacement;
     }
+    // An overlong form of U+0000 would cut the text short unseen.
+    if (c == 0) c = kReplacement;
     *out = c;
     return len;
 }

@@ -41,6 +41,9 @@ char16_t* Bocu1DecodeString(const uint8_t* src, const uint8_t** nul_out);
 // (capacity < 0: unlimited). n < 0: up to the NUL.
 int Utf16ToUtf8(const char16_t* src, int n, char* dst, int capacity);
 // Units written without the NUL, or -1 when the next character would not fit.
+// Only lead bytes decide a sequence's length (continuation bytes are not
+// checked); a stray continuation byte, a value above U+10FFFF or an overlong
+// U+0000 gives U+FFFD.
 int Utf8ToUtf16(const char* src, int n, char16_t* dst, int capacity);
 int Utf8CharLen(uint32_t code_point);
 // A code point above U+FFFF is answered as (high surrogate << 16) | low.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/string_list.h"
 #include "foundation/text_ifile.h"
 
 namespace {
@@ -31,28 +32,15 @@ void AppendCodePoint(std::u16string& out, uint32_t cp) {
 
 }  // namespace
 
-int PronTable::CompareKeys(const char16_t* a, const char16_t* b) {
-    while (*a && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return static_cast<int>(*a) - static_cast<int>(*b);
-}
+int PronTable::CompareKeys(const char16_t* a, const char16_t* b) { return CompareUnitsW(a, b); }
 
 int PronTable::LowerBound(const char16_t* key) const {
-    int low = 0;
-    int high = count;
-    while (low < high) {
-        int middle = low + (high - low) / 2;
-        int c = CompareKeys(key, Item(middle)->key.c_str());
-        if (c == 0) return middle;
-        if (c < 0) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    return low;
+    auto compare = [](const void* k, const void* item) {
+        return CompareUnitsW(static_cast<const char16_t*>(k), (*static_cast<PRONTABLE* const*>(item))->key.c_str());
+    };
+    void** base = Items();
+    const void* at = FlexBinarySearch(key ? key : u"", base, count, sizeof(void*), compare);
+    return static_cast<int>(static_cast<void* const*>(at) - base);
 }
 
 int PronTable::Add(const char16_t* key, const char16_t* replacement) {

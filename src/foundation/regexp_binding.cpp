@@ -144,14 +144,7 @@ void TBregonig::SetLibraryName(const char16_t* name) { Library().SetName(name); 
 
 int TBregonig::LibraryUsers() { return Library().Users(); }
 
-Regs::~Regs() {
-    std::unique_ptr<Regs> rest = std::move(next);
-    while (rest) {
-        std::unique_ptr<Regs> after = std::move(rest->next);
-        rest.reset();
-        rest = std::move(after);
-    }
-}
+Regs::~Regs() { DeleteChainIteratively(std::move(next), &Regs::next); }
 
 TBregonig* Regs::NewExpression() {
     if (expression) return expression.get();

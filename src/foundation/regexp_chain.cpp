@@ -8,15 +8,7 @@ int32_t ClampUnits(size_t n) { return n > INT32_MAX ? INT32_MAX : static_cast<in
 
 }  // namespace
 
-GenericRexp::~GenericRexp() {
-    // Unlinked one by one so that a long chain does not recurse.
-    std::unique_ptr<GenericRexp> rest = std::move(next);
-    while (rest) {
-        std::unique_ptr<GenericRexp> after = std::move(rest->next);
-        rest.reset();
-        rest = std::move(after);
-    }
-}
+GenericRexp::~GenericRexp() { DeleteChainIteratively(std::move(next), &GenericRexp::next); }
 
 GenericRexp* GenericRexp::CompileChain() {
     for (GenericRexp* link = this; link; link = link->next.get()) {

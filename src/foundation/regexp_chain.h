@@ -32,6 +32,16 @@ struct RegexHit {
 };
 using RegexHitList = FlexObjectArray<RegexHit>;
 
+// Deletes a singly linked chain owned through `next` link by link, so that
+// a long chain does not recurse in its destructors.
+template <typename T>
+void DeleteChainIteratively(std::unique_ptr<T> head, std::unique_ptr<T> T::*next) {
+    while (head) {
+        std::unique_ptr<T> after = std::move((*head).*next);
+        head = std::move(after);
+    }
+}
+
 class GenericRexp {
 public:
     static constexpr unsigned kIgnoreCase = 1;

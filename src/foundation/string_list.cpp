@@ -1,5 +1,15 @@
 #include "foundation/string_list.h"
 
+int CompareUnitsW(const char16_t* a, const char16_t* b) {
+    if (!a) a = u"";
+    if (!b) b = u"";
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return static_cast<int>(*a) - static_cast<int>(*b);
+}
+
 int AssignStringArray(tnstrW_vec& target, const tnstrW_vec& source) {
     target.Clear();
     for (int i = 0; i < source.Count(); ++i) target.Add(source.Text(i));

@@ -52,6 +52,10 @@ public:
 using tnstrW_vec = tnstrT_vec<__tnstrW, char16_t>;
 using tnstrA_vec = tnstrT_vec<__tnstrA, char>;
 
+// Plain UTF-16 code-unit order of two NUL-terminated texts (null = empty):
+// case-sensitive, no locale; the order of the sorted string tables.
+int CompareUnitsW(const char16_t* a, const char16_t* b);
+
 // Clears `target` (deleting its strings) and appends a copy of each string of
 // `source`; answers the new count.
 int AssignStringArray(tnstrW_vec& target, const tnstrW_vec& source);

@@ -4,30 +4,15 @@ TBiPool::TBiPool(int n) { keys.Reserve(n); }
 
 TBiPool::~TBiPool() = default;
 
-int TBiPool::Compare(const char16_t* a, const char16_t* b) {
-    if (!a) a = u"";
-    if (!b) b = u"";
-    while (*a && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return static_cast<int>(*a) - static_cast<int>(*b);
-}
+int TBiPool::Compare(const char16_t* a, const char16_t* b) { return CompareUnitsW(a, b); }
 
 int TBiPool::LowerBound(const char16_t* text) const {
-    int low = 0;
-    int high = keys.Count();
-    while (low < high) {
-        int middle = low + (high - low) / 2;
-        int c = Compare(text, keys.Text(middle));
-        if (c == 0) return middle;
-        if (c < 0) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    return low;
+    auto compare = [](const void* key, const void* item) {
+        return CompareUnitsW(static_cast<const char16_t*>(key), (*static_cast<__tnstrW* const*>(item))->c_str());
+    };
+    void** base = keys.Items();
+    const void* at = FlexBinarySearch(text ? text : u"", base, keys.Count(), sizeof(void*), compare);
+    return static_cast<int>(static_cast<void* const*>(at) - base);
 }
 
 int TBiPool::Find(const char16_t* text) const {

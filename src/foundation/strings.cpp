@@ -84,6 +84,28 @@ long ParseBase16(const char* s, const char** end, long def, bool hex) {
     return p == s ? def : static_cast<long>(value);
 }
 
+// The empty rule of the conversions: a null or empty source empties an
+// existing text and leaves a null text null. Otherwise `convert` fills a new
+// buffer of per_char * n + 1 characters, which replaces the old text unless
+// the conversion answers false or the allocation fails.
+template <typename T, typename S, typename F>
+void ConvertInto(T*& text, const S* s, int n, size_t per_char, F convert) {
+    const size_t len = n < 0 ? Len(s) : static_cast<size_t>(n);
+    if (!s || len == 0 || s[0] == 0) {
+        if (text) text[0] = 0;
+        return;
+    }
+    const size_t room = per_char * len;
+    T* p = NewText<T>(room);
+    if (!p) return;
+    if (!convert(s, static_cast<int>(len), p, room)) {
+        delete[] p;
+        return;
+    }
+    delete[] text;
+    text = p;
+}
+
 }  // namespace
 
 // ---- __tnstrT -------------------------------------------------------------
@@ -230,31 +252,19 @@ __tnstrW::__tnstrW(std::u16string_view s) {
 }
 
 void __tnstrW::SetUtf8(const char* s, int n) {
-    const size_t len = n < 0 ? Len(s) : static_cast<size_t>(n);
-    if (!s || len == 0) {
-        if (text) text[0] = 0;
-        return;
-    }
     // A byte gives at most one unit; twice the room as the callers expect.
-    char16_t* p = NewText<char16_t>(2 * len);
-    if (!p) return;
-    Utf8ToUtf16(s, static_cast<int>(len), p, static_cast<int>(2 * len + 1));
-    delete[] text;
-    text = p;
+    ConvertInto(text, s, n, 2, [](const char* src, int len, char16_t* dst, size_t room) {
+        Utf8ToUtf16(src, len, dst, static_cast<int>(room + 1));
+        return true;
+    });
 }
 
 void __tnstrW::SetAnsi(const char* s, int n) {
-    const size_t len = n < 0 ? Len(s) : static_cast<size_t>(n);
-    if (!s || len == 0) {
-        if (text) text[0] = 0;
-        return;
-    }
-    char16_t* p = NewText<char16_t>(2 * len);
-    if (!p) return;
-    const int units = MultiByteToWide(kCpAnsi, s, static_cast<int>(len), p, static_cast<int>(2 * len));
-    p[units > 0 ? units : 0] = 0;
-    delete[] text;
-    text = p;
+    ConvertInto(text, s, n, 2, [](const char* src, int len, char16_t* dst, size_t room) {
+        const int units = MultiByteToWide(kCpAnsi, src, len, dst, static_cast<int>(room));
+        dst[units > 0 ? units : 0] = 0;
+        return true;
+    });
 }
 
 void __tnstrW::Concat4(const char16_t* a, const char16_t* b, const char16_t* c, const char16_t* d) {
@@ -295,34 +305,20 @@ __tnstrA::__tnstrA(const char16_t* s, bool utf8) {
 }
 
 void __tnstrA::SetUtf8(const char16_t* s, int n) {
-    const size_t len = n < 0 ? Len(s) : static_cast<size_t>(n);
-    if (!s || len == 0 || s[0] == 0) {
-        if (text) text[0] = 0;
-        return;
-    }
-    char* p = NewText<char>(4 * len);
-    if (!p) return;
-    Utf16ToUtf8(s, static_cast<int>(len), p, -1);
-    delete[] text;
-    text = p;
+    ConvertInto(text, s, n, 4, [](const char16_t* src, int len, char* dst, size_t) {
+        Utf16ToUtf8(src, len, dst, -1);
+        return true;
+    });
 }
 
 void __tnstrA::SetAnsi(const char16_t* s, int n) {
-    const size_t len = n < 0 ? Len(s) : static_cast<size_t>(n);
-    if (!s || len == 0 || s[0] == 0) {
-        if (text) text[0] = 0;
-        return;
-    }
-    char* p = NewText<char>(2 * len);
-    if (!p) return;
-    const int bytes = WideToMultiByte(kCpAnsi, s, static_cast<int>(len), p, static_cast<int>(2 * len));
-    if (bytes <= 0) {
-        delete[] p;
-        return;
-    }
-    p[bytes] = 0;
-    delete[] text;
-    text = p;
+    // Converting nothing keeps the old text.
+    ConvertInto(text, s, n, 2, [](const char16_t* src, int len, char* dst, size_t room) {
+        const int bytes = WideToMultiByte(kCpAnsi, src, len, dst, static_cast<int>(room));
+        if (bytes <= 0) return false;
+        dst[bytes] = 0;
+        return true;
+    });
 }
 
 // ---- concatenation --------------------------------------------------------

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "foundation/file_io.h"
 
 namespace {
@@ -45,13 +49,62 @@ inline int DecodeUtf8(const uint8_t* p, int n, uint32_t* cp) {
     return len;
 }
 
+// Appends the units from *pos up to the next line control of units[0..size)
+// and moves *pos behind them.
+void CopyRun(UnitLine& out, const char16_t* units, int* pos, int size) {
+    int i = *pos;
+    while (i < size && !IsLineControl(units[i])) ++i;
+    size_t n = static_cast<size_t>(i - *pos);
+    if (!out.Reserve(out.Size() + n)) return;
+    memcpy(out.End(), units + *pos, n * sizeof(char16_t));
+    out.Commit(n);
+    *pos = i;
+}
+
 }  // namespace
+
+UnitLine::~UnitLine() { free(data_); }
+
+bool UnitLine::Grow(size_t n) {
+    size_t wanted = capacity_ * 2 > n ? capacity_ * 2 : n;
+    if (wanted < 256) wanted = 256;
+    void* fresh = realloc(data_, wanted * sizeof(char16_t));
+    if (!fresh) return false;
+    data_ = static_cast<char16_t*>(fresh);
+    capacity_ = wanted;
+    return true;
+}
+
+size_t AsciiPrefixLength(const uint8_t* bytes, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
+        if (high) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(high)));
+    }
+#endif
+    while (i < n && bytes[i] < 0x80) ++i;
+    return i;
+}
+
+void WidenBytes(char16_t* dst, const uint8_t* src, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = src[i];
+}
 
 bool IsValidUtf8(const uint8_t* bytes, size_t n, bool cut_allowed) {
     size_t i = 0;
     while (i < n) {
         if (bytes[i] < 0x80) {
-            ++i;
+            i += AsciiPrefixLength(bytes + i, n - i);
             continue;
         }
         size_t left = n - i;
@@ -125,6 +178,19 @@ void TTextFileBufferAnsi::TakeRawRun(std::string& out) {
     const uint8_t* p = raw_ + pos_;
     const uint8_t* end = raw_ + size_;
     const uint8_t* q = p;
+#if defined(__SSE2__)
+    while (end - q >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x0A))),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x0D)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x1A))));
+        int mask = _mm_movemask_epi8(hit);
+        if (mask) {
+            q += __builtin_ctz(static_cast<unsigned>(mask));
+            break;
+        }
+        q += 16;
+    }
+#endif
     while (q < end && !IsLineControl(*q)) ++q;
     out.append(reinterpret_cast<const char*>(p), static_cast<size_t>(q - p));
     pos_ += static_cast<int>(q - p);
@@ -169,41 +235,94 @@ int TTextFileBufferUTF8::NextUnit() {
     return static_cast<int>(cp);
 }
 
-void TTextFileBufferUTF8::TakeRun(std::u16string& out) {
-    if (pending_ >= 0 || pending_low_ >= 0) return;
+bool TTextFileBufferUTF8::TakeRun(UnitLine& out) {
+    if (pending_ >= 0 || pending_low_ >= 0) return false;
     if (size_ - pos_ < 4) Fill(4);
     const uint8_t* p = raw_ + pos_;
     const uint8_t* end = raw_ + size_;
-    // Decode into a local block first so that out grows in few steps.
-    char16_t block[1024];
-    int k = 0;
+    // Never more units than bytes; 16 more for the bulk stores' overshoot.
+    if (!out.Reserve(out.Size() + static_cast<size_t>(end - p) + 16)) return false;
+    char16_t* const first = out.End();
+    char16_t* dst = first;
+    bool ended = false;
     while (p < end) {
-        if (k > 1020) {
-            out.append(block, static_cast<size_t>(k));
-            k = 0;
+        // Printable ASCII runs in bulk: every byte >= 0x20 and < 0x80.
+#if defined(__SSE2__)
+        while (end - p >= 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // Signed: bytes >= 0x80 are negative, so one compare finds both;
+            // TAB is common in dictionary text and needs no decision.
+            __m128i low = _mm_cmplt_epi8(v, _mm_set1_epi8(0x20));
+            __m128i tab = _mm_cmpeq_epi8(v, _mm_set1_epi8(0x09));
+            int special = _mm_movemask_epi8(_mm_andnot_si128(tab, low));
+            __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 8), _mm_unpackhi_epi8(v, zero));
+            int plain = special ? __builtin_ctz(static_cast<unsigned>(special)) : 16;
+            dst += plain;
+            p += plain;
+            if (special) break;
         }
+#else
+        while (end - p >= 8) {
+            uint64_t w;
+            memcpy(&w, p, 8);
+            uint64_t special = (w | ((w - 0x2020202020202020ull) & ~w)) & 0x8080808080808080ull;
+            if (special) break;
+            for (int j = 0; j < 8; ++j) dst[j] = p[j];
+            dst += 8;
+            p += 8;
+        }
+#endif
+        if (p >= end) break;
         uint8_t b = *p;
         if (b < 0x80) {
-            if (IsLineControl(b)) break;
-            block[k++] = b;
-            ++p;
-            continue;
+            if (!IsLineControl(b)) {
+                *dst++ = b;
+                ++p;
+                continue;
+            }
+            if (b == 0 || b == 0x1A) {
+                ++p;
+                continue;
+            }
+            if (b == 0x0A) {
+                ++p;
+                ended = true;
+                break;
+            }
+            // CR: settled here only when the next byte is buffered.
+            if (end - p < 2) break;
+            p += p[1] == 0x0A ? 2 : 1;
+            ended = true;
+            break;
         }
+        // Runs of three-byte characters (most CJK text) stay in this loop.
+        bool decoded = false;
+        while (end - p >= 3 && (p[0] & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            uint32_t c3 = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+            if (c3 < 0x800 || (c3 >= 0xD800 && c3 <= 0xDFFF)) break;
+            *dst++ = static_cast<char16_t>(c3);
+            p += 3;
+            decoded = true;
+        }
+        if (decoded) continue;
         uint32_t cp;
         int n = DecodeUtf8(p, static_cast<int>(end - p), &cp);
         if (n <= 0) break;  // malformed or cut: NextUnit decides
         p += n;
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            block[k++] = static_cast<char16_t>(0xD800 + (cp >> 10));
-            block[k++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            *dst++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *dst++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            block[k++] = static_cast<char16_t>(cp);
+            *dst++ = static_cast<char16_t>(cp);
         }
     }
-    out.append(block, static_cast<size_t>(k));
+    out.Commit(static_cast<size_t>(dst - first));
     pos_ = static_cast<int>(p - raw_);
     last_bytes_ = 0;
+    return ended;
 }
 
 // ---- TTextFileBufferUTF16 ----
@@ -218,22 +337,22 @@ int TTextFileBufferUTF16::NextUnit() {
     return big_endian_ ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
 }
 
-void TTextFileBufferUTF16::TakeRun(std::u16string& out) {
-    if (pending_ >= 0) return;
+bool TTextFileBufferUTF16::TakeRun(UnitLine& out) {
+    if (pending_ >= 0) return false;
     if (size_ - pos_ < 2) Fill(2);
     const uint8_t* p = raw_ + pos_;
     int units = (size_ - pos_) / 2;
+    if (!out.Reserve(out.Size() + static_cast<size_t>(units))) return false;
+    char16_t* dst = out.End();
     int i = 0;
-    size_t start = out.size();
-    out.resize(start + static_cast<size_t>(units));
-    char16_t* dst = out.data() + start;
     for (; i < units; ++i) {
         unsigned u = big_endian_ ? (p[2 * i] << 8 | p[2 * i + 1]) : (p[2 * i + 1] << 8 | p[2 * i]);
         if (IsLineControl(u)) break;
         dst[i] = static_cast<char16_t>(u);
     }
-    out.resize(start + static_cast<size_t>(i));
+    out.Commit(static_cast<size_t>(i));
     pos_ += 2 * i;
+    return false;
 }
 
 // ---- TTextFileBufferCC ----
@@ -283,12 +402,9 @@ int TTextFileBufferCC::NextUnit() {
     return units_[unit_pos_++];
 }
 
-void TTextFileBufferCC::TakeRun(std::u16string& out) {
-    if (pending_ >= 0) return;
-    int i = unit_pos_;
-    while (i < unit_size_ && !IsLineControl(units_[i])) ++i;
-    out.append(units_ + unit_pos_, static_cast<size_t>(i - unit_pos_));
-    unit_pos_ = i;
+bool TTextFileBufferCC::TakeRun(UnitLine& out) {
+    if (pending_ < 0) CopyRun(out, units_, &unit_pos_, unit_size_);
+    return false;
 }
 
 // ---- TTextFileBufferMemory ----
@@ -305,10 +421,7 @@ void TTextFileBufferMemory::SetSize(int units) {
     pos_ = 0;
 }
 
-void TTextFileBufferMemory::TakeRun(std::u16string& out) {
-    if (pending_ >= 0) return;
-    int i = pos_;
-    while (i < size_ && !IsLineControl(units_[i])) ++i;
-    out.append(units_ + pos_, static_cast<size_t>(i - pos_));
-    pos_ = i;
+bool TTextFileBufferMemory::TakeRun(UnitLine& out) {
+    if (pending_ < 0) CopyRun(out, units_, &pos_, size_);
+    return false;
 }

@@ -6,7 +6,8 @@
 // UTF-16 units for the others. One delivered unit can always be put back
 // (UngetChar), which the line reader needs after a CR. TakeRun is the bulk
 // form of GetChar used by the line reader: it hands over, in one go, the
-// units up to the next one the reader must look at (0, LF, CR, 0x1A).
+// units up to the next one the reader must look at (0, LF, CR, 0x1A), and
+// may settle those itself when what follows is already buffered.
 //
 // Remaining() counts the bytes read from the handle but not yet delivered,
 // so that the file's position is the handle's position minus Remaining().
@@ -19,6 +20,36 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+// A growable run of UTF-16 units that the decoding buffers write into
+// directly (no copy through an intermediate block).
+class UnitLine {
+public:
+    UnitLine() = default;
+    ~UnitLine();
+    UnitLine(const UnitLine&) = delete;
+    UnitLine& operator=(const UnitLine&) = delete;
+
+    void Clear() { size_ = 0; }
+    // Makes room for `n` units in all; false when memory ran out.
+    bool Reserve(size_t n) { return n <= capacity_ || Grow(n); }
+    // The free room after the text; Commit(k) makes k written units part of it.
+    char16_t* End() { return data_ + size_; }
+    void Commit(size_t k) { size_ += k; }
+    void Push(char16_t unit) {
+        if (Reserve(size_ + 1)) data_[size_++] = unit;
+    }
+    const char16_t* Data() const { return data_ ? data_ : u""; }
+    size_t Size() const { return size_; }
+    std::u16string_view View() const { return std::u16string_view(Data(), size_); }
+
+private:
+    bool Grow(size_t n);
+    char16_t* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
 
 // A byte stream over a file's handle, for converters that detect a code.
 class TCharCodeStreamBase {
@@ -84,8 +115,13 @@ public:
     // Bytes read from the handle and not yet delivered.
     virtual int64_t Remaining() const = 0;
     // Appends to `out` the units before the next 0, LF, CR or 0x1A in what
-    // is buffered (bytes widened for byte buffers); may append nothing.
-    virtual void TakeRun(std::u16string& out) { (void)out; }
+    // is buffered; may append nothing. A buffer may also skip 0 and 0x1A and
+    // consume a line end it can see whole (LF, CR LF, or CR and another
+    // unit): it then answers true and the line is complete.
+    virtual bool TakeRun(UnitLine& out) {
+        (void)out;
+        return false;
+    }
     // The same for byte buffers into a byte string.
     virtual void TakeRawRun(std::string& out) { (void)out; }
     // Forgets everything buffered (after the handle moved).
@@ -148,7 +184,7 @@ public:
 class TTextFileBufferUTF8 : public TTextFileBufferRaw {
 public:
     using TTextFileBufferRaw::TTextFileBufferRaw;
-    void TakeRun(std::u16string& out) override;
+    bool TakeRun(UnitLine& out) override;
     void Reset() override;
 
 protected:
@@ -165,7 +201,7 @@ class TTextFileBufferUTF16 : public TTextFileBufferRaw {
 public:
     TTextFileBufferUTF16(int handle, bool big_endian = false)
         : TTextFileBufferRaw(handle), big_endian_(big_endian) {}
-    void TakeRun(std::u16string& out) override;
+    bool TakeRun(UnitLine& out) override;
 
 protected:
     int NextUnit() override;
@@ -188,7 +224,7 @@ public:
 
     TTextFileBufferCC(int handle, CharCodeConverter* converter, int code);
     int64_t Remaining() const override { return raw_size_; }
-    void TakeRun(std::u16string& out) override;
+    bool TakeRun(UnitLine& out) override;
     void Reset() override;
 
 protected:
@@ -220,7 +256,7 @@ public:
     // The number of units of Data() that hold text.
     void SetSize(int units);
     int64_t Remaining() const override { return 0; }
-    void TakeRun(std::u16string& out) override;
+    bool TakeRun(UnitLine& out) override;
 
 protected:
     int NextUnit() override { return pos_ < size_ ? units_[pos_++] : -1; }
@@ -232,6 +268,11 @@ private:
     int pos_ = 0;
     int size_ = 0;
 };
+
+// The number of leading bytes below 0x80.
+size_t AsciiPrefixLength(const uint8_t* bytes, size_t n);
+// Widens n bytes to UTF-16 units one for one.
+void WidenBytes(char16_t* dst, const uint8_t* src, size_t n);
 
 // True when `bytes` are well-formed UTF-8; a character cut off at the very
 // end counts as well-formed when `cut_allowed`.

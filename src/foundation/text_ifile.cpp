@@ -10,6 +10,22 @@ namespace {
 // How much text after the first non-ASCII byte decides "UTF-8 or not".
 constexpr size_t kSniffWindow = 64 * 1024;
 
+// Code pages in which every byte below 0x80 is that ASCII character, in
+// any state (not the ISO-2022 family, whose shifted bytes look like ASCII).
+bool AsciiCompatible(unsigned cp) {
+    switch (cp) {
+        case 1: case 874: case 932: case 936: case 949: case 950: case 1250: case 1251: case 1252: case 1253:
+        case 1254: case 1255: case 1256: case 1257: case 1258: case 20127: case 51932: case 65001:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool AllAscii(const char* bytes, int n) {
+    return AsciiPrefixLength(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(n)) == static_cast<size_t>(n);
+}
+
 }  // namespace
 
 TIFile::~TIFile() { Close(); }
@@ -51,7 +67,7 @@ int TIFile::DetectBOM() {
     return bom;
 }
 
-bool TIFile::SniffUtf8() {
+int TIFile::SniffUtf8() {
     // Find the first non-ASCII byte, then judge a window of text from there.
     std::vector<uint8_t> block(kSniffWindow);
     std::vector<uint8_t> window;
@@ -61,16 +77,17 @@ bool TIFile::SniffUtf8() {
         if (n <= 0) break;
         size_t start = 0;
         if (!found) {
-            while (start < static_cast<size_t>(n) && block[start] < 0x80) ++start;
+            start = AsciiPrefixLength(block.data(), static_cast<size_t>(n));
             if (start == static_cast<size_t>(n)) continue;
             found = true;
         }
         window.insert(window.end(), block.begin() + static_cast<long>(start), block.begin() + n);
         if (window.size() >= kSniffWindow) break;
     }
+    if (!found) return kSniffAscii;
     if (window.size() > kSniffWindow) window.resize(kSniffWindow);
     // A character cut by the window's edge says nothing against UTF-8.
-    return found && IsValidUtf8(window.data(), window.size(), true);
+    return IsValidUtf8(window.data(), window.size(), true) ? kSniffUtf8 : kSniffOther;
 }
 
 void TIFile::ChooseEncoding(unsigned default_code) {
@@ -118,11 +135,13 @@ void TIFile::ChooseEncoding(unsigned default_code) {
     }
     if (!converter && default_code == 0) {
         int64_t at = Fio().Seek(handle, 0, kFioSeekCur);
-        bool utf8 = SniffUtf8();
+        int kind = SniffUtf8();
         Fio().Seek(handle, at, kFioSeekSet);
-        if (utf8) {
+        if (kind != kSniffOther) {
+            // Plain ASCII reads the same in every code page the program
+            // uses; the UTF-8 buffer is the fast way to read it.
             buffer = new TTextFileBufferUTF8(handle);
-            code = kCpUtf8;
+            code = kind == kSniffAscii ? kCpAscii : kCpUtf8;
             converting = true;
             return;
         }
@@ -156,92 +175,116 @@ int64_t TIFile::Tell() {
 
 int TIFile::GetChar() { return buffer ? buffer->GetChar() : -1; }
 
-int TIFile::ReadUnitLine(std::u16string& line) {
-    line.clear();
+namespace {
+
+size_t LineSize(const UnitLine& line) { return line.Size(); }
+size_t LineSize(const std::string& line) { return line.size(); }
+
+// The line rules shared by unit lines and raw byte lines: 0 and 0x1A are
+// skipped; LF, CR LF and CR end a line; a CR that the file ends right after
+// ends it too. `take` appends a run and answers true when it settled the
+// line end itself; `push` appends one unit. Answers the line's length, or
+// -1 when the file ended with nothing gathered.
+template <typename Line, typename Take, typename Push>
+int CollectLine(TTextFileBuffer* buffer, Line& line, Take take, Push push) {
     bool gathered = false;
     for (;;) {
-        size_t before = line.size();
-        buffer->TakeRun(line);
-        if (line.size() != before) gathered = true;
+        size_t before = LineSize(line);
+        bool ended = take();
+        if (LineSize(line) != before) gathered = true;
+        if (ended) return static_cast<int>(LineSize(line));
         int c = buffer->GetChar();
         if (c < 0) break;
         if (c == 0 || c == 0x1A) continue;  // skipped, not gathered
-        if (c == '\n') return static_cast<int>(line.size());
+        if (c == '\n') return static_cast<int>(LineSize(line));
         if (c == '\r') {
             int next = buffer->GetChar();
             if (next < 0) break;  // the file ends right after the CR
             if (next != '\n') buffer->UngetChar(next);
-            return static_cast<int>(line.size());
+            return static_cast<int>(LineSize(line));
         }
         gathered = true;
-        line.push_back(static_cast<char16_t>(c));
+        push(c);
     }
-    return gathered || !line.empty() ? static_cast<int>(line.size()) : -1;
+    return gathered || LineSize(line) ? static_cast<int>(LineSize(line)) : -1;
+}
+
+}  // namespace
+
+int TIFile::ReadUnitLine() {
+    line_.Clear();
+    return CollectLine(
+        buffer, line_, [this] { return buffer->TakeRun(line_); },
+        [this](int c) { line_.Push(static_cast<char16_t>(c)); });
 }
 
 int TIFile::ReadRawLine(std::string& bytes) {
     bytes.clear();
     if (!buffer) return -1;
-    bool gathered = false;
-    for (;;) {
-        size_t before = bytes.size();
-        buffer->TakeRawRun(bytes);
-        if (bytes.size() != before) gathered = true;
-        int c = buffer->GetChar();
-        if (c < 0) break;
-        if (c == 0 || c == 0x1A) continue;  // skipped, not gathered
-        if (c == '\n') return static_cast<int>(bytes.size());
-        if (c == '\r') {
-            int next = buffer->GetChar();
-            if (next < 0) break;
-            if (next != '\n') buffer->UngetChar(next);
-            return static_cast<int>(bytes.size());
-        }
-        gathered = true;
-        bytes.push_back(static_cast<char>(c));
-    }
-    return gathered || !bytes.empty() ? static_cast<int>(bytes.size()) : -1;
+    return CollectLine(
+        buffer, bytes,
+        [this, &bytes] {
+            buffer->TakeRawRun(bytes);
+            return false;
+        },
+        [&bytes](int c) { bytes.push_back(static_cast<char>(c)); });
 }
 
-int TIFile::ReadLineACP(std::u16string& line) {
-    line.clear();
+int TIFile::ReadLineACP(std::u16string_view& line) {
+    line = std::u16string_view();
+    line_.Clear();
     int n = ReadRawLine(raw_scratch_);
     if (n <= 0) return n;
     unsigned cp = code == 1 ? kCpAnsi : code;
+    const char* bytes = raw_scratch_.data();
+    if (AsciiCompatible(code) && AllAscii(bytes, n) && line_.Reserve(static_cast<size_t>(n))) {
+        WidenBytes(line_.End(), reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(n));
+        line_.Commit(static_cast<size_t>(n));
+        line = line_.View();
+        return n;
+    }
     // Single- and double-byte code pages never give more units than bytes.
-    line.resize(static_cast<size_t>(n));
-    int units = MultiByteToWide(cp, raw_scratch_.data(), n, line.data(), n);
+    int units = line_.Reserve(static_cast<size_t>(n)) ? MultiByteToWide(cp, bytes, n, line_.End(), n) : 0;
     if (units <= 0) {
-        int needed = MultiByteToWide(cp, raw_scratch_.data(), n, nullptr, 0);
-        if (needed > 0) {
-            line.resize(static_cast<size_t>(needed));
-            units = MultiByteToWide(cp, raw_scratch_.data(), n, line.data(), needed);
+        int needed = MultiByteToWide(cp, bytes, n, nullptr, 0);
+        if (needed > 0 && line_.Reserve(static_cast<size_t>(needed))) {
+            units = MultiByteToWide(cp, bytes, n, line_.End(), needed);
         }
     }
-    if (units <= 0) {
+    if (units > 0) {
+        line_.Commit(static_cast<size_t>(units));
+    } else {
         // Unknown code page: keep every byte rather than lose the line.
-        for (int i = 0; i < n; ++i) line[static_cast<size_t>(i)] = static_cast<uint8_t>(raw_scratch_[static_cast<size_t>(i)]);
-        units = n;
+        for (int i = 0; i < n; ++i) line_.Push(static_cast<uint8_t>(bytes[i]));
     }
-    line.resize(static_cast<size_t>(units));
-    return units;
+    line = line_.View();
+    return static_cast<int>(line.size());
+}
+
+int TIFile::ReadLineView(std::u16string_view& line) {
+    line = std::u16string_view();
+    if (!buffer) return -1;
+    if (!converting) return ReadLineACP(line);
+    int n = ReadUnitLine();
+    if (n >= 0) line = line_.View();
+    return n;
 }
 
 int TIFile::ReadLine(std::u16string& line) {
-    if (!buffer) {
-        line.clear();
-        return -1;
-    }
-    return converting ? ReadUnitLine(line) : ReadLineACP(line);
+    std::u16string_view view;
+    int n = ReadLineView(view);
+    line.assign(view);
+    return n;
 }
 
 int TIFile::ReadLine(__tnstrW& line) {
-    int n = ReadLine(scratch_);
+    std::u16string_view view;
+    int n = ReadLineView(view);
     if (n < 0) {
         line.Clear();
         return -1;
     }
-    line.tnstrAssign(scratch_.data(), scratch_.size());
+    line.tnstrAssign(view.data(), view.size());
     return n;
 }
 
@@ -257,4 +300,7 @@ int TIFile::ReadByte() {
     return buffer->GetChar();
 }
 
-int TIFile::SkipLine() { return ReadLine(scratch_) < 0 ? -1 : 0; }
+int TIFile::SkipLine() {
+    std::u16string_view skipped;
+    return ReadLineView(skipped) < 0 ? -1 : 0;
+}

@@ -1,9 +1,9 @@
 // TIFile: line-oriented text input. Open chooses the encoding, in this
 // order: a byte-order mark (UTF-16LE, UTF-16BE, UTF-8), the caller's default
 // code (1200, 1201, 20127, 65001), an attached character-code converter,
-// UTF-8 when the text is well-formed UTF-8 with at least one non-ASCII
-// character (and the default is 0), else the ANSI code page (CP932) or the
-// code page the caller named. Lines end at LF, CR or CR LF; units 0 and 0x1A
+// then, when the default is 0: UTF-8 when the text is well-formed UTF-8
+// with a non-ASCII character, ASCII (code 20127) when every byte is below
+// 0x80, else the ANSI code page (CP932); or the code page the caller named. Lines end at LF, CR or CR LF; units 0 and 0x1A
 // are skipped; a last line without an end is still a line.
 //
 // "Converting" files deliver UTF-16 units from their buffer; the others are
@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "foundation/file.h"
 #include "foundation/text_file_buffer.h"
@@ -42,11 +43,14 @@ public:
     virtual int GetChar();
     // One line without its end: its length in units, or -1 at the end of
     // the file with nothing read. The std::u16string form keeps its capacity
-    // between calls (for long loops).
+    // between calls; the view form copies nothing and stays valid until the
+    // next read (for long loops).
     int ReadLine(__tnstrW& line);
     int ReadLine(std::u16string& line);
-    // A raw byte line converted with the file's code page.
-    int ReadLineACP(std::u16string& line);
+    int ReadLineView(std::u16string_view& line);
+    // A raw byte line converted with the file's code page (files that are
+    // not converting); the same answers.
+    int ReadLineACP(std::u16string_view& line);
     // One line of raw bytes; its length, or -1 at the end.
     int ReadRawLine(std::string& bytes);
     // The next raw byte; a converting file is first switched for good to
@@ -67,9 +71,10 @@ protected:
     // Reads a byte-order mark at the start and leaves the handle after it.
     int DetectBOM();
     void ChooseEncoding(unsigned default_code);
-    bool SniffUtf8();
+    enum { kSniffAscii, kSniffUtf8, kSniffOther };
+    int SniffUtf8();
     void ReplaceBuffer(TTextFileBuffer* fresh);
-    int ReadUnitLine(std::u16string& line);
+    int ReadUnitLine();
 
     TTextFileBuffer* buffer = nullptr;
     unsigned code = 0;
@@ -77,6 +82,6 @@ protected:
     uint16_t bom = 0;
 
 private:
-    std::u16string scratch_;
+    UnitLine line_;
     std::string raw_scratch_;
 };

@@ -8,7 +8,30 @@
 #include "foundation/encodings.h"
 #include "foundation/file_io.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// Copies the leading units below 0x80 as bytes; answers how many.
+int NarrowAscii(const char16_t* src, int n, uint8_t* dst) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // Any unit >= 0x80 has a bit in 0xFF80.
+        __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    while (i < n && src[i] < 0x80) {
+        dst[i] = static_cast<uint8_t>(src[i]);
+        ++i;
+    }
+    return i;
+}
 
 inline bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 inline bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
@@ -152,22 +175,22 @@ int TOFile::Convert(const char16_t* text, int n) {
         used_ += produced;
         return 0;
     }
-    // The UTF-8 coder stops at a NUL: convert the runs between NULs.
+    // ASCII (NUL included: the UTF-8 coder would stop at it) is copied as
+    // it is; the coder gets the runs of other characters.
     while (n > 0) {
+        int ascii = NarrowAscii(text, n, buf_ + used_);
+        used_ += ascii;
+        text += ascii;
+        n -= ascii;
         int run = 0;
-        while (run < n && text[run] != 0) ++run;
+        while (run < n && text[run] >= 0x80) ++run;
         if (run > 0) {
             int produced = Utf16ToUtf8(text, run, reinterpret_cast<char*>(buf_ + used_), capacity_ - used_);
             if (produced < 0) return -1;
             used_ += produced;
+            text += run;
+            n -= run;
         }
-        int step = run;
-        if (run < n) {
-            buf_[used_++] = 0;
-            ++step;
-        }
-        text += step;
-        n -= step;
     }
     return 0;
 }

@@ -102,21 +102,33 @@ public:
     int PutChar(char byte);
 };
 
-// A TOFile whose target is a string: Flush appends the buffered units.
-class TCharOFile : public TOFile {
+// The base of the output files whose text goes to memory instead of a file
+// (a string, the clipboard): no handle, no position. The named opens answer
+// -1; Seek and SeekEnd do nothing and Tell answers 0. The code stays 0, so
+// WriteOut receives UTF-16LE bytes.
+class TMemoryOFile : public TOFile {
+public:
+    using TOFile::Open;
+    using TOFile::Create;
+    int Open(const char16_t*) override { return -1; }
+    int Create(const char16_t*) override { return -1; }
+    int Open(const char16_t*, bool) override { return -1; }
+    int64_t SeekEnd() override { return 0; }
+    int64_t Seek(int64_t) override { return 0; }
+    int64_t Tell() override { return 0; }
+};
+
+// An output file whose target is a string: Flush appends the buffered units.
+class TCharOFile : public TMemoryOFile {
 public:
     TCharOFile() = default;
     ~TCharOFile() override;
     // Attach a target (Create empties it first); -1 for a null target.
     int Open(__tnstrW* target);
     int Create(__tnstrW* target);
-    int Open(const char16_t*) override { return -1; }
-    int Create(const char16_t*) override { return -1; }
-    int Open(const char16_t*, bool) override { return -1; }
+    using TMemoryOFile::Open;
+    using TMemoryOFile::Create;
     int Close() override;
-    int64_t SeekEnd() override { return 0; }
-    int64_t Seek(int64_t) override { return 0; }
-    int64_t Tell() override { return 0; }
 
 protected:
     int WriteOut(const uint8_t* bytes, int n) override;

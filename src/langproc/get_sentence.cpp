@@ -1,7 +1,5 @@
 #include "langproc/get_sentence.h"
 
-#include <vector>
-
 #include "langproc/langproc.h"
 #include "langproc/word_char.h"
 
@@ -110,10 +108,13 @@ bool TGetSentence::GetSentence() {
 
 int TGetSentenceBuffer::GetLine(int index, std::u16string& line) {
     line.clear();
-    std::vector<size_t> starts{0};
-    size_t len = 0;
-    for (; text_[len]; ++len)
-        if (text_[len] == u'\n') starts.push_back(len + 1);
+    if (starts_.empty()) {
+        starts_.push_back(0);
+        for (length_ = 0; text_[length_]; ++length_)
+            if (text_[length_] == u'\n') starts_.push_back(length_ + 1);
+    }
+    const std::vector<size_t>& starts = starts_;
+    size_t len = length_;
     auto line_at = [&](size_t i) {
         size_t from = starts[i];
         size_t to = i + 1 < starts.size() ? starts[i + 1] - 1 : len;

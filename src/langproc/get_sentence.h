@@ -6,10 +6,12 @@
 //
 // Ownership: the processor, the output string and the buffer text belong to
 // the caller and must outlive the collector (it lives on the caller's stack
-// for one collection). Threads: one collector per thread.
+// for one collection); the buffer text must not change meanwhile.
+// Threads: one collector per thread.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "foundation/strings.h"
 
@@ -48,4 +50,6 @@ public:
 
 private:
     const char16_t* text_;
+    std::vector<size_t> starts_;  // line starts, found at the first GetLine
+    size_t length_ = 0;
 };

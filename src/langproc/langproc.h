@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 
+#include "dictionary/kstr.h"
 #include "foundation/encodings.h"
 #include "foundation/string_list.h"
 #include "foundation/strings.h"
@@ -107,9 +108,11 @@ public:
 
     // Key character map: applied to every character of a word before it is
     // encoded as dictionary key bytes, and after key bytes are decoded. Null
-    // is identity.
-    CodeMapFunc GetCodeToKey() const { return code_to_key_; }
-    CodeMapFunc GetKeyToCode() const { return key_to_code_; }
+    // is identity. Dictionaries and groups keep GetCodeContext() while they
+    // hold a reference to the processor.
+    CodeMapFunc GetCodeToKey() const { return key_map_.to_key; }
+    CodeMapFunc GetKeyToCode() const { return key_map_.from_key; }
+    const CodeContext* GetCodeContext() const { return &key_map_; }
 
     TLangProcProfile* GetProfile() const { return profile_; }
     bool IsIrregularByWord() const { return irreg_by_word_; }
@@ -120,8 +123,8 @@ public:
 protected:
     void SetSearchTablePath(const char16_t* path) { search_path_ = path; }
     void SetKeyCharMap(CodeMapFunc to_key, CodeMapFunc to_code) {
-        code_to_key_ = to_key;
-        key_to_code_ = to_code;
+        key_map_.to_key = to_key;
+        key_map_.from_key = to_code;
     }
     void SetProfile(TLangProcProfile* profile) { profile_ = profile; }
     void SetIrregularByWord(bool on) { irreg_by_word_ = on; }
@@ -130,8 +133,7 @@ private:
     TLangProcProfile* profile_ = nullptr;
     __tnstrW main_path_;
     std::unique_ptr<TLPTable> main_table_;
-    CodeMapFunc code_to_key_ = nullptr;
-    CodeMapFunc key_to_code_ = nullptr;
+    CodeContext key_map_;
     __tnstrW search_path_;
     mutable std::mutex search_mutex_;
     std::shared_ptr<const TLPTable> search_table_;

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "foundation/folders.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
 #include "settings/qn_profile.h"
@@ -11,13 +10,15 @@ namespace {
 std::atomic<TLangProcProfile*> g_profile{nullptr};
 }
 
-TLangProcProfile* LangProcAppProfile() { return g_profile.load(); }
+TLangProcProfile* LangProcAppProfile() {
+    TLangProcProfile* p = g_profile.load();
+    return p ? p : &AppProfile();
+}
 
 TLangProcProfile* SetLangProcAppProfile(TLangProcProfile* profile) { return g_profile.exchange(profile); }
 
 __tnstrW LangProcProgramPath() {
-    if (TLangProcProfile* p = LangProcAppProfile()) return p->GetProgramPath();
-    return ProgramFolder();
+    return LangProcAppProfile()->GetProgramPath();
 }
 
 __tnstrW LangProcResText(uint32_t id, const char16_t* fallback) {
@@ -25,7 +26,7 @@ __tnstrW LangProcResText(uint32_t id, const char16_t* fallback) {
     return __tnstrW(text && *text ? text : fallback);
 }
 
-bool LangProcDebugSetting() { return false; }
+bool LangProcDebugSetting() { return AppProfile().IsDebug(); }
 
 __tnstrW LangProcFolder() { return CombinePath(LangProcProgramPath().c_str(), u"LangProc"); }
 

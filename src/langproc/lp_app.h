@@ -12,10 +12,12 @@
 
 class TLangProcProfile;
 
+// The application profile (AppProfile()) unless another one is installed.
 TLangProcProfile* LangProcAppProfile();
-// Installs the profile the processors use; answers the previous one.
+// Installs the profile the processors use (null: the application profile
+// again); answers the previous one.
 TLangProcProfile* SetLangProcAppProfile(TLangProcProfile* profile);
-// The profile's program folder (the running program's folder without one).
+// The profile's program folder.
 __tnstrW LangProcProgramPath();
 // The folder of the shipped language-processor files (character tables,
 // rule files, the irregular-form list): "LangProc" in the program folder.

@@ -11,6 +11,7 @@
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
 #include "settings/reg_key_ini.h"
+#include "settings/string_lists.h"
 
 uint32_t IMECtrl = 1;
 uint32_t Zen2Han = 0;
@@ -421,4 +422,20 @@ void LoadInputFlags() {
         Zen2Han = static_cast<uint32_t>(common->ReadInteger(u"Zen2Han", static_cast<int>(Zen2Han)));
         IMECtrl = static_cast<uint32_t>(common->ReadInteger(u"IMECtrl", static_cast<int>(IMECtrl)));
     }
+}
+
+void SaveDefFile() {
+    if (TRegKey* common = AppProfile().GetCommonKey()) {
+        HistoryGroupArray& history = GlobalFileHistory();
+        common->WriteString(u"DefFile", history.Count() ? history.Text(history.Count() - 1) : nullptr);
+    }
+    SaveInputFlags();
+}
+
+void LoadDefFile() {
+    if (TRegKey* common = AppProfile().GetCommonKey()) {
+        __tnstrW file = common->ReadString(u"DefFile", u"");
+        if (!file.IsEmpty()) GlobalFileHistory().Add(file.c_str());
+    }
+    LoadInputFlags();
 }

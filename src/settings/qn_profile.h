@@ -145,6 +145,13 @@ QnProfile& AppProfile();
 // storage choice. A missing file leaves the settings tree.
 void ReadIniModeSetting(const char16_t* configPath);
 
+// Common/DefFile: the newest entry of GlobalFileHistory (deleted when the
+// history is empty), then the edit-field bits. LoadDefFile adds a stored
+// DefFile to the history; the group names are loaded by the groups' own
+// start-up, before it.
+void SaveDefFile();
+void LoadDefFile();
+
 // Writes and reads IMECtrl and Zen2Han as Common values.
 void SaveInputFlags();
 void LoadInputFlags();

@@ -17,6 +17,11 @@ __tnstrW Number(int i) {
 
 }  // namespace
 
+HistoryGroupArray& GlobalFileHistory() {
+    static HistoryGroupArray* history = new HistoryGroupArray(5);  // lives until exit
+    return *history;
+}
+
 int CopyHistoryToList(const HistoryArray& history, tnstrW_vec& list) {
     for (int i = 0; i < history.Count(); ++i) list.Add(history.Text(i));
     return history.Count();

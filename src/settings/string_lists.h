@@ -21,6 +21,10 @@ public:
     int selected = -1;
 };
 
+// The program-wide history of dictionary files (at most 5), whose newest
+// entry is kept as Common/DefFile.
+HistoryGroupArray& GlobalFileHistory();
+
 // Appends a copy of every item, oldest first; answers the item count.
 int CopyHistoryToList(const HistoryArray& history, tnstrW_vec& list);
 // Appends every string without a duplicate test, dropping the oldest item

@@ -112,7 +112,7 @@ TEST(TDllLoader, DestructorWaitsForUsersWithATraceEachStep) {
     std::thread user([&] {
         held = true;
         std::this_thread::sleep_for(350ms);
-        loader->Unload();
+        loader->TDllLoader::Unload();  // the loader is being destroyed
     });
     while (!held.load()) std::this_thread::sleep_for(1ms);
     delete loader;

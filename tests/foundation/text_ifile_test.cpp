@@ -122,7 +122,8 @@ TEST_P(TIFileLineEnds, AsUtf8Utf16AndAnsi) {
     std::string leaf = std::string("lines_") + c.name;
     EXPECT_EQ(ReadFile(leaf + "_8", "\xef\xbb\xbf" + Utf8(c.text)), c.lines) << "UTF-8";
     EXPECT_EQ(ReadFile(leaf + "_16", "\xff\xfe" + Utf16Bytes(c.text, false)), c.lines) << "UTF-16";
-    EXPECT_EQ(ReadFile(leaf + "_a", Utf8(c.text)), c.lines) << "ANSI";
+    EXPECT_EQ(ReadFile(leaf + "_a", Utf8(c.text)), c.lines) << "plain ASCII";
+    EXPECT_EQ(ReadFile(leaf + "_932", Utf8(c.text), 932), c.lines) << "ANSI bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TIFileLineEnds, ::testing::ValuesIn(LineCases()),
@@ -164,6 +165,10 @@ TEST(TIFile, NonUtf8HighBytesAfterLongAsciiStayAnsi) {
     TIFile f;
     ASSERT_EQ(f.Open(ScratchFolder::File("late8")), 0);
     EXPECT_EQ(f.Code(), 65001u);
+    PutBytes("ascii", std::string(100000, 'a') + "\n");
+    TIFile g;
+    ASSERT_EQ(g.Open(ScratchFolder::File("ascii")), 0);
+    EXPECT_EQ(g.Code(), 20127u);
 }
 
 TEST(TIFile, RewindSkipsTheMarkAgainAndTellFollowsTheLines) {

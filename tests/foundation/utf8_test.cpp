@@ -66,6 +66,9 @@ TEST(Utf8, MalformedInputNeverReadsPastTheEnd) {
     // A stray continuation byte gives U+FFFD.
     EXPECT_EQ(Utf8ToUtf16("\x80z", -1, out, -1), 2);
     EXPECT_EQ(out[0], 0xFFFD);
+    // An overlong U+0000 does not cut the text.
+    EXPECT_EQ(Utf8ToUtf16("\xC0\x80z", -1, out, -1), 2);
+    EXPECT_EQ(out[0], 0xFFFD);
     const char* s = "\xE8\xBE";
     const char* next = nullptr;
     EXPECT_EQ(Utf8DecodeChar(s, &next), 0u);

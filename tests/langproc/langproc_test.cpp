@@ -178,10 +178,17 @@ TEST(Std0Processor, ReordersPrintableAsciiInKeys) {
     for (auto [code, key] : cases) EXPECT_EQ(to_key(code), key) << code;
     EXPECT_EQ(to_code(0x5F), static_cast<uint32_t>('!'));
     for (uint32_t c = 0; c < 0x100; ++c) EXPECT_EQ(to_code(to_key(c)), c);
-    // Digits, capitals, small letters, then punctuation.
-    EXPECT_LT(to_key('9'), to_key('Z'));
-    EXPECT_LT(to_key('Z'), to_key('a'));
-    EXPECT_LT(to_key('a'), to_key('!'));
+    // Key bytes through the processor's code context sort digits, capitals,
+    // small letters, then punctuation; space and "~" stay outside.
+    const CodeContext* context = proc.GetCodeContext();
+    auto key_bytes = [context](const char16_t* word) {
+        uint8_t bytes[64];
+        uint8_t* end = Bocu1EncodeRange(word, kNoEndW, bytes, context->to_key);
+        return std::string(reinterpret_cast<char*>(bytes), static_cast<size_t>(end - bytes));
+    };
+    const char16_t* ordered[] = {u" x", u"9x", u"Zx", u"ax", u"!x", u"~x"};
+    for (size_t i = 0; i + 1 < std::size(ordered); ++i)
+        EXPECT_LT(key_bytes(ordered[i]), key_bytes(ordered[i + 1])) << U8(ordered[i]);
 
     TLangProcGen gen;
     EXPECT_EQ(gen.GetCodeToKey(), nullptr);

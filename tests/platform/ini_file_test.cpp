@@ -12,14 +12,6 @@
 
 namespace {
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 std::vector<uint8_t> Utf16LE(const std::u16string& s, bool mark) {
     std::vector<uint8_t> out;
@@ -58,7 +50,7 @@ struct EncodingCase {
 class IniEncodings : public IniFileTest, public ::testing::WithParamInterface<EncodingCase> {};
 
 TEST_P(IniEncodings, ReadsTheValueAndKeepsTheEncodingOnRewrite) {
-    WriteBytes(file_, GetParam().bytes);
+    WriteFileBytes(file_, GetParam().bytes);
     EXPECT_EQ(IniStore::Instance().EncodingOf(file_), GetParam().encoding);
     EXPECT_EQ(Get(u"setup", u"INIMODE"), u"1");
     EXPECT_EQ(Get(u"Setup", u"Name"), u"\u8F9E\u66F8");
@@ -78,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Files, IniEncodings, ::testing::Values(
     [](const ::testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, AnsiFileTakesUtf8WhenTheCodePageCannotHoldTheText) {
-    WriteBytes(file_, Bytes("[S]\r\nName=\x8E\xAB\x8F\x91\r\n"));
+    WriteFileBytes(file_, Bytes("[S]\r\nName=\x8E\xAB\x8F\x91\r\n"));
     ASSERT_TRUE(Put(u"S", u"Emoji", u"\U0001F600"));
     IniStore::Instance().Forget(file_);
     EXPECT_EQ(IniStore::Instance().EncodingOf(file_), IniEncoding::kUtf8);
@@ -87,10 +79,10 @@ TEST_F(IniFileTest, AnsiFileTakesUtf8WhenTheCodePageCannotHoldTheText) {
 }
 
 TEST_F(IniFileTest, RewriteKeepsCommentsOrderAndMarkAndUsesModeOwnerOnly) {
-    WriteBytes(file_, Utf16LE(u"; head\r\n[B]\r\n; note\r\nx=1\r\n\r\n[A]\r\ny=2\r\n", true));
+    WriteFileBytes(file_, Utf16LE(u"; head\r\n[B]\r\n; note\r\nx=1\r\n\r\n[A]\r\ny=2\r\n", true));
     ASSERT_TRUE(Put(u"b", u"Z", u"3"));
     ASSERT_TRUE(Put(u"C", u"w", u"4"));
-    EXPECT_EQ(ReadBytes(file_), Utf16LE(u"; head\r\n[B]\r\n; note\r\nx=1\r\nZ=3\r\n\r\n[A]\r\ny=2\r\n[C]\r\nw=4\r\n", true));
+    EXPECT_EQ(ReadFileBytes(file_), Utf16LE(u"; head\r\n[B]\r\n; note\r\nx=1\r\nZ=3\r\n\r\n[A]\r\ny=2\r\n[C]\r\nw=4\r\n", true));
     std::vector<std::u16string> names;
     ASSERT_TRUE(IniStore::Instance().SectionNames(file_, &names));
     EXPECT_EQ(names, (std::vector<std::u16string>{u"B", u"A", u"C"}));
@@ -118,7 +110,7 @@ TEST_F(IniFileTest, RefusesWhatALineCannotHold) {
 }
 
 TEST_F(IniFileTest, FirstOfRepeatedNamesWinsAndDeletesWork) {
-    WriteBytes(file_, Bytes("[S]\nk=1\nK=2\n[s]\nk=3\n[T]\nx=1\n"));
+    WriteFileBytes(file_, Bytes("[S]\nk=1\nK=2\n[s]\nk=3\n[T]\nx=1\n"));
     EXPECT_EQ(Get(u"S", u"k"), u"1");
     std::vector<std::u16string> names;
     IniStore::Instance().SectionNames(file_, &names);
@@ -132,46 +124,35 @@ TEST_F(IniFileTest, FirstOfRepeatedNamesWinsAndDeletesWork) {
 
 TEST_F(IniFileTest, NewFileWithoutMarkIsUtf8) {
     ASSERT_TRUE(Put(u"S", u"k", u"\u00E9"));
-    EXPECT_EQ(ReadBytes(file_), Bytes("[S]\r\nk=\xC3\xA9\r\n"));
+    EXPECT_EQ(ReadFileBytes(file_), Bytes("[S]\r\nk=\xC3\xA9\r\n"));
 }
 
 TEST_F(IniFileTest, FailedRenameKeepsTheFileAndTheReadsFollowIt) {
     ASSERT_TRUE(Put(u"S", u"k", u"1"));
-    std::vector<uint8_t> before = ReadBytes(file_);
+    std::vector<uint8_t> before = ReadFileBytes(file_);
     FaultInjectingFileIo faulty;
     {
         ScopedFileIo scope(&faulty);
         faulty.Arm(FileOp::Rename, 1, ENOSPC);
         EXPECT_FALSE(Put(u"S", u"k", u"2"));
     }
-    EXPECT_EQ(ReadBytes(file_), before);
+    EXPECT_EQ(ReadFileBytes(file_), before);
     EXPECT_EQ(Get(u"S", u"k"), u"1");
 }
 
 TEST_F(IniFileTest, TwoProcessesWritingDistinctEntriesLoseNothing) {
     constexpr int kEach = 30;
     ASSERT_TRUE(Put(u"S", u"start", u"1"));
-    std::vector<pid_t> kids;
-    for (int c = 0; c < 3; ++c) {
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int bad = 0;
-            for (int i = 0; i < kEach; ++i) {
-                std::string k = "c" + std::to_string(c) + "_" + std::to_string(i);
-                std::u16string key(k.begin(), k.end());
-                std::u16string value = u"v";
-                bad += !IniStore::Instance().WriteString(file_, u"S", key, &value);
-            }
-            ::_exit(bad ? 1 : 0);
+    EXPECT_TRUE(RunInChildren(3, [&](int c) {
+        int bad = 0;
+        for (int i = 0; i < kEach; ++i) {
+            std::string k = "c" + std::to_string(c) + "_" + std::to_string(i);
+            std::u16string key(k.begin(), k.end());
+            std::u16string value = u"v";
+            bad += !IniStore::Instance().WriteString(file_, u"S", key, &value);
         }
-        kids.push_back(pid);
-    }
-    for (pid_t pid : kids) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        return bad ? 1 : 0;
+    }));
     std::vector<std::u16string> keys;
     ASSERT_TRUE(IniStore::Instance().KeyNames(file_, u"S", &keys));
     EXPECT_EQ(keys.size(), 1u + 3 * kEach);

@@ -18,14 +18,6 @@ std::string Ascii8(const std::u16string& s) { return std::string(s.begin(), s.en
 
 ::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new TempHome);
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 std::vector<uint8_t> Dword(uint32_t v) {
     return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
             static_cast<uint8_t>(v >> 24)};
@@ -143,26 +135,15 @@ TEST_F(RegistryTest, ConcurrentProcessesLoseNoDistinctValue) {
         RegistryStore s(file_);
         ASSERT_EQ(s.CreateKey(u"Shared"), kRegOk);
     }
-    std::vector<pid_t> kids;
-    for (int c = 0; c < kChildren; ++c) {
-        pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            RegistryStore s(file_);
-            int bad = 0;
-            for (int i = 0; i < kValues; ++i) {
-                std::u16string name = Ascii16("p" + std::to_string(c) + "_" + std::to_string(i));
-                bad += SetDword(s, u"Shared", name, static_cast<uint32_t>(c * 1000 + i)) != kRegOk;
-            }
-            ::_exit(bad ? 1 : 0);
+    EXPECT_TRUE(RunInChildren(kChildren, [&](int c) {
+        RegistryStore s(file_);
+        int bad = 0;
+        for (int i = 0; i < kValues; ++i) {
+            std::u16string name = Ascii16("p" + std::to_string(c) + "_" + std::to_string(i));
+            bad += SetDword(s, u"Shared", name, static_cast<uint32_t>(c * 1000 + i)) != kRegOk;
         }
-        kids.push_back(pid);
-    }
-    for (pid_t pid : kids) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        return bad ? 1 : 0;
+    }));
     RegistryStore s(file_);
     uint32_t keys = 0, values = 0;
     ASSERT_EQ(s.CountKeys(u"Shared", &keys, &values), kRegOk);
@@ -191,7 +172,7 @@ TEST_P(RegistryDamage, IsReportedAndLeavesTheFileAlone) {
         ASSERT_EQ(s.CreateKey(u"A\\B"), kRegOk);
         ASSERT_EQ(SetDword(s, u"A", u"v", 7), kRegOk);
     }
-    std::vector<uint8_t> bytes = ReadFile(file_);
+    std::vector<uint8_t> bytes = ReadFileBytes(file_);
     const Damage& d = GetParam();
     size_t at = d.offset >= 0 ? static_cast<size_t>(d.offset) : bytes.size() - static_cast<size_t>(-d.offset);
     ASSERT_LT(at, bytes.size());
@@ -204,12 +185,12 @@ TEST_P(RegistryDamage, IsReportedAndLeavesTheFileAlone) {
             for (int i = 0; i < 4; ++i) bytes[12 + i] = static_cast<uint8_t>(bytes.size() >> (8 * i));
         }
     }
-    WriteFile(file_, bytes);
+    WriteFileBytes(file_, bytes);
     EXPECT_EQ(RegistryStore::ValidateImage(bytes), kRegCorrupt);
     RegistryStore s(file_);
     EXPECT_EQ(s.KeyExists(u"A"), kRegCorrupt);
     EXPECT_EQ(SetDword(s, u"A", u"w", 1), kRegCorrupt);
-    EXPECT_EQ(ReadFile(file_), bytes);
+    EXPECT_EQ(ReadFileBytes(file_), bytes);
 }
 
 // Image of the tree {root: 0 values, 1 key; A: 1 value "v", 1 key; B}:
@@ -233,14 +214,14 @@ TEST_F(RegistryTest, FailedWriteReportsAndKeepsTheOldFile) {
     RegistryStore s(file_);
     ASSERT_EQ(s.CreateKey(u"K"), kRegOk);
     ASSERT_EQ(SetDword(s, u"K", u"x", 1), kRegOk);
-    std::vector<uint8_t> before = ReadFile(file_);
+    std::vector<uint8_t> before = ReadFileBytes(file_);
     FaultInjectingFileIo faulty;
     {
         ScopedFileIo scope(&faulty);
         faulty.Arm(FileOp::Rename, 1, EIO);
         EXPECT_EQ(SetDword(s, u"K", u"x", 2), kRegIoFailed);
     }
-    EXPECT_EQ(ReadFile(file_), before);
+    EXPECT_EQ(ReadFileBytes(file_), before);
     EXPECT_EQ(GetDword(s, u"K", u"x"), 1u);  // memory follows the file again
 }
 

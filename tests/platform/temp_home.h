@@ -1,15 +1,23 @@
 // TempHome: a private folder for one test program that stands in for the
 // user's home. XDG_CONFIG_HOME, XDG_RUNTIME_DIR, XDG_DOCUMENTS_DIR, TMPDIR and
 // HOME all point into it, so no test ever touches the real user's settings.
-// Registered once per test program as a gtest Environment.
+// Registered once per test program as a gtest Environment. Also small
+// helpers for files and forked children shared by these tests.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 class TempHome : public ::testing::Environment {
 public:
@@ -49,4 +57,36 @@ inline std::string FreshFolder(const std::string& name) {
     std::filesystem::remove_all(dir, ec);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// Runs `body(i)` in `count` forked processes at once; each child exits with
+// body's answer (0 for success). True when every child ended with 0.
+inline bool RunInChildren(int count, const std::function<int(int)>& body) {
+    std::vector<pid_t> kids;
+    for (int i = 0; i < count; ++i) {
+        pid_t pid = ::fork();
+        if (pid < 0) return false;
+        if (pid == 0) ::_exit(body(i));
+        kids.push_back(pid);
+    }
+    bool ok = true;
+    for (pid_t pid : kids) {
+        int status = 0;
+        ok = ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+    }
+    return ok;
+}
+
+inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    WriteFileBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }

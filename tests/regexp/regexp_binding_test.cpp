@@ -93,6 +93,21 @@ TEST_F(BindingTest, BuildersHandTheWholeChainOver) {
     EXPECT_FALSE(chain->Match(u"cat and dog", nullptr, 0));
 }
 
+TEST_F(BindingTest, LongChainsAreDeletedWithoutDeepRecursion) {
+    auto builders = std::make_unique<Regs>();
+    std::unique_ptr<GenericRexp> chain = std::make_unique<TBregonig>();
+    for (int i = 0; i < 300000; ++i) {
+        auto b = std::make_unique<Regs>();
+        b->SetNext(std::move(builders));
+        builders = std::move(b);
+        auto link = std::make_unique<TBregonig>();
+        link->SetNext(std::move(chain));
+        chain = std::move(link);
+    }
+    builders.reset();
+    chain.reset();
+}
+
 TEST_F(BindingTest, IgnoreCaseIsSetOnAKeptExpressionOnly) {
     Regs r;
     ASSERT_NE(r.NewExpression(), nullptr);

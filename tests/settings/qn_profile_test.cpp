@@ -7,6 +7,7 @@
 
 #include "foundation/folders.h"
 #include "platform/ini_file.h"
+#include "settings/string_lists.h"
 #include "settings_test_util.h"
 
 namespace {
@@ -157,6 +158,23 @@ TEST_F(QnProfileTest, CachedFlagsLoadOnceAndWriteOnlyChanges) {
     EXPECT_EQ(p.GetInputFlags(0x4), 3);
     IMECtrl = ime;
     Zen2Han = zen;
+}
+
+TEST_F(QnProfileTest, DefaultFileFollowsTheNewestHistoryEntry) {
+    QnProfile& p = AppProfile();
+    p.SetIniMode(1, nullptr);
+    HistoryGroupArray& history = GlobalFileHistory();
+    history.Clear();
+    history.Add(u"/d/a.dic");
+    history.Add(u"/d/b.dic");
+    SaveDefFile();
+    EXPECT_EQ(U(p.GetCommonKey()->ReadString(u"DefFile", u"")), u"/d/b.dic");
+    history.Clear();
+    LoadDefFile();
+    EXPECT_EQ(Items(history), Strings{u"/d/b.dic"});
+    history.Clear();
+    SaveDefFile();
+    EXPECT_FALSE(p.GetCommonKey()->ValueExists(u"DefFile"));
 }
 
 }  // namespace

@@ -25,16 +25,6 @@ inline Strings Items(const tnstrW_vec& list) {
 
 inline std::u16string U(const __tnstrW& s) { return std::u16string(s.view()); }
 
-inline std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 // The text of a UTF-16LE file after its mark (the mark itself is checked by
 // the callers that care).
 inline std::u16string ReadUtf16File(const std::string& path) {
