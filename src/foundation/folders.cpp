@@ -77,13 +77,12 @@ void SetProgramPath(const char16_t* path) {
 __tnstrW GetTempFolder() {
     std::string folder;
     const char* runtime = getenv("XDG_RUNTIME_DIR");
-    if (IsFolder(runtime)) {
-        folder = std::string(runtime) + "/qarn";
-    } else {
+    if (IsFolder(runtime)) folder = std::string(runtime) + "/qarn";
+    if (folder.empty() || !MakePrivateFolder(folder)) {
         const char* tmp = getenv("TMPDIR");
         folder = std::string(IsFolder(tmp) ? tmp : "/tmp") + "/qarn-" + std::to_string(getuid());
+        if (!MakePrivateFolder(folder)) return __tnstrW();
     }
-    if (!MakePrivateFolder(folder)) return __tnstrW();
     folder += '/';
     return PathFromNative(folder.c_str());
 }

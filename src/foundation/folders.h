@@ -4,8 +4,8 @@
 //
 // ProgramFolder: found once from /proc/self/exe, with a trailing '/'; start-up
 // or a test may set another one. The temporary folder is per user, mode 0700:
-// "$XDG_RUNTIME_DIR/qarn/" when that variable names a folder, else
-// "$TMPDIR/qarn-<uid>/" (TMPDIR defaulting to /tmp). It is created on first
+// "$XDG_RUNTIME_DIR/qarn/" when that variable names a folder where it can be
+// made, else "$TMPDIR/qarn-<uid>/" (TMPDIR defaulting to /tmp). It is created on first
 // use; an existing one is used only when it is a real folder owned by the
 // user, and its mode is then narrowed to 0700.
 //

@@ -72,8 +72,15 @@ public:
             stopping_ = true;
         }
         wake_.notify_one();
+        // The writer drains the queue before it ends; it leaves idle
+        // scheduling for that (where the system lets it), so shut-down does
+        // not wait behind busy threads.
         std::lock_guard<std::mutex> join_lock(join_lock_);
-        if (writer_.joinable()) writer_.join();
+        if (writer_.joinable()) {
+            sched_param param{};
+            pthread_setschedparam(writer_.native_handle(), SCHED_OTHER, &param);
+            writer_.join();
+        }
     }
 
 private:

@@ -80,6 +80,8 @@ int TOFileBase::Flush() {
 }
 
 int TOFileBase::Open(const char16_t* path) {
+    // Reopening an open file keeps what it buffered rather than drop it.
+    if (handle >= 0 && Flush() != 0) return -1;
     used_ = 0;
     crlf = true;
     bool device = IsName(path, u"CON") || IsName(path, u"PRN");
@@ -97,6 +99,7 @@ int TOFileBase::Open(const char16_t* path) {
 }
 
 int TOFileBase::Create(const char16_t* path) {
+    if (handle >= 0 && Flush() != 0) return -1;
     used_ = 0;
     crlf = true;
     return OFile::Open(path, true);

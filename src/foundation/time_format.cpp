@@ -67,6 +67,9 @@ void PutLibrary(Output& out, const char* conversion, const struct tm& t) {
     out.Put(text, n);
 }
 
+// Index into a name table; records filled by callers may hold anything.
+int Wrap(int value, int n) { return ((value % n) + n) % n; }
+
 void PutNumber(Output& out, int value, int places, char pad, bool no_pad) {
     if (!no_pad) {
         if (places >= 3 && value < 100) out.PutChar(pad);
@@ -120,10 +123,10 @@ void Format(Output& out, const char* format, const struct tm& t, bool locale_for
             if (depth < 4) Format(out, inner, t, true, depth + 1);
         };
         switch (letter) {
-            case 'a': out.Put(nl_langinfo_l(ABDAY_1 + t.tm_wday % 7, loc)); break;
-            case 'A': out.Put(nl_langinfo_l(DAY_1 + t.tm_wday % 7, loc)); break;
-            case 'b': case 'h': out.Put(nl_langinfo_l(ABMON_1 + t.tm_mon % 12, loc)); break;
-            case 'B': out.Put(nl_langinfo_l(MON_1 + t.tm_mon % 12, loc)); break;
+            case 'a': out.Put(nl_langinfo_l(ABDAY_1 + Wrap(t.tm_wday, 7), loc)); break;
+            case 'A': out.Put(nl_langinfo_l(DAY_1 + Wrap(t.tm_wday, 7), loc)); break;
+            case 'b': case 'h': out.Put(nl_langinfo_l(ABMON_1 + Wrap(t.tm_mon, 12), loc)); break;
+            case 'B': out.Put(nl_langinfo_l(MON_1 + Wrap(t.tm_mon, 12), loc)); break;
             case 'c':
                 if (no_pad) recurse(LongDateFormat());
                 else recurse(nl_langinfo_l(D_FMT, loc));

@@ -1,10 +1,12 @@
 // The standard processor family.
 // TLangProcStdSub loads the character tables: the main table
 // "DefLangProc.ctt" (key forming) and names "SrchPat.ctt" as the search
-// table, both in the program folder; it answers -1 to both searches and is
-// only ever the base of TLangProcStd.
+// table, both in the "LangProc" folder of the program folder; it answers -1
+// to both searches and is only ever the base of TLangProcStd.
 // TLangProcStd is the English (and, with options, German) processor, locale
-// "en-US"; its candidate and longest-match searches build on this class.
+// "en-US"; it takes the profile's irregular-form files into its list. Its
+// candidate and longest-match searches are not part of it yet: it answers
+// -1 to them as TLangProcStdSub does.
 // TLangProcStd0 reorders printable ASCII in dictionary keys through its key
 // character map (digits, capitals, small letters, then punctuation);
 // TLangProcGen is the standard processor under its own id.

@@ -111,7 +111,8 @@ bool TRegKeyIni::EnumKeys(tnstrW_vec& list) {
     if (!IniStore::Instance().SectionNames(file_, &sections)) return false;
     std::u16string prefix = section_path_.IsEmpty() ? std::u16string() : U(section_path_) + u"/";
     for (const std::u16string& s : sections) {
-        if (s.size() <= prefix.size() || s.compare(0, prefix.size(), prefix) != 0) continue;
+        // Section names ignore case, so "GROUP/x" is a child of "Group".
+        if (s.size() <= prefix.size() || CompareNoCaseNW(s.c_str(), prefix.c_str(), prefix.size()) != 0) continue;
         std::u16string rest = s.substr(prefix.size());
         if (rest.find(u'/') == std::u16string::npos) list.Add(rest.c_str());
     }

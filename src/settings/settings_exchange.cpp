@@ -257,6 +257,10 @@ SettingsTransferResult ImportSettingsFromIniFile(const char16_t* path) {
 
 SettingsTransferResult ExportSettingsToIni(void* owner, const char16_t* path) {
     SettingsTransferPath = path;
+    if (AppProfile().IniPath().IsEmpty() && FileExists(path) &&
+        ShowMessageBox(owner, GetResText(0x10000127), GetResText(0x1000030F), kMbYesNo | kMbIconQuestion) != kIdYes) {
+        return kTransferCancelled;
+    }
     SettingsTransferResult r = ExportSettingsToIniFile(path);
     switch (r) {
     case kTransferIniStorage:
@@ -271,6 +275,8 @@ SettingsTransferResult ExportSettingsToIni(void* owner, const char16_t* path) {
     case kTransferFailed:
         ShowMessageBox(owner, GetResText(0x100000BD), GetResText(0x1000030F), kMbOk | kMbIconError);
         break;
+    case kTransferCancelled:
+        break;
     }
     return r;
 }
@@ -282,7 +288,7 @@ SettingsTransferResult ImportSettingsFromIni(void* owner, const char16_t* path) 
         return kTransferNoFile;
     }
     if (ShowMessageBox(owner, GetResText(0x1000028B), GetResText(0x10000310), kMbYesNo | kMbIconQuestion) != kIdYes) {
-        return kTransferFailed;
+        return kTransferCancelled;
     }
     SettingsTransferResult r = ImportSettingsFromIniFile(path);
     // A failed import is told as a failure, never with the closing message.

@@ -55,6 +55,7 @@ enum SettingsTransferResult {
     kTransferIniStorage,    // settings live in an INI file: nothing to export
     kTransferNoFile,        // cannot be created (export) or does not exist (import)
     kTransferFailed,        // the copy did not complete
+    kTransferCancelled,     // the user said no (the caller may ask for another name)
 };
 
 // The export itself. A file named "QARN2.ini" (any case) becomes a settings

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -147,10 +148,16 @@ TEST_F(LogFileTest, ClosedLogsIgnoreLinesAndLongLinesAreCut) {
 TEST_F(LogFileTest, OpenFailsWithoutAUsableFolder) {
     TestFolder other;
     other.WriteFile("qarn", "a file where the folder should be");
+    other.WriteFile("qarn-" + std::to_string(getuid()), "and where the fallback should be");
     other.UseAsRuntimeFolder();
+    const char* old_tmp = getenv("TMPDIR");
+    std::string saved = old_tmp ? old_tmp : "";
+    setenv("TMPDIR", other.Path().c_str(), 1);
     EXPECT_FALSE(OpenTraceLog("qarn_tlog.txt", kLogRingSize, false));
     TraceLogWrite("dropped");
     EXPECT_FALSE(IsTraceLogOpen());
+    if (old_tmp) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
 }
 
 struct MonitorRecord {

@@ -235,12 +235,24 @@ TEST(Folders, TempFolderIsPrivateAndInTheRuntimeFolder) {
 }
 
 TEST(Folders, TempFolderRefusesALinkInItsPlace) {
-    TestFolder dir, elsewhere;
+    TestFolder dir, elsewhere, tmp;
     dir.UseAsRuntimeFolder();
+    const char* old_tmp = getenv("TMPDIR");
+    std::string saved = old_tmp ? old_tmp : "";
+    setenv("TMPDIR", tmp.Path().c_str(), 1);
     std::filesystem::create_directory_symlink(elsewhere.Path(), dir / "qarn");
+    std::string fallback = tmp / ("qarn-" + std::to_string(getuid()));
+    // The runtime folder's place is taken: the temporary folder is used.
+    EXPECT_EQ(U8(GetTempFolder()), fallback + "/");
+    // Taken there too: no folder at all, and no file is made anywhere.
+    std::filesystem::remove(fallback);
+    std::filesystem::create_directory_symlink(elsewhere.Path(), fallback);
     EXPECT_TRUE(GetTempFolder().IsEmpty());
     __tnstrW name;
     EXPECT_FALSE(MakeTempFileName(u"QN", name));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
+    if (old_tmp) setenv("TMPDIR", saved.c_str(), 1);
+    else unsetenv("TMPDIR");
 }
 
 }  // namespace

@@ -136,6 +136,16 @@ TEST(TOFile, AppendingWritesOverAFinalCtrlZ) {
     EXPECT_EQ(GetBytes("plain"), "keep+");
 }
 
+TEST(TOFile, ReopeningAnOpenFileKeepsWhatItBuffered) {
+    TOFileA f;
+    ASSERT_EQ(f.Create(ScratchFolder::File("reopen")), 0);
+    f.Write("kept", 4);
+    EXPECT_EQ(f.Open(ScratchFolder::File("reopen")), 0);
+    f.Write("+", 1);
+    EXPECT_EQ(f.Close(), 0);
+    EXPECT_EQ(GetBytes("reopen"), "kept+");
+}
+
 TEST(TOFile, LineEndFlagOffWritesBareLineFeeds) {
     TOFileA f;
     ASSERT_EQ(f.Create(ScratchFolder::File("lf")), 0);

@@ -51,12 +51,13 @@ TEST_P(KeyTest, SubKeysEnumerateOnlyTheirOwnChildren) {
     std::unique_ptr<TRegKey>(english->CreateKey(u"x"))->WriteInteger(u"v", 1);
     Key(u"GroupX")->WriteInteger(u"v", 1);
     Key(u"Common")->WriteInteger(u"v", 1);
+    std::unique_ptr<TRegKey>(Key(u"GROUP")->CreateKey(u"Latin"))->WriteInteger(u"v", 1);  // the parent spelt otherwise
 
     tnstrW_vec list;
     ASSERT_TRUE(group->EnumKeys(list));
     // The settings tree lists by folded name, an INI file in file order.
-    EXPECT_EQ(Items(list), GetParam() == Backend::kRegistry ? (Strings{u"Deutsch", u"English"})
-                                                              : (Strings{u"English", u"Deutsch"}));
+    EXPECT_EQ(Items(list), GetParam() == Backend::kRegistry ? (Strings{u"Deutsch", u"English", u"Latin"})
+                                                              : (Strings{u"English", u"Deutsch", u"Latin"}));
     ASSERT_TRUE(root_->EnumKeys(list));
     EXPECT_EQ(Items(list), GetParam() == Backend::kRegistry ? (Strings{u"Common", u"Group", u"GroupX"})
                                                               : (Strings{u"Group", u"GroupX", u"Common"}));

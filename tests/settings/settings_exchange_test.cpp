@@ -194,6 +194,19 @@ TEST_F(ExchangeTest, FailedImportIsToldAsAFailure) {
     TextResClose();
 }
 
+TEST_F(ExchangeTest, ExportAsksBeforeReplacingAFile) {
+    int asked = 0;
+    SetMessageBoxHook([&](void*, const char16_t*, const char16_t*, unsigned flags) {
+        if ((flags & kMbButtonMask) == kMbYesNo) ++asked;
+        return (flags & kMbButtonMask) == kMbYesNo ? kIdNo : kIdOk;
+    });
+    WriteFileBytes(File("keep.ini"), "mine");
+    EXPECT_EQ(ExportSettingsToIni(nullptr, Utf8ToU16(File("keep.ini")).c_str()), kTransferCancelled);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ReadFileBytes(File("keep.ini")), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(ImportSettingsFromIni(nullptr, Utf8ToU16(File("keep.ini")).c_str()), kTransferCancelled);
+}
+
 TEST_F(ExchangeTest, InstallerIniAppliesOncePerRiseOfItsCode) {
     auto setup = [&](int code) {
         WriteFileBytes(File("SETUP.INI"), "[Setup]\r\nSetupCode=" + std::to_string(code) + "\r\n[Common]\r\n#Runs=" +
