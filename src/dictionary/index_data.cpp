@@ -420,7 +420,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             int32_t next = data_->NextRecord(b, c->recordOffset, c->key);
             if (next < 0) return -1;
             if (next == 0) {
-                c->recordOffset = data_->EndOffset(b);
+                c->recordOffset = data_->EndOffset(b, c->recordOffset);
                 return 0;
             }
             c->recordOffset = next;

@@ -383,6 +383,7 @@ int HQarnData::RecSearch(const uint8_t* key, uint8_t* index_key, QarnBlockPos* p
     Head h;
     uint8_t* keys[2] = {prev, cur};
     int which = 0;  // keys[which] holds the previous key
+    size_t shared = 0;
     for (;;) {
         int r = ReadHead(img, size, offset, prev_length, &h);
         if (r < 0) {
@@ -393,10 +394,24 @@ int HQarnData::RecSearch(const uint8_t* key, uint8_t* index_key, QarnBlockPos* p
         if (r == 0) break;
         uint8_t* p = keys[which];
         uint8_t* c = keys[which ^ 1];
+        const uint8_t* suffix = img + offset + 4;
         std::memcpy(c, p, h.prefix);
-        std::memcpy(c + h.prefix, img + offset + 4, h.suffix_length + 1);
+        std::memcpy(c + h.prefix, suffix, h.suffix_length + 1);
         size_t length = h.prefix + h.suffix_length;
-        if (KeyCompare(key, c) <= 0) {
+        // The previous key is below the search key and shares `shared`
+        // bytes with it; a record that shares more with the previous key is
+        // below it too, one that shares fewer is compared from there on.
+        bool below;
+        if (offset > 2 && h.prefix > shared) {
+            below = true;
+        } else {
+            size_t from = offset > 2 ? h.prefix : 0;
+            size_t j = 0;
+            while (suffix[j] && suffix[j] == key[from + j]) ++j;
+            below = key[from + j] > suffix[j];
+            shared = from + j;
+        }
+        if (!below) {
             pos->offset = static_cast<int32_t>(offset);
             // The previous key and the positioned key go to their fields.
             if (c != pos->key) {
@@ -425,10 +440,10 @@ uint32_t HQarnData::SplitThreshold(uint32_t records) {
     return 672;
 }
 
-int32_t HQarnData::EndOffset(TDataBuf* b) {
+int32_t HQarnData::EndOffset(TDataBuf* b, int32_t from) {
     const uint8_t* img = b->image();
     uint32_t size = b->ImageBytes();
-    uint32_t offset = 2;
+    uint32_t offset = from >= 2 ? static_cast<uint32_t>(from) : 2;
     for (;;) {
         if (offset + 2 > size) return -1;
         uint32_t n = ReadLE16(img + offset);
@@ -461,7 +476,7 @@ int HQarnData::InsertRecord(const uint8_t* key, size_t key_length, const uint8_t
     uint32_t offset = static_cast<uint32_t>(pos->offset ? pos->offset : 2);
     uint32_t p = offset == 2 ? 0 : StoredPrefix(key, pos->prev_key);
     int32_t s = static_cast<int32_t>(key_length - p + 1 + body_length + 4);
-    int32_t end = EndOffset(b);
+    int32_t end = EndOffset(b, static_cast<int32_t>(offset));
     if (end < 0 || offset > static_cast<uint32_t>(end)) {
         set_error(kDicErrDamaged);
         return -1;
@@ -531,7 +546,7 @@ int HQarnData::UpdateRecord(const uint8_t* body, uint32_t body_length, QarnBlock
         set_error(kDicErrNoFile);
         return -1;
     }
-    int32_t end = EndOffset(b);
+    int32_t end = EndOffset(b, static_cast<int32_t>(offset));
     if (end < 0) {
         set_error(kDicErrDamaged);
         return -1;
@@ -586,7 +601,7 @@ int HQarnData::DeleteRecord(int32_t block, int32_t offset_in) {
         set_error(kDicErrNoFile);
         return -1;
     }
-    int32_t end = EndOffset(b);
+    int32_t end = EndOffset(b, static_cast<int32_t>(offset));
     if (end < 0) {
         set_error(kDicErrDamaged);
         return -1;

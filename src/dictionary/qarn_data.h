@@ -220,8 +220,9 @@ public:
     int RecordCount(TDataBuf* b);
     // 1 long form, 0 normal, -1 when unreadable.
     int IsLongBlock(int32_t block);
-    // The offset of the block's end mark; -1 when damaged.
-    int32_t EndOffset(TDataBuf* b);
+    // The offset of the block's end mark, walking from the record boundary
+    // `from`; -1 when damaged.
+    int32_t EndOffset(TDataBuf* b, int32_t from = 2);
 
     // Records per block beyond which a full block splits instead of growing.
     static uint32_t SplitThreshold(uint32_t records);
