@@ -373,63 +373,60 @@ int HQarnData::RecSearch(const uint8_t* key, uint8_t* index_key, QarnBlockPos* p
         pos->key[0] = 0;
         return 0;
     }
-    // Two key buffers in turn: the previous record's key stays whole while
-    // the next one is built.
-    uint8_t* prev = pos->prev_key;
+    // One key buffer, rebuilt in place record by record. The comparison
+    // needs no built key: the previous key is below the search key and
+    // shares `shared` bytes with it, so a record that shares more with the
+    // previous key is below it too, and one that shares fewer is compared
+    // from its suffix on. The key is built only after the comparison, so at
+    // the hit the buffer still holds the previous key.
     uint8_t* cur = pos->key;
-    prev[0] = 0;
-    size_t prev_length = 0;
-    uint32_t offset = 2;
-    Head h;
-    uint8_t* keys[2] = {prev, cur};
-    int which = 0;  // keys[which] holds the previous key
+    cur[0] = 0;
+    size_t cur_length = 0;
     size_t shared = 0;
-    for (;;) {
-        int r = ReadHead(img, size, offset, prev_length, &h);
-        if (r < 0) {
-            DamagedBlockTrace(__LINE__);
-            set_error(kDicErrDamaged);
-            return -1;
-        }
-        if (r == 0) break;
-        uint8_t* p = keys[which];
-        uint8_t* c = keys[which ^ 1];
+    uint32_t offset = 2;
+    auto damaged = [&]() {
+        DamagedBlockTrace(400);
+        set_error(kDicErrDamaged);
+        return -1;
+    };
+    while (offset + 2 <= size) {
+        uint32_t n = ReadLE16(img + offset);
+        if (n == 0) break;
+        if (uint64_t{offset} + 4 + n > size) return damaged();
+        uint32_t prefix = img[offset + 2];
+        if (prefix > cur_length) return damaged();
         const uint8_t* suffix = img + offset + 4;
-        std::memcpy(c, p, h.prefix);
-        std::memcpy(c + h.prefix, suffix, h.suffix_length + 1);
-        size_t length = h.prefix + h.suffix_length;
-        // The previous key is below the search key and shares `shared`
-        // bytes with it; a record that shares more with the previous key is
-        // below it too, one that shares fewer is compared from there on.
+        const uint8_t* limit = suffix + n;
         bool below;
-        if (offset > 2 && h.prefix > shared) {
+        if (offset > 2 && prefix > shared) {
             below = true;
         } else {
-            size_t from = offset > 2 ? h.prefix : 0;
+            size_t from = offset > 2 ? prefix : 0;
             size_t j = 0;
-            while (suffix[j] && suffix[j] == key[from + j]) ++j;
+            while (suffix + j < limit && suffix[j] && suffix[j] == key[from + j]) ++j;
+            if (suffix + j == limit) return damaged();
             below = key[from + j] > suffix[j];
             shared = from + j;
         }
+        if (!below) std::memcpy(pos->prev_key, cur, cur_length + 1);
+        size_t i = 0;
+        uint8_t* into = cur + prefix;
+        for (; suffix[i]; ++i) {
+            if (prefix + i >= kMaxKeyBytes || suffix + i + 1 >= limit) return damaged();
+            into[i] = suffix[i];
+        }
+        into[i] = 0;
+        cur_length = prefix + i;
         if (!below) {
             pos->offset = static_cast<int32_t>(offset);
-            // The previous key and the positioned key go to their fields.
-            if (c != pos->key) {
-                uint8_t previous[kMaxKeyBytes + 1];
-                std::memcpy(previous, p, prev_length + 1);
-                std::memcpy(pos->key, c, length + 1);
-                std::memcpy(pos->prev_key, previous, prev_length + 1);
-            }
-            if (index_key) std::memcpy(index_key, pos->key, length + 1);
+            if (index_key) std::memcpy(index_key, cur, cur_length + 1);
             return 1;
         }
-        which ^= 1;
-        prev_length = length;
-        offset += 4 + h.n;
+        offset += 4 + n;
     }
     pos->offset = static_cast<int32_t>(offset);
-    if (keys[which] != pos->prev_key) std::memcpy(pos->prev_key, keys[which], prev_length + 1);
-    if (index_key) std::memcpy(index_key, pos->prev_key, prev_length + 1);
+    std::memcpy(pos->prev_key, cur, cur_length + 1);
+    if (index_key) std::memcpy(index_key, cur, cur_length + 1);
     pos->key[0] = 0;
     return 0;
 }
