@@ -365,23 +365,23 @@ int HQarnData::RecSearch(const uint8_t* key, uint8_t* index_key, QarnBlockPos* p
             0) {
             pos->offset = 2;
             pos->prev_key[0] = 0;
+            pos->prev_shared = 0;
             std::memcpy(pos->key, w.key(), w.key_length() + 1);
             return 1;
         }
         pos->offset = static_cast<int32_t>(rv.next_offset);
         std::memcpy(pos->prev_key, w.key(), w.key_length() + 1);
+        pos->prev_shared = static_cast<int32_t>(SharedPrefixCount(key, w.key()));
         pos->key[0] = 0;
         return 0;
     }
-    // One key buffer, rebuilt in place record by record. The comparison
-    // needs no built key: the previous key is below the search key and
-    // shares `shared` bytes with it, so a record that shares more with the
-    // previous key is below it too, and one that shares fewer is compared
-    // from its suffix on. The key is built only after the comparison, so at
-    // the hit the buffer still holds the previous key.
-    uint8_t* cur = pos->key;
-    cur[0] = 0;
-    size_t cur_length = 0;
+    // The scan builds no keys. Each record's key is below the search key
+    // until one is not; `shared` is the search key's common prefix with the
+    // last record passed. A record that shares more than that with the
+    // record before it is below the search key as well, so only records
+    // that share at most `shared` bytes are compared, from their suffix on;
+    // and since those agree with the search key up to their prefix, the
+    // hit's full key is the search key's first bytes and its suffix.
     size_t shared = 0;
     uint32_t offset = 2;
     auto damaged = [&]() {
@@ -394,39 +394,37 @@ int HQarnData::RecSearch(const uint8_t* key, uint8_t* index_key, QarnBlockPos* p
         if (n == 0) break;
         if (uint64_t{offset} + 4 + n > size) return damaged();
         uint32_t prefix = img[offset + 2];
-        if (prefix > cur_length) return damaged();
+        if (offset > 2 && prefix > shared) {
+            offset += 4 + n;
+            continue;
+        }
+        if (offset == 2 && prefix != 0) return damaged();
         const uint8_t* suffix = img + offset + 4;
         const uint8_t* limit = suffix + n;
-        bool below;
-        if (offset > 2 && prefix > shared) {
-            below = true;
-        } else {
-            size_t from = offset > 2 ? prefix : 0;
-            size_t j = 0;
-            while (suffix + j < limit && suffix[j] && suffix[j] == key[from + j]) ++j;
-            if (suffix + j == limit) return damaged();
-            below = key[from + j] > suffix[j];
-            shared = from + j;
+        size_t j = 0;
+        while (suffix + j < limit && suffix[j] && suffix[j] == key[prefix + j]) ++j;
+        if (suffix + j == limit) return damaged();
+        if (key[prefix + j] > suffix[j]) {
+            shared = prefix + j;
+            offset += 4 + n;
+            continue;
         }
-        if (!below) std::memcpy(pos->prev_key, cur, cur_length + 1);
-        size_t i = 0;
-        uint8_t* into = cur + prefix;
-        for (; suffix[i]; ++i) {
-            if (prefix + i >= kMaxKeyBytes || suffix + i + 1 >= limit) return damaged();
-            into[i] = suffix[i];
-        }
-        into[i] = 0;
-        cur_length = prefix + i;
-        if (!below) {
-            pos->offset = static_cast<int32_t>(offset);
-            if (index_key) std::memcpy(index_key, cur, cur_length + 1);
-            return 1;
-        }
-        offset += 4 + n;
+        const auto* nul = static_cast<const uint8_t*>(std::memchr(suffix + j, 0, static_cast<size_t>(limit - suffix - j)));
+        if (!nul) return damaged();
+        size_t suffix_length = static_cast<size_t>(nul - suffix);
+        if (prefix + suffix_length > kMaxKeyBytes) return damaged();
+        pos->prev_shared = static_cast<int32_t>(shared);
+        pos->prev_key[0] = 0;
+        std::memmove(pos->key, key, prefix);
+        std::memcpy(pos->key + prefix, suffix, suffix_length + 1);
+        pos->offset = static_cast<int32_t>(offset);
+        if (index_key) std::memcpy(index_key, pos->key, prefix + suffix_length + 1);
+        return 1;
     }
     pos->offset = static_cast<int32_t>(offset);
-    std::memcpy(pos->prev_key, cur, cur_length + 1);
-    if (index_key) std::memcpy(index_key, cur, cur_length + 1);
+    pos->prev_shared = static_cast<int32_t>(shared);
+    pos->prev_key[0] = 0;
+    if (index_key) index_key[0] = 0;
     pos->key[0] = 0;
     return 0;
 }
@@ -471,7 +469,7 @@ int HQarnData::InsertRecord(const uint8_t* key, size_t key_length, const uint8_t
     if (ReadBlock(pos->block) < 0) return -1;
     TDataBuf* b = &buffer_;
     uint32_t offset = static_cast<uint32_t>(pos->offset ? pos->offset : 2);
-    uint32_t p = offset == 2 ? 0 : StoredPrefix(key, pos->prev_key);
+    uint32_t p = offset == 2 ? 0 : std::min<uint32_t>(255, static_cast<uint32_t>(pos->prev_shared));
     int32_t s = static_cast<int32_t>(key_length - p + 1 + body_length + 4);
     int32_t end = EndOffset(b, static_cast<int32_t>(offset));
     if (end < 0 || offset > static_cast<uint32_t>(end)) {
