@@ -54,7 +54,8 @@ bool CsvTrial(const char16_t* path) {
         __tnstrW word;
         Japa japa;
         if (csv.ReadNext(word, japa) != 0) return good > 0 && csv.GetErrorCode() == 0;
-        if (word.IsEmpty() || japa.translation.IsEmpty()) return false;
+        // A line with a single field is plain text, not a record.
+        if (word.IsEmpty() || japa.translation.IsEmpty() || csv.LastFieldCount() < 2) return false;
         if (word.c_str()[0] == u'■' && word.c_str()[1] == u'"') return false;
     }
     return true;

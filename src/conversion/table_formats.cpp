@@ -97,13 +97,21 @@ int CSVFile::ReadNext(__tnstrW& word, Japa& japa) {
 
 int CSVFile::Write(const char16_t* word, const Japa& japa) {
     error_ = 0;
+    // Inner quotes are doubled; every line break becomes one line end of
+    // the file (read back as LF).
     auto quoted = [this](std::u16string_view text) {
         if (!Put(u"\"")) return false;
         size_t start = 0;
         for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] != u'"') continue;
-            if (!Put(text.substr(start, i + 1 - start)) || !Put(u"\"")) return false;
-            start = i + 1;
+            char16_t c = text[i];
+            if (c == u'"') {
+                if (!Put(text.substr(start, i + 1 - start)) || !Put(u"\"")) return false;
+                start = i + 1;
+            } else if (c == u'\r' || c == u'\n') {
+                if (!Put(text.substr(start, i - start)) || !PutLineEnd()) return false;
+                if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+                start = i + 1;
+            }
         }
         return Put(text.substr(start)) && Put(u"\"");
     };

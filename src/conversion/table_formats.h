@@ -32,6 +32,8 @@ public:
     // Splits one record into at most seven fields; answers the index of a
     // quoted field still open at the end, or -1 when none is.
     static int SplitFields(std::u16string_view text, std::vector<std::u16string>& fields);
+    // Fields of the record read last.
+    size_t LastFieldCount() const { return fields_.size(); }
 
 private:
     std::u16string record_;
