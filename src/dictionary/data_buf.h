@@ -13,7 +13,9 @@
 // flush first where the image must reach the file.
 // Threads: not synchronised; a buffer belongs to one cursor or layer.
 // Invariants: the first two bytes of an image are the count word; the image
-// has room for `capacity` physical blocks and grows only.
+// has room for `capacity` physical blocks and grows only. A count word read
+// from a file is bounded by the caller against the blocks the file holds
+// before it sizes an image (Alloc and Reserve trust it).
 #pragma once
 
 #include <cstddef>

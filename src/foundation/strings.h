@@ -110,6 +110,7 @@ public:
 
     void SetUtf8(const char16_t* s, int n = -1);
     void SetAnsi(const char16_t* s, int n = -1);
+    void tnstrAssignA(const char* s, size_t n) { tnstrAssign(s, n); }
     void cat(const char* s, size_t n) { tnstrAppend(s, n); }
     void cat(const char* s) { tnstrAppend(s); }
 };

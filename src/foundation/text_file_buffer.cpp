@@ -55,7 +55,7 @@ void CopyRun(UnitLine& out, const char16_t* units, int* pos, int size) {
     int i = *pos;
     while (i < size && !IsLineControl(units[i])) ++i;
     size_t n = static_cast<size_t>(i - *pos);
-    if (!out.Reserve(out.Size() + n)) return;
+    if (n == 0 || !out.Reserve(out.Size() + n)) return;
     memcpy(out.End(), units + *pos, n * sizeof(char16_t));
     out.Commit(n);
     *pos = i;

@@ -80,6 +80,8 @@ int TOFileBase::Flush() {
 }
 
 int TOFileBase::Open(const char16_t* path) {
+    // Reopening an open file keeps what it buffered rather than drop it.
+    if (handle >= 0 && Flush() != 0) return -1;
     used_ = 0;
     crlf = true;
     bool device = IsName(path, u"CON") || IsName(path, u"PRN");
@@ -97,6 +99,7 @@ int TOFileBase::Open(const char16_t* path) {
 }
 
 int TOFileBase::Create(const char16_t* path) {
+    if (handle >= 0 && Flush() != 0) return -1;
     used_ = 0;
     crlf = true;
     return OFile::Open(path, true);
@@ -182,14 +185,32 @@ int TOFile::Convert(const char16_t* text, int n) {
         used_ += ascii;
         text += ascii;
         n -= ascii;
+        // A run ends before a surrogate without its other half: the coder
+        // would drop it together with the unit after it.
         int run = 0;
-        while (run < n && text[run] >= 0x80) ++run;
+        while (run < n && text[run] >= 0x80) {
+            char16_t u = text[run];
+            if (IsHighSurrogate(u) && run + 1 < n && IsLowSurrogate(text[run + 1])) {
+                run += 2;
+            } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+                break;
+            } else {
+                ++run;
+            }
+        }
         if (run > 0) {
             int produced = Utf16ToUtf8(text, run, reinterpret_cast<char*>(buf_ + used_), capacity_ - used_);
             if (produced < 0) return -1;
             used_ += produced;
             text += run;
             n -= run;
+        }
+        if (n > 0 && (IsHighSurrogate(text[0]) || IsLowSurrogate(text[0]))) {
+            static const uint8_t kReplacement[] = {0xEF, 0xBF, 0xBD};  // U+FFFD
+            memcpy(buf_ + used_, kReplacement, 3);
+            used_ += 3;
+            ++text;
+            --n;
         }
     }
     return 0;

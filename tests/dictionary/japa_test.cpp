@@ -165,6 +165,7 @@ TEST(JapaEncode, LongFormBodiesAlwaysUse4ByteLengths) {
     Decode(s, &back, &dic);
     ASSERT_EQ(back.objects.Count(), 1);
     EXPECT_EQ(back.objects.Get(0)->GetStoredSize(), 8u + 64485);
+    EXPECT_EQ(Encode(back).data, s.data);
     // Without 4-byte lengths allowed such an entry cannot be stored.
     EXPECT_EQ(Encode(e, 0).result, -1);
 }
@@ -178,6 +179,10 @@ TEST(JapaEncode, ObjectsOver65535BytesNeed4ByteLengths) {
     ASSERT_GE(s.result, 0);
     EXPECT_TRUE(s.wide);
     EXPECT_EQ(ReadLE32(s.data.data() + 3), 70009u);
+    Japa back;
+    TestDictionary dic;
+    Decode(s, &back, &dic);
+    EXPECT_EQ(Encode(back).data, s.data);
 }
 
 // An object whose stored size is only an upper bound (a title reserved at

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -230,6 +231,48 @@ TEST(Bocu1, AgreesWithIcuOnRandomTextsOfEveryScript) {
         ASSERT_EQ(Hex(ours.data(), ours.size()), Hex(expected.data(), expected.size())) << "text " << i;
         ASSERT_EQ(Decode(expected, static_cast<int>(text.size())).text, text) << "text " << i;
         ASSERT_EQ(icu.Decode(ours), text) << "text " << i;
+    }
+}
+
+std::u32string CodePoints(const std::u16string& s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < s.size()) {
+            out += static_cast<char32_t>(0x10000 + ((s[i] - 0xD800) << 10) + (s[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> EncodeBytes(const std::u16string& s) {
+    std::vector<uint8_t> out(s.size() * 3 + 1);
+    out.resize(static_cast<size_t>(Bocu1EncodeRange(s.data(), s.data() + s.size(), out.data(), nullptr) - out.data()));
+    return out;
+}
+
+// Dictionary keys are compared as bytes, so the byte order of coded texts
+// must be the code-point order of the texts.
+TEST(Bocu1, ByteOrderIsCodePointOrder) {
+    std::mt19937 rng(7);
+    for (int i = 0; i < 4000; ++i) {
+        const std::u16string a = RandomText(rng);
+        std::u16string b = i % 2 ? RandomText(rng) : a;
+        if (i % 2 == 0) {
+            // Same prefix, then a change: the interesting comparisons.
+            const std::u16string tail = RandomText(rng);
+            size_t cut = a.empty() ? 0 : rng() % a.size();
+            if (cut > 0 && b[cut - 1] >= 0xD800 && b[cut - 1] <= 0xDBFF) --cut;
+            b = b.substr(0, cut) + tail;
+        }
+        const int by_code_point = CodePoints(a).compare(CodePoints(b));
+        const std::vector<uint8_t> ea = EncodeBytes(a), eb = EncodeBytes(b);
+        const bool less = std::lexicographical_compare(ea.begin(), ea.end(), eb.begin(), eb.end());
+        const bool greater = std::lexicographical_compare(eb.begin(), eb.end(), ea.begin(), ea.end());
+        ASSERT_EQ(by_code_point < 0, less) << i;
+        ASSERT_EQ(by_code_point > 0, greater) << i;
     }
 }
 

@@ -43,6 +43,7 @@ TEST(FormatStr, FlagsWidthAndPrecision) {
         {FormatStr(u"[%*d][%-*d][%.*s]", 4, 1, 3, 2, 2, u"abc"), u"[   1][2  ][ab]"},
         {FormatStr(u"[%*d]", -4, 1), u"[1   ]"},
         {FormatStr(u"[%6s][%-6s][%.1hs]", u"ab", u"ab", "xyz"), u"[    ab][ab    ][x]"},
+        {FormatStr(u"[%05s][%-05d][%+u]", u"ab", 7, 7u), u"[000ab][7    ][7]"},
         {FormatStr(u"[%#06x][%-#6X]", 26, 26), u"[0x001a][0X1A  ]"},
         {FormatStr(u"[%.2f][%8.3e][%g][%-6.1f]", 3.14159, 1234.5, 0.0001, 2.25), u"[3.14][1.234e+03][0.0001][2.2   ]"},
         {FormatStr(u"%.1s", u"\U0001F600"), u""},  // a pair is never split

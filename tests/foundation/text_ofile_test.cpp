@@ -100,8 +100,11 @@ TEST(TOFile, SurrogatePairsSurviveEveryChunkBoundary) {
     for (size_t piece : {size_t(1), size_t(3), size_t(2729), size_t(2730), size_t(2731), text.size()}) {
         EXPECT_EQ(WriteAndReadBack("pairs", 65001, text, piece), text) << "piece " << piece;
     }
-    std::u16string lone = u"a\xD83D" u"b";  // a high surrogate without its low half
+    // Halves without their partner become U+FFFD and take nothing with them.
+    std::u16string lone = u"a\xD83D" u"b";
     EXPECT_EQ(WriteAndReadBack("lone", 65001, lone, 1), u"a\uFFFDb");
+    std::u16string lone2 = u"a\xD83D\u00e9\xDE00x\xDE00";
+    EXPECT_EQ(WriteAndReadBack("lone2", 65001, lone2, lone2.size()), u"a\uFFFD\u00e9\uFFFDx\uFFFD");
 }
 
 TEST(TOFile, Utf8KeepsTheTextAfterANul) {
@@ -134,6 +137,16 @@ TEST(TOFile, AppendingWritesOverAFinalCtrlZ) {
     g.Write(u"+");
     EXPECT_EQ(g.Close(), 0);
     EXPECT_EQ(GetBytes("plain"), "keep+");
+}
+
+TEST(TOFile, ReopeningAnOpenFileKeepsWhatItBuffered) {
+    TOFileA f;
+    ASSERT_EQ(f.Create(ScratchFolder::File("reopen")), 0);
+    f.Write("kept", 4);
+    EXPECT_EQ(f.Open(ScratchFolder::File("reopen")), 0);
+    f.Write("+", 1);
+    EXPECT_EQ(f.Close(), 0);
+    EXPECT_EQ(GetBytes("reopen"), "kept+");
 }
 
 TEST(TOFile, LineEndFlagOffWritesBareLineFeeds) {
