@@ -89,7 +89,8 @@ public:
     // Drops the event function, cancels pending site requests, reports the
     // thread gone to its owner and clears the owner link.
     virtual void Cancel() = 0;
-    // The owner is going away: the thread no longer reports to it.
+    // The owner is going away: the thread neither calls its event function
+    // (the owner's) nor reports itself gone from now on.
     virtual void ClearOwner() = 0;
     // Answers found; valid after the "finished" event.
     virtual int HitCount() const = 0;

@@ -106,6 +106,9 @@ TEST_F(StdSearch, ReducesToTheHeadword) {
         {"British spelling", u"colour", 0, kPopup | kBritish, english, u"color", 6, 0x10000, 44},
         {"no suffix option", u"stopped", 0, kPopup, english, u"", 0, 0, 0},
         {"hyphen as space", u"ice-cream", 0, kPopup | 0x20F, english, u"ice cream", 9, 0x8, 127},
+        // Hyphen modes are tried in order and the last exact form of a word
+        // stays: "well" by 0x6 (the hyphen after the position ends it).
+        {"hyphen ends the word", u"well-known", 0, kPopup | 0x20F, {u"well", u"known"}, u"well", 10, 0x6, -1},
         // "take" recorded with 0x80 at "the" yields to the plain "take".
         {"determiner passed over", u"take the bull", 0, kPopup, english, u"take bull", 13, 0, 155},
         {"separable prefix at the end", u"er steht um sieben Uhr auf", 3, kPopup | kGerman, german, u"aufstehen",
@@ -135,6 +138,22 @@ TEST_F(StdSearch, ReducesToTheHeadword) {
             EXPECT_EQ(best.Score(), c.score);
         }
     }
+}
+
+TEST_F(StdSearch, HyphenPartAfterThePositionDoesNotCoverIt) {
+    lptest::HeadwordGroup group(&proc_);
+    group.Add(u"known");
+    group.Add(u"well");
+    Search(group, u"well-known", 0, kPopup | 0x20F);
+    int i = matches_.IndexOf(u"known\tknown");
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(matches_[i]->flags, 0x20000004u);
+    // Pointing past the hyphen, the part after it covers the position (and
+    // mode 0x6 drops what stands before a hyphen before the position).
+    Search(group, u"well-known", 6, kPopup | 0x20F);
+    i = matches_.IndexOf(u"known\tknown");
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(matches_[i]->flags, 0x6u);
 }
 
 TEST_F(StdSearch, TildeStandsForAWordOfAPhrase) {
