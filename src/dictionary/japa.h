@@ -28,6 +28,8 @@
 #include "dictionary/jlink.h"
 #include "foundation/strings.h"
 
+class PronTable;
+
 // Encoding flags.
 inline constexpr uint32_t kEncodeCompress = 0x01;
 inline constexpr uint32_t kEncodeCompressObjects = 0x02;
@@ -70,6 +72,10 @@ public:
     // a long-form record.
     void Decode(const uint8_t* data, uint32_t length, DicOwner* dictionary, bool wide_lengths, uint8_t attribute);
     void GetDigest(uint8_t out[16]) const;
+    // Merges `source` into this entry under the merge flags (japa_merge.h);
+    // 0, 1 when a text was cut at its limit, -1 when memory failed.
+    int Merge(const Japa& source, const char16_t* separator, DicOwner* dictionary, uint32_t flags,
+              const PronTable* table);
 
     uint8_t attribute = 0;
     __tnstrW example;
