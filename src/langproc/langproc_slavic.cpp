@@ -147,8 +147,8 @@ bool TLangProcSlavic::SplitBigrams(const char16_t* text, tnstrW_vec& list) {
 
 bool TLangProcSlavic::OpenIrregularForms() {
     if (TLangProcProfile* profile = LangProcAppProfile()) {
-        AddIrregularFile(LangProcShippedFile(profile->GetIrregDicPath(false)).c_str());
-        AddIrregularFile(LangProcShippedFile(profile->GetIrregDicPath2(false)).c_str());
+        for (const __tnstrW& path : {profile->GetIrregDicPath(false), profile->GetIrregDicPath2(false)})
+            if (!path.IsEmpty()) AddIrregularFile(LangProcShippedFile(path).c_str());
         if (language_ != Language::kUkrainian) {
             __tnstrW list = profile->GetCzechWordListPath(false);
             if (!list.IsEmpty()) {
@@ -485,9 +485,7 @@ void TLangProcSlavic::Rank(MatchArray& matches) {
         } else {
             score -= 1;
         }
-        // The index in the low 16 bits keeps equal scores in their order;
-        // a result list never nears 65536 matches, but the key stays exact
-        // for any count by widening.
+        // The index in the low 16 bits keeps equal scores in their order.
         m->score = static_cast<int32_t>(static_cast<int64_t>(score) * 65536 + (i & 0xFFFF));
     }
     std::stable_sort(matches.begin(), matches.end(), [](const MATCHINFO* a, const MATCHINFO* b) {
