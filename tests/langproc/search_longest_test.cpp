@@ -94,7 +94,7 @@ struct Case {
 TEST_F(StdSearch, ReducesToTheHeadword) {
     const std::vector<std::u16string> english = {u"stop", u"carry", u"city", u"make", u"run", u"go", u"color",
                                                  u"car", u"the", u"road", u"ice cream", u"take", u"take bull"};
-    const std::vector<std::u16string> german = {u"aufstehen", u"stehen", u"machen", u"zurückkommen", u"sieben",
+    const std::vector<std::u16string> german = {u"aufstehen", u"stehen", u"machen", u"zurückkommen", u"übersetzen", u"setzen", u"sieben",
                                                 u"um", u"Uhr", u"auf"};
     const Case cases[] = {
         {"suffix set 2, doubled consonant", u"stopped the car", 0, kPopup | kSuffix, english, u"stop", 7, 0x2000, 63},
@@ -117,6 +117,8 @@ TEST_F(StdSearch, ReducesToTheHeadword) {
         {"ge prefix and t ending", u"gemacht", 0, kPopup | kGerman, german, u"machen", 7, 0x3000000, 40},
         {"separable prefix with umlaut", u"er kommt zurück", 3, kPopup | kGerman, german, u"zurückkommen", 5,
          0x2800000, 103},
+        {"separable prefix beginning with an umlaut", u"er setzt über", 3, kPopup | kGerman, german, u"übersetzen",
+         5, 0x2800000, 103},
         {"phrase before the text", u"I love New York", 11, kPopup, {u"New York", u"York", u"love", u"new"},
          u"New York", 4, 0, 159, 2},
         {"phrase absent: the word alone", u"I love New York", 11, kPopup, {u"York", u"love"}, u"York", 4, 0, 95, 2},
