@@ -9,24 +9,16 @@
 #include "headword_group.h"
 #include "langproc/langproc_std.h"
 #include "langproc/langproc_std_rules.h"
-#include "langproc/lp_app.h"
 #include "langproc/match_info.h"
 #include "lp_test_util.h"
+#include "std_proc_fixture.h"
 
 namespace {
 
 using lptest::U8;
 
-class StdRules : public ::testing::Test {
+class StdRules : public lptest::StdProcTest {
 protected:
-    void SetUp() override {
-        profile_.program = QARN_BIN_DIR;
-        profile_.irreg1 = dir_.Write("irreg.txt", "went\tgo\n");
-        previous_ = SetLangProcAppProfile(&profile_);
-        ASSERT_TRUE(proc_.Open());
-    }
-    void TearDown() override { SetLangProcAppProfile(previous_); }
-
     // The keys the search asks the group about for `word`.
     std::vector<std::u16string> Asked(const char16_t* word, uint32_t flags) {
         lptest::HeadwordGroup group(&proc_);
@@ -40,10 +32,6 @@ protected:
         return std::find(v.begin(), v.end(), std::u16string(s)) != v.end();
     }
 
-    lptest::ScratchDir dir_;
-    lptest::FakeProfile profile_;
-    TLangProcProfile* previous_ = nullptr;
-    TLangProcStd proc_;
 };
 
 TEST_F(StdRules, CandidatesFormedAndNotFormed) {

@@ -11,9 +11,9 @@
 #include "foundation/dic_access_lock.h"
 #include "headword_group.h"
 #include "langproc/langproc_std.h"
-#include "langproc/lp_app.h"
 #include "langproc/match_info.h"
 #include "lp_test_util.h"
+#include "std_proc_fixture.h"
 
 namespace {
 
@@ -26,18 +26,8 @@ constexpr uint32_t kGerman = 0x7C09000;       // its German option
 constexpr uint32_t kBritish = 0x10000;
 constexpr uint32_t kStopWords = 0x20000;
 
-class StdSearch : public ::testing::Test {
+class StdSearch : public lptest::StdProcTest {
 protected:
-    void SetUp() override {
-        profile_.program = QARN_BIN_DIR;
-        // A list of its own: the shipped one also holds regular forms
-        // (stopped), which would hide the suffix rules.
-        profile_.irreg1 = dir_.Write("irreg.txt", "went\tgo\nbetter\tgood\n");
-        previous_ = SetLangProcAppProfile(&profile_);
-        ASSERT_TRUE(proc_.Open());
-    }
-    void TearDown() override { SetLangProcAppProfile(previous_); }
-
     int Search(lptest::HeadwordGroup& group, std::u16string_view text, int pos, uint32_t flags,
                int context_words = 0) {
         // `text` is the whole line; the search starts at the word holding
@@ -70,10 +60,6 @@ protected:
         return false;
     }
 
-    lptest::ScratchDir dir_;
-    lptest::FakeProfile profile_;
-    TLangProcProfile* previous_ = nullptr;
-    TLangProcStd proc_;
     MatchArray matches_;
     std::u16string line_;
 };
