@@ -15,28 +15,44 @@ int Qarn2::Open(const char16_t* path, int mode) {
     return 0;
 }
 
+int Qarn2::Attach(NativeDicFile* dic, int mode) {
+    Close();
+    error_ = 0;
+    if (!dic || ((mode & 3) != kDicModeRead && (mode & 3) != kDicModeAppend)) return Fail(22);
+    attached_ = dic;
+    return 0;
+}
+
 int Qarn2::ReadNext(__tnstrW& word, Japa& japa) {
-    if (!file_) return Fail(22);
-    int rc = file_->ReadNext(word, japa);
-    error_ = file_->ErrorCode();
+    NativeDicFile* dic = Live();
+    if (!dic) return Fail(22);
+    int rc = dic->ReadNext(word, japa);
+    error_ = dic->ErrorCode();
     return rc;
 }
 
 int Qarn2::Write(const char16_t* word, const Japa& japa) {
-    if (!file_) return Fail(22);
-    int rc = file_->Write(word, japa);
-    error_ = file_->ErrorCode();
+    NativeDicFile* dic = Live();
+    if (!dic) return Fail(22);
+    int rc = dic->Write(word, japa);
+    error_ = dic->ErrorCode();
     TakeCounters();
     return rc;
 }
 
 void Qarn2::TakeCounters() {
-    new_count_ = file_->NewCount();
-    modified_count_ = file_->ModifiedCount();
-    rejected_count_ = file_->RejectedCount();
+    NativeDicFile* dic = Live();
+    new_count_ = dic->NewCount();
+    modified_count_ = dic->ModifiedCount();
+    rejected_count_ = dic->RejectedCount();
 }
 
 int Qarn2::Close() {
+    if (attached_) {
+        TakeCounters();
+        attached_ = nullptr;
+        return 0;
+    }
     if (!file_) return 0;
     TakeCounters();
     int rc = file_->Close();

@@ -22,16 +22,23 @@ public:
     int ReadNext(__tnstrW& word, Japa& japa) override;
     int Write(const char16_t* word, const Japa& japa) override;
     int Close() override;
-    int GetProgress() override { return file_ ? file_->Progress() : 0; }
-    int64_t FileSize() override { return file_ ? file_->FileSize() : 0; }
+    int GetProgress() override { return Live() ? Live()->Progress() : 0; }
+    int64_t FileSize() override { return Live() ? Live()->FileSize() : 0; }
     bool KeepsCounters() const override { return true; }
 
+    // Works on a dictionary someone else opened (mode 1 reading, 3
+    // writing); the object is not owned and stays open after Close.
+    int Attach(NativeDicFile* dic, int mode);
+
     // The open native dictionary, null while closed.
-    NativeDicFile* Native() const { return file_.get(); }
+    NativeDicFile* Native() const { return file_ ? file_.get() : attached_; }
 
 private:
     void TakeCounters();
 
+    NativeDicFile* Live() const { return Native(); }
+
     std::unique_ptr<NativeDicFile> file_;
+    NativeDicFile* attached_ = nullptr;
     uint32_t lang_id_ = 0;
 };
