@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "foundation/dic_access_lock.h"
+#include "langproc/cjk_search.h"
 #include "langproc/compare_struct.h"
 #include "langproc/langproc_group.h"
 #include "langproc/langproc_std.h"
@@ -119,10 +120,10 @@ int WordSearch(TLangProcStd* proc, TLangProcGroup* group, const char16_t* text, 
     return whole_answer == -1 || context_answer == -1 ? -1 : best;
 }
 
-// Character-by-character longest match from each start offset up to the
-// position; a match must reach beyond the position.
-int CjkSearch(TLangProc* proc, TLangProcGroup* group, const char16_t* text, int pos, uint32_t flags,
-              MatchArray& matches) {
+}  // namespace
+
+int CjkLongestMatch(TLangProc* proc, TLangProcGroup* group, const char16_t* text, int pos, uint32_t flags,
+                    MatchArray& matches, bool filter_numbered) {
     int best = 0;
     bool error = false;
     std::u16string candidate;
@@ -155,7 +156,7 @@ int CjkSearch(TLangProc* proc, TLangProcGroup* group, const char16_t* text, int 
                 if (!any || !covers || n <= best) continue;
                 best = n;
                 for (int k = 0; k < words.Count(); ++k) {
-                    if (!PassesNumberedFilter(words.Text(k), candidate.size())) continue;
+                    if (filter_numbered && !PassesNumberedFilter(words.Text(k), candidate.size())) continue;
                     auto* m = new MATCHINFO(words.Text(k), 0, n);
                     m->start = i;
                     matches.Add(m, true);
@@ -183,15 +184,13 @@ int CjkSearch(TLangProc* proc, TLangProcGroup* group, const char16_t* text, int 
     return error ? -1 : best;
 }
 
-}  // namespace
-
 int TLangProcStd::SearchLongest(TLangProcGroup* group, const char16_t* text, const char16_t* context, int pos,
                                 uint32_t flags, MatchArray* matches) {
     if (!group || !text || !matches) return -1;
     const size_t length = __tnstrW::StrLen(text);
     if (pos < 0 || static_cast<size_t>(pos) > length) return 0;
     if (text[0] > 0x1FFF || (pos != 0 && text[pos] > 0x1FFF)) {
-        int r = CjkSearch(this, group, text, pos, flags, *matches);
+        int r = CjkLongestMatch(this, group, text, pos, flags, *matches, true);
         return r < 0 ? 0 : r;
     }
     int best = WordSearch(this, group, text, context, pos, flags, *matches);

@@ -11,6 +11,7 @@
 
 #include "fake_group.h"
 #include "foundation/dic_access_lock.h"
+#include "langproc/compare_struct.h"
 #include "langproc/langproc_man.h"
 #include "langproc/langproc_slavic.h"
 #include "langproc/lp_app.h"
@@ -372,6 +373,42 @@ TEST_F(SlavicTest, RegistryCreatesTheFamilyAndKeepsItWhileSearching) {
     EXPECT_TRUE(group.busy);
     EXPECT_GE(group.abandoned, 1);
     EXPECT_EQ(matches.IndexOf(u"дом\tдом"), matches.Count() - 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlavicTest, CjkTextKeepsEveryNumberedHeadword) {
+    auto proc = Make<TLangProcCzech>("", "DefLangProc.ctt");
+    lptest::FakeGroup group(proc.get());
+    group.AddWord(u"辞書#一二三四五六七八");  // a tail the standard processor drops
+    group.AddWord(u"辞典");
+    MatchArray matches;
+    EXPECT_EQ(proc->SearchLongest(&group, u"辞書を", nullptr, 0, kNumbered, &matches), 2);
+    EXPECT_EQ(matches.Count(), 1);
+    MatchArray exact;
+    EXPECT_EQ(proc->SearchLongest(&group, u"辞典を", nullptr, 0, 0, &exact), 2);
+    EXPECT_EQ(exact.IndexOf(u"辞典"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlavicTest, InterfaceCandidateSearchUsesTheCallersState) {
+    auto proc = Make<TLangProcRussian>("# Level: a\nа\n", "Russian.ctt");
+    lptest::FakeGroup group(proc.get());
+    group.AddWord(u"дом");
+    COMPARE_STRUCT cs(kSuffix, &group);
+    char16_t phrase[1] = {0};
+    MatchArray out;
+    EXPECT_EQ(proc->SearchCandidates(&cs, u"дома", 0, phrase, &out), 4);
+    EXPECT_EQ(out.IndexOf(u"дом\tдом"), 0);
+    EXPECT_EQ(cs.cache.count(u"дом"), 1u);
+    group.FailQueries(5);
+    COMPARE_STRUCT failing(kSuffix, &group);
+    EXPECT_EQ(proc->SearchCandidates(&failing, u"дома", 0, phrase, &out), -1);
 }
 
 }  // namespace
