@@ -293,7 +293,9 @@ void CollectSeparablePrefixes(const char16_t* text, tnstrW_vec& list) {
     for (; *p; ++p) {
         char16_t c = *p;
         if (!open) {
-            if (IsAsciiLetter(c)) open = p;
+            // Umlauts count as their base letters, so that "über" is read
+            // whole and matches the stored "uber".
+            if (IsAsciiLetter(FoldUmlaut(c))) open = p;
             continue;
         }
         if (c == u' ') {

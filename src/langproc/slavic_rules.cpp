@@ -111,9 +111,11 @@ bool TLangProcSlavic::CompareStd(TSlavicSearch& cs, uint32_t rules, uint32_t arg
             // a word keeps the word whole.
             bool joiner = *e == u'-' || (ukrainian && (IsApostrophe(*e) || *e == 0x301));
             if (!joiner) return e;
+            // A trailing hyphen is not part of the word; a trailing stress mark
+            // or apostrophe is.
+            if (*e == u'-' && !IsWordChar(e[1])) return e;
             p = e + 1;
             if (*e != u'-' && !IsWordChar(*p) && *p != 0x301) return p;
-            if (*e == u'-' && !IsWordChar(*p)) return p;
         }
     };
     const char16_t* body = in;

@@ -32,12 +32,17 @@ public:
         fail_text_ = std::move(text);
     }
     std::atomic<int> queries{0};
+    // Keys of the prefix queries, in order, while `log_keys` is set (from
+    // one thread at a time).
+    bool log_keys = false;
+    std::vector<std::u16string> asked;
 
     TLangProc* GetLangProc() override { return proc_; }
 
     int CheckPrefix(const char16_t* text) override {
         ++queries;
         std::u16string t = Key(text);
+        if (log_keys) asked.push_back(t);
         if (Failing(t)) return -1;
         if (!HasPrefix(t)) return 0;
         if (HasPrefix(t + u'\t')) return 3;

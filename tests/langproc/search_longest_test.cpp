@@ -11,9 +11,9 @@
 #include "foundation/dic_access_lock.h"
 #include "headword_group.h"
 #include "langproc/langproc_std.h"
-#include "langproc/lp_app.h"
 #include "langproc/match_info.h"
 #include "lp_test_util.h"
+#include "std_proc_fixture.h"
 
 namespace {
 
@@ -26,18 +26,8 @@ constexpr uint32_t kGerman = 0x7C09000;       // its German option
 constexpr uint32_t kBritish = 0x10000;
 constexpr uint32_t kStopWords = 0x20000;
 
-class StdSearch : public ::testing::Test {
+class StdSearch : public lptest::StdProcTest {
 protected:
-    void SetUp() override {
-        profile_.program = QARN_BIN_DIR;
-        // A list of its own: the shipped one also holds regular forms
-        // (stopped), which would hide the suffix rules.
-        profile_.irreg1 = dir_.Write("irreg.txt", "went\tgo\nbetter\tgood\n");
-        previous_ = SetLangProcAppProfile(&profile_);
-        ASSERT_TRUE(proc_.Open());
-    }
-    void TearDown() override { SetLangProcAppProfile(previous_); }
-
     int Search(lptest::HeadwordGroup& group, std::u16string_view text, int pos, uint32_t flags,
                int context_words = 0) {
         // `text` is the whole line; the search starts at the word holding
@@ -70,10 +60,6 @@ protected:
         return false;
     }
 
-    lptest::ScratchDir dir_;
-    lptest::FakeProfile profile_;
-    TLangProcProfile* previous_ = nullptr;
-    TLangProcStd proc_;
     MatchArray matches_;
     std::u16string line_;
 };
@@ -94,7 +80,7 @@ struct Case {
 TEST_F(StdSearch, ReducesToTheHeadword) {
     const std::vector<std::u16string> english = {u"stop", u"carry", u"city", u"make", u"run", u"go", u"color",
                                                  u"car", u"the", u"road", u"ice cream", u"take", u"take bull"};
-    const std::vector<std::u16string> german = {u"aufstehen", u"stehen", u"machen", u"zurückkommen", u"sieben",
+    const std::vector<std::u16string> german = {u"aufstehen", u"stehen", u"machen", u"zurückkommen", u"übersetzen", u"setzen", u"sieben",
                                                 u"um", u"Uhr", u"auf"};
     const Case cases[] = {
         {"suffix set 2, doubled consonant", u"stopped the car", 0, kPopup | kSuffix, english, u"stop", 7, 0x2000, 63},
@@ -117,6 +103,8 @@ TEST_F(StdSearch, ReducesToTheHeadword) {
         {"ge prefix and t ending", u"gemacht", 0, kPopup | kGerman, german, u"machen", 7, 0x3000000, 40},
         {"separable prefix with umlaut", u"er kommt zurück", 3, kPopup | kGerman, german, u"zurückkommen", 5,
          0x2800000, 103},
+        {"separable prefix beginning with an umlaut", u"er setzt über", 3, kPopup | kGerman, german, u"übersetzen",
+         5, 0x2800000, 103},
         {"phrase before the text", u"I love New York", 11, kPopup, {u"New York", u"York", u"love", u"new"},
          u"New York", 4, 0, 159, 2},
         {"phrase absent: the word alone", u"I love New York", 11, kPopup, {u"York", u"love"}, u"York", 4, 0, 95, 2},
