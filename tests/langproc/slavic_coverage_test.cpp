@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -179,6 +180,7 @@ bool IsLowerWord(const std::u16string& w) {
 struct CoverageCase {
     const char* name;
     const char* hunspell;
+    friend void PrintTo(const CoverageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SlavicCoverage : public ::testing::TestWithParam<CoverageCase> {};
