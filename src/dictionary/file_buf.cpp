@@ -209,3 +209,48 @@ int64_t FileBuf::Size() const {
     if (handle_ < 0 || Fio().Stat(handle_, &info) != 0) return -1;
     return info.size;
 }
+
+int32_t FileBuf::ReadAt(int64_t offset, void* buffer, uint32_t count) {
+    if (handle_ < 0 || offset < 0) {
+        *error_ = kDicErrRead;
+        return -1;
+    }
+    auto* p = static_cast<uint8_t*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t r = Fio().PRead(handle_, p + done, count - done, offset + done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            *error_ = kDicErrRead;
+            return -1;
+        }
+        if (r == 0) break;
+        done += static_cast<uint32_t>(r);
+    }
+    return static_cast<int32_t>(done);
+}
+
+int32_t FileBuf::WriteAt(int64_t offset, const void* buffer, uint32_t count) {
+    ++write_count_;
+    if (handle_ < 0 || offset < 0) {
+        *error_ = kDicErrRead;
+        return -1;
+    }
+    const auto* p = static_cast<const uint8_t*>(buffer);
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t r = Fio().PWrite(handle_, p + done, count - done, offset + done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            *error_ = (errno == ENOSPC || errno == EDQUOT) ? kDicErrWrite : kDicErrRead;
+            return -1;
+        }
+        if (r == 0) break;
+        done += static_cast<uint32_t>(r);
+    }
+    if (done != count) {
+        *error_ = kDicErrWrite;
+        return -1;
+    }
+    return static_cast<int32_t>(done);
+}

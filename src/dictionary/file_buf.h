@@ -40,6 +40,10 @@ public:
     // The count, or -1: error 4 when fewer bytes were written or the disk is
     // full, 5 for any other failure. Counts the call first.
     int32_t Write(const void* buffer, uint32_t count);
+    // Positional forms of Read and Write: they leave the file position
+    // alone, so that reader threads never race over a shared seek.
+    int32_t ReadAt(int64_t offset, void* buffer, uint32_t count);
+    int32_t WriteAt(int64_t offset, const void* buffer, uint32_t count);
     // 0, or -1 with error 6.
     int Seek(int64_t offset);
     // Seeks there and ends the file there; 0 or -1 (no error set).

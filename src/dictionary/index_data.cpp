@@ -1,0 +1,1066 @@
+#include "dictionary/index_data.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "dictionary/block_format.h"
+#include "dictionary/dic_header.h"
+#include "dictionary/file_buf.h"
+#include "dictionary/japa.h"
+#include "dictionary/kstr.h"
+#include "dictionary/qarn_index.h"
+#include "foundation/debug_trace.h"
+#include "foundation/encodings.h"
+#include "foundation/file_io.h"
+#include "foundation/folders.h"
+
+namespace {
+
+constexpr uint32_t kModeRegExp = 0x2000;
+constexpr uint32_t kModeAllFields = 0x4000000;
+constexpr uint32_t kFurtherFields = 0x20006A0;
+
+// Set once at start-up; read by every open, on any thread.
+std::atomic<LangProcFinder> g_finder{nullptr};
+std::atomic<LangProcReleaser> g_releaser{nullptr};
+std::atomic<int> g_dic_log{0};
+
+std::string Utf8(const char16_t* s) {
+    __tnstrA a(s, true);
+    return std::string(a.c_str());
+}
+
+bool FileExists(const std::string& path) {
+    FileStatInfo info;
+    return Fio().StatPath(path, &info) == 0;
+}
+
+// Substring test of a UTF-16 text (the plain test of the walk's selectors).
+bool Contains(const char16_t* text, const char16_t* needle, size_t needle_length) {
+    if (needle_length == 0) return true;
+    for (const char16_t* p = text; *p; ++p) {
+        size_t i = 0;
+        while (i < needle_length && p[i] && p[i] == needle[i]) ++i;
+        if (i == needle_length) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+IndexData::IndexData() : position_(&cursor_.found) {}
+
+IndexData::~IndexData() {
+    Close();
+}
+
+void IndexData::SetLangProcHooks(LangProcFinder finder, LangProcReleaser releaser) {
+    g_finder.store(finder, std::memory_order_release);
+    g_releaser.store(releaser, std::memory_order_release);
+}
+
+void IndexData::SetDicLog(int value) { g_dic_log.store(value, std::memory_order_release); }
+
+void IndexData::ClearInfoRecord(void* record16) { std::memset(record16, 0, 16); }
+
+void IndexData::Changed() {
+    change_count_.fetch_add(1, std::memory_order_acq_rel);
+    if (tracing_) changed_while_tracing_ = true;
+}
+
+int IndexData::Open(HQarnIndex* index, HQarnData* data, DicHeader* header, AreaExpander* expander) {
+    index_ = index;
+    data_ = data;
+    version_ = header->Version();
+    error_ = 0;
+    auto fail = [&]() {
+        delete data_;
+        delete index_;
+        data_ = nullptr;
+        index_ = nullptr;
+        return -1;
+    };
+    LangProcFinder finder = g_finder.load(std::memory_order_acquire);
+    lang_proc_ = nullptr;
+    code_context_ = DefaultCodeContext();
+    if (finder) {
+        const CodeContext* context = nullptr;
+        if (!finder(header->LangProcId(), &lang_proc_, &context)) {
+            error_ = kErrNoLangProc;
+            DebugTrace("IndexData::Open - lang proc error:%d", error_);
+            return fail();
+        }
+        if (context) code_context_ = context;
+    }
+    if (index_->Open(header) < 0) {
+        if (!error_) error_ = index_->error();
+        return fail();
+    }
+    if (data_->Open(header, expander) < 0) {
+        if (!error_) error_ = data_->error();
+        index_->Close();
+        return fail();
+    }
+    encode_flags_ = (header->TypeFlags() & 0x01) | kEncodeWideLengths;
+    cursor_.SetDataBuf(data_->buffer(), false);
+    // The built-in buffer keeps a changed block until another is needed;
+    // other cursors get it written at their search start.
+    if (data_->file() && !data_->file()->read_only()) data_->buffer()->SetCacheMode(1);
+    int log = g_dic_log.load(std::memory_order_acquire);
+    tracing_ = false;
+    changed_while_tracing_ = false;
+    trace_file_.Clear();
+    backup_folder_.Clear();
+    if (data_->file()) {
+        const std::u16string& name = data_->file()->name();
+        bool on = (log & 3) == 2 || ((log & 3) == 1 && FileExists(Utf8((name + u".dbg").c_str())));
+        if (on) {
+            tracing_ = true;
+            trace_file_.tnstrAssign((name + u".dbg.log").c_str());
+            if (log & 4) backup_folder_ = GetTempFolder();
+            Trace("opened : %s", Utf8(name.c_str()).c_str());
+        }
+    }
+    return 0;
+}
+
+int IndexData::FlushLayers() {
+    if (!data_ || !index_) return 0;
+    int rc = 0;
+    if (!data_->buffer()->Flush()) rc = -1;
+    if (data_->DropFreeList() < 0) rc = -1;
+    if (index_->dirty() && index_->Write() < 0) rc = -1;
+    return rc;
+}
+
+void IndexData::Close() {
+    if (lang_proc_) {
+        if (LangProcReleaser release = g_releaser.load(std::memory_order_acquire)) release(lang_proc_);
+        lang_proc_ = nullptr;
+    }
+    cursor_.Release();
+    cursor_.entryIndex = -1;
+    cursor_.recordOffset = -1;
+    if (data_) {
+        data_->Close();
+        delete data_;
+        data_ = nullptr;
+    }
+    if (index_) {
+        index_->WriteIfDirty();
+        index_->Close();
+        delete index_;
+        index_ = nullptr;
+    }
+    progress_.clear();
+    if (tracing_) Trace("closed");
+}
+
+bool IndexData::FlushOwnBuffer() {
+    std::lock_guard<std::mutex> hold(own_flush_lock_);
+    return data_->buffer()->Flush();
+}
+
+bool IndexData::BindBuffer(AllSearchParam* c) {
+    if (c == &cursor_) {
+        if (c->dataBuf != data_->buffer()) c->SetDataBuf(data_->buffer(), false);
+        c->dicCount = change_count();
+        return true;
+    }
+    if (!FlushOwnBuffer()) return false;
+    uint32_t now = change_count();
+    if (c->dataBuf) {
+        // An image read before the last change, or from another dictionary,
+        // is stale.
+        if (c->dataBuf->owner() != data_ || c->dicCount != now) {
+            c->dataBuf->set_owner(data_);
+            if (!c->dataBuf->Invalidate()) return false;
+        }
+    } else {
+        TDataBuf* b = data_->NewBuffer();
+        if (!b) {
+            error_ = kDicErrNoMemory;
+            return false;
+        }
+        c->SetDataBuf(b, true);
+    }
+    c->dicCount = now;
+    return true;
+}
+
+int IndexData::Search(const uint8_t* key, bool quick, AllSearchParam* c) {
+    if (!c) c = &cursor_;
+    QarnBlockPos* pos = &c->found;
+    if (!index_ || !data_) {
+        error_ = kDicErrNoFile;
+        return -1;
+    }
+    if (index_->Count() == 0) {
+        pos->Reset();
+        c->dicCount = change_count();
+        return 0;
+    }
+    int i = index_->Find(key);
+    pos->index = i;
+    pos->block = static_cast<int32_t>(index_->Block(i));
+    if (quick && data_->IsLongBlock(pos->block) == 1) {
+        pos->offset = 0;
+        std::strcpy(reinterpret_cast<char*>(pos->key), reinterpret_cast<const char*>(index_->Key(i)));
+        return 2;
+    }
+    if (!BindBuffer(c)) return -1;
+    if (data_->ReadBlock(pos->block, c->dataBuf) < 0) return -1;
+    int r = data_->RecSearch(key, nullptr, pos, c->dataBuf);
+    if (r != 0) return r;
+    if (i + 1 >= index_->Count()) return 0;
+    pos->index = i + 1;
+    pos->block = static_cast<int32_t>(index_->Block(i + 1));
+    if (data_->ReadBlock(pos->block, c->dataBuf) < 0) return -1;
+    return data_->RecSearch(key, nullptr, pos, c->dataBuf);
+}
+
+int IndexData::DecodeAt(TDataBuf* b, int32_t offset, Japa* entry) {
+    const uint8_t* img = b->image();
+    uint32_t size = b->ImageBytes();
+    BlockRecordWalker w(img, size);
+    RecordView rv;
+    if (b->IsLongForm()) {
+        if (w.LongRecord(&rv) < 0) {
+            error_ = kDicErrDamaged;
+            return -1;
+        }
+        entry->Decode(rv.body, rv.body_length, this, true, rv.attribute);
+        return 0;
+    }
+    if (offset < 2 || static_cast<uint32_t>(offset) + 4 > size) {
+        entry->Clear();
+        return 0;
+    }
+    uint32_t n = ReadLE16(img + offset);
+    if (n == 0 || uint64_t(offset) + 4 + n > size) {
+        entry->Clear();
+        return 0;
+    }
+    const uint8_t* suffix = img + offset + 4;
+    const auto* nul = static_cast<const uint8_t*>(std::memchr(suffix, 0, n));
+    if (!nul) {
+        error_ = kDicErrDamaged;
+        return -1;
+    }
+    uint32_t body_length = n - static_cast<uint32_t>(nul - suffix) - 1;
+    entry->Decode(nul + 1, body_length, this, false, img[offset + 3]);
+    return 0;
+}
+
+int IndexData::ReadRecord(Japa* entry, AllSearchParam* c) {
+    if (!c) c = &cursor_;
+    QarnBlockPos* pos = &c->found;
+    if (pos->index < 0 || !c->dataBuf) {
+        error_ = kDicErrNoFile;
+        return -1;
+    }
+    if (data_->ReadBlock(pos->block, c->dataBuf) < 0) return -1;
+    return DecodeAt(c->dataBuf, pos->offset, entry);
+}
+
+bool IndexData::StartSearch(const char16_t* text, uint32_t mode, const void* regexp, AllSearchParam* c) {
+    if (!c) c = &cursor_;
+    if (!BindBuffer(c)) return false;
+    if (c != &cursor_ && !FlushOwnBuffer()) return false;
+    c->dicCount = change_count();
+    if (!c->Init(text, mode, regexp, code_context_)) return false;
+    if (c->prefixMode) Jump(reinterpret_cast<const uint8_t*>(c->prefixKey.c_str()), false, true, c);
+    return true;
+}
+
+int IndexData::Jump(const uint8_t* key, bool backward, bool include, AllSearchParam* c) {
+    if (!c) c = &cursor_;
+    if (!key || !key[0]) {
+        if (!BindBuffer(c)) return -1;
+        c->entryIndex = backward ? (index_ ? index_->Count() : 0) : -1;
+        c->recordOffset = -1;
+        c->key[0] = 0;
+        c->dicCount = change_count();
+        return 0;
+    }
+    int r = Search(key, false, c);
+    if (r < 0) return -1;
+    QarnBlockPos* pos = &c->found;
+    c->entryIndex = pos->index;
+    c->recordOffset = pos->index < 0 ? -1 : pos->offset;
+    std::memcpy(c->key, pos->key, KeyLen(pos->key) + 1);
+    if (!backward && (include || KeyCompare(pos->key, key) != 0 || r == 0)) StepBack(c);
+    c->dicCount = change_count();
+    return 0;
+}
+
+int IndexData::JumpWord(const char16_t* word, bool backward, bool include, AllSearchParam* c) {
+    kstr k(word, code_context_);
+    const uint8_t* key = k.GetKey();
+    if (!key) {
+        error_ = kDicErrNoMemory;
+        return -1;
+    }
+    return Jump(key, backward, include, c);
+}
+
+int IndexData::SetBeforeEntry(int entry, AllSearchParam* c) {
+    if (!c) c = &cursor_;
+    if (!index_ || entry >= index_->Count()) return 0;
+    c->entryIndex = entry - 1;
+    c->recordOffset = -1;
+    return 1;
+}
+
+void IndexData::StepBack(AllSearchParam* c) {
+    if (c->recordOffset > 2 && c->dataBuf && !c->dataBuf->IsLongForm() && c->PrevRecord(data_)) return;
+    if (c->recordOffset > 2 && c->dataBuf && c->dataBuf->IsLongForm()) {
+        // Past a long-form block's record: stand on it.
+        c->recordOffset = 2;
+        std::strcpy(reinterpret_cast<char*>(c->key),
+                    reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
+        return;
+    }
+    c->entryIndex -= 1;
+    c->recordOffset = -1;
+}
+
+bool IndexData::AtRecord(TDataBuf* b, int32_t offset) const {
+    if (offset < 2 || !b->image()) return false;
+    if (b->IsLongForm()) return offset == 2;
+    if (static_cast<uint32_t>(offset) + 2 > b->ImageBytes()) return false;
+    return ReadLE16(b->image() + offset) != 0;
+}
+
+bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
+    const uint8_t* img = b->image();
+    uint8_t attribute;
+    const uint8_t* body;
+    uint32_t body_length;
+    BlockRecordWalker w(img, b->ImageBytes());
+    RecordView rv;
+    if (b->IsLongForm()) {
+        if (w.LongRecord(&rv) < 0) return false;
+        attribute = rv.attribute;
+        body = rv.body;
+        body_length = rv.body_length;
+    } else {
+        uint32_t n = ReadLE16(img + offset);
+        const uint8_t* suffix = img + offset + 4;
+        const auto* nul = static_cast<const uint8_t*>(std::memchr(suffix, 0, n));
+        if (!nul) return false;
+        attribute = img[offset + 3];
+        body = nul + 1;
+        body_length = n - static_cast<uint32_t>(nul - suffix) - 1;
+    }
+    uint32_t sel = c->selector;
+    if (sel == 0x10) return (attribute & 0x40) != 0;
+    if (sel == 4) return true;
+    if (sel == 0xC) return (attribute & 0x20) != 0;
+    if (sel == 0x40) {
+        uint32_t level = attribute & 0x0F;
+        return level >= c->levelLow && level <= c->levelHigh;
+    }
+    if (sel == 0x100) return body_length > 0 && body[0] == '?';
+    bool all = (c->mode & kModeAllFields) != 0;
+    const char16_t* needle = c->text.c_str();
+    bool any_tested = false;
+    if (sel & 0x1) {
+        kstr k(c->key, c->codeContext);
+        bool hit = Contains(k.GetWide(), needle, c->textLen);
+        any_tested = true;
+        if (hit && !all) return true;
+        if (!hit && all) return false;
+    }
+    if (sel & 0x2) {
+        // The translation runs to its NUL in an extended body, else to the
+        // body's end.
+        const auto* nul = static_cast<const uint8_t*>(std::memchr(body, 0, body_length));
+        std::vector<uint8_t> field(body, nul ? nul : body + body_length);
+        field.push_back(0);
+        const uint8_t* cursor = field.data();
+        std::vector<char16_t> text(field.size() * 2 + 2);
+        Bocu1Decode(&cursor, field.data() + field.size(), static_cast<int>(text.size() - 1), text.data(), nullptr,
+                    nullptr);
+        bool hit = Contains(text.data(), needle, c->textLen);
+        any_tested = true;
+        if (hit && !all) return true;
+        if (!hit && all) return false;
+    }
+    if (all && any_tested && !(sel & kFurtherFields)) return true;
+    // Example, pronunciation and object fields are tested by the full-text
+    // search, which carries their conditions.
+    return false;
+}
+
+int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {
+    if (!c) c = &cursor_;
+    if (c->dicCount != change_count()) {
+        error_ = kErrChanged;
+        return -1;
+    }
+    if (!index_ || index_->Count() == 0) return -2;
+    if (!c->dataBuf && !BindBuffer(c)) return -1;
+    TDataBuf* b = c->dataBuf;
+    const int count = index_->Count();
+    for (;;) {
+        bool in_block = c->entryIndex >= 0 && c->entryIndex < count && c->recordOffset >= 2;
+        if (in_block && data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
+        if (in_block && AtRecord(b, c->recordOffset)) {
+            // The record after the current one, or the block's end.
+            if (b->IsLongForm()) {
+                c->recordOffset = static_cast<int32_t>(8 + ReadLE32(b->image() + 2));
+                return 0;
+            }
+            int32_t next = data_->NextRecord(b, c->recordOffset, c->key);
+            if (next < 0) return -1;
+            if (next == 0) {
+                c->recordOffset = data_->EndOffset(b);
+                return 0;
+            }
+            c->recordOffset = next;
+        } else {
+            // On the end mark or on no record: the next block's first record.
+            if (c->entryIndex + 1 >= count) {
+                c->entryIndex = count;
+                c->recordOffset = 2;
+                return -2;
+            }
+            c->entryIndex = std::max(c->entryIndex + 1, 0);
+            if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
+            c->recordOffset = 2;
+            if (b->IsLongForm()) {
+                std::strcpy(reinterpret_cast<char*>(c->key),
+                            reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
+            } else if (!data_->KeyAt(b, c->key, 2)) {
+                c->key[0] = 0;
+                continue;  // an empty block
+            }
+        }
+        if (c->prefixMode) {
+            if (std::strncmp(reinterpret_cast<const char*>(c->key), c->prefixKey.c_str(), c->prefixLen) != 0)
+                return -2;
+            if (!(c->mode & kModeRegExp)) break;
+        }
+        if (RecordMatches(c, b, c->recordOffset)) break;
+    }
+    if (out_key) out_key->Set(reinterpret_cast<const char*>(c->key));
+    if (entry && DecodeAt(b, c->recordOffset, entry) < 0) return -1;
+    return 1;
+}
+
+int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {
+    if (!c) c = &cursor_;
+    if (c->dicCount != change_count()) {
+        error_ = kErrChanged;
+        return -1;
+    }
+    if (!index_ || index_->Count() == 0) return -2;
+    if (!c->dataBuf && !BindBuffer(c)) return -1;
+    TDataBuf* b = c->dataBuf;
+    const int count = index_->Count();
+    if (c->entryIndex > count) c->entryIndex = count;
+    for (;;) {
+        if (c->recordOffset <= 2 || c->entryIndex < 0 || c->entryIndex >= count) {
+            if (c->entryIndex - 1 < 0) {
+                c->entryIndex = -1;
+                c->recordOffset = -1;
+                return -2;
+            }
+            c->entryIndex -= 1;
+            if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
+            if (b->IsLongForm()) {
+                c->recordOffset = 2;
+                std::strcpy(reinterpret_cast<char*>(c->key),
+                            reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
+            } else {
+                int32_t last = c->LastRecord(data_);
+                if (last == 0) {
+                    c->recordOffset = -1;
+                    continue;  // an empty block
+                }
+                c->recordOffset = last;
+            }
+        } else {
+            if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
+            if (b->IsLongForm()) {
+                c->recordOffset = 2;
+                std::strcpy(reinterpret_cast<char*>(c->key),
+                            reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
+            } else if (!c->PrevRecord(data_)) {
+                return 0;
+            }
+        }
+        if (c->prefixMode) {
+            int cmp = std::strncmp(reinterpret_cast<const char*>(c->key), c->prefixKey.c_str(), c->prefixLen);
+            if (cmp < 0) return -2;
+            if (cmp == 0 && !(c->mode & kModeRegExp)) break;
+            if (cmp > 0) {
+                if (c->recordOffset <= 2) return 0;
+                continue;
+            }
+        }
+        if (RecordMatches(c, b, c->recordOffset)) break;
+        if (c->recordOffset <= 2) return 0;
+    }
+    if (out_key) out_key->Set(reinterpret_cast<const char*>(c->key));
+    if (entry && DecodeAt(b, c->recordOffset, entry) < 0) return -1;
+    return 1;
+}
+
+int IndexData::NextWord(__tnstrW* word, Japa* entry, AllSearchParam* c) {
+    __tnstrbufA key;
+    int r = NextRecord(&key, entry, c);
+    if (r == 1 && word) {
+        kstr k(reinterpret_cast<const uint8_t*>(key.c_str()), code_context_);
+        word->tnstrAssign(k.GetWide());
+    }
+    return r;
+}
+
+int IndexData::PrevWord(__tnstrW* word, Japa* entry, AllSearchParam* c) {
+    __tnstrbufA key;
+    int r = PrevRecord(&key, entry, c);
+    if (r == 1 && word) {
+        kstr k(reinterpret_cast<const uint8_t*>(key.c_str()), code_context_);
+        word->tnstrAssign(k.GetWide());
+    }
+    return r;
+}
+
+int IndexData::CurrentRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {
+    if (!c) c = &cursor_;
+    if (out_key) out_key->Set(reinterpret_cast<const char*>(c->key));
+    if (!entry) return 0;
+    // The block's first record (offset 2) is a record like any other.
+    if (c->recordOffset >= 2 && c->dataBuf && c->entryIndex >= 0 && index_ && c->entryIndex < index_->Count() &&
+        c->dataBuf->current_block() == static_cast<int32_t>(index_->Block(c->entryIndex)) &&
+        AtRecord(c->dataBuf, c->recordOffset)) {
+        return DecodeAt(c->dataBuf, c->recordOffset, entry) < 0 ? -1 : 0;
+    }
+    entry->Clear();
+    return 0;
+}
+
+const uint8_t* IndexData::Encode(Japa* entry, size_t key_length, uint32_t* length, bool* long_form) {
+    uint32_t maximum = static_cast<uint32_t>(uint64_t{data_->block_size()} * 0x7FFF - key_length - 8);
+    uint64_t estimate = entry->EstimatedSize();
+    uint64_t bound = 3 * uint64_t{entry->translation.Length() + entry->example.Length() +
+                                  entry->pronunciation.Length()} +
+                     entry->ObjectsSize(14) + estimate + estimate / 2 + 2 * uint64_t(entry->objects.Count()) + 117;
+    if (bound > 0x7FFFFFFF) {
+        error_ = kDicErrTooLong;
+        return nullptr;
+    }
+    try {
+        if (encode_buffer_.size() < bound) encode_buffer_.resize(bound);
+    } catch (const std::bad_alloc&) {
+        error_ = kDicErrNoMemory;
+        return nullptr;
+    }
+    int64_t n = entry->Encode(encode_buffer_.data(), encode_buffer_.size(), encode_flags_, maximum,
+                              static_cast<uint32_t>(estimate));
+    if (n < 0) {
+        error_ = kDicErrTooLong;
+        return nullptr;
+    }
+    *long_form = (static_cast<uint64_t>(n) & kEncodedWideLengths) != 0;
+    *length = static_cast<uint32_t>(n) & ~kEncodedWideLengths;
+    if (*length >= kLongFormBody) *long_form = true;
+    return encode_buffer_.data();
+}
+
+int IndexData::EnsureIndexRoom(uint32_t bytes, uint32_t blocks) {
+    if (index_->FreeBytes() >= bytes) return 0;
+    return GrowIndex(blocks);
+}
+
+int IndexData::SetKeyGrowing(int entry, const uint8_t* key, uint32_t blocks) {
+    if (index_->SetKey(entry, key) == 0) return 0;
+    if (index_->error() != kDicErrLimit || GrowIndex(blocks) < 0) return -1;
+    return index_->SetKey(entry, key);
+}
+
+int IndexData::AddIndexEntry(int entry, uint32_t block, const uint8_t* key) {
+    if (index_->Insert(entry, block, key) == 0) return 0;
+    if (error_ != kDicErrLimit || GrowIndex(16) < 0) return -1;
+    return index_->Insert(entry, block, key);
+}
+
+int IndexData::InsertRecord(const uint8_t* key, size_t key_length, Japa* entry) {
+    if (!data_ || !index_) {
+        error_ = kDicErrNoFile;
+        return -1;
+    }
+    if (!key_length) key_length = KeyLen(key);
+    if (key_length == 0 || key_length > kMaxKeyBytes) {
+        error_ = kErrKeyLength;
+        return -1;
+    }
+    uint32_t length = 0;
+    bool long_form = false;
+    const uint8_t* body = Encode(entry, key_length, &length, &long_form);
+    if (!body) return -1;
+    QarnBlockPos* pos = position_;
+    if (index_->Count() == 0) pos->Reset();
+    Changed();
+    if (!long_form) {
+        if (pos->index < 0 || index_->Count() == 0) {
+            int32_t block = data_->NewDataBlock(1);
+            if (block < 0) return -1;
+            if (AddIndexEntry(0, static_cast<uint32_t>(block), key) < 0) {
+                data_->FreeBlocks(block, 1);
+                return -1;
+            }
+            pos->index = 0;
+            pos->block = block;
+            pos->offset = 2;
+            pos->prev_key[0] = 0;
+            pos->key[0] = 0;
+        } else if (data_->IsLongBlock(pos->block) == 1) {
+            int32_t block = data_->NewDataBlock(1);
+            if (block < 0) return -1;
+            int at = pos->offset > 2 ? pos->index + 1 : pos->index;
+            if (AddIndexEntry(at, static_cast<uint32_t>(block), key) < 0) {
+                data_->FreeBlocks(block, 1);
+                return -1;
+            }
+            pos->index = at;
+            pos->block = block;
+            pos->offset = 2;
+            pos->prev_key[0] = 0;
+            pos->key[0] = 0;
+        }
+        SplitRequest request;
+        int r = data_->InsertRecord(key, key_length, body, length, pos, &request);
+        if (r == -1) return -1;
+        if (r == -3) {
+            index_->SetBlock(pos->index, static_cast<uint32_t>(pos->block));
+            r = 0;
+        }
+        if (r == 0) {
+            if (pos->offset == 2 && KeyCompare(index_->Key(pos->index), key) != 0 &&
+                SetKeyGrowing(pos->index, key, 2) < 0) {
+                data_->DeleteRecord(pos->block, 2);
+                return -1;
+            }
+        } else if (r == -2) {
+            if (EnsureIndexRoom(2080, 16) < 0) return -1;
+            if (data_->SplitBlock(key, body, length, pos, true, &request, index_, pos->index) < 0) return -1;
+            Compact(data_->record_count() % 10 == 0 ? 5 : 1);
+        }
+    } else {
+        if (EnsureIndexRoom(1040, 16) < 0) return -1;
+        int at = 0;
+        if (index_->Count() > 0 && pos->index >= 0) {
+            if (pos->offset > 2) {
+                if (data_->ReadBlock(pos->block) < 0) return -1;
+                TDataBuf* b = data_->buffer();
+                if (!b->IsLongForm() && AtRecord(b, pos->offset) &&
+                    data_->SplitBlock(key, nullptr, 0, pos, false, nullptr, index_, pos->index) < 0)
+                    return -1;
+                at = pos->index + 1;
+            } else {
+                at = pos->index;
+            }
+        }
+        uint32_t blocks = LongRecordBlocks(key_length, length, data_->block_size());
+        int32_t block = data_->NewDataBlock(static_cast<uint16_t>(kLongFormFlag | blocks));
+        if (block < 0) return -1;
+        if (AddIndexEntry(at, static_cast<uint32_t>(block), key) < 0) {
+            data_->FreeBlocks(block, blocks);
+            return -1;
+        }
+        pos->index = at;
+        pos->block = block;
+        pos->offset = 2;
+        if (data_->PutLongRecord(key, key_length, body, length, block) < 0) return -1;
+    }
+    error_ = 0;
+    return 0;
+}
+
+int IndexData::ReplaceRecord(const uint8_t* key, size_t key_length, Japa* entry) {
+    if (!data_ || !index_) {
+        error_ = kDicErrNoFile;
+        return -1;
+    }
+    if (!key_length) key_length = KeyLen(key);
+    uint32_t length = 0;
+    bool long_form = false;
+    const uint8_t* body = Encode(entry, key_length, &length, &long_form);
+    if (!body) return -1;
+    QarnBlockPos* pos = position_;
+    if (pos->index < 0 || index_->Count() == 0) {
+        error_ = kDicErrNoFile;
+        return -1;
+    }
+    int long_block = data_->IsLongBlock(pos->block);
+    if (long_block < 0) return -1;
+    Changed();
+    if (!long_form && !long_block) {
+        SplitRequest request;
+        int r = data_->UpdateRecord(body, length, pos, &request);
+        if (r == -1) return -1;
+        if (r == -2) {
+            if (EnsureIndexRoom(1040, 2) < 0) return -1;
+            if (data_->SplitBlock(key, body, length, pos, false, &request, index_, pos->index) < 0) return -1;
+        } else if (r == -3) {
+            index_->SetBlock(pos->index, static_cast<uint32_t>(pos->block));
+        }
+    } else if (long_form && long_block) {
+        if (EnsureIndexRoom(1040, 2) < 0) return -1;
+        if (data_->ReadBlock(pos->block) < 0) return -1;
+        uint32_t have = data_->buffer()->BlockCount();
+        uint32_t need = LongRecordBlocks(key_length, length, data_->block_size());
+        int32_t block = pos->block;
+        if (need > have) {
+            block = data_->GrowBlock(block, have, static_cast<uint16_t>(kLongFormFlag | need), false);
+            if (block < 0) return -1;
+        } else if (need < have) {
+            data_->FreeBlocks(block + static_cast<int32_t>(need), have - need);
+        }
+        if (data_->PutLongRecord(key, key_length, body, length, block) < 0) return -1;
+        data_->set_record_count(data_->record_count() - 1);
+        if (block != pos->block) {
+            index_->SetBlock(pos->index, static_cast<uint32_t>(block));
+            pos->block = block;
+        }
+    } else {
+        // The record changes form: it leaves its block and comes back in
+        // the other form at the same key.
+        Japa keep;
+        keep.Assign(*entry);
+        if (EraseCurrent() < 0) return -1;
+        if (Search(key) < 0) return -1;
+        if (InsertRecord(key, key_length, &keep) < 0) return -1;
+    }
+    error_ = 0;
+    return 0;
+}
+
+int IndexData::EraseCurrent() {
+    QarnBlockPos* pos = position_;
+    if (!data_ || !index_ || pos->index < 0 || pos->index >= index_->Count()) {
+        error_ = kDicErrNoFile;
+        return -1;
+    }
+    int long_block = data_->IsLongBlock(pos->block);
+    if (long_block < 0) return -1;
+    Changed();
+    if (long_block) {
+        data_->FreeBlock(pos->block);
+        index_->Delete(pos->index);
+        data_->set_record_count(data_->record_count() - 1);
+    } else {
+        int r = data_->DeleteRecord(pos->block, pos->offset);
+        if (r < 0) return -1;
+        TDataBuf* b = data_->buffer();
+        if (data_->IsEmptyBlock(b)) {
+            index_->Delete(pos->index);
+            data_->FreeBlock(pos->block);
+            Compact(1);
+        } else {
+            if (pos->offset == 2) {
+                uint8_t first[kMaxKeyBytes + 1];
+                if (data_->KeyAt(b, first, 2) && SetKeyGrowing(pos->index, first, 1) < 0) return -1;
+            }
+            if (r == 1) Compact(1);
+        }
+    }
+    error_ = 0;
+    return 0;
+}
+
+int IndexData::EraseAt(AllSearchParam* c) {
+    if (!c || c->entryIndex < 0 || !index_ || c->entryIndex >= index_->Count()) {
+        error_ = kDicErrNoFile;
+        return -1;
+    }
+    int entry = c->entryIndex;
+    int32_t block = static_cast<int32_t>(index_->Block(entry));
+    position_->index = entry;
+    position_->block = block;
+    position_->offset = c->recordOffset;
+    int count_before = index_->Count();
+    if (EraseCurrent() < 0) return -1;
+    if (c != &cursor_ && c->dataBuf) c->dataBuf->Invalidate();
+    c->dicCount = change_count();
+    bool same_block = index_->Count() == count_before && entry < index_->Count() &&
+                      static_cast<int32_t>(index_->Block(entry)) == block;
+    int32_t offset = c->recordOffset;
+    if (same_block && offset > 2) {
+        TDataBuf* b = c == &cursor_ ? data_->buffer() : c->dataBuf;
+        if (data_->ReadBlock(block, b) < 0) return -1;
+        c->recordOffset = offset;
+        if (c->PrevRecord(data_)) return 0;
+    }
+    c->entryIndex = entry - 1;
+    c->recordOffset = -1;
+    return 0;
+}
+
+int IndexData::RenameKey(const uint8_t* old_key, const uint8_t* new_key, size_t new_length) {
+    if (Search(old_key) < 1) return -1;
+    Japa entry;
+    if (ReadRecord(&entry) < 0) return -1;
+    if (EraseCurrent() < 0) return -1;
+    if (Search(new_key) < 0) return -1;
+    return InsertRecord(new_key, new_length, &entry);
+}
+
+void IndexData::SetEncodeFlags(uint32_t flags) {
+    if (encode_flags_ != 0) encode_flags_ = ((flags | 1) | (encode_flags_ & kEncodeWideLengths)) & ~0x10u;
+}
+
+bool IndexData::ResizeExtHeader(int32_t blocks) {
+    if (blocks < 0) {
+        index_->MoveBack(static_cast<uint32_t>(-blocks));
+        Changed();
+        return true;
+    }
+    uint32_t gained = 0;
+    while (gained < static_cast<uint32_t>(blocks)) {
+        uint32_t g = GrowIndexArea(static_cast<uint32_t>(blocks) - gained, true);
+        if (g == 0xFFFF || g == 0) return false;
+        gained += g;
+    }
+    return true;
+}
+
+int IndexData::GrowIndex(uint32_t blocks) {
+    uint32_t gained = 0;
+    while (gained < blocks) {
+        uint32_t g = GrowIndexArea(blocks - gained, false);
+        if (g == 0xFFFF || g == 0) return -1;
+        gained += g;
+        position_->block -= static_cast<int32_t>(g);
+    }
+    return 0;
+}
+
+uint32_t IndexData::GrowIndexArea(uint32_t blocks, bool move_forward) {
+    if (!move_forward && !index_->CanGrow(blocks)) {
+        error_ = kDicErrLimit;
+        return 0xFFFF;
+    }
+    uint32_t gain = 0;
+    if (data_->data_blocks() > 0) {
+        EmptyList* list = data_->FreeList();
+        if (!list) return 0xFFFF;
+        int user = index_->FindBlock(0);
+        int32_t offset_in_run = 0;
+        bool zero_free = list->FindRun(0, &offset_in_run) != nullptr;
+        if (user >= 0 || !zero_free) {
+            int32_t count = static_cast<int32_t>(blocks);
+            int32_t moved = data_->MoveBlock(0, &count);
+            if (moved < 0) return 0xFFFF;
+            if (user >= 0) index_->SetBlock(user, static_cast<uint32_t>(moved));
+            if (position_->block == 0) position_->block = moved;
+            gain = std::min<uint32_t>(blocks, static_cast<uint32_t>(count));
+        } else {
+            if (list->TakeBlock(0) < 0) return 0xFFFF;
+            gain = 1;
+        }
+    } else {
+        if (data_->AppendBlocks(blocks) < 0) return 0xFFFF;
+        gain = blocks;
+    }
+    Changed();
+    if (data_->ZeroBlocks(0, gain) < 0) return 0xFFFF;
+    data_->ShiftStart(static_cast<int32_t>(gain));
+    if (move_forward)
+        index_->MoveForward(gain);
+    else
+        index_->Resize(static_cast<int32_t>(gain));
+    return gain;
+}
+
+int IndexData::Compact(int holes) {
+    if (!index_ || index_->Count() == 0) return 0;
+    TDataBuf* own = data_->buffer();
+    if (!own->Flush()) return -1;
+    EmptyList* list = data_->FreeList();
+    if (!list) return -1;
+    list->Normalize();
+    int closed = 0;
+    size_t i = 0;
+    while (closed < holes) {
+        auto runs = list->Runs();
+        if (i + 1 >= runs.size()) break;
+        int32_t hole = runs[i].first;
+        int32_t hole_count = runs[i].second;
+        int32_t from = hole + hole_count;
+        int32_t next = runs[i + 1].first;
+        if (int64_t{20} * hole_count < next - from) {
+            ++i;
+            continue;
+        }
+        own->set_current_block(-1);
+        int32_t to = hole;
+        int32_t p = from;
+        while (p < next) {
+            int32_t word = own->GetCountWord(p);
+            if (word < 0) return -1;
+            uint32_t c = (word & 0x7FFF) ? static_cast<uint32_t>(word & 0x7FFF) : 1;
+            int e = index_->FindBlock(static_cast<uint32_t>(p));
+            if (e < 0) {
+                error_ = kDicErrDamaged;
+                return -1;
+            }
+            if (!data_->CopyBlocks(p, to, c)) return -1;
+            index_->SetBlock(e, static_cast<uint32_t>(to));
+            to += static_cast<int32_t>(c);
+            p += static_cast<int32_t>(c);
+        }
+        list->TakeBlocks(hole, hole_count);
+        list->Register(to, hole_count);
+        list->Normalize();
+        Changed();
+        ++closed;
+    }
+    return closed;
+}
+
+void IndexData::TrimFreeSpace() {
+    if (!data_ || !data_->HasFreeList()) return;
+    EmptyList* list = data_->FreeList();
+    uint32_t bs = data_->block_size();
+    if (index_->FreeBytes() >= 16 * bs && index_->AreaSize() >= 16 * bs) {
+        data_->ShiftStart(-8);
+        index_->Resize(-8);
+        list->Register(0, 8);
+        list->Normalize();
+        Changed();
+    }
+    auto runs = list->Runs();
+    if (runs.empty()) return;
+    auto run = runs.back();
+    for (auto& r : runs)
+        if (r.second >= 0x7FFF) {
+            run = r;
+            break;
+        }
+    if (static_cast<uint32_t>(run.first + run.second) == data_->data_blocks()) {
+        list->TakeBlocks(run.first, run.second);
+        data_->CutAt(run.first);
+        data_->TruncateToEnd();
+    }
+}
+
+void IndexData::BuildProgressTable(bool quick) {
+    int count = index_ ? index_->Count() : 0;
+    progress_.assign(static_cast<size_t>(count), 0);
+    uint32_t sum = 0;
+    uint32_t last = 1;
+    for (int i = 0; i < count; ++i) {
+        if (quick || count < 500 || i % 8 == 0) {
+            int32_t word = data_->buffer()->GetCountWord(static_cast<int32_t>(index_->Block(i)));
+            last = word > 0 && (word & 0x7FFF) ? static_cast<uint32_t>(word & 0x7FFF) : 1;
+        }
+        sum += last;
+        progress_[static_cast<size_t>(i)] = sum;
+    }
+}
+
+int IndexData::ProgressPercent(AllSearchParam* c) {
+    if (!c) c = &cursor_;
+    int count = index_ ? index_->Count() : 0;
+    if (count == 0) return 0;
+    if (progress_.size() != static_cast<size_t>(count)) BuildProgressTable(false);
+    // Before the first entry nothing is done; after the last all of it.
+    if (c->entryIndex < 0) return 0;
+    if (c->entryIndex >= count) return 100;
+    uint64_t total = progress_.back() ? progress_.back() : 1;
+    return static_cast<int>(uint64_t{progress_[static_cast<size_t>(c->entryIndex)]} * 100 / total);
+}
+
+void IndexData::Trace(const char* format, ...) {
+    if (trace_file_.IsEmpty()) return;
+    char line[4096 * 3];
+    std::time_t now = std::time(nullptr);
+    std::tm t;
+    localtime_r(&now, &t);
+    int head = std::snprintf(line, sizeof line, "%02d/%02d/%02d %02d:%02d:%02d : ", t.tm_year % 100, t.tm_mon + 1,
+                             t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line + head, sizeof line - static_cast<size_t>(head), format, args);
+    va_end(args);
+    __tnstrW text(line, true);
+    std::u16string out(text.c_str(), std::min<size_t>(text.Length(), 4096 + static_cast<size_t>(head)));
+    out += u"\r\n";
+    std::string bytes;
+    for (char16_t u : out) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    }
+    int fd = Fio().Open(Utf8(trace_file_.c_str()), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd < 0) return;
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t w = Fio().Write(fd, bytes.data() + done, bytes.size() - done);
+        if (w <= 0) break;
+        done += static_cast<size_t>(w);
+    }
+    Fio().Close(fd);
+}
+
+bool IndexData::BackupCopy() {
+    if (!tracing_ || !changed_while_tracing_ || backup_folder_.IsEmpty() || !data_ || !data_->file()) return false;
+    const std::u16string& name = data_->file()->name();
+    std::string source = Utf8(name.c_str());
+    std::time_t now = std::time(nullptr);
+    std::tm t;
+    localtime_r(&now, &t);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, ".%02d%02d%02d_%02d%02d%02d_bak", t.tm_year % 100, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    size_t slash = source.rfind('/');
+    std::string base = slash == std::string::npos ? source : source.substr(slash + 1);
+    std::string folder = Utf8(backup_folder_.c_str());
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::string target = folder + base + stamp;
+    int in = Fio().Open(source, O_RDONLY);
+    if (in < 0) {
+        Trace("Open error for the backup");
+        return false;
+    }
+    int out = Fio().Open(target, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0) {
+        Fio().Close(in);
+        Trace("Cannot backup : %s", target.c_str());
+        return false;
+    }
+    std::unique_ptr<uint8_t[]> piece(new (std::nothrow) uint8_t[0x10000]);
+    bool ok = piece != nullptr;
+    if (!ok) Trace("Memory error for the backup");
+    while (ok) {
+        ssize_t r = Fio().Read(in, piece.get(), 0x10000);
+        if (r <= 0) break;
+        ssize_t w = Fio().Write(out, piece.get(), static_cast<size_t>(r));
+        if (w != r) {
+            Trace("write length error : %d->%d", static_cast<int>(r), static_cast<int>(w));
+            ok = false;
+        }
+    }
+    Fio().Close(in);
+    Fio().Close(out);
+    if (ok) changed_while_tracing_ = false;
+    return ok;
+}
+
+void CutKey(uint8_t* key, size_t max_length) {
+    size_t length = KeyLen(key);
+    if (length <= max_length) return;
+    // Key bytes decode and re-encode unchanged on the default context, so
+    // the cut can be made between characters.
+    kstr k(key, DefaultCodeContext());
+    const char16_t* wide = k.GetWide();
+    size_t cut = wide ? EncodeCutAtCharacter(wide, key, max_length) : max_length;
+    key[cut] = 0;
+}

@@ -1,0 +1,185 @@
+// IndexData: the index layer and the data-block layer joined into a
+// dictionary that can be searched by key, stepped through record by record
+// in both directions, and changed record by record. It owns both layers and
+// the built-in cursor, keeps the change count that tells cursors that the
+// dictionary changed under them, grows the index area into the data area,
+// compacts free space, and writes the dictionary's debug trace and backups.
+// The dictionary object derives from it and adds the file, the header, the
+// open and close steps and the locking of each operation.
+//
+// Ownership: owns the index, the data layer and the built-in cursor; the
+// language processor is referenced through the hooks set by the program
+// (SetLangProcHooks). Cursors passed in belong to their callers.
+// Threads: searches and steps run under the reader side of lock(), edits
+// under the writer side; the data layer's read lock lets cursors of several
+// threads read blocks at once. The change count is atomic so that a cursor
+// check on a reader thread sees the last writer's count.
+// Invariants: index entry i names the data block whose first key it holds;
+// the entries ascend; every change of records or index raises the change
+// count, which never goes back while the object lives.
+#pragma once
+
+#include <atomic>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "dictionary/jlink.h"
+#include "dictionary/qarn_data.h"
+#include "dictionary/record_cursor.h"
+#include "dictionary/rw_lock.h"
+#include "foundation/strings.h"
+
+class DicHeader;
+class HQarnIndex;
+class Japa;
+struct CodeContext;
+
+// Finds the language processor of a header's identifier (the exact one,
+// else the last with the same low 8 bits): false when none; releases a
+// processor the dictionary held.
+using LangProcFinder = bool (*)(uint32_t id, void** processor, const CodeContext** context);
+using LangProcReleaser = void (*)(void* processor);
+
+class IndexData : public DicOwner {
+public:
+    static constexpr int kErrNoLangProc = 39;
+    static constexpr int kErrChanged = 44;
+    static constexpr int kErrKeyLength = 37;
+
+    IndexData();
+    ~IndexData() override;
+    IndexData(const IndexData&) = delete;
+    IndexData& operator=(const IndexData&) = delete;
+
+    // The program's language-processor lookup; without it every dictionary
+    // uses the default code context.
+    static void SetLangProcHooks(LangProcFinder finder, LangProcReleaser releaser);
+    // The setting Common\DicLog: low two bits 1 trace when "<file>.dbg"
+    // exists, 2 always; bit 2 also keep backups.
+    static void SetDicLog(int value);
+
+    virtual int GetKindCode() { return 1; }
+    static void ClearInfoRecord(void* record16);
+
+    // Takes both layers (owned from here on, also on failure) and opens
+    // them from the header; 0 or -1.
+    int Open(HQarnIndex* index, HQarnData* data, DicHeader* header, AreaExpander* expander = nullptr);
+    void Close();
+    // Writes the cached block, the free chain and a dirty index; 0 or -1.
+    int FlushLayers();
+
+    // 1 positioned at the first key not below `key`, 0 above every key, 2
+    // (quick) the block is one long-form record of the index key, -1.
+    virtual int Search(const uint8_t* key, bool quick = false, AllSearchParam* cursor = nullptr);
+    // Decodes the record at the lookup result of the cursor; 0 or -1.
+    virtual int ReadRecord(Japa* entry, AllSearchParam* cursor = nullptr);
+    virtual bool StartSearch(const char16_t* text, uint32_t mode, const void* regexp, AllSearchParam* cursor);
+    int Jump(const uint8_t* key, bool backward, bool include, AllSearchParam* cursor = nullptr);
+    int JumpWord(const char16_t* word, bool backward, bool include, AllSearchParam* cursor = nullptr);
+    int SetBeforeEntry(int entry, AllSearchParam* cursor = nullptr);
+    void StepBack(AllSearchParam* cursor);
+    // Step answers: 1 a record, 0 a block boundary (call again), -2 the
+    // end, -1 error (44 when the dictionary changed under the cursor).
+    virtual int NextRecord(__tnstrbufA* key, Japa* entry, AllSearchParam* cursor = nullptr);
+    virtual int PrevRecord(__tnstrbufA* key, Japa* entry, AllSearchParam* cursor = nullptr);
+    virtual int NextWord(__tnstrW* word, Japa* entry, AllSearchParam* cursor = nullptr);
+    virtual int PrevWord(__tnstrW* word, Japa* entry, AllSearchParam* cursor = nullptr);
+    // The cursor's key and record, also on a block's first record; 0.
+    virtual int CurrentRecord(__tnstrbufA* key, Japa* entry, AllSearchParam* cursor = nullptr);
+
+    // Edits at the built-in position left by Search for the same key.
+    virtual int InsertRecord(const uint8_t* key, size_t key_length, Japa* entry);
+    virtual int ReplaceRecord(const uint8_t* key, size_t key_length, Japa* entry);
+    virtual int EraseCurrent();
+    int EraseAt(AllSearchParam* cursor);
+    int RenameKey(const uint8_t* old_key, const uint8_t* new_key, size_t new_length);
+    void SetEncodeFlags(uint32_t flags);
+
+    bool ResizeExtHeader(int32_t blocks);
+    int GrowIndex(uint32_t blocks);
+    // The blocks gained, or 0xFFFF on failure.
+    uint32_t GrowIndexArea(uint32_t blocks, bool move_forward);
+    int AddIndexEntry(int entry, uint32_t block, const uint8_t* key);
+    // The holes closed, or -1.
+    int Compact(int holes);
+    void TrimFreeSpace();
+
+    void BuildProgressTable(bool quick);
+    int ProgressPercent(AllSearchParam* cursor = nullptr);
+
+    void Trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Copies the dictionary file to the backup folder; true when done.
+    bool BackupCopy();
+
+    // DicOwner.
+    uint32_t IncModifyCount() override { return modify_count_++; }
+
+    int error() const { return error_; }
+    void set_error(int e) { error_ = e; }
+    int* error_field() { return &error_; }
+    HQarnIndex* index() const { return index_; }
+    HQarnData* data() const { return data_; }
+    TReadWriteLock* lock() { return &lock_; }
+    AllSearchParam* builtin_cursor() { return &cursor_; }
+    QarnBlockPos* position() { return position_; }
+    uint32_t change_count() const { return change_count_.load(std::memory_order_acquire); }
+    uint32_t encode_flags() const { return encode_flags_; }
+    const CodeContext* code_context() const { return code_context_; }
+    void* lang_proc() const { return lang_proc_; }
+    bool tracing() const { return tracing_; }
+    const __tnstrW& trace_file() const { return trace_file_; }
+    const __tnstrW& backup_folder() const { return backup_folder_; }
+    bool changed_while_tracing() const { return changed_while_tracing_; }
+    uint32_t modify_count() const { return modify_count_; }
+    void set_modify_count(uint32_t v) { modify_count_ = v; }
+    void set_change_callback(void (*callback)(void*), void* argument) {
+        change_callback_ = callback;
+        change_argument_ = argument;
+    }
+
+protected:
+    void Changed();
+    // Binds a buffer of this dictionary to the cursor; false when the
+    // flush of its old image failed or no buffer can be had.
+    bool BindBuffer(AllSearchParam* cursor);
+    // Writes the data layer's cached block so that other cursors read it.
+    bool FlushOwnBuffer();
+    // Encodes into the dictionary's own buffer; null with error 29.
+    const uint8_t* Encode(Japa* entry, size_t key_length, uint32_t* length, bool* long_form);
+    int DecodeAt(TDataBuf* buffer, int32_t offset, Japa* entry);
+    bool RecordMatches(AllSearchParam* cursor, TDataBuf* buffer, int32_t offset);
+    bool AtRecord(TDataBuf* buffer, int32_t offset) const;
+    int EnsureIndexRoom(uint32_t bytes, uint32_t blocks);
+    int SetKeyGrowing(int entry, const uint8_t* key, uint32_t blocks);
+
+    int error_ = 0;
+    HQarnIndex* index_ = nullptr;
+    HQarnData* data_ = nullptr;
+    uint16_t version_ = 0;
+    uint32_t encode_flags_ = 0;
+    void* lang_proc_ = nullptr;
+    const CodeContext* code_context_ = nullptr;
+    void (*change_callback_)(void*) = nullptr;
+    void* change_argument_ = nullptr;
+    QarnBlockPos* position_;
+    TReadWriteLock lock_;
+    AllSearchParam cursor_;
+    std::atomic<uint32_t> change_count_{0};
+    std::vector<uint32_t> progress_;
+    bool tracing_ = false;
+    __tnstrW trace_file_;
+    __tnstrW backup_folder_;
+    bool changed_while_tracing_ = false;
+    uint32_t modify_count_ = 0;
+    std::vector<uint8_t> encode_buffer_;
+    // Serialises readers that write the cached block back for their cursors.
+    std::mutex own_flush_lock_;
+};
+
+// Shortens a key longer than `max_length` bytes in place, at the last
+// character boundary that fits.
+void CutKey(uint8_t* key, size_t max_length);

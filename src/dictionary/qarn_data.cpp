@@ -1,0 +1,962 @@
+#include "dictionary/qarn_data.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "dictionary/block_format.h"
+#include "dictionary/dic_header.h"
+#include "dictionary/file_buf.h"
+#include "dictionary/qarn_index.h"
+#include "foundation/debug_trace.h"
+
+namespace {
+
+// Common prefix of two NUL-terminated keys, as a stored count: the count is
+// one byte, so a longer common prefix is cut at 255 and the rest of the key
+// goes into the suffix.
+uint32_t StoredPrefix(const uint8_t* a, const uint8_t* b) { return static_cast<uint32_t>(SharedPrefixCount(a, b)); }
+
+uint32_t Blocks(uint64_t bytes, uint32_t block_size) {
+    return static_cast<uint32_t>((bytes + block_size - 1) / block_size);
+}
+
+// One record head read with every length checked against the image.
+struct Head {
+    uint32_t n;
+    uint32_t prefix;
+    uint8_t attribute;
+    uint32_t suffix_length;
+};
+
+// 1 a record, 0 the end mark, -1 damaged. `key_length` is the previous full
+// key's length (the record's prefix cannot pass it).
+int ReadHead(const uint8_t* image, uint32_t size, uint32_t offset, size_t key_length, Head* h) {
+    if (offset + 2 > size) return 0;
+    h->n = ReadLE16(image + offset);
+    if (h->n == 0) return 0;
+    if (uint64_t{offset} + 4 + h->n > size) return -1;
+    h->prefix = image[offset + 2];
+    h->attribute = image[offset + 3];
+    if (h->prefix > key_length) return -1;
+    const auto* suffix = image + offset + 4;
+    const auto* nul = static_cast<const uint8_t*>(std::memchr(suffix, 0, h->n));
+    if (!nul) return -1;
+    h->suffix_length = static_cast<uint32_t>(nul - suffix);
+    if (h->prefix + h->suffix_length > kMaxKeyBytes) return -1;
+    return 1;
+}
+
+void DamagedBlockTrace(int line) { DebugTrace("%s:%s:%d", "Hdicdata", "HQarnData::recSearch", line); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- QarnData
+
+QarnData::QarnData(int* error_field, FileBuf* file) : QarnObject(error_field), buffer_(this), file_(file) {}
+
+QarnData::~QarnData() = default;
+
+int QarnData::Open(DicHeader* header) {
+    block_size_ = header->BlockSize();
+    data_start_ = header->DataAreaOffset();
+    record_count_ = header->RecordCount();
+    first_free_ = header->FirstFree();
+    data_blocks_ = header->DataBlocks();
+    type_flags_ = header->TypeFlags();
+    version_ = header->Version();
+    if (block_size_ < 64 || !buffer_.Init(block_size_)) {
+        set_error(kDicErrNoMemory2);
+        return -1;
+    }
+    open_ = true;
+    return 0;
+}
+
+void QarnData::Close() {
+    if (open_ && file_ && file_->IsOpen()) {
+        if (free_list_) DropFreeList();
+        buffer_.Flush();
+    }
+    buffer_.SetCacheMode(0);
+    buffer_.Init(block_size_);
+    free_list_.reset();
+    std::vector<uint8_t>().swap(zero_);
+    open_ = false;
+}
+
+TDataBuf* QarnData::NewBuffer() {
+    auto* b = new (std::nothrow) TDataBuf(this);
+    if (b) b->Init(block_size_);
+    return b;
+}
+
+int32_t QarnData::ReadAt(int32_t block, void* buffer, uint32_t length, uint32_t offset) {
+    if (block < 0 || !file_) {
+        set_error(kDicErrRead);
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(read_lock_);
+    return file_->ReadAt(static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_ + offset), buffer, length);
+}
+
+int32_t QarnData::WriteAt(int32_t block, const void* buffer, uint32_t length, uint32_t offset) {
+    if (block < 0 || !file_) {
+        set_error(kDicErrRead);
+        return -1;
+    }
+    return file_->WriteAt(static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_ + offset), buffer,
+                          length);
+}
+
+int QarnData::WriteBlock(TDataBufFile& b, int32_t block) {
+    if (!b.image()) return -1;
+    return WriteAt(block, b.image(), b.ImageBytes(), 0) < 0 ? -1 : 0;
+}
+
+int QarnData::ZeroBlocks(int32_t block, uint32_t count) {
+    size_t bytes = size_t{count} * block_size_;
+    if (zero_.size() < bytes) {
+        try {
+            zero_.resize(bytes, 0);
+        } catch (const std::bad_alloc&) {
+            set_error(kDicErrNoMemory);
+            return -1;
+        }
+    }
+    if (WriteAt(block, zero_.data(), static_cast<uint32_t>(bytes), 0) < 0) {
+        set_error(kDicErrWrite);
+        return -1;
+    }
+    return 0;
+}
+
+bool QarnData::FlushFor(TDataBuf* b, int32_t block) {
+    if (b->current_block() == block) return true;
+    return b->Flush();
+}
+
+int QarnData::PutBlock(int32_t block, const uint8_t* image, uint32_t blocks) {
+    if (!FlushFor(&buffer_, block)) return -1;
+    uint16_t count_word = ReadLE16(image);
+    uint8_t* img = buffer_.Alloc(block, count_word);
+    if (!img) {
+        set_error(kDicErrNoMemory);
+        return -1;
+    }
+    std::memcpy(img, image, size_t{blocks} * block_size_);
+    buffer_.SetHead(count_word, block);
+    return 0;
+}
+
+int QarnData::TruncateToEnd() {
+    if (!file_) return -1;
+    return file_->Truncate(static_cast<int64_t>(data_start_ + uint64_t{data_blocks_} * block_size_));
+}
+
+bool QarnData::CopyBlocks(int32_t source, int32_t target, uint32_t count) {
+    std::unique_ptr<uint8_t[]> one(new (std::nothrow) uint8_t[block_size_]);
+    if (!one) {
+        set_error(kDicErrNoMemory);
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        if (ReadAt(source + static_cast<int32_t>(i), one.get(), block_size_, 0) != static_cast<int32_t>(block_size_) ||
+            WriteAt(target + static_cast<int32_t>(i), one.get(), block_size_, 0) < 0) {
+            set_error(kDicErrRead);
+            return false;
+        }
+    }
+    return true;
+}
+
+int32_t QarnData::MoveBlock(int32_t block, int32_t* blocks) {
+    if (!buffer_.Flush()) return -1;
+    int32_t word = buffer_.GetCountWord(block);
+    if (word < 0) {
+        set_error(kDicErrRead);
+        return -1;
+    }
+    uint32_t c = static_cast<uint32_t>(word) & 0x7FFF;
+    if (c == 0) {
+        DebugTrace("ERROR: blknum == 0 ??? pbn=%d", block);
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    // The target must not overlap the blocks being cleared.
+    EmptyList* list = FreeList();
+    if (!list) return -1;
+    int32_t lowest = block + static_cast<int32_t>(c);
+    int32_t target = list->HasRuns() ? list->Allocate(static_cast<int32_t>(c), nullptr, lowest) : -1;
+    if (target < 0) target = AppendBlocks(c);
+    if (target < 0) return -1;
+    if (!CopyBlocks(block, target, c)) {
+        FreeBlocks(target, c);
+        return -1;
+    }
+    Forget(block, c);
+    int32_t wanted = std::min<int32_t>(*blocks, static_cast<int32_t>(c));
+    if (static_cast<int32_t>(c) > wanted) FreeBlocks(block + wanted, c - static_cast<uint32_t>(wanted));
+    *blocks = static_cast<int32_t>(c);
+    return target;
+}
+
+void QarnData::ShiftStart(int32_t blocks) {
+    data_start_ += static_cast<int64_t>(blocks) * block_size_;
+    data_blocks_ -= static_cast<uint32_t>(blocks);
+    if (buffer_.current_block() >= 0) buffer_.set_current_block(buffer_.current_block() - blocks);
+    if (free_list_)
+        free_list_->Shift(blocks);
+    else if (first_free_ >= 0)
+        first_free_ -= blocks;
+}
+
+EmptyList* QarnData::FreeList() {
+    if (free_list_) return free_list_.get();
+    auto list = std::make_unique<EmptyList>();
+    if (first_free_ >= 0 && LoadFreeChain(*this, first_free_, data_blocks_, *list, error_field()) < 0) return nullptr;
+    list->Normalize();
+    free_list_ = std::move(list);
+    return free_list_.get();
+}
+
+int QarnData::DropFreeList() {
+    if (!free_list_) return 0;
+    // Free blocks the buffer still holds must not be written over the chain.
+    for (auto& run : free_list_->Runs()) Forget(run.first, static_cast<uint32_t>(run.second));
+    int32_t first = -1;
+    int rc = SaveFreeChain(*this, *free_list_, &first, error_field());
+    if (rc == 0) {
+        first_free_ = first;
+        free_list_.reset();
+    }
+    return rc;
+}
+
+void QarnData::Forget(int32_t block, uint32_t count) {
+    int32_t cur = buffer_.current_block();
+    if (cur >= block && cur < block + static_cast<int32_t>(count)) {
+        buffer_.set_dirty(false);
+        buffer_.set_current_block(-1);
+    }
+}
+
+void QarnData::FreeBlocks(int32_t block, uint32_t count) {
+    if (count == 0) return;
+    Forget(block, count);
+    if (EmptyList* list = FreeList()) list->Register(block, static_cast<int32_t>(count));
+}
+
+int32_t QarnData::AppendBlocks(uint32_t count) {
+    if (uint64_t{data_blocks_} + count > kMaxDataBlocks) {
+        set_error(kDicErrLimit);
+        return -1;
+    }
+    int32_t first = static_cast<int32_t>(data_blocks_);
+    // The new blocks read as zeros until written.
+    int64_t end = static_cast<int64_t>(data_start_ + (uint64_t{data_blocks_} + count) * block_size_);
+    if (!file_ || file_->Truncate(end) != 0) {
+        set_error(kDicErrWrite);
+        return -1;
+    }
+    data_blocks_ += count;
+    return first;
+}
+
+int32_t QarnData::AllocBlocks(uint32_t count) {
+    EmptyList* list = FreeList();
+    if (!list) return -1;
+    int32_t b = list->HasRuns() ? list->Allocate(static_cast<int32_t>(count)) : -1;
+    return b >= 0 ? b : AppendBlocks(count);
+}
+
+// --------------------------------------------------------------- HQarnData
+
+int HQarnData::Open(DicHeader* header, AreaExpander* expander) {
+    if (QarnData::Open(header) < 0) return -1;
+    expander_ = nullptr;
+    if ((header->TypeFlags() & DicHeader::kTypeDistribution) && header->DataCompressed()) {
+        if (!expander) {
+            open_ = false;
+            set_error(kDicErrType);
+            return -1;
+        }
+        expander_ = expander;
+    }
+    return 0;
+}
+
+int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
+    if (!b) b = &buffer_;
+    if (b->current_block() == block && b->image()) return 0;
+    if (!b->Flush()) return -1;
+    if (block < 0 || static_cast<uint32_t>(block) >= data_blocks_) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(read_lock_);
+    uint8_t two[2];
+    int64_t at = static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_);
+    if (file_->ReadAt(at, two, 2) != 2) {
+        set_error(kDicErrRead);
+        return -1;
+    }
+    uint16_t count_word = ReadLE16(two);
+    uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
+    if (!expander_ && static_cast<uint64_t>(block) + blocks > data_blocks_) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    uint32_t size = blocks * block_size_;
+    if (!expander_) {
+        uint8_t* img = force ? b->Alloc(block, count_word) : b->Reserve(block, count_word);
+        if (!img) {
+            set_error(kDicErrNoMemory);
+            return -1;
+        }
+        if (file_->ReadAt(at + 2, img + 2, size - 2) != static_cast<int32_t>(size - 2)) {
+            b->set_current_block(-1);
+            set_error(kDicErrRead);
+            return -1;
+        }
+    } else {
+        try {
+            scratch_.resize(size - 2);
+        } catch (const std::bad_alloc&) {
+            set_error(kDicErrNoMemory);
+            return -1;
+        }
+        if (file_->ReadAt(at + 2, scratch_.data(), size - 2) != static_cast<int32_t>(size - 2)) {
+            set_error(kDicErrRead);
+            return -1;
+        }
+        std::vector<uint8_t> expanded;
+        if (!expander_->Expand(scratch_.data(), scratch_.size(), &expanded) || expanded.size() > 0x7FFFull * block_size_) {
+            set_error(kDicErrDamaged);
+            return -1;
+        }
+        uint32_t need = std::max<uint32_t>(1, Blocks(expanded.size() + 2, block_size_));
+        uint8_t* img = b->Alloc(block, static_cast<uint16_t>((count_word & 0x8000) | need));
+        if (!img) {
+            set_error(kDicErrNoMemory);
+            return -1;
+        }
+        std::memcpy(img + 2, expanded.data(), expanded.size());
+    }
+    b->set_current_block(block);
+    b->set_dirty(false);
+    return 0;
+}
+
+int HQarnData::RecSearch(const uint8_t* key, uint8_t* index_key, QarnBlockPos* pos, TDataBuf* b) {
+    if (!b) b = &buffer_;
+    const uint8_t* img = b->image();
+    uint32_t size = b->ImageBytes();
+    if (b->IsLongForm()) {
+        BlockRecordWalker w(img, size);
+        RecordView rv;
+        if (w.LongRecord(&rv) < 0) {
+            DamagedBlockTrace(__LINE__);
+            set_error(kDicErrDamaged);
+            return -1;
+        }
+        if (index_key) std::memcpy(index_key, w.key(), w.key_length() + 1);
+        if (std::strncmp(reinterpret_cast<const char*>(key), reinterpret_cast<const char*>(w.key()), kMaxKeyBytes) <=
+            0) {
+            pos->offset = 2;
+            pos->prev_key[0] = 0;
+            std::memcpy(pos->key, w.key(), w.key_length() + 1);
+            return 1;
+        }
+        pos->offset = static_cast<int32_t>(rv.next_offset);
+        std::memcpy(pos->prev_key, w.key(), w.key_length() + 1);
+        pos->key[0] = 0;
+        return 0;
+    }
+    // Two key buffers in turn: the previous record's key stays whole while
+    // the next one is built.
+    uint8_t* prev = pos->prev_key;
+    uint8_t* cur = pos->key;
+    prev[0] = 0;
+    size_t prev_length = 0;
+    uint32_t offset = 2;
+    Head h;
+    uint8_t* keys[2] = {prev, cur};
+    int which = 0;  // keys[which] holds the previous key
+    for (;;) {
+        int r = ReadHead(img, size, offset, prev_length, &h);
+        if (r < 0) {
+            DamagedBlockTrace(__LINE__);
+            set_error(kDicErrDamaged);
+            return -1;
+        }
+        if (r == 0) break;
+        uint8_t* p = keys[which];
+        uint8_t* c = keys[which ^ 1];
+        std::memcpy(c, p, h.prefix);
+        std::memcpy(c + h.prefix, img + offset + 4, h.suffix_length + 1);
+        size_t length = h.prefix + h.suffix_length;
+        if (KeyCompare(key, c) <= 0) {
+            pos->offset = static_cast<int32_t>(offset);
+            // The previous key and the positioned key go to their fields.
+            if (c != pos->key) {
+                uint8_t previous[kMaxKeyBytes + 1];
+                std::memcpy(previous, p, prev_length + 1);
+                std::memcpy(pos->key, c, length + 1);
+                std::memcpy(pos->prev_key, previous, prev_length + 1);
+            }
+            if (index_key) std::memcpy(index_key, pos->key, length + 1);
+            return 1;
+        }
+        which ^= 1;
+        prev_length = length;
+        offset += 4 + h.n;
+    }
+    pos->offset = static_cast<int32_t>(offset);
+    if (keys[which] != pos->prev_key) std::memcpy(pos->prev_key, keys[which], prev_length + 1);
+    if (index_key) std::memcpy(index_key, pos->prev_key, prev_length + 1);
+    pos->key[0] = 0;
+    return 0;
+}
+
+uint32_t HQarnData::SplitThreshold(uint32_t records) {
+    for (uint32_t i = 8; i <= 21; ++i)
+        if (uint64_t{i} << i > records) return 32 * i;
+    return 672;
+}
+
+int32_t HQarnData::EndOffset(TDataBuf* b) {
+    const uint8_t* img = b->image();
+    uint32_t size = b->ImageBytes();
+    uint32_t offset = 2;
+    for (;;) {
+        if (offset + 2 > size) return -1;
+        uint32_t n = ReadLE16(img + offset);
+        if (n == 0) return static_cast<int32_t>(offset);
+        if (uint64_t{offset} + 4 + n > size) return -1;
+        offset += 4 + n;
+    }
+}
+
+int HQarnData::RecordCount(TDataBuf* b) {
+    if (b->IsLongForm()) return 1;
+    const uint8_t* img = b->image();
+    uint32_t size = b->ImageBytes();
+    uint32_t offset = 2;
+    int count = 0;
+    while (offset + 2 <= size) {
+        uint32_t n = ReadLE16(img + offset);
+        if (n == 0 || uint64_t{offset} + 4 + n > size) break;
+        offset += 4 + n;
+        ++count;
+    }
+    return count;
+}
+
+int HQarnData::InsertRecord(const uint8_t* key, size_t key_length, const uint8_t* body, uint32_t body_length,
+                            QarnBlockPos* pos, SplitRequest* request) {
+    if (!key_length) key_length = KeyLen(key);
+    if (ReadBlock(pos->block) < 0) return -1;
+    TDataBuf* b = &buffer_;
+    uint32_t offset = static_cast<uint32_t>(pos->offset ? pos->offset : 2);
+    uint32_t p = offset == 2 ? 0 : StoredPrefix(key, pos->prev_key);
+    int32_t s = static_cast<int32_t>(key_length - p + 1 + body_length + 4);
+    int32_t end = EndOffset(b);
+    if (end < 0 || offset > static_cast<uint32_t>(end)) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    // The record that follows (if any) is coded against the new key now.
+    Head next{};
+    bool has_next = offset < static_cast<uint32_t>(end);
+    uint32_t p2 = 0;
+    int32_t delta = 0;
+    if (has_next) {
+        if (ReadHead(b->image(), b->ImageBytes(), offset, kMaxKeyBytes, &next) != 1) {
+            set_error(kDicErrDamaged);
+            return -1;
+        }
+        p2 = StoredPrefix(key, pos->key);
+        delta = static_cast<int32_t>(p2) - static_cast<int32_t>(next.prefix);
+    }
+    uint32_t used = static_cast<uint32_t>(end) + 2;
+    uint32_t count = b->BlockCount();
+    int result = 0;
+    if (static_cast<int64_t>(count) * block_size_ - used < s - delta) {
+        if (count > 1) {
+            uint32_t records = static_cast<uint32_t>(RecordCount(b));
+            if (records > SplitThreshold(record_count_) ||
+                std::max<uint64_t>(block_size_, 128ull * records) < uint64_t{count} * block_size_ + s) {
+                request->size = s;
+                request->delta = delta;
+                request->prefix = static_cast<int32_t>(p);
+                return -2;
+            }
+        }
+        uint32_t want = Blocks(used + s - delta, block_size_);
+        int32_t grown = GrowBlock(pos->block, count, static_cast<uint16_t>(want), true);
+        if (grown < 0) return -1;
+        if (grown != pos->block) {
+            pos->block = grown;
+            result = -3;
+        }
+    }
+    uint8_t* img = b->image();
+    if (has_next) {
+        // Move the next record's suffix (less the bytes it now shares with
+        // the new key, or more when it shares fewer) and everything behind.
+        uint32_t old_suffix = offset + 4;
+        uint32_t keep_from = delta >= 0 ? old_suffix + static_cast<uint32_t>(delta) : old_suffix;
+        uint32_t to = offset + static_cast<uint32_t>(s) + 4 + (delta < 0 ? static_cast<uint32_t>(-delta) : 0);
+        std::memmove(img + to, img + keep_from, used - keep_from);
+        if (delta < 0) std::memcpy(img + offset + s + 4, pos->key + p2, static_cast<size_t>(-delta));
+        WriteLE16(img + offset + s, static_cast<uint32_t>(static_cast<int32_t>(next.n) - delta));
+        img[offset + s + 2] = static_cast<uint8_t>(p2);
+        img[offset + s + 3] = next.attribute;
+    } else {
+        WriteLE16(img + offset + s, 0);
+    }
+    PutRecord(img + offset, static_cast<uint8_t>(p), body[body_length], key + p, key_length - p, body, body_length);
+    if (b->MarkDirty(pos->block) < 0) return -1;
+    ++record_count_;
+    return result;
+}
+
+int HQarnData::UpdateRecord(const uint8_t* body, uint32_t body_length, QarnBlockPos* pos, SplitRequest* request) {
+    if (ReadBlock(pos->block) < 0) return -1;
+    TDataBuf* b = &buffer_;
+    uint32_t offset = static_cast<uint32_t>(pos->offset);
+    Head h;
+    if (b->IsLongForm() || ReadHead(b->image(), b->ImageBytes(), offset, kMaxKeyBytes, &h) != 1) {
+        set_error(kDicErrNoFile);
+        return -1;
+    }
+    int32_t end = EndOffset(b);
+    if (end < 0) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    uint32_t new_n = h.suffix_length + 1 + body_length;
+    int32_t d = static_cast<int32_t>(new_n) - static_cast<int32_t>(h.n);
+    uint32_t e = Blocks(static_cast<uint64_t>(end + d + 2), block_size_);
+    uint32_t count = b->BlockCount();
+    int result = 0;
+    if (e > count) {
+        if (count > 1) {
+            uint32_t records = static_cast<uint32_t>(RecordCount(b));
+            if (records > SplitThreshold(record_count_) ||
+                (records >= 2 && 128ull * records < uint64_t{count} * block_size_)) {
+                request->size = d;
+                request->delta = 0;
+                request->prefix = static_cast<int32_t>(h.prefix);
+                return -2;
+            }
+        }
+        int32_t grown = GrowBlock(pos->block, count, static_cast<uint16_t>(e), true);
+        if (grown < 0) return -1;
+        if (grown != pos->block) {
+            pos->block = grown;
+            result = -3;
+        }
+    }
+    uint8_t* img = b->image();
+    uint32_t body_at = offset + 4 + h.suffix_length + 1;
+    uint32_t tail = offset + 4 + h.n;
+    uint32_t used = static_cast<uint32_t>(end) + 2;
+    std::memmove(img + tail + d, img + tail, used - tail);
+    std::memcpy(img + body_at, body, body_length);
+    WriteLE16(img + offset, new_n);
+    img[offset + 3] = body[body_length];
+    if (d < 0) {
+        std::memset(img + used + d, 0, static_cast<size_t>(-d));
+        if (e < count) ShrinkBlock(pos->block, std::max<uint32_t>(e, 1));
+    }
+    if (b->MarkDirty(pos->block) < 0) return -1;
+    return result;
+}
+
+int HQarnData::DeleteRecord(int32_t block, int32_t offset_in) {
+    if (ReadBlock(block) < 0) return -1;
+    TDataBuf* b = &buffer_;
+    uint8_t* img = b->image();
+    uint32_t size = b->ImageBytes();
+    uint32_t offset = static_cast<uint32_t>(offset_in);
+    Head r;
+    if (ReadHead(img, size, offset, kMaxKeyBytes, &r) != 1) {
+        set_error(kDicErrNoFile);
+        return -1;
+    }
+    int32_t end = EndOffset(b);
+    if (end < 0) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    uint32_t used = static_cast<uint32_t>(end) + 2;
+    uint32_t next_at = offset + 4 + r.n;
+    Head nx;
+    uint32_t new_used;
+    if (ReadHead(img, size, next_at, kMaxKeyBytes, &nx) != 1) {
+        WriteLE16(img + offset, 0);
+        new_used = offset + 2;
+    } else if (r.prefix < nx.prefix) {
+        // The next record takes over the key bytes it shared with r; they
+        // stand at the front of r's suffix already.
+        uint32_t extra = nx.prefix - r.prefix;
+        uint32_t from = next_at + 4;
+        uint32_t to = offset + 4 + extra;
+        std::memmove(img + to, img + from, used - from);
+        WriteLE16(img + offset, nx.n + extra);
+        img[offset + 2] = static_cast<uint8_t>(r.prefix);
+        img[offset + 3] = nx.attribute;
+        new_used = used - (from - to);
+    } else {
+        std::memmove(img + offset, img + next_at, used - next_at);
+        new_used = used - (next_at - offset);
+    }
+    std::memset(img + new_used, 0, used - new_used);
+    --record_count_;
+    int result = 0;
+    uint32_t need = std::max<uint32_t>(1, Blocks(new_used, block_size_));
+    if (need < b->BlockCount()) {
+        ShrinkBlock(block, need);
+        result = 1;
+    }
+    if (b->MarkDirty(block) < 0) return -1;
+    return result;
+}
+
+int32_t HQarnData::GrowBlock(int32_t block, uint32_t old_count, uint16_t count_word, bool copy) {
+    uint32_t new_count = count_word & 0x7FFF;
+    uint16_t word = static_cast<uint16_t>((count_word & 0x7FFF) | (buffer_.count_word() & 0x8000));
+    if (new_count <= old_count) return block;
+    uint32_t extra = new_count - old_count;
+    int32_t behind = block + static_cast<int32_t>(old_count);
+    int32_t result = block;
+    if (static_cast<uint32_t>(behind) == data_blocks_) {
+        if (AppendBlocks(extra) < 0) return -1;
+    } else {
+        EmptyList* list = FreeList();
+        if (!list) return -1;
+        int32_t run = list->FreeRunLength(behind);
+        if (run >= static_cast<int32_t>(extra)) {
+            list->TakeBlocks(behind, static_cast<int32_t>(extra));
+        } else if (run > 0 && static_cast<uint32_t>(behind + run) == data_blocks_) {
+            if (AppendBlocks(extra - static_cast<uint32_t>(run)) < 0) return -1;
+            list->TakeBlocks(behind, run);
+        } else {
+            int32_t target = list->HasRuns() ? list->Allocate(static_cast<int32_t>(new_count)) : -1;
+            if (target < 0) target = AppendBlocks(new_count);
+            if (target < 0) return -1;
+            // The old place is given back; the image travels with the buffer.
+            bool held = buffer_.current_block() == block;
+            bool dirty = buffer_.dirty();
+            list->Register(block, static_cast<int32_t>(old_count));
+            if (held) {
+                buffer_.set_current_block(target);
+                buffer_.set_dirty(dirty);
+            }
+            result = target;
+        }
+    }
+    if (copy) {
+        uint32_t bytes = new_count * block_size_;
+        auto* img = new (std::nothrow) uint8_t[bytes];
+        if (!img) {
+            set_error(kDicErrNoMemory);
+            return -1;
+        }
+        uint32_t old_bytes = std::min(buffer_.ImageBytes(), bytes);
+        std::memcpy(img, buffer_.image(), old_bytes);
+        std::memset(img + old_bytes, 0, bytes - old_bytes);
+        buffer_.Attach(img, word, result, new_count);
+    } else if (!buffer_.WriteCountWord(result, word)) {
+        set_error(kDicErrWrite);
+        return -1;
+    }
+    return result;
+}
+
+int32_t HQarnData::AllocRun(uint32_t blocks) {
+    EmptyList* list = FreeList();
+    if (!list) return -1;
+    int32_t got = 0;
+    int32_t first = list->HasRuns() ? list->Allocate(static_cast<int32_t>(blocks), &got) : -1;
+    if (first >= 0 && static_cast<uint32_t>(got) < blocks) {
+        if (static_cast<uint32_t>(first + got) == data_blocks_) {
+            if (AppendBlocks(blocks - static_cast<uint32_t>(got)) < 0) {
+                list->Register(first, got);
+                return -1;
+            }
+        } else {
+            list->Register(first, got);
+            first = -1;
+        }
+    }
+    if (first < 0) first = AppendBlocks(blocks);
+    if (first < 0) return -1;
+    uint8_t two[2];
+    WriteLE16(two, blocks);
+    if (WriteAt(first, two, 2, 0) < 0) {
+        FreeBlocks(first, blocks);
+        return -1;
+    }
+    return first;
+}
+
+void HQarnData::ShrinkBlock(int32_t block, uint32_t count) {
+    uint32_t old = buffer_.BlockCount();
+    if (count >= old || count == 0) return;
+    buffer_.SetBlockCount(count);
+    int32_t dirty_block = buffer_.current_block();
+    if (EmptyList* list = FreeList()) list->Register(block + static_cast<int32_t>(count), static_cast<int32_t>(old - count));
+    buffer_.set_current_block(dirty_block);
+}
+
+void HQarnData::FreeBlock(int32_t block) {
+    int32_t word = buffer_.GetCountWord(block);
+    uint32_t c = word > 0 && (word & 0x7FFF) ? static_cast<uint32_t>(word & 0x7FFF) : 1;
+    FreeBlocks(block, c);
+}
+
+int HQarnData::PutLongRecord(const uint8_t* key, size_t key_length, const uint8_t* body, uint32_t body_length,
+                             int32_t block) {
+    if (!key_length) key_length = KeyLen(key);
+    uint32_t blocks = LongRecordBlocks(key_length, body_length, block_size_);
+    if (!FlushFor(&buffer_, block)) return -1;
+    uint8_t* img = buffer_.Alloc(block, static_cast<uint16_t>(kLongFormFlag | blocks));
+    if (!img) {
+        set_error(kDicErrNoMemory);
+        return -1;
+    }
+    ::PutLongRecord(img + 2, body[body_length], key, key_length, body, body_length);
+    ++record_count_;
+    return buffer_.MarkDirty(block);
+}
+
+int32_t HQarnData::NewDataBlock(uint16_t count_word) {
+    uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
+    if (!buffer_.Flush()) return -1;
+    int32_t block = AllocBlocks(blocks);
+    if (block < 0) return -1;
+    if (!buffer_.Alloc(block, count_word)) {
+        set_error(kDicErrNoMemory);
+        FreeBlocks(block, blocks);
+        return -1;
+    }
+    if (WriteBlock(buffer_, block) < 0) {
+        FreeBlocks(block, blocks);
+        return -1;
+    }
+    buffer_.set_dirty(false);
+    return block;
+}
+
+int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body_length, QarnBlockPos* pos,
+                          bool insert, const SplitRequest* request, QarnIndex* index, int entry) {
+    if (ReadBlock(pos->block) < 0) return -1;
+    TDataBuf* b = &buffer_;
+    const int32_t block = pos->block;
+    const uint32_t old_count = b->BlockCount();
+    // The records after the pending change, with their full keys.
+    struct Rec {
+        uint32_t key_at;
+        uint32_t key_length;
+        uint8_t attribute;
+        const uint8_t* body;
+        uint32_t body_length;
+        bool is_new;
+        uint32_t old_offset;
+    };
+    std::vector<Rec> recs;
+    std::vector<uint8_t> keys;
+    std::vector<uint8_t> old_image(b->image(), b->image() + b->ImageBytes());
+    const uint8_t* img = old_image.data();
+    uint32_t size = static_cast<uint32_t>(old_image.size());
+    uint8_t full[kMaxKeyBytes + 1] = {0};
+    size_t full_length = 0;
+    uint32_t offset = 2;
+    size_t new_key_length = KeyLen(key);
+    auto add_new = [&]() {
+        recs.push_back(Rec{static_cast<uint32_t>(keys.size()), static_cast<uint32_t>(new_key_length),
+                           body[body_length], body, body_length, true, 0});
+        keys.insert(keys.end(), key, key + new_key_length + 1);
+    };
+    bool placed = false;
+    for (;;) {
+        Head h;
+        int r = ReadHead(img, size, offset, full_length, &h);
+        if (r < 0) {
+            set_error(kDicErrDamaged);
+            return -1;
+        }
+        if (request && insert && !placed && offset == static_cast<uint32_t>(pos->offset)) {
+            add_new();
+            placed = true;
+        }
+        if (r == 0) break;
+        std::memcpy(full + h.prefix, img + offset + 4, h.suffix_length + 1);
+        full_length = h.prefix + h.suffix_length;
+        Rec rec{static_cast<uint32_t>(keys.size()), static_cast<uint32_t>(full_length), h.attribute,
+                img + offset + 5 + h.suffix_length, h.n - h.suffix_length - 1, false, offset};
+        if (request && !insert && offset == static_cast<uint32_t>(pos->offset)) {
+            rec.attribute = body[body_length];
+            rec.body = body;
+            rec.body_length = body_length;
+            rec.is_new = true;
+        }
+        recs.push_back(rec);
+        keys.insert(keys.end(), full, full + full_length + 1);
+        offset += 4 + h.n;
+    }
+    // Offsets in the layout after the change.
+    std::vector<DivList2> plan(recs.size());
+    uint32_t at = 2;
+    for (size_t j = 0; j < recs.size(); ++j) {
+        uint32_t prefix = j == 0 ? 0 : StoredPrefix(&keys[recs[j - 1].key_at], &keys[recs[j].key_at]);
+        plan[j] = DivList2{recs[j].old_offset, at, prefix, recs[j].is_new};
+        at += 4 + recs[j].key_length - prefix + 1 + recs[j].body_length;
+    }
+    size_t split = 0;
+    if (request) {
+        uint32_t best = 0;
+        for (size_t j = 1; j < plan.size(); ++j) {
+            uint32_t fill = (plan[j].new_offset + 2) % block_size_;
+            if (fill >= best) {
+                best = fill;
+                split = j;
+            }
+        }
+    } else {
+        for (size_t j = 1; j < plan.size(); ++j)
+            if (plan[j].old_offset == static_cast<uint32_t>(pos->offset)) split = j;
+    }
+    if (split == 0) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    BlockImageBuilder first(block_size_), second(block_size_);
+    for (size_t j = 0; j < recs.size(); ++j) {
+        BlockImageBuilder& into = j < split ? first : second;
+        if (!into.Add(&keys[recs[j].key_at], recs[j].attribute, recs[j].body, recs[j].body_length)) {
+            set_error(kDicErrDamaged);
+            return -1;
+        }
+    }
+    std::vector<uint8_t> first_image = first.Finish();
+    std::vector<uint8_t> second_image = second.Finish();
+    uint32_t f = ReadLE16(first_image.data());
+    uint32_t s = ReadLE16(second_image.data());
+    // The second half goes straight to the file, with its index entry.
+    int32_t n = AllocRun(s);
+    if (n < 0) return -1;
+    if (WriteAt(n, second_image.data(), static_cast<uint32_t>(second_image.size()), 0) < 0 ||
+        index->Insert(entry + 1, static_cast<uint32_t>(n), &keys[recs[split].key_at]) < 0) {
+        FreeBlocks(n, s);
+        return -1;
+    }
+    // The first half replaces the block, which may have to grow or shrink.
+    int32_t target = block;
+    if (f > old_count) {
+        target = GrowBlock(block, old_count, static_cast<uint16_t>(f), false);
+        if (target < 0) {
+            index->Delete(entry + 1);
+            FreeBlocks(n, s);
+            return -1;
+        }
+    }
+    if (PutBlock(target, first_image.data(), f) < 0 || buffer_.MarkDirty(target) < 0) {
+        index->Delete(entry + 1);
+        FreeBlocks(n, s);
+        return -1;
+    }
+    if (f < old_count) FreeBlocks(block + static_cast<int32_t>(f), old_count - f);
+    if (target != block) index->SetBlock(entry, static_cast<uint32_t>(target));
+    if (recs[0].is_new && insert) index->SetKey(entry, &keys[recs[0].key_at]);
+    if (request && insert) ++record_count_;
+    pos->block = target;
+    return 0;
+}
+
+int HQarnData::PrevRecord(TDataBuf* b, int32_t* offset, uint8_t* key) {
+    if (*offset <= 2) return 0;
+    const uint8_t* img = b->image();
+    uint32_t size = b->ImageBytes();
+    uint32_t at = 2;
+    size_t length = 0;
+    Head h;
+    while (ReadHead(img, size, at, length, &h) == 1) {
+        std::memcpy(key + h.prefix, img + at + 4, h.suffix_length + 1);
+        length = h.prefix + h.suffix_length;
+        if (at + 4 + h.n >= static_cast<uint32_t>(*offset)) {
+            *offset = static_cast<int32_t>(at);
+            return 1;
+        }
+        at += 4 + h.n;
+    }
+    return 0;
+}
+
+int32_t HQarnData::LastRecord(TDataBuf* b, uint8_t* key) {
+    const uint8_t* img = b->image();
+    uint32_t size = b->ImageBytes();
+    uint32_t at = 2;
+    int32_t last = 0;
+    size_t length = 0;
+    Head h;
+    key[0] = 0;
+    while (ReadHead(img, size, at, length, &h) == 1) {
+        std::memcpy(key + h.prefix, img + at + 4, h.suffix_length + 1);
+        length = h.prefix + h.suffix_length;
+        last = static_cast<int32_t>(at);
+        at += 4 + h.n;
+    }
+    return last;
+}
+
+bool HQarnData::KeyAt(TDataBuf* b, uint8_t* key, int32_t offset) {
+    const uint8_t* img = b->image();
+    uint32_t size = b->ImageBytes();
+    uint32_t at = 2;
+    size_t length = 0;
+    Head h;
+    while (at <= static_cast<uint32_t>(offset) && ReadHead(img, size, at, length, &h) == 1) {
+        std::memcpy(key + h.prefix, img + at + 4, h.suffix_length + 1);
+        length = h.prefix + h.suffix_length;
+        if (at == static_cast<uint32_t>(offset)) return true;
+        at += 4 + h.n;
+    }
+    return false;
+}
+
+int32_t HQarnData::NextRecord(TDataBuf* b, int32_t offset, uint8_t* key) {
+    const uint8_t* img = b->image();
+    uint32_t size = b->ImageBytes();
+    Head h;
+    size_t length = KeyLen(key);
+    if (ReadHead(img, size, static_cast<uint32_t>(offset), kMaxKeyBytes, &h) != 1) return -1;
+    uint32_t at = static_cast<uint32_t>(offset) + 4 + h.n;
+    int r = ReadHead(img, size, at, length, &h);
+    if (r < 0) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    if (r == 0) return 0;
+    std::memcpy(key + h.prefix, img + at + 4, h.suffix_length + 1);
+    return static_cast<int32_t>(at);
+}
+
+bool HQarnData::IsEmptyBlock(TDataBuf* b) {
+    const uint8_t* img = b->image();
+    if (!img) return true;
+    if (b->IsLongForm()) return b->ImageBytes() < 6 || ReadLE32(img + 2) == 0;
+    return ReadLE16(img + 2) == 0;
+}
+
+int HQarnData::IsLongBlock(int32_t block) {
+    int32_t word = buffer_.GetCountWord(block);
+    if (word < 0) {
+        set_error(kDicErrRead);
+        return -1;
+    }
+    return (word & 0x8000) ? 1 : 0;
+}

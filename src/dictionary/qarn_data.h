@@ -1,0 +1,232 @@
+// The data-block layer of an open dictionary. QarnData owns the data area:
+// it reads and writes blocks, grows the file, moves blocks, keeps the free
+// list (EmptyList) and the record and data-block counts that the header
+// stores. HQarnData adds the record-level work inside a block: finding a
+// key's place, inserting, replacing and deleting records with the
+// shared-prefix coding, growing, shrinking and splitting blocks, long-form
+// records, and reading compressed distribution blocks.
+//
+// The layer knows nothing of the index: the joined layer (IndexData) says
+// which block to use, and SplitBlock is handed the index only to add the
+// entry of the new second half.
+//
+// Ownership: the layer owns its buffer (the built-in cursor's buffer), the
+// free list and the zero buffer; the file, the header and the decompressor
+// belong to the dictionary object.
+// Threads: ReadAt and ReadBlock take the layer's read lock around each
+// file access, so that cursors of several reader threads may read blocks
+// through their own buffers at once. Everything else runs under the
+// dictionary's writer lock.
+// Invariants: a shared-prefix count never passes 255 (the byte that holds
+// it); every block of the data area is either used by exactly one data
+// block or free; data blocks never pass 0x200000.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "dictionary/data_buf.h"
+#include "dictionary/dic_bytes.h"
+#include "dictionary/empty_list.h"
+#include "dictionary/qarn_object.h"
+
+class AreaExpander;
+class DicHeader;
+class FileBuf;
+class QarnIndex;
+
+// Where a lookup left its result: the index entry, the block, the record's
+// offset in the block image (2 the first record, 0 not positioned), the
+// preceding record's full key and the positioned record's full key.
+struct QarnBlockPos {
+    int32_t index = -1;
+    int32_t block = 0;
+    int32_t offset = 0;
+    uint8_t prev_key[kMaxKeyBytes + 1] = {0};
+    uint8_t key[kMaxKeyBytes + 4] = {0};
+
+    void Reset() {
+        index = -1;
+        block = 0;
+        offset = 0;
+        prev_key[0] = 0;
+        key[0] = 0;
+    }
+};
+
+// What a block needs before an insert or an update can go on: -2 answers
+// fill it in (size of the new record or the body's growth, the change of the
+// next record's prefix, the new record's prefix).
+struct SplitRequest {
+    int32_t size = 0;
+    int32_t delta = 0;
+    int32_t prefix = 0;
+};
+
+// One record of a split plan: its old offset, its offset after the pending
+// change, its shared-prefix count there, and whether it is the new record.
+struct DivList2 {
+    uint32_t old_offset;
+    uint32_t new_offset;
+    uint32_t prefix;
+    bool is_new;
+};
+
+class QarnData : public QarnObject, public DataBlockIo {
+public:
+    static constexpr uint32_t kMaxDataBlocks = 0x200000;
+
+    QarnData(int* error_field, FileBuf* file);
+    ~QarnData() override;
+
+    // Copies the header values, sets up the buffer; 0, or -1 with error 2.
+    virtual int Open(DicHeader* header);
+    // Saves the free list and flushes the buffer; frees the image.
+    void Close();
+    // A new buffer for a cursor, owned by the caller; null without memory.
+    TDataBuf* NewBuffer();
+
+    // DataBlockIo. ReadAt holds the read lock around the file access.
+    int32_t ReadAt(int32_t block, void* buffer, uint32_t length, uint32_t offset) override;
+    int32_t WriteAt(int32_t block, const void* buffer, uint32_t length, uint32_t offset) override;
+    int WriteBlock(TDataBufFile& buffer, int32_t block) override;
+
+    // Zeros `count` blocks from `block` on; 0 or -1 (error 4 or 11).
+    int ZeroBlocks(int32_t block, uint32_t count);
+    // The buffer holds a copy of the image as that block (dirty); 0 or -1.
+    int PutBlock(int32_t block, const uint8_t* image, uint32_t blocks);
+    // Ends the file behind the last data block.
+    int TruncateToEnd();
+    // Copies `count` blocks one at a time; false with error 11 or 5.
+    bool CopyBlocks(int32_t source, int32_t target, uint32_t count);
+    // Moves the data block at `block` elsewhere; *blocks in: the blocks the
+    // caller wants cleared, out: the block's count. The new place or -1.
+    int32_t MoveBlock(int32_t block, int32_t* blocks);
+    // The data area's start moves by `blocks` (positive: the index or
+    // extended header took them).
+    void ShiftStart(int32_t blocks);
+
+    // The free list, loaded from the on-disk chain on first need; null
+    // when the chain is broken (error 31).
+    EmptyList* FreeList();
+    // Writes the free list back as the on-disk chain and drops it; 0 or -1.
+    int DropFreeList();
+    bool HasFreeList() const { return free_list_ != nullptr; }
+    // Registers blocks as free; a buffer image of one of them is forgotten.
+    void FreeBlocks(int32_t block, uint32_t count);
+    // `count` blocks at the end of the file; the first, or -1 (error 3 past
+    // 0x200000 blocks, 4 when the file cannot grow).
+    int32_t AppendBlocks(uint32_t count);
+    // `count` blocks from the free list, else appended.
+    int32_t AllocBlocks(uint32_t count);
+
+    // The data area ends at `block` (the blocks behind it were free).
+    void CutAt(int32_t block) { data_blocks_ = static_cast<uint32_t>(block); }
+
+    TDataBuf* buffer() { return &buffer_; }
+    uint32_t block_size() const { return block_size_; }
+    uint64_t data_start() const { return data_start_; }
+    uint32_t record_count() const { return record_count_; }
+    void set_record_count(uint32_t n) { record_count_ = n; }
+    uint32_t data_blocks() const { return data_blocks_; }
+    // The first free block for the header: the saved chain's start.
+    int32_t first_free() const { return first_free_; }
+    bool is_open() const { return open_; }
+    uint8_t type_flags() const { return type_flags_; }
+    uint16_t version() const { return version_; }
+    FileBuf* file() const { return file_; }
+
+protected:
+    // Drops the layer's buffer image when it holds one of these blocks.
+    void Forget(int32_t block, uint32_t count);
+    // Flushes a buffer about to take another block's image.
+    bool FlushFor(TDataBuf* b, int32_t block);
+
+    std::mutex read_lock_;
+    TDataBuf buffer_;
+    uint64_t data_start_ = 0;
+    uint32_t block_size_ = 0;
+    uint32_t record_count_ = 0;
+    int32_t first_free_ = -1;
+    uint32_t data_blocks_ = 0;
+    FileBuf* file_;
+    bool open_ = false;
+    uint8_t type_flags_ = 0;
+    uint16_t version_ = 0;
+    std::vector<uint8_t> zero_;
+    std::unique_ptr<EmptyList> free_list_;
+};
+
+class HQarnData : public QarnData {
+public:
+    using QarnData::QarnData;
+
+    // QarnData::Open; a distribution dictionary with compressed data blocks
+    // reads them through `expander` (error 28 without one).
+    int Open(DicHeader* header, AreaExpander* expander);
+    int Open(DicHeader* header) override { return Open(header, nullptr); }
+
+    // Reads block n into `b` (null: the layer's buffer); 0 or -1.
+    int ReadBlock(int32_t block, TDataBuf* b = nullptr, bool force = false);
+    // 1 positioned at the first record not below `key`, 0 past the block's
+    // last record, -1 (error 31 for a damaged block). `index_key`, when
+    // given, receives the last key built.
+    int RecSearch(const uint8_t* key, uint8_t* index_key, QarnBlockPos* pos, TDataBuf* b = nullptr);
+    // The body's attribute byte stands right after the body. 0 done, -3
+    // done after the block moved (pos->block holds the new place), -2 the
+    // block must be split first (`request` filled), -1.
+    int InsertRecord(const uint8_t* key, size_t key_length, const uint8_t* body, uint32_t body_length,
+                     QarnBlockPos* pos, SplitRequest* request);
+    int UpdateRecord(const uint8_t* body, uint32_t body_length, QarnBlockPos* pos, SplitRequest* request);
+    // 1 when the block shrank, 0 otherwise, -1.
+    int DeleteRecord(int32_t block, int32_t offset);
+    // Splits the block of index entry `entry`: with a request around the
+    // pending insert (or update) of the record, without one at the
+    // position's offset. 0 or -1 (the block unchanged).
+    int SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body_length, QarnBlockPos* pos, bool insert,
+                   const SplitRequest* request, QarnIndex* index, int entry);
+    int PutLongRecord(const uint8_t* key, size_t key_length, const uint8_t* body, uint32_t body_length,
+                      int32_t block);
+    // A new zero-filled data block of the count word's blocks, written at
+    // once; its number or -1.
+    int32_t NewDataBlock(uint16_t count_word);
+    // Block `block` from `old_count` to the count word's blocks; with
+    // `copy` the buffer's image is carried over. The block's number
+    // afterwards, or -1.
+    int32_t GrowBlock(int32_t block, uint32_t old_count, uint16_t count_word, bool copy);
+    // A run of `blocks` blocks with its count word written; first or -1.
+    int32_t AllocRun(uint32_t blocks);
+    // Gives back the buffer's blocks past `count`.
+    void ShrinkBlock(int32_t block, uint32_t count);
+    // Frees the buffer's block count of blocks at `block`.
+    void FreeBlock(int32_t block);
+
+    // Steps back from `*offset` to the record before it, rebuilding its
+    // full key; 1, or 0 at the block's first record.
+    int PrevRecord(TDataBuf* b, int32_t* offset, uint8_t* key);
+    // The offset of the block's last record (0 for an empty block) with its
+    // full key.
+    int32_t LastRecord(TDataBuf* b, uint8_t* key);
+    // The full key of the record at `offset`; false when none stands there.
+    bool KeyAt(TDataBuf* b, uint8_t* key, int32_t offset);
+    // The offset after the record at `offset` with its full key rebuilt
+    // from `key` (the key of the record at `offset`); 0 at the end mark,
+    // -1 when damaged.
+    int32_t NextRecord(TDataBuf* b, int32_t offset, uint8_t* key);
+    bool IsEmptyBlock(TDataBuf* b);
+    int RecordCount(TDataBuf* b);
+    // 1 long form, 0 normal, -1 when unreadable.
+    int IsLongBlock(int32_t block);
+    // The offset of the block's end mark; -1 when damaged.
+    int32_t EndOffset(TDataBuf* b);
+
+    // Records per block beyond which a full block splits instead of growing.
+    static uint32_t SplitThreshold(uint32_t records);
+
+private:
+    AreaExpander* expander_ = nullptr;
+    std::vector<uint8_t> scratch_;
+};

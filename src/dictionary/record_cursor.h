@@ -1,0 +1,71 @@
+// AllSearchParam: the record cursor of one dictionary. It holds where a key
+// lookup left its result (`found`), where a stepwise walk stands
+// (`entryIndex`, `recordOffset`, `key`), and the data-block buffer through
+// which both read blocks. Every dictionary embeds one (its built-in cursor,
+// whose lookup result is the position that inserts, replacements and
+// erasures work on); callers that keep walks apart pass cursors of their
+// own. The search conditions (text, mode, level range, headword prefix) are
+// carried here for the walk's record tests.
+//
+// Ownership: a cursor owns its buffer when `ownsDataBuf` is set; the
+// built-in cursor borrows the data layer's buffer.
+// Threads: a cursor belongs to one thread at a time. `dicCount` is read by
+// the walk of the owning thread only, so it needs no atomic.
+// Invariants: `key` points into `keyBuf` after its two leading bytes 13 10;
+// the walk position and `found` are separate (a lookup fills `found` only).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dictionary/dic_bytes.h"
+#include "dictionary/qarn_data.h"
+#include "foundation/strings.h"
+
+struct CodeContext;
+class HQarnData;
+class TDataBuf;
+
+class AllSearchParam {
+public:
+    AllSearchParam();
+    virtual ~AllSearchParam();
+    AllSearchParam(const AllSearchParam&) = delete;
+    AllSearchParam& operator=(const AllSearchParam&) = delete;
+
+    // Sets up the conditions and puts the walk before the first entry.
+    // False only when the mode asks for a regular expression and none is
+    // given. A headword-prefix mode (0x1000) keeps the text's key bytes on
+    // `context` as the prefix.
+    bool Init(const char16_t* text, uint32_t mode, const void* regexp, const CodeContext* context);
+    // Replaces the buffer (deleting an owned one, never writing it back).
+    void SetDataBuf(TDataBuf* buffer, bool owned);
+    // Steps `recordOffset` back one record, rebuilding `key`; 1, or 0 (no
+    // change) on the block's first record.
+    int PrevRecord(HQarnData* data);
+    // The block's last record with its key in `keyBuf`; `recordOffset` is
+    // the caller's to set.
+    int32_t LastRecord(HQarnData* data);
+    // Deletes an owned buffer; a borrowed one stays bound.
+    void Release();
+
+    uint32_t dicCount = 0;
+    uint32_t mode = 0;
+    uint32_t selector = 0;
+    uint32_t levelLow = 0;
+    uint32_t levelHigh = 15;
+    __tnstrW text;
+    uint32_t textLen = 0;
+    __tnstrA prefixKey;
+    uint32_t prefixLen = 0;
+    bool prefixMode = false;
+    const CodeContext* codeContext = nullptr;
+    const void* regexp = nullptr;
+    int32_t entryIndex = -1;
+    int32_t recordOffset = -1;
+    uint8_t* key;
+    uint8_t keyBuf[kMaxKeyBytes + 4];
+    QarnBlockPos found;
+    TDataBuf* dataBuf = nullptr;
+    bool ownsDataBuf = false;
+};

@@ -1,0 +1,88 @@
+// TReadWriteLock: the reader/writer lock of one dictionary object. Searches
+// and reads take the reader side, every edit the writer side; many readers
+// may be inside at once, a writer keeps everybody else out for its whole
+// operation and starts only once the readers already inside have left.
+// autolock<TReadWriteLockR> and autolock<TReadWriteLockW> are the scope
+// guards that take and release a side.
+//
+// Threads: any thread. The entry lock is recursive, so a writer's own
+// searches take the reader side without blocking. A thread that holds only
+// the reader side and asks for the writer side would wait for itself
+// forever; that request is refused (the writer guard reports it through
+// locked() == false and a trace) instead of deadlocking.
+// Invariant: the reader count equals the reader sides held, and a thread's
+// own reader holds are counted per lock in thread-local storage.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+class TReadWriteLock {
+public:
+    TReadWriteLock() = default;
+    ~TReadWriteLock() = default;
+    TReadWriteLock(const TReadWriteLock&) = delete;
+    TReadWriteLock& operator=(const TReadWriteLock&) = delete;
+
+    void ReadLock();
+    void ReadUnlock();
+    // False (nothing taken) when the calling thread holds the reader side
+    // without the writer side: waiting would never end.
+    bool WriteLock();
+    void WriteUnlock();
+
+    int32_t ReaderCount() const;
+    // Reader sides the calling thread holds on this lock.
+    int32_t OwnReads() const;
+
+private:
+    std::recursive_mutex entry_lock_;
+    mutable std::mutex count_lock_;
+    std::condition_variable no_readers_;
+    int32_t readers_ = 0;
+    // Writer sides the owning thread holds (touched only by the holder of
+    // the entry lock).
+    int32_t write_depth_ = 0;
+};
+
+class TReadWriteLockR {};
+class TReadWriteLockW {};
+
+template <class Side>
+class autolock;
+
+template <>
+class autolock<TReadWriteLockR> {
+public:
+    explicit autolock(TReadWriteLock* lock) : lock_(lock) {
+        if (lock_) lock_->ReadLock();
+    }
+    ~autolock() {
+        if (lock_) lock_->ReadUnlock();
+    }
+    autolock(const autolock&) = delete;
+    autolock& operator=(const autolock&) = delete;
+
+private:
+    TReadWriteLock* lock_;
+};
+
+template <>
+class autolock<TReadWriteLockW> {
+public:
+    explicit autolock(TReadWriteLock* lock) : lock_(lock) {
+        if (lock_ && !lock_->WriteLock()) lock_ = nullptr;
+    }
+    ~autolock() {
+        if (lock_) lock_->WriteUnlock();
+    }
+    autolock(const autolock&) = delete;
+    autolock& operator=(const autolock&) = delete;
+    // False when the writer side was refused (the thread holds the reader
+    // side); the caller must not change the dictionary then.
+    bool locked() const { return lock_ != nullptr; }
+
+private:
+    TReadWriteLock* lock_;
+};
