@@ -89,7 +89,7 @@ bool IsSize16Mod256(const char16_t* name) {
     return StatFile(name, &t, &size) && size > 0 && size % 256 == 16;
 }
 
-QarnBase::QarnBase() : header_(std::make_unique<DicHeader>()), file_(error_field()) {}
+QarnBase::QarnBase() : header_(std::make_unique<DicHeader>()), file_(error_field()) { file_.set_journal(&journal_); }
 
 QarnBase::~QarnBase() {
     QarnBase::Close();
