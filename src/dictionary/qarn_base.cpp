@@ -684,6 +684,13 @@ int QarnBase::Search(const uint8_t* key, bool quick, AllSearchParam* cursor) {
     return IndexData::Search(key, quick, cursor);
 }
 
+bool QarnBase::StartSearch(const char16_t* text, uint32_t mode, const void* regexp, AllSearchParam* cursor) {
+    autolock<TReadWriteLockR> hold(lock());
+    if (!EnsureOpenForRead()) return false;
+    if (!mirror_source_.IsEmpty() && !mirror_busy_) RefreshMirror();
+    return IndexData::StartSearch(text, mode, regexp, cursor);
+}
+
 bool QarnBase::KeyAtCursorIs(const uint8_t* key, AllSearchParam* cursor) {
     const QarnBlockPos* pos = cursor ? &cursor->found : position();
     return std::strcmp(reinterpret_cast<const char*>(pos->key), reinterpret_cast<const char*>(key)) == 0;

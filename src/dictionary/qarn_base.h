@@ -115,7 +115,8 @@ public:
     bool SetExtHeaderRaw(const char* name, const char* value);
 
     // --- lookups ---------------------------------------------------------
-    virtual int Search(const uint8_t* key, bool quick = false, AllSearchParam* cursor = nullptr) override;
+    int Search(const uint8_t* key, bool quick = false, AllSearchParam* cursor = nullptr) override;
+    bool StartSearch(const char16_t* text, uint32_t mode, const void* regexp, AllSearchParam* cursor) override;
     int FindKey(const uint8_t* key, Japa* entry);
     int FindWord(const char16_t* word, Japa* entry);
     int ExistKey(const uint8_t* key);

@@ -110,6 +110,43 @@ TEST_F(QarnTest, ExtendedHeaderRoundTripsAndGrowsInSteps) {
     EXPECT_EQ(again.FindWord(u"word", &read), 1);
 }
 
+TEST_F(QarnTest, DamagedExtendedHeaderStopsAtItsArea) {
+    std::u16string path = NewDic();
+    {
+        Qarn q;
+        ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
+        ASSERT_TRUE(q.SetExtHeaderInt("n", 7));
+        Japa e;
+        e.translation = u"after the area";
+        ASSERT_EQ(q.Record(u"w", &e, false), 0);
+    }
+    {
+        // The first item claims more bytes than the area holds.
+        std::fstream f(tmp.File("d.dic"), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(1024);
+        const char big[2] = {char(0xF0), char(0x0F)};
+        f.write(big, 2);
+    }
+    Qarn q;
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
+    EXPECT_EQ(q.GetExtHeaderInt("n"), 0);
+    Japa read;
+    EXPECT_EQ(q.FindWord(u"w", &read), 1);
+    EXPECT_EQ(read.translation.ToWideString(), u"after the area");
+}
+
+TEST_F(QarnTest, SharedDictionaryWithoutServerFails) {
+    std::u16string path = NewDic();
+    int err = 0;
+    EXPECT_EQ(CreateQarn(path.c_str(), nullptr, nullptr, nullptr, kQarnShared, nullptr, &err, 0, -1), nullptr);
+    EXPECT_EQ(err, 42);
+    EXPECT_EQ(CreateQarn(path.c_str(), u"book", nullptr, nullptr, 0, nullptr, &err, 0, -1), nullptr);
+    EXPECT_EQ(err, 33);
+    // The file is not left open by the failed attempts.
+    Qarn q;
+    EXPECT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
+}
+
 TEST_F(QarnTest, EditsAndTheirErrors) {
     std::u16string path = NewDic();
     Qarn q;
