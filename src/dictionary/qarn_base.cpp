@@ -744,11 +744,20 @@ bool QarnBase::SharedConnecting() {
     return false;
 }
 
+bool QarnBase::RefuseReadOnly() {
+    if (!(open_mode_ & kReadOnly)) return false;
+    set_error(kDicErrReadOnly);
+    return true;
+}
+
+bool QarnBase::WriterRefused(const autolock<TReadWriteLockW>& hold) {
+    if (hold.locked()) return false;
+    set_error(kDicErrLockBusy);
+    return true;
+}
+
 bool QarnBase::CheckEditKey(const uint8_t* key, size_t* length, bool record) {
-    if (open_mode_ & kReadOnly) {
-        set_error(kDicErrReadOnly);
-        return false;
-    }
+    if (RefuseReadOnly()) return false;
     size_t n = KeyLength(key);
     if (n > kMaxKeyBytes) {
         set_error(open_mode_ == kLimitedKeys ? kErrLimitedKey : kErrKey);
@@ -803,10 +812,7 @@ int QarnBase::RecordKey(const uint8_t* key, Japa* entry, bool /*check_existing*/
     if (!EnsureOpenForWrite()) return -1;
     if (!use_writer_lock_) return DoRecord(key, n, entry);
     autolock<TReadWriteLockW> hold(lock());
-    if (!hold.locked()) {
-        set_error(kDicErrLockBusy);
-        return -1;
-    }
+    if (WriterRefused(hold)) return -1;
     return DoRecord(key, n, entry);
 }
 
@@ -825,10 +831,7 @@ int QarnBase::UpdateKey(const uint8_t* key, Japa* entry, bool must_exist) {
     if (!CheckEditKey(key, &n, true)) return -1;
     if (!EnsureOpenForWrite()) return -1;
     autolock<TReadWriteLockW> hold(lock());
-    if (!hold.locked()) {
-        set_error(kDicErrLockBusy);
-        return -1;
-    }
+    if (WriterRefused(hold)) return -1;
     if (must_exist) {
         int r = Search(key);
         if (r < 0) return -1;
@@ -848,16 +851,10 @@ int QarnBase::Update(const char16_t* word, Japa* entry) {
 }
 
 int QarnBase::EraseKey(const uint8_t* key) {
-    if (open_mode_ & kReadOnly) {
-        set_error(kDicErrReadOnly);
-        return -1;
-    }
+    if (RefuseReadOnly()) return -1;
     if (!EnsureOpenForWrite()) return -1;
     autolock<TReadWriteLockW> hold(lock());
-    if (!hold.locked()) {
-        set_error(kDicErrLockBusy);
-        return -1;
-    }
+    if (WriterRefused(hold)) return -1;
     int r = Search(key);
     if (r < 0) return -1;
     if (r == 1 && KeyAtCursorIs(key)) return EraseCurrent() < 0 ? -1 : 0;
@@ -865,10 +862,7 @@ int QarnBase::EraseKey(const uint8_t* key) {
 }
 
 int QarnBase::EraseCurrent() {
-    if (open_mode_ & kReadOnly) {
-        set_error(kDicErrReadOnly);
-        return -1;
-    }
+    if (RefuseReadOnly()) return -1;
     if (SharedConnecting()) return -1;
     if (!EnsureOpenForWrite()) return -1;
     __tnstrA key(reinterpret_cast<const char*>(position()->key));
@@ -891,10 +885,7 @@ int QarnBase::Erase(const char16_t* word) {
 }
 
 int QarnBase::RenameKey(const uint8_t* old_key, const uint8_t* new_key, size_t new_length) {
-    if (open_mode_ & kReadOnly) {
-        set_error(kDicErrReadOnly);
-        return -1;
-    }
+    if (RefuseReadOnly()) return -1;
     if (SharedConnecting()) return -1;
     if (!new_length) new_length = KeyLength(new_key);
     if (new_length == 0 || new_length > kMaxKeyBytes) {
@@ -903,10 +894,7 @@ int QarnBase::RenameKey(const uint8_t* old_key, const uint8_t* new_key, size_t n
     }
     if (!EnsureOpenForWrite()) return -1;
     autolock<TReadWriteLockW> hold(lock());
-    if (!hold.locked()) {
-        set_error(kDicErrLockBusy);
-        return -1;
-    }
+    if (WriterRefused(hold)) return -1;
     renaming_ = true;
     int r = IndexData::RenameKey(old_key, new_key, new_length);
     renaming_ = false;
@@ -928,17 +916,11 @@ int QarnBase::Rename(const char16_t* old_word, const char16_t* new_word) {
 // --- attributes --------------------------------------------------------------
 
 int QarnBase::ChangeAttrKey(const uint8_t* key, int op, uint8_t a, uint8_t b) {
-    if (open_mode_ & kReadOnly) {
-        set_error(kDicErrReadOnly);
-        return -1;
-    }
+    if (RefuseReadOnly()) return -1;
     if (op == 0 && SharedConnecting()) return -1;
     if (!EnsureOpenForWrite()) return -1;
     autolock<TReadWriteLockW> hold(lock());
-    if (!hold.locked()) {
-        set_error(kDicErrLockBusy);
-        return -1;
-    }
+    if (WriterRefused(hold)) return -1;
     Japa entry;
     int r = ReadKey(key, &entry, nullptr);
     if (r <= 0) return r;

@@ -188,6 +188,9 @@ protected:
     // After-change steps: flush (write-through), listener, mirror mark.
     void AfterChange(bool flush, bool listener_and_mirror);
     bool CheckEditKey(const uint8_t* key, size_t* length, bool record);
+    // Set error 23 (read-only) or 18 (the writer side was refused).
+    bool RefuseReadOnly();
+    bool WriterRefused(const autolock<TReadWriteLockW>& hold);
     bool SharedConnecting();
     bool KeyAtCursorIs(const uint8_t* key, AllSearchParam* cursor = nullptr);
     int ChangeAttrKey(const uint8_t* key, int op, uint8_t a, uint8_t b);

@@ -205,7 +205,7 @@ TEST_F(QarnTest, EditsAndTheirErrors) {
     EXPECT_EQ(ro.FindWord(u"banana", &read), 1);
     EXPECT_EQ(read.translation.ToWideString(), u"second");
     Japa e;
-        e.translation = u"x";
+    e.translation = u"x";
     EXPECT_EQ(ro.Record(u"new", &e, false), -1);
     EXPECT_EQ(ro.error(), 23);
     EXPECT_EQ(ro.Erase(u"banana"), -1);
@@ -223,7 +223,7 @@ TEST_F(QarnTest, ClearKeepsIdentity) {
     Qarn q;
     ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
     Japa e;
-        e.translation = u"x";
+    e.translation = u"x";
     ASSERT_EQ(q.Record(u"w", &e, false), 0);
     ASSERT_TRUE(q.SetExtHeaderInt("n", 5));
     std::string id = Hex(q.header()->Identifier(), 8);
@@ -262,7 +262,7 @@ TEST_F(QarnTest, OneObjectPerFileWhateverTheSpelling) {
     b->Release();
     EXPECT_TRUE(a->IsOpen());
     Japa e;
-        e.translation = u"still open";
+    e.translation = u"still open";
     EXPECT_EQ(a->Record(u"w", &e, false), 0);
     // Read-write asked of a read-only object answers that object.
     a->Close();
@@ -323,7 +323,7 @@ TEST_F(QarnTest, TemporaryCloseNoticesAnotherWriter) {
     Qarn q;
     ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
     Japa e;
-        e.translation = u"mine";
+    e.translation = u"mine";
     ASSERT_EQ(q.Record(u"a", &e, false), 0);
     ASSERT_TRUE(q.TempClose(false));
     EXPECT_FALSE(q.TempClose(false));
@@ -343,7 +343,7 @@ TEST_F(QarnTest, TemporaryCloseNoticesAnotherWriter) {
     EXPECT_EQ(read.translation.ToWideString(), u"theirs");
     EXPECT_EQ(q.FindWord(u"a", &read), 1);
     Japa more;
-        more.translation = u"again";
+    more.translation = u"again";
     EXPECT_EQ(q.Record(u"c", &more, false), 0);
 
     // A deferred close waits for the idle step after the delay.
