@@ -50,8 +50,9 @@ public:
     void Release();
 
     uint32_t dicCount = 0;
-    uint32_t mode = 0;
-    uint32_t selector = 0;
+    // A cursor never set up for a search walks every record.
+    uint32_t mode = 4;
+    uint32_t selector = 4;
     uint32_t levelLow = 0;
     uint32_t levelHigh = 15;
     __tnstrW text;

@@ -220,49 +220,42 @@ int FaultInjectingFileIo::FlushFolderOf(const std::string& path) {
     return ShouldFail(FileOp::Flush) ? -1 : target_.FlushFolderOf(path);
 }
 
-int PReadFull(int fd, void* buf, size_t n, int64_t offset) {
-    auto* p = static_cast<unsigned char*>(buf);
-    while (n > 0) {
-        ssize_t r = Fio().PRead(fd, p, n, offset);
+namespace {
+
+// Repeats `step(done)` until n bytes have moved. A step that moves nothing
+// means the end of the file on reads (EIO) and a full device on writes.
+template <typename Step>
+int TransferAll(size_t n, int error_on_zero, Step step) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = step(done);
         if (r < 0) return -1;
         if (r == 0) {
-            errno = EIO;
+            errno = error_on_zero;
             return -1;
         }
-        p += r;
-        n -= static_cast<size_t>(r);
-        offset += r;
+        done += static_cast<size_t>(r);
     }
     return 0;
+}
+
+}  // namespace
+
+int PReadFull(int fd, void* buf, size_t n, int64_t offset) {
+    auto* p = static_cast<unsigned char*>(buf);
+    return TransferAll(n, EIO, [&](size_t done) {
+        return Fio().PRead(fd, p + done, n - done, offset + static_cast<int64_t>(done));
+    });
 }
 
 int PWriteFull(int fd, const void* buf, size_t n, int64_t offset) {
     auto* p = static_cast<const unsigned char*>(buf);
-    while (n > 0) {
-        ssize_t r = Fio().PWrite(fd, p, n, offset);
-        if (r < 0) return -1;
-        if (r == 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        p += r;
-        n -= static_cast<size_t>(r);
-        offset += r;
-    }
-    return 0;
+    return TransferAll(n, ENOSPC, [&](size_t done) {
+        return Fio().PWrite(fd, p + done, n - done, offset + static_cast<int64_t>(done));
+    });
 }
 
 int WriteFull(int fd, const void* buf, size_t n) {
     auto* p = static_cast<const unsigned char*>(buf);
-    while (n > 0) {
-        ssize_t r = Fio().Write(fd, p, n);
-        if (r < 0) return -1;
-        if (r == 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        p += r;
-        n -= static_cast<size_t>(r);
-    }
-    return 0;
+    return TransferAll(n, ENOSPC, [&](size_t done) { return Fio().Write(fd, p + done, n - done); });
 }

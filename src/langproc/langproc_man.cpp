@@ -5,6 +5,7 @@
 
 #include "langproc/langproc.h"
 #include "langproc/langproc_simple.h"
+#include "langproc/langproc_slavic.h"
 #include "langproc/langproc_std.h"
 #include "langproc/lp_app.h"
 #include "foundation/debug_monitor.h"
@@ -199,13 +200,12 @@ struct Registration {
     int line;
 };
 
-// The Czech, Russian and Ukrainian processors plug their factories in here.
 const Registration kAlways[] = {
     {0x10000, 0x10000006, u"English", &Make<TLangProcStd>, 971},
-    {0x100011, 0x1000000A, u"Czech", nullptr, 975},
-    {0x80100010, 0x10000009, u"Czech (old)", nullptr, 979},
-    {0x200021, 0x1000000B, u"Russian", nullptr, 983},
-    {0x300030, 0x1000000C, u"Ukrainian", nullptr, 987},
+    {0x100011, 0x1000000A, u"Czech", &Make<TLangProcCzech>, 975},
+    {0x80100010, 0x10000009, u"Czech (old)", &Make<TLangProcCzech>, 979},
+    {0x200021, 0x1000000B, u"Russian", &Make<TLangProcRussian>, 983},
+    {0x300030, 0x1000000C, u"Ukrainian", &Make<TLangProcUkrainian>, 987},
 };
 const Registration kDebug[] = {
     {0x20000, 0x10000007, u"Simple", &Make<TLangProcSimple>, 993},

@@ -1,0 +1,230 @@
+#include "convert_cmd.h"
+
+#include <chrono>
+
+#include "console.h"
+#include "conversion/file_types.h"
+#include "conversion/qarn2.h"
+#include "foundation/debug_monitor.h"
+#include "foundation/message_texts.h"
+#include "foundation/text_utils.h"
+
+namespace {
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int HexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+void ShowConsoleError(int64_t code, const char16_t* text) {
+    int64_t id = code;
+    if (code >= 1 && code <= 44) id = 0x100000CC + code;
+    else if (code >= 45 && code <= 511) id = 0x100000FA;
+    const char16_t* found = id >= 0 && id <= 0xFFFFFFFF ? GetResText(static_cast<uint32_t>(id)) : nullptr;
+    bool has_found = found && found[0];
+    bool has_text = text && text[0];
+    __tnstrW message;
+    bool with_code = true;
+    if (has_found && !has_text) {
+        message = found;
+        with_code = false;
+    } else if (has_found) {
+        // The text comes from the catalogue: used as a format only when it
+        // holds exactly one text placeholder.
+        message = FormatChecked(found, "w", text);
+    } else if (has_text) {
+        message = text;
+    } else if (code >= 0) {
+        message = u"Undefined error message or load error";
+    } else {
+        with_code = false;
+    }
+    if (with_code) {
+        if (code > 0x0FFFFFFF) message = FormatStr(u"%s[%04X]", message.c_str(), static_cast<unsigned>(code - 0x10000000));
+        else message = FormatStr(u"%s[%d]", message.c_str(), static_cast<int>(code));
+    }
+    Err("%S\n", message.c_str());
+}
+
+int TUtyDicViewCmd::CreateNewDictionary(const char16_t*) {
+    DbgPrintf("CreateNewDictionary: TBD");
+    return -1;
+}
+int TUtyDicViewCmd::MessageDialog(const char16_t*, int) {
+    DbgPrintf("MessageDialog: TBD");
+    return -1;
+}
+void TUtyDicViewCmd::ErrorMessage(const char16_t*) { DbgPrintf("ErrorMessage: TBD"); }
+int TUtyDicViewCmd::SelectWord(const char16_t*) {
+    DbgPrintf("SelectWord: TBD");
+    return -1;
+}
+int TUtyDicViewCmd::SelectJapa(const char16_t*, const Japa&, const Japa&) {
+    DbgPrintf("SelectJapa: TBD");
+    return -1;
+}
+__tnstrW TUtyDicViewCmd::GetFLinkCPath() {
+    DbgPrintf("GetFLinkCPath: TBD");
+    return __tnstrW();
+}
+
+bool QnconvCmd::Run(bool stop_at_non_ascii, const char16_t* log_path, const char16_t* source_name) {
+    source_name_ = source_name;
+    last_report_ = NowMs();
+    fast_mode_ = false;
+    count_ = 0;
+    bool failed = false;
+    if (log_path && log_path[0]) target_->OpenLog(log_path);
+    __tnstrW word;
+    Japa japa;
+    while (source_->ReadNext(word, japa) == 0) {
+        if (word.IsEmpty()) {
+            japa.Clear();
+            continue;
+        }
+        if (stop_at_non_ascii && word.c_str()[0] > 0x7F) break;
+        if (target_->Write(word, japa) == -1) {
+            failed = true;
+            break;
+        }
+        ++count_;
+        bool report = false;
+        if (fast_mode_) {
+            report = NowMs() - last_report_ > report_interval_;
+        } else if (count_ % check_step_ == 0) {
+            int64_t elapsed = NowMs() - last_report_;
+            if (elapsed > report_interval_) {
+                report = true;
+                if (elapsed >= 1000) fast_mode_ = true;
+            }
+        }
+        if (report) {
+            last_report_ = NowMs();
+            if (!Progress()) {
+                failed = true;
+                break;
+            }
+        }
+        japa.Clear();
+    }
+    target_->CloseLog();
+    // What the target still buffers must reach the file before the result
+    // counts as written.
+    if (!failed && source_->GetErrorCode() == 0) target_->Flush();
+    bool result;
+    if (source_->GetErrorCode() != 0) {
+        Out("error=%d filename=%S\n", source_->GetErrorCode(), source_name_.c_str());
+        result = false;
+    } else if (target_->GetErrorCode() == 0) {
+        Progress();
+        result = true;
+    } else {
+        Out("error=%d filename=%S\n", target_->GetErrorCode(), target_name_.c_str());
+        result = false;
+    }
+    total_ += count_;
+    new_ = target_->NewCount();
+    modified_ = target_->ModifiedCount();
+    rejected_ = target_->RejectedCount();
+    return failed ? false : result;
+}
+
+bool QnconvCmd::Progress() {
+    Out("%S (%d%%)\r", FormatNumber(count_).c_str(), source_->GetProgress());
+    return true;
+}
+
+void QnconvCmd::Finish() {
+    if (target_ && target_->KeepsCounters()) {
+        Out("New=%S Modified=%S Defected=%S Recorded=%S\n", FormatNumber(new_).c_str(), FormatNumber(modified_).c_str(),
+            FormatNumber(rejected_).c_str(), FormatNumber(new_ + modified_).c_str());
+    }
+    if (source_) source_->Close();
+    if (!target_) return;
+    auto* native = dynamic_cast<Qarn2*>(target_);
+    if (!dictionary_id_.IsEmpty() && native && native->Native() && dictionary_id_.Length() == 16) {
+        uint8_t id[8];
+        const char16_t* s = dictionary_id_.c_str();
+        for (int i = 0; i < 8; ++i) id[i] = static_cast<uint8_t>(HexValue(s[2 * i]) << 4 | HexValue(s[2 * i + 1]));
+        native->Native()->SetDictionaryId(id);
+    }
+    if (target_->Close() != 0) {
+        Out("error=%d filename=%S\n", target_->GetErrorCode() ? target_->GetErrorCode() : 5, target_name_.c_str());
+        close_failed = true;
+    }
+}
+
+IQnconv* TUtyConvertCmd::CreateDriver(void*, Dictionary* source, Dictionary* target) {
+    struct Driver : QnconvCmd {
+        Driver(TUtyConvertCmd* owner, Dictionary* s, Dictionary* t, const char16_t* id)
+            : QnconvCmd(s, t, id), owner_(owner) {}
+        ~Driver() override {
+            if (close_failed) owner_->NoteCloseFailed();
+        }
+        TUtyConvertCmd* owner_;
+    };
+    return new Driver(this, source, target, dictionary_id_.c_str());
+}
+
+void TUtyConvertCmd::ShowMessage(const char16_t* text, const char16_t*, int) { Out("%S\n", text ? text : u""); }
+
+bool TUtyConvertCmd::PrepareFiles(DicPair& pair, bool, int source_format, int target_format, ConvertParam& param) {
+    if (source_format == kFormatAuto) {
+        int type = GetDicFileTypeEx(source_path.c_str(), nullptr);
+        if (type == kTypeUnknown) {
+            ShowConsoleError(0x100000E8, source_path.c_str());
+            return false;
+        }
+        if (type == kTypeUnreadable) {
+            ShowConsoleError(0x100000CD, source_path.c_str());
+            return false;
+        }
+        source_format = type;
+    }
+    param.source_format = source_format;
+    param.target_format = target_format;
+    pair.side[0].reset(OpenSide(source_format, false, source_path.c_str()));
+    if (pair.side[0]) pair.side[1].reset(OpenSide(target_format, true, target_path.c_str()));
+    if (!pair.side[0] || !pair.side[1]) {
+        pair.Reset();
+        return false;
+    }
+    return true;
+}
+
+Dictionary* TUtyConvertCmd::OpenSide(int format, bool for_writing, const char16_t* path) {
+    std::unique_ptr<Dictionary> dic(CreateFormatDictionary(format));
+    if (!dic) {
+        // A type without a format object (a word list, an EPWING book...)
+        // cannot be converted here.
+        ShowConsoleError(28, path);
+        return nullptr;
+    }
+    dic->text_code = for_writing ? target_text_code : source_text_code;
+    int rc;
+    if (!for_writing) {
+        rc = dic->Open(path, kDicModeReadView);
+    } else if (format == kFormatQarn) {
+        if (CreateNativeDic(path, language_id ? language_id : 0xFFFFFFFFu) != 0) {
+            Err("ファイル作成ができませんでした\n");
+            return nullptr;
+        }
+        rc = dic->Open(path, kDicModeAppend);
+    } else {
+        rc = dic->Open(path, kDicModeCreate);
+    }
+    if (rc == -1) {
+        ShowConsoleError(dic->GetErrorCode(), path);
+        return nullptr;
+    }
+    return dic.release();
+}

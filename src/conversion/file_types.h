@@ -1,0 +1,32 @@
+// What a file is, as a dictionary: GetDicFileTypeEx decides by extension,
+// by a native header, and by the first lines of a text file; NewTextFormat
+// makes the text-format object of a mirrored text type.
+//
+// Type codes are the converter's format codes (format_dictionary.h) plus 2
+// (word list with parts of speech), 3 (level list), 7 (EPWING catalog), 26
+// (dictionary configuration file), -1 not recognised and -2 not readable
+// as a text file. Dictionaries of the older generations (18, 19) need their
+// access libraries, which this build does not have: such files fall through
+// to the text tests.
+//
+// Threads: safe from any thread; nothing is changed on disk.
+#pragma once
+
+#include "conversion/format_dictionary.h"
+
+inline constexpr int kTypeWordList = 2;
+inline constexpr int kTypeLevelList = 3;
+inline constexpr int kTypeEpwing = 7;
+inline constexpr int kTypeConfig = 26;
+inline constexpr int kTypeUnknown = -1;
+inline constexpr int kTypeUnreadable = -2;
+
+// `second` (may be null) becomes 0 when the file is a native dictionary of
+// a type the engine does not support (the answer is then -1), else -1.
+int GetDicFileTypeEx(const char16_t* path, int* second);
+int GetDicFileType(const char16_t* path);
+bool IsMirroredTextType(const char16_t* path);
+// With a path the file's tested type wins unless it is 1 and `type` is
+// nonzero. 4 CSVFile, 5 ExtQarnText (option bit 0), 20 TSVFile, 25
+// ExtQarnText2; others null.
+Dictionary* NewTextFormat(const char16_t* path, int type);

@@ -1,0 +1,99 @@
+// The converter's seam to the native dictionary engine. The converter, the
+// check services and the console tool reach native dictionaries only through
+// these two interfaces, so that they build and run before (and without) the
+// engine's dictionary object: the engine installs its NativeDicEngine at
+// start-up; while none is installed every native open fails with error 1
+// (no such file) or 28 (this build cannot open native dictionaries), and
+// nothing is created.
+//
+// NativeDicFile: one open native dictionary, as the converter uses it (walk
+// in key order, merge an entry, counters, the dictionary id) and as the
+// check services use it (header version and type, the block checks).
+//
+// DicCheckLinks, DicCheckBlocks, DicRepairBlocks: the structure check, the
+// data-block check and the re-packing optimisation of a native dictionary;
+// the engine's object does the work, the hooks decide on cancelling and
+// progress and receive the printed findings.
+//
+// Ownership: the installed engine is not owned (it lives for the process);
+// files from Open belong to the caller. Threads: one thread at a time per
+// file; installing the engine happens before any use.
+#pragma once
+
+#include <cstdint>
+
+#include "dictionary/japa.h"
+#include "foundation/strings.h"
+
+// The console hooks of a check (cancel, progress pacing) and its output.
+class DicCheckHooks {
+public:
+    virtual ~DicCheckHooks() = default;
+    virtual bool CancelRequested() { return false; }
+    virtual bool ProgressDue() { return true; }
+    virtual void ProgressStart() {}
+    virtual bool StopAfterFault() { return false; }
+    // A finding or progress text, UTF-8.
+    virtual void Print(const char* text) {}
+};
+
+// The record handed to the optimisation's callback: code 6 progress (with
+// `percent`), 7 may I stop, 11 done, 12 stopped, 13 failure of `kind` (0
+// data left in the temporary buffer, 1 free blocks remain, 2 disk error).
+struct DicRepairRecord {
+    int (*function)(DicRepairRecord* record, int code) = nullptr;
+    int percent = 0;
+    int kind = 0;
+    void* user = nullptr;
+};
+
+class NativeDicFile {
+public:
+    virtual ~NativeDicFile() = default;
+    virtual int ReadNext(__tnstrW& word, Japa& japa) = 0;
+    // Merges an entry into the dictionary: 0, or -1 (error number kept).
+    virtual int Write(const char16_t* word, const Japa& japa) = 0;
+    virtual int ErrorCode() const = 0;
+    virtual int Progress() = 0;
+    virtual int64_t FileSize() = 0;
+    virtual int NewCount() const = 0;
+    virtual int ModifiedCount() const = 0;
+    virtual int RejectedCount() const = 0;
+    // The 8 bytes of the dictionary id at header offset 216 (in memory; the
+    // close writes the header of a changed dictionary).
+    virtual void SetDictionaryId(const uint8_t id[8]) = 0;
+    virtual int Close() = 0;
+
+    virtual uint16_t HeaderVersion() const = 0;
+    virtual uint8_t HeaderTypeFlags() const = 0;
+    virtual int CheckLinks(DicCheckHooks* hooks, bool repair) = 0;
+    virtual int CheckBlocks(DicCheckHooks* hooks) = 0;
+    virtual int RepairBlocks(DicRepairRecord* record) = 0;
+};
+
+class NativeDicEngine {
+public:
+    virtual ~NativeDicEngine() = default;
+    // Open modes: 1 read-only, 3 read-write (created when missing), 0x10
+    // read-write falling back to read-only (for checks). Null with the
+    // engine's error number in *error.
+    virtual NativeDicFile* Open(const char16_t* path, int mode, uint32_t lang_id, int* error) = 0;
+    // Makes an empty native dictionary at the path, replacing a file there;
+    // 0 or the engine's error number.
+    virtual int Create(const char16_t* path, uint32_t lang_id) = 0;
+};
+
+void SetNativeDicEngine(NativeDicEngine* engine);
+NativeDicEngine* GetNativeDicEngine();
+
+// Opens through the installed engine; without one: error 1 for a missing
+// file, else 28.
+NativeDicFile* OpenNativeDic(const char16_t* path, int mode, uint32_t lang_id, int* error);
+int CreateNativeDic(const char16_t* path, uint32_t lang_id);
+
+// 0 sound, -1 a fault was found, -3 cancelled.
+int DicCheckLinks(NativeDicFile* dic, DicCheckHooks* hooks, bool repair);
+// 0 sound, -1 faults found, -2 read error, -3 cancelled.
+int DicCheckBlocks(NativeDicFile* dic, DicCheckHooks* hooks);
+// 0 on success, -1 on failure (after reporting code 13).
+int DicRepairBlocks(NativeDicFile* dic, DicRepairRecord* record);

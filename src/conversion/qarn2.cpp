@@ -1,0 +1,62 @@
+#include "conversion/qarn2.h"
+
+Qarn2::~Qarn2() { Qarn2::Close(); }
+
+int Qarn2::Open(const char16_t* path, int mode) {
+    Close();
+    error_ = 0;
+    if (!path || !path[0]) return Fail(kDicErrNotFound);
+    path_ = path;
+    int kind = mode & 3;
+    if (kind == kDicModeCreate || kind == 0) return Fail(kDicErrUnsupported);
+    int error = 0;
+    file_.reset(OpenNativeDic(path, kind == kDicModeRead ? 1 : 3, lang_id_, &error));
+    if (!file_) return Fail(error ? error : kDicErrUnsupported);
+    return 0;
+}
+
+int Qarn2::Attach(NativeDicFile* dic, int mode) {
+    Close();
+    error_ = 0;
+    if (!dic || ((mode & 3) != kDicModeRead && (mode & 3) != kDicModeAppend)) return Fail(22);
+    attached_ = dic;
+    return 0;
+}
+
+int Qarn2::ReadNext(__tnstrW& word, Japa& japa) {
+    NativeDicFile* dic = Live();
+    if (!dic) return Fail(22);
+    int rc = dic->ReadNext(word, japa);
+    error_ = dic->ErrorCode();
+    return rc;
+}
+
+int Qarn2::Write(const char16_t* word, const Japa& japa) {
+    NativeDicFile* dic = Live();
+    if (!dic) return Fail(22);
+    int rc = dic->Write(word, japa);
+    error_ = dic->ErrorCode();
+    TakeCounters();
+    return rc;
+}
+
+void Qarn2::TakeCounters() {
+    NativeDicFile* dic = Live();
+    new_count_ = dic->NewCount();
+    modified_count_ = dic->ModifiedCount();
+    rejected_count_ = dic->RejectedCount();
+}
+
+int Qarn2::Close() {
+    if (attached_) {
+        TakeCounters();
+        attached_ = nullptr;
+        return 0;
+    }
+    if (!file_) return 0;
+    TakeCounters();
+    int rc = file_->Close();
+    if (rc != 0 && error_ == 0) error_ = file_->ErrorCode();
+    file_.reset();
+    return rc;
+}

@@ -1,0 +1,44 @@
+// Qarn2 (0): the native dictionary as a converter format object, over the
+// engine seam of native_engine.h. Reading walks the dictionary in key order;
+// writing merges each entry (the engine counts new, changed and refused
+// entries, so KeepsCounters answers true). Mode 1 and 17 open read-only,
+// mode 3 read-write (the file is created when missing), mode 2 is refused.
+//
+// Ownership: owns the open native file. Threads: one at a time.
+#pragma once
+
+#include <memory>
+
+#include "conversion/format_dictionary.h"
+#include "conversion/native_engine.h"
+
+class Qarn2 : public Dictionary {
+public:
+    Qarn2() : Dictionary(kFormatQarn) {}
+    ~Qarn2() override;
+
+    void SetLangProc(uint32_t id) { lang_id_ = id; }
+    int Open(const char16_t* path, int mode) override;
+    int ReadNext(__tnstrW& word, Japa& japa) override;
+    int Write(const char16_t* word, const Japa& japa) override;
+    int Close() override;
+    int GetProgress() override { return Live() ? Live()->Progress() : 0; }
+    int64_t FileSize() override { return Live() ? Live()->FileSize() : 0; }
+    bool KeepsCounters() const override { return true; }
+
+    // Works on a dictionary someone else opened (mode 1 reading, 3
+    // writing); the object is not owned and stays open after Close.
+    int Attach(NativeDicFile* dic, int mode);
+
+    // The open native dictionary, null while closed.
+    NativeDicFile* Native() const { return file_ ? file_.get() : attached_; }
+
+private:
+    void TakeCounters();
+
+    NativeDicFile* Live() const { return Native(); }
+
+    std::unique_ptr<NativeDicFile> file_;
+    NativeDicFile* attached_ = nullptr;
+    uint32_t lang_id_ = 0;
+};

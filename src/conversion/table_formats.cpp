@@ -1,0 +1,185 @@
+#include "conversion/table_formats.h"
+
+namespace {
+
+// The level field: leading decimal digits, bounded.
+int ParseLevel(const std::u16string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t')) ++i;
+    long value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i] - u'0');
+        if (value > 0xFFFF) break;
+    }
+    return static_cast<int>(value);
+}
+
+bool NonZero(const std::u16string& text) { return ParseLevel(text) != 0; }
+
+}  // namespace
+
+bool EntryFromFields(const std::vector<std::u16string>& fields, __tnstrW& word, Japa& japa) {
+    if (fields.empty()) return false;
+    word.AssignWideString(fields[0]);
+    if (fields.size() == 1) {
+        japa.translation = u"?";
+        return true;
+    }
+    japa.translation.AssignWideString(fields[1]);
+    if (fields.size() > 2) japa.example.AssignWideString(fields[2]);
+    if (fields.size() > 3) japa.attribute = static_cast<uint8_t>((japa.attribute & 0xF0) | (ParseLevel(fields[3]) & 0x0F));
+    if (fields.size() > 4 && NonZero(fields[4])) japa.attribute |= 0x20;
+    if (fields.size() > 5 && NonZero(fields[5])) japa.attribute |= 0x40;
+    if (fields.size() > 6) japa.pronunciation.AssignWideString(fields[6]);
+    return true;
+}
+
+int CSVFile::SplitFields(std::u16string_view text, std::vector<std::u16string>& fields) {
+    fields.clear();
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && fields.size() < kMaxFields) {
+        while (i < n && (text[i] == u' ' || text[i] == u'\t')) ++i;
+        if (i >= n) break;
+        std::u16string field;
+        if (text[i] == u'"') {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (text[i] == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        field.push_back(u'"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                field.push_back(text[i++]);
+            }
+            fields.push_back(std::move(field));
+            if (!closed) return static_cast<int>(fields.size() - 1);
+            if (i < n && text[i] == u',') ++i;
+            continue;
+        }
+        if (text[i] == u',') {
+            ++i;
+            fields.emplace_back();
+            continue;
+        }
+        size_t end = text.find(u',', i);
+        if (end == std::u16string_view::npos) end = n;
+        fields.emplace_back(text.substr(i, end - i));
+        i = end < n ? end + 1 : n;
+    }
+    return -1;
+}
+
+int CSVFile::ReadNext(__tnstrW& word, Japa& japa) {
+    std::u16string_view line;
+    if (NextTextLine(line) != 0) return -1;
+    record_.assign(line);
+    for (;;) {
+        int open = SplitFields(record_, fields_);
+        if (open < 0 || record_.size() > kMaxRecordUnits) break;
+        // A quoted field runs on: the next line that is not empty joins it.
+        if (NextTextLine(line) != 0) {
+            if (error_ != kDicErrNone) return -1;
+            break;
+        }
+        if (open != 0) record_.push_back(u'\n');
+        record_.append(line);
+    }
+    error_ = 0;
+    return EntryFromFields(fields_, word, japa) ? 0 : -1;
+}
+
+int CSVFile::Write(const char16_t* word, const Japa& japa) {
+    error_ = 0;
+    // Inner quotes are doubled; every line break becomes one line end of
+    // the file (read back as LF).
+    auto quoted = [this](std::u16string_view text) {
+        if (!Put(u"\"")) return false;
+        size_t start = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            char16_t c = text[i];
+            if (c == u'"') {
+                if (!Put(text.substr(start, i + 1 - start)) || !Put(u"\"")) return false;
+                start = i + 1;
+            } else if (c == u'\r' || c == u'\n') {
+                if (!Put(text.substr(start, i - start)) || !PutLineEnd()) return false;
+                if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+                start = i + 1;
+            }
+        }
+        return Put(text.substr(start)) && Put(u"\"");
+    };
+    char16_t numbers[16];
+    int level = japa.attribute & 0x0F;
+    int k = 0;
+    numbers[k++] = u',';
+    if (level >= 10) numbers[k++] = static_cast<char16_t>(u'0' + level / 10);
+    numbers[k++] = static_cast<char16_t>(u'0' + level % 10);
+    numbers[k++] = u',';
+    numbers[k++] = (japa.attribute & 0x20) ? u'1' : u'0';
+    numbers[k++] = u',';
+    numbers[k++] = (japa.attribute & 0x40) ? u'1' : u'0';
+    numbers[k++] = u',';
+    if (!quoted(word ? std::u16string_view(word) : std::u16string_view()) || !Put(u",") ||
+        !quoted(japa.translation.view()) || !Put(u",") || !quoted(japa.example.view()) ||
+        !Put(std::u16string_view(numbers, k)) || !quoted(japa.pronunciation.view()) || !PutLineEnd())
+        return Fail(kDicErrReadWrite);
+    return 0;
+}
+
+int TSVFile::ReadNext(__tnstrW& word, Japa& japa) {
+    std::u16string_view line;
+    if (NextTextLine(line) != 0) return -1;
+    fields_.clear();
+    fields_.emplace_back();
+    for (size_t i = 0; i < line.size(); ++i) {
+        char16_t c = line[i];
+        if (c == u'\t') {
+            if (fields_.size() >= CSVFile::kMaxFields) break;
+            fields_.emplace_back();
+            continue;
+        }
+        if (c == u'\\' && i + 1 < line.size()) {
+            char16_t e = line[++i];
+            if (e == u't') c = u'\t';
+            else if (e == u'n') {
+                fields_.back().append(u"\r\n");
+                continue;
+            } else c = e;
+        }
+        fields_.back().push_back(c);
+    }
+    return EntryFromFields(fields_, word, japa) ? 0 : -1;
+}
+
+int TSVFile::Write(const char16_t* word, const Japa& japa) {
+    error_ = 0;
+    auto field = [this](std::u16string_view text) {
+        size_t start = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            char16_t c = text[i];
+            const char16_t* escape = nullptr;
+            if (c == u'\\') escape = u"\\\\";
+            else if (c == u'\t') escape = u"\\t";
+            else if (c == u'\r' || c == u'\n') escape = u"\\n";
+            else continue;
+            if (!Put(text.substr(start, i - start)) || !Put(escape)) return false;
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            start = i + 1;
+        }
+        return Put(text.substr(start));
+    };
+    int level = japa.attribute & 0x0F;
+    __tnstrW numbers = FormatStr(u"\t%d\t%d\t%d\t", level, (japa.attribute & 0x20) ? 1 : 0, (japa.attribute & 0x40) ? 1 : 0);
+    if (!field(word ? std::u16string_view(word) : std::u16string_view()) || !Put(u"\t") ||
+        !field(japa.translation.view()) || !Put(u"\t") || !field(japa.example.view()) || !Put(numbers.view()) ||
+        !field(japa.pronunciation.view()) || !PutLineEnd())
+        return Fail(kDicErrReadWrite);
+    return 0;
+}

@@ -1,0 +1,87 @@
+// Helpers of the converter tests: a private temporary folder, files written
+// and read as bytes, and entries read whole from a format object.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "conversion/format_dictionary.h"
+
+struct TestEntry {
+    std::u16string word, trans, example, pron;
+    int attr = 0;
+    bool operator==(const TestEntry& o) const {
+        return word == o.word && trans == o.trans && example == o.example && pron == o.pron && attr == o.attr;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const TestEntry& e) {
+    return os << "{" << U16ToUtf8(e.word) << "|" << U16ToUtf8(e.trans) << "|" << U16ToUtf8(e.example) << "|"
+              << U16ToUtf8(e.pron) << "|" << e.attr << "}";
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/qarn-conv-XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~TempFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    std::u16string File16(const std::string& name) const { return Utf8ToU16(File(name)); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Reads every entry; `error` receives the error number at the end.
+inline std::vector<TestEntry> ReadAll(Dictionary& dic, int* error = nullptr) {
+    std::vector<TestEntry> out;
+    __tnstrW word;
+    Japa japa;
+    while (dic.ReadNext(word, japa) == 0) {
+        out.push_back({word.ToWideString(), japa.translation.ToWideString(), japa.example.ToWideString(),
+                       japa.pronunciation.ToWideString(), japa.attribute});
+        japa.Clear();
+    }
+    if (error) *error = dic.GetErrorCode();
+    return out;
+}
+
+inline std::vector<TestEntry> ReadFile(int format, const std::u16string& path, int* error = nullptr) {
+    std::unique_ptr<Dictionary> dic(CreateFormatDictionary(format));
+    if (!dic || dic->Open(path.c_str(), kDicModeRead) != 0) return {};
+    return ReadAll(*dic, error);
+}
+
+inline bool WriteFile(int format, const std::u16string& path, const std::vector<TestEntry>& entries) {
+    std::unique_ptr<Dictionary> dic(CreateFormatDictionary(format));
+    if (!dic || dic->Open(path.c_str(), kDicModeCreate) != 0) return false;
+    for (const TestEntry& e : entries) {
+        Japa japa;
+        japa.translation.AssignWideString(e.trans);
+        japa.example.AssignWideString(e.example);
+        japa.pronunciation.AssignWideString(e.pron);
+        japa.attribute = static_cast<uint8_t>(e.attr);
+        if (dic->Write(e.word.c_str(), japa) != 0) return false;
+    }
+    return dic->Close() == 0;
+}

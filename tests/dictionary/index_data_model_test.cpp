@@ -1,0 +1,149 @@
+// The joined index and data layers against a std::map model: random keys
+// (some sharing long prefixes, some bodies in the long form) inserted,
+// replaced and erased, with every walk and lookup compared after each phase
+// and an integrity walk over the file after close and reopen.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dic_session.h"
+#include "dic_test_util.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kKeys = 40000;  // the sanitizer builds run the same phases on fewer keys
+#else
+constexpr int kKeys = 100000;
+#endif
+
+using Model = std::map<std::string, std::u16string>;
+
+std::string RandomKey(std::mt19937& rng) {
+    static const char* stems[] = {"a", "ab", "abc", "b", "ba", "x", "xy", "k", "kq", "z"};
+    std::string k = stems[rng() % 10];
+    int length = 1 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < length; ++i) k += static_cast<char>(0x21 + rng() % 0xDE);
+    return k;
+}
+
+std::u16string RandomText(std::mt19937& rng, int round) {
+    // One body in 2000 is long enough for the long form.
+    size_t length = rng() % 2000 == 0 ? 64600 + rng() % 200 : 1 + rng() % 40;
+    std::u16string t(length, u'a');
+    for (size_t i = 0; i < length && i < 64; ++i) t[i] = static_cast<char16_t>(u'a' + (rng() + round) % 26);
+    return t;
+}
+
+std::u16string Translation(Japa& e) { return std::u16string(e.translation.c_str(), e.translation.Length()); }
+
+void ExpectEqualsModel(IndexData& dic, const Model& model, std::mt19937& rng) {
+    // Forward walk.
+    ASSERT_EQ(dic.Jump(nullptr, false, true), 0);
+    __tnstrbufA key;
+    Japa entry;
+    auto it = model.begin();
+    for (;;) {
+        int r = dic.NextRecord(&key, &entry);
+        ASSERT_GE(r, -2) << "error " << dic.error();
+        ASSERT_NE(r, -1) << "error " << dic.error();
+        if (r == -2) break;
+        if (r == 0) continue;
+        ASSERT_NE(it, model.end()) << "extra key " << key.c_str();
+        ASSERT_EQ(std::string(key.c_str()), it->first);
+        ASSERT_EQ(Translation(entry), it->second) << it->first;
+        ++it;
+    }
+    ASSERT_TRUE(it == model.end()) << "walk ended before " << it->first << " (" << std::distance(model.begin(), it)
+                                   << " of " << model.size() << ")";
+    // Backward walk.
+    ASSERT_EQ(dic.Jump(nullptr, true, true), 0);
+    auto rit = model.rbegin();
+    for (;;) {
+        int r = dic.PrevRecord(&key, nullptr);
+        ASSERT_NE(r, -1) << "error " << dic.error();
+        if (r == -2) break;
+        if (r == 0) continue;
+        ASSERT_NE(rit, model.rend());
+        ASSERT_EQ(std::string(key.c_str()), rit->first);
+        ++rit;
+    }
+    ASSERT_TRUE(rit == model.rend()) << "walk ended after " << rit->first;
+    // Exact lookups of present keys and nearest lookups of random probes.
+    std::vector<const std::string*> keys;
+    for (auto& kv : model) keys.push_back(&kv.first);
+    for (int i = 0; i < 3000 && !keys.empty(); ++i) {
+        const std::string& k = *keys[rng() % keys.size()];
+        ASSERT_EQ(dic.Search(K(k.c_str())), 1);
+        ASSERT_EQ(std::string(reinterpret_cast<char*>(dic.position()->key)), k);
+        ASSERT_EQ(dic.ReadRecord(&entry), 0);
+        ASSERT_EQ(Translation(entry), model.at(k));
+    }
+    for (int i = 0; i < 3000; ++i) {
+        std::string probe = RandomKey(rng);
+        auto lb = model.lower_bound(probe);
+        int r = dic.Search(K(probe.c_str()));
+        if (lb == model.end()) {
+            ASSERT_EQ(r, 0) << probe;
+        } else {
+            ASSERT_EQ(r, 1) << probe;
+            ASSERT_EQ(std::string(reinterpret_cast<char*>(dic.position()->key)), lb->first);
+        }
+    }
+}
+
+void ReopenAndCheck(DicSession& s, const std::u16string& path, const std::string& path8, const Model& model,
+                    std::mt19937& rng) {
+    ASSERT_EQ(s.Close(), 0);
+    std::vector<std::string> keys;
+    ASSERT_EQ(CheckDictionaryFile(path8, &keys), "");
+    ASSERT_EQ(keys.size(), model.size());
+    ASSERT_EQ(s.Open(path), 0) << s.dic.error();
+    EXPECT_EQ(s.dic.data()->record_count(), model.size());
+    ExpectEqualsModel(s.dic, model, rng);
+}
+
+TEST(IndexDataModel, RandomInsertReplaceEraseMatchesMap) {
+    TempFolder tmp;
+    std::u16string path = tmp.File16("model.dic");
+    std::string path8 = tmp.File("model.dic");
+    DicSession s;
+    ASSERT_EQ(s.Create(path), 0);
+    std::mt19937 rng(7);
+    Model model;
+    while (model.size() < static_cast<size_t>(kKeys)) {
+        std::string k = RandomKey(rng);
+        std::u16string t = RandomText(rng, 0);
+        ASSERT_EQ(s.Put(k, t), 0) << "error " << s.dic.error();
+        model[k] = t;
+    }
+    ExpectEqualsModel(s.dic, model, rng);
+    ReopenAndCheck(s, path, path8, model, rng);
+
+    // Replace half, some moving between the normal and the long form.
+    std::vector<std::string> keys;
+    for (auto& kv : model) keys.push_back(kv.first);
+    std::shuffle(keys.begin(), keys.end(), rng);
+    for (size_t i = 0; i < keys.size() / 2; ++i) {
+        std::u16string t = RandomText(rng, 1);
+        ASSERT_EQ(s.Put(keys[i], t), 0) << "error " << s.dic.error();
+        model[keys[i]] = t;
+    }
+    ExpectEqualsModel(s.dic, model, rng);
+    ReopenAndCheck(s, path, path8, model, rng);
+
+    // Erase half.
+    std::shuffle(keys.begin(), keys.end(), rng);
+    for (size_t i = 0; i < keys.size() / 2; ++i) {
+        ASSERT_EQ(s.Erase(keys[i]), 1) << keys[i] << " error " << s.dic.error();
+        model.erase(keys[i]);
+    }
+    ExpectEqualsModel(s.dic, model, rng);
+    ReopenAndCheck(s, path, path8, model, rng);
+    ASSERT_EQ(s.Close(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// Runs the built qnconv32 over a table of command lines in a scratch folder
+// and compares its exit code, standard output and standard error.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const char* const kUsage =
+    "qnutil Ver.5.0.0\n"
+    "\n"
+    "qnutil [option(s)] [dictionary filename(s)]\n"
+    "   -k filename : 辞書チェック\n"
+    "   -o filename : 辞書の最適化\n"
+    "   -c filename1:format filename2:format : 辞書の変換\n"
+    "     format: auto, qarn, qarn-text, qarn-oneline\n"
+    "   -ini ini-filename : 使用する変換設定のあるファイル名\n"
+    "   -save save-filename : 現在の変換設定を保存するファイル名\n"
+    " ※詳細はqnutil.htmlをご覧ください\n";
+
+const char* const kTimeLine = "[0-9]+\\.[0-9]{3} \\[sec\\]\n";
+constexpr const char* kAbsent = "\x01" "absent";
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+};
+
+struct CliCase {
+    const char* name;
+    std::vector<std::string> args;
+    int code;
+    std::string out;  // a regular expression over the whole output
+    std::string err;  // exact
+    std::vector<std::pair<std::string, std::string>> files = {};  // after the run; kAbsent: no file
+};
+
+class Qnconv32 : public ::testing::TestWithParam<CliCase> {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qarn-cli-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        Write("a.txt", "apple /// りんご\nbook /// 本 \\ 書物\n");
+        Write("list.csv", "\"a\",\"b\",\"\",2,1,0,\"\"\n");
+        Write("fake.dic", "not a dictionary at all");
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    void Write(const std::string& name, const std::string& bytes) {
+        std::ofstream out(dir_ + "/" + name, std::ios::binary);
+        out << bytes;
+    }
+
+    Result Run(const std::vector<std::string>& args) {
+        std::string exe = std::string(QARN_BIN_DIR) + "/qnconv32";
+        std::vector<char*> argv{exe.data()};
+        std::vector<std::string> copy = args;
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::string out_path = dir_ + "/.stdout", err_path = dir_ + "/.stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // The tool works in the scratch folder with a settings tree of its own.
+        std::string cfg = "XDG_CONFIG_HOME=" + dir_ + "/.config";
+        std::vector<std::string> env_strings{cfg, "HOME=" + dir_, "LANG=C.UTF-8"};
+        std::vector<char*> env;
+        for (std::string& e : env_strings) env.push_back(e.data());
+        env.push_back(nullptr);
+        std::string here = dir_;
+        char old[4096];
+        EXPECT_TRUE(getcwd(old, sizeof old));
+        EXPECT_EQ(chdir(here.c_str()), 0);
+        pid_t pid = 0;
+        Result r;
+        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), env.data()) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        EXPECT_EQ(chdir(old), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        r.out = Slurp(out_path);
+        r.err = Slurp(err_path);
+        return r;
+    }
+
+    std::string dir_;
+};
+
+std::string Esc(const std::string& literal) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(literal, special, R"(\$&)");
+}
+
+const std::string kUsageRe = Esc(kUsage);
+const std::string kTime = kTimeLine;
+const std::string kProgress = "([0-9,]+ \\([0-9]+%\\)\r)+";
+
+const CliCase kCases[] = {
+    {"NoArguments", {}, 1, kUsageRe, ""},
+    {"HelpShort", {"-h"}, 0, kUsageRe, ""},
+    {"HelpQuestion", {"-?"}, 0, kUsageRe, ""},
+    {"HelpLong", {"-help", "-k"}, 0, kUsageRe, ""},
+    {"BadOption", {"-x"}, 1, "", "オプションに誤りがあります.\n"},
+    {"DashAlone", {"-", "-k", "a.dic"}, 1, "", "オプションに誤りがあります.\n"},
+    {"UpperCaseId", {"-ID", "0123456789abcdef", "-k", "x.dic"}, 1, "", "オプションに誤りがあります.\n"},
+    {"SlashIsAFile", {"/k"}, 1, kUsageRe, ""},
+    {"CheckWithoutFile", {"-k"}, 1, "", "ファイルが指定されていません"},
+    {"CheckMissingFile", {"-k", "missing.dic"}, 31, "Cannot open : missing\\.dic : 1\n", ""},
+    {"CheckNotNative", {"-k", "fake.dic"}, 31, "Cannot open : fake\\.dic : 28\n", ""},
+    {"CheckStopsAtFirstFailure", {"-k", "fake.dic", "missing.dic"}, 31, "Cannot open : fake\\.dic : 28\n", ""},
+    {"OptimizeFails", {"-o", "fake.dic"}, 1, "Cannot open : fake\\.dic : 28\n", ""},
+    {"CheckIdNotCheckedWithoutConvert", {"-id", "12", "-k", "missing.dic"}, 31, "Cannot open : missing\\.dic : 1\n", ""},
+    {"ConvertOneFile", {"-c", "a.txt"}, 1, "", "Two files are needed to convert.\n"},
+    {"ConvertUnknownWord", {"-c", "a.txt:foo", "b.txt"}, 1, "", "format error: foo\n", {{"b.txt", kAbsent}}},
+    {"ConvertTwoWords", {"-c", "a.txt:qarn:utf8", "b.txt"}, 1, "", "format error: qarn:utf8\n"},
+    {"ConvertShortName", {"-c", "ab", "b.txt"}, 1, "", "too short filename: ab\n"},
+    {"ConvertToJiro", {"-c", "a.txt", "b.txt:jiro"}, 1, "", "Not supported format for output: auto and jiro\n"},
+    {"IdTooShort", {"-c", "a.txt", "b.txt", "-id", "0123"}, 1, "", "Dictionary ID must be 16 characters.\n"},
+    {"IdNotHex", {"-c", "a.txt", "b.txt", "-id", "0123456789abcdeg"}, 1, "",
+     "Dictionary ID must be hex character [0-9a-f].\n"},
+    {"IdIgnoredForText", {"-c", "a.txt", "b.txt", "-id", "0123456789ABCDEF"}, 0, kProgress + kTime, "",
+     {{"b.txt", "apple /// りんご\nbook /// 本 \\ 書物\n"}}},
+    {"ConvertToCsv", {"-C", "a.txt", "b.csv"}, 0, kProgress + kTime, "",
+     {{"b.csv", "\"apple\",\"りんご\",\"\",0,0,0,\"\"\n\"book\",\"本\n書物\",\"\",0,0,0,\"\"\n"}}},
+    {"ConvertCsvToOneLine", {"-c", "list.csv:csv", "out:qarn-oneline"}, 0, kProgress + kTime, "", {{"out", "a /// b\n"}}},
+    {"AutoTargetWithoutExtension", {"-c", "list.csv", "out"}, 0, kProgress + kTime, "", {{"out", "a /// b\n"}}},
+    {"AutoTargetXml", {"-c", "list.csv", "out.XML"}, 0, kProgress + kTime, "",
+     {{"out.XML", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<qarn-dictionary>\n"
+                  "<entry attr=\"34\"><word>a</word><trans>b</trans></entry>\n</qarn-dictionary>\n"}}},
+    {"ConvertToTwoLine", {"-c", "a.txt", "two.txt:qarn-text"}, 0, kProgress + kTime, "",
+     {{"two.txt", "apple\nりんご\nbook\n本 \\ 書物\n"}}},
+    {"ConvertToUtf16", {"-c", "list.csv", "u.txt:ut16"}, 0, kProgress + kTime, "",
+     {{"u.txt", std::string("\xFF\xFE" "a\0 \0/\0/\0/\0 \0b\0\n\0", 18)}}},
+    {"ConvertFullDisk", {"-c", "a.txt", "/dev/full", "-k"}, 1, "error=5 filename=/dev/full\n", ""},
+    {"ConvertOntoItself", {"-c", "a.txt", "./a.txt"}, 1, "", "変換元または変換先と同じファイルは指定できません\n",
+     {{"a.txt", "apple /// りんご\nbook /// 本 \\ 書物\n"}}},
+    {"ConvertMissingSource", {"-c", "missing.txt", "b.txt", "-k"}, 1, "", "ファイルが見つかりません。\nmissing.txt[00CD]\n",
+     {{"b.txt", kAbsent}}},
+    {"ConvertUnwritableTarget", {"-c", "a.txt", "nofolder/b.txt", "-k"}, 1, "",
+     "ファイルが見つかりません。\nnofolder/b.txt[1]\n"},
+    {"ConvertToNativeNeedsTheEngine", {"-c", "a.txt", "b.dic", "-k"}, 1, "", "ファイル作成ができませんでした\n",
+     {{"b.dic", kAbsent}}},
+    {"ConvertThenCheckTarget", {"-c", "a.txt", "b.csv", "-k"}, 31, kProgress + "Cannot open : b\\.csv : 28\n", ""},
+    {"UnknownLanguage", {"-lang", "klingon", "-c", "a.txt", "b.txt"}, 0, kUsageRe, "Unknown language: klingon\n",
+     {{"b.txt", kAbsent}}},
+    {"KnownLanguage", {"-lang", "czech", "-c", "a.txt", "b.txt"}, 0, kProgress + kTime, ""},
+    {"SaveSettings", {"-save", "s.ini"}, 0, "Saved to s\\.ini\n" + kTime, ""},
+    {"SaveWithoutName", {"-save"}, 1, kUsageRe, ""},
+    {"IniMissing", {"-ini", "none.ini", "-k", "x.dic"}, 1, "", "Find not found: none.ini\n"},
+};
+
+TEST_P(Qnconv32, AnswersAsSpecifiedForTheCommandLine) {
+    const CliCase& c = GetParam();
+    Result r = Run(c.args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_TRUE(std::regex_match(r.out, std::regex(c.out))) << "stdout: [" << r.out << "]";
+    EXPECT_EQ(r.err, c.err);
+    for (const auto& [file, expected] : c.files) {
+        bool exists = access((dir_ + "/" + file).c_str(), F_OK) == 0;
+        if (expected == kAbsent) {
+            EXPECT_FALSE(exists) << file;
+        } else {
+            EXPECT_EQ(Slurp(dir_ + "/" + file), expected) << file;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, Qnconv32, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Qnconv32Files : public Qnconv32 {};
+
+TEST_F(Qnconv32Files, SavedSettingsAreAnIniFileWithTheConvertSection) {
+    Result r = Run({"-save", "s.ini"});
+    ASSERT_EQ(r.code, 0);
+    std::string bytes = Slurp(dir_ + "/s.ini");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");  // UTF-16LE with its mark
+    std::string ascii;
+    for (size_t i = 2; i < bytes.size(); i += 2) ascii.push_back(bytes[i]);
+    EXPECT_NE(ascii.find("[Convert]"), std::string::npos);
+    EXPECT_EQ(ascii.find("FileHistory1"), std::string::npos);
+    // The saved file is then usable as the settings of a conversion.
+    EXPECT_EQ(Run({"-ini", "s.ini", "-c", "a.txt", "b.txt"}).code, 0);
+}
+
+TEST_F(Qnconv32Files, LongConversionsReportProgressWithGroupedCounts) {
+    std::string many;
+    for (int i = 0; i < 120000; ++i) many += "w" + std::to_string(i) + " /// t\n";
+    Write("big.txt", many);
+    Result r = Run({"-c", "big.txt", "big.csv"});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("120,000 (100%)\r"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(kTime + "$")));
+}
+
+}  // namespace
