@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "dic_session.h"
 #include "dic_test_util.h"
 #include "dictionary/qarn.h"
 
@@ -199,6 +200,7 @@ TEST(QarnKill, AcknowledgedChangesSurviveSigkill) {
         model = found;
         q.Close();
         ASSERT_FALSE(std::filesystem::exists(tmp.File("kill.dic-journal")));
+        ASSERT_EQ(CheckDictionaryFile(tmp.File("kill.dic")), "") << "run " << run;
     }
     EXPECT_EQ(kills, kRuns);
     std::printf("kill test: %d runs, %d kills, in flight whole %d, absent %d, %zu words at the end\n", kRuns, kills,
