@@ -420,7 +420,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             int32_t next = data_->NextRecord(b, c->recordOffset, c->key);
             if (next < 0) return -1;
             if (next == 0) {
-                c->recordOffset = data_->EndOffset(b);
+                c->recordOffset = data_->EndOffset(b, c->recordOffset);
                 return 0;
             }
             c->recordOffset = next;
@@ -621,6 +621,7 @@ int IndexData::InsertRecord(const uint8_t* key, size_t key_length, Japa* entry) 
             pos->block = block;
             pos->offset = 2;
             pos->prev_key[0] = 0;
+            pos->prev_shared = 0;
             pos->key[0] = 0;
         } else if (data_->IsLongBlock(pos->block) == 1) {
             int32_t block = data_->NewDataBlock(1);
@@ -634,6 +635,7 @@ int IndexData::InsertRecord(const uint8_t* key, size_t key_length, Japa* entry) 
             pos->block = block;
             pos->offset = 2;
             pos->prev_key[0] = 0;
+            pos->prev_shared = 0;
             pos->key[0] = 0;
         }
         SplitRequest request;

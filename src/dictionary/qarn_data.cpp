@@ -365,56 +365,66 @@ int HQarnData::RecSearch(const uint8_t* key, uint8_t* index_key, QarnBlockPos* p
             0) {
             pos->offset = 2;
             pos->prev_key[0] = 0;
+            pos->prev_shared = 0;
             std::memcpy(pos->key, w.key(), w.key_length() + 1);
             return 1;
         }
         pos->offset = static_cast<int32_t>(rv.next_offset);
         std::memcpy(pos->prev_key, w.key(), w.key_length() + 1);
+        pos->prev_shared = static_cast<int32_t>(SharedPrefixCount(key, w.key()));
         pos->key[0] = 0;
         return 0;
     }
-    // Two key buffers in turn: the previous record's key stays whole while
-    // the next one is built.
-    uint8_t* prev = pos->prev_key;
-    uint8_t* cur = pos->key;
-    prev[0] = 0;
-    size_t prev_length = 0;
+    // The scan builds no keys. Each record's key is below the search key
+    // until one is not; `shared` is the search key's common prefix with the
+    // last record passed. A record that shares more than that with the
+    // record before it is below the search key as well, so only records
+    // that share at most `shared` bytes are compared, from their suffix on;
+    // and since those agree with the search key up to their prefix, the
+    // hit's full key is the search key's first bytes and its suffix.
+    size_t shared = 0;
     uint32_t offset = 2;
-    Head h;
-    uint8_t* keys[2] = {prev, cur};
-    int which = 0;  // keys[which] holds the previous key
-    for (;;) {
-        int r = ReadHead(img, size, offset, prev_length, &h);
-        if (r < 0) {
-            DamagedBlockTrace(__LINE__);
-            set_error(kDicErrDamaged);
-            return -1;
+    auto damaged = [&]() {
+        DamagedBlockTrace(400);
+        set_error(kDicErrDamaged);
+        return -1;
+    };
+    while (offset + 2 <= size) {
+        uint32_t n = ReadLE16(img + offset);
+        if (n == 0) break;
+        if (uint64_t{offset} + 4 + n > size) return damaged();
+        uint32_t prefix = img[offset + 2];
+        if (offset > 2 && prefix > shared) {
+            offset += 4 + n;
+            continue;
         }
-        if (r == 0) break;
-        uint8_t* p = keys[which];
-        uint8_t* c = keys[which ^ 1];
-        std::memcpy(c, p, h.prefix);
-        std::memcpy(c + h.prefix, img + offset + 4, h.suffix_length + 1);
-        size_t length = h.prefix + h.suffix_length;
-        if (KeyCompare(key, c) <= 0) {
-            pos->offset = static_cast<int32_t>(offset);
-            // The previous key and the positioned key go to their fields.
-            if (c != pos->key) {
-                uint8_t previous[kMaxKeyBytes + 1];
-                std::memcpy(previous, p, prev_length + 1);
-                std::memcpy(pos->key, c, length + 1);
-                std::memcpy(pos->prev_key, previous, prev_length + 1);
-            }
-            if (index_key) std::memcpy(index_key, pos->key, length + 1);
-            return 1;
+        if (offset == 2 && prefix != 0) return damaged();
+        const uint8_t* suffix = img + offset + 4;
+        const uint8_t* limit = suffix + n;
+        size_t j = 0;
+        while (suffix + j < limit && suffix[j] && suffix[j] == key[prefix + j]) ++j;
+        if (suffix + j == limit) return damaged();
+        if (key[prefix + j] > suffix[j]) {
+            shared = prefix + j;
+            offset += 4 + n;
+            continue;
         }
-        which ^= 1;
-        prev_length = length;
-        offset += 4 + h.n;
+        const auto* nul = static_cast<const uint8_t*>(std::memchr(suffix + j, 0, static_cast<size_t>(limit - suffix - j)));
+        if (!nul) return damaged();
+        size_t suffix_length = static_cast<size_t>(nul - suffix);
+        if (prefix + suffix_length > kMaxKeyBytes) return damaged();
+        pos->prev_shared = static_cast<int32_t>(shared);
+        pos->prev_key[0] = 0;
+        std::memmove(pos->key, key, prefix);
+        std::memcpy(pos->key + prefix, suffix, suffix_length + 1);
+        pos->offset = static_cast<int32_t>(offset);
+        if (index_key) std::memcpy(index_key, pos->key, prefix + suffix_length + 1);
+        return 1;
     }
     pos->offset = static_cast<int32_t>(offset);
-    if (keys[which] != pos->prev_key) std::memcpy(pos->prev_key, keys[which], prev_length + 1);
-    if (index_key) std::memcpy(index_key, pos->prev_key, prev_length + 1);
+    pos->prev_shared = static_cast<int32_t>(shared);
+    pos->prev_key[0] = 0;
+    if (index_key) index_key[0] = 0;
     pos->key[0] = 0;
     return 0;
 }
@@ -425,10 +435,10 @@ uint32_t HQarnData::SplitThreshold(uint32_t records) {
     return 672;
 }
 
-int32_t HQarnData::EndOffset(TDataBuf* b) {
+int32_t HQarnData::EndOffset(TDataBuf* b, int32_t from) {
     const uint8_t* img = b->image();
     uint32_t size = b->ImageBytes();
-    uint32_t offset = 2;
+    uint32_t offset = from >= 2 ? static_cast<uint32_t>(from) : 2;
     for (;;) {
         if (offset + 2 > size) return -1;
         uint32_t n = ReadLE16(img + offset);
@@ -459,9 +469,9 @@ int HQarnData::InsertRecord(const uint8_t* key, size_t key_length, const uint8_t
     if (ReadBlock(pos->block) < 0) return -1;
     TDataBuf* b = &buffer_;
     uint32_t offset = static_cast<uint32_t>(pos->offset ? pos->offset : 2);
-    uint32_t p = offset == 2 ? 0 : StoredPrefix(key, pos->prev_key);
+    uint32_t p = offset == 2 ? 0 : std::min<uint32_t>(255, static_cast<uint32_t>(pos->prev_shared));
     int32_t s = static_cast<int32_t>(key_length - p + 1 + body_length + 4);
-    int32_t end = EndOffset(b);
+    int32_t end = EndOffset(b, static_cast<int32_t>(offset));
     if (end < 0 || offset > static_cast<uint32_t>(end)) {
         set_error(kDicErrDamaged);
         return -1;
@@ -531,7 +541,7 @@ int HQarnData::UpdateRecord(const uint8_t* body, uint32_t body_length, QarnBlock
         set_error(kDicErrNoFile);
         return -1;
     }
-    int32_t end = EndOffset(b);
+    int32_t end = EndOffset(b, static_cast<int32_t>(offset));
     if (end < 0) {
         set_error(kDicErrDamaged);
         return -1;
@@ -586,7 +596,7 @@ int HQarnData::DeleteRecord(int32_t block, int32_t offset_in) {
         set_error(kDicErrNoFile);
         return -1;
     }
-    int32_t end = EndOffset(b);
+    int32_t end = EndOffset(b, static_cast<int32_t>(offset));
     if (end < 0) {
         set_error(kDicErrDamaged);
         return -1;

@@ -40,11 +40,15 @@ class QarnIndex;
 
 // Where a lookup left its result: the index entry, the block, the record's
 // offset in the block image (2 the first record, 0 not positioned), the
-// preceding record's full key and the positioned record's full key.
+// positioned record's full key, and what an insert needs of the preceding
+// record: the length of its common prefix with the searched key. The block
+// scan builds no keys, so the preceding key itself is kept only where the
+// scan has it at hand (a long-form block's key), else left empty.
 struct QarnBlockPos {
     int32_t index = -1;
     int32_t block = 0;
     int32_t offset = 0;
+    int32_t prev_shared = 0;
     uint8_t prev_key[kMaxKeyBytes + 1] = {0};
     uint8_t key[kMaxKeyBytes + 4] = {0};
 
@@ -52,6 +56,7 @@ struct QarnBlockPos {
         index = -1;
         block = 0;
         offset = 0;
+        prev_shared = 0;
         prev_key[0] = 0;
         key[0] = 0;
     }
@@ -220,8 +225,9 @@ public:
     int RecordCount(TDataBuf* b);
     // 1 long form, 0 normal, -1 when unreadable.
     int IsLongBlock(int32_t block);
-    // The offset of the block's end mark; -1 when damaged.
-    int32_t EndOffset(TDataBuf* b);
+    // The offset of the block's end mark, walking from the record boundary
+    // `from`; -1 when damaged.
+    int32_t EndOffset(TDataBuf* b, int32_t from = 2);
 
     // Records per block beyond which a full block splits instead of growing.
     static uint32_t SplitThreshold(uint32_t records);

@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "foundation/dic_access_lock.h"
+#include "langproc/cjk_search.h"
+#include "langproc/compare_struct.h"
 #include "foundation/path_utils.h"
 #include "langproc/irreg_dic.h"
 #include "langproc/langproc_group.h"
+#include "langproc/langproc_std_rules.h"
 #include "langproc/lp_app.h"
 #include "langproc/match_info.h"
+#include "langproc/web_search_ext.h"
 #include "langproc/word_char.h"
 #include "settings/qn_profile.h"
 
@@ -45,12 +49,6 @@ int CountDisplayWords(const char16_t* s) {
     return n;
 }
 
-const char16_t* DisplayWord(const char16_t* word) {
-    for (const char16_t* p = word; *p; ++p)
-        if (*p == u'\t') return p + 1;
-    return word;
-}
-
 bool Permitted(uint32_t entry, uint32_t permitted) { return (entry & permitted) == entry; }
 
 // Of two neighbours with the same word the one with fewer rule bits goes
@@ -84,7 +82,8 @@ private:
     std::atomic<int>& count_;
 };
 
-TLangProcSlavic::TLangProcSlavic(Language language) : language_(language), rules_(language != Language::kCzech) {
+TLangProcSlavic::TLangProcSlavic(Language language)
+    : web_(std::make_unique<TSearchLongestWordExt>(this)), language_(language), rules_(language != Language::kCzech) {
     SetIrregularByWord(true);
 }
 
@@ -129,7 +128,18 @@ bool TLangProcSlavic::Open() {
     return LoadMainTable(CombinePath(folder.c_str(), table).c_str());
 }
 
-bool TLangProcSlavic::IsBusy() { return running_.load() > 0; }
+bool TLangProcSlavic::IsBusy() { return running_.load() > 0 || web_->IsBusy(); }
+
+int TLangProcSlavic::StartWebSearch(TLangProcGroup* group, const TWebSearchRequest* request, MatchArray* matches,
+                                    uint32_t* thread_id, TWebSearchCallback callback, void* data,
+                                    TWebSearchCounter** counter) {
+    return web_->StartWebSearch(group, request, matches, thread_id, callback, data, counter);
+}
+
+int TLangProcSlavic::WebSearchCommand(int command, intptr_t arg) {
+    if (command == 3) web_->Cancel(static_cast<uint32_t>(arg));
+    return 0;
+}
 
 bool TLangProcSlavic::SplitBigrams(const char16_t* text, tnstrW_vec& list) {
     if (!text || !*text) return false;
@@ -182,11 +192,30 @@ int TLangProcSlavic::SearchLongest(TLangProcGroup* group, const char16_t* text, 
     BusyScope busy(running_);
     size_t len = __tnstrW::StrLen(text);
     if (pos < 0 || static_cast<size_t>(pos) > len) return 0;
-    // Text of CJK scripts has no inflection to undo; this family does not
-    // search it.
-    if (text[0] > 0x1FFF || (pos != 0 && text[pos] > 0x1FFF)) return 0;
+    // Chinese and Japanese text: character by character, every numbered
+    // headword kept.
+    if (text[0] > 0x1FFF || (pos != 0 && text[pos] > 0x1FFF)) {
+        int r = CjkLongestMatch(this, group, text, pos, flags, *matches, false);
+        return r < 0 ? 0 : r;
+    }
     int best = WordSearch(group, text, context, pos, flags, matches);
     return best < 0 ? 0 : best;
+}
+
+int TLangProcSlavic::SearchCandidates(COMPARE_STRUCT* cs, const char16_t* text, int pos, char16_t* phrase,
+                                      MatchArray* out) {
+    if (!cs || !cs->group || !text) return -1;
+    BusyScope busy(running_);
+    TSlavicSearch state;
+    state.group = cs->group;
+    state.rules = cs->flags;
+    state.whole_text = cs->whole_text;
+    state.numbered = cs->numbered;
+    state.cache = std::move(cs->cache);
+    std::u16string b(phrase ? phrase : u"");
+    int answer = Walk(state, text, pos, b, out);
+    cs->cache = std::move(state.cache);
+    return answer;
 }
 
 int TLangProcSlavic::WordSearch(TLangProcGroup* group, const char16_t* text, const char16_t* context, int pos,
@@ -306,7 +335,7 @@ int TLangProcSlavic::Walk(TSlavicSearch& cs, const char16_t* text, int pos, std:
             if (has_phrase && covers) cs.current_flags &= ~kBeforeWord;
             if (has_phrase && cs.word != text && !covers) cs.current_flags |= kBeforeWord;
             if (!m->word.IsEmpty()) {
-                b = DisplayWord(m->word.c_str());
+                b = LpDisplayWord(m->word.c_str());
                 if (cs.numbered) {
                     size_t cut = 0;
                     while (cut < b.size() && (IsWordChar(b[cut]) || b[cut] == u'~' || b[cut] == u' ')) ++cut;
@@ -469,7 +498,7 @@ int TLangProcSlavic::RunCombinations(TSlavicSearch& cs) {
 void TLangProcSlavic::Rank(MatchArray& matches) {
     for (int i = 0; i < matches.Count(); ++i) {
         MATCHINFO* m = matches[i];
-        const char16_t* display = DisplayWord(m->word.c_str());
+        const char16_t* display = LpDisplayWord(m->word.c_str());
         int n = CountDisplayWords(display);
         int score = 64 * n;
         bool more_words = m->words > n;

@@ -12,12 +12,16 @@
 // the processor out; searches run at once on the GUI thread and the pop-up
 // worker thread, each in its own state, and every query to the group is
 // made under the dictionary-access lock (LockDicAccess). IsBusy answers true
-// while any search runs, so the registry does not free the processor under
-// a running thread. `alt2` is an atomic flag that every walk rewrites.
+// while any search or web-search thread runs, so the registry does not free
+// the processor under a running thread. `alt2` is an atomic flag that every
+// walk rewrites. The processor owns its web-search threads' owner
+// (TSearchLongestWordExt); Chinese and Japanese text goes to the standard
+// processor's character search (cjk_search.h).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -26,6 +30,7 @@
 
 class MatchArray;
 class TLangProcGroup;
+class TSearchLongestWordExt;
 
 // Rule bits of one candidate (the low bits of the search flags).
 namespace slavic_rule {
@@ -94,14 +99,21 @@ public:
     // loads the main table; true when the main table loaded (a missing rule
     // file leaves the rules empty).
     bool Open() override;
+    // True while a search runs or a web-search thread of this processor
+    // does.
     bool IsBusy() override;
     const char16_t* GetLocaleName() override;
-    // The interface's candidate search works on the standard processor's
-    // state, which this family does not use: it answers -1. The family's
-    // walk is Walk below.
-    int SearchCandidates(COMPARE_STRUCT*, const char16_t*, int, char16_t*, MatchArray*) override { return -1; }
+    // The word walk (Walk) with the permitted rules, switches, group and
+    // prefix-answer cache of `cs`; the cache is handed back filled.
+    int SearchCandidates(COMPARE_STRUCT* cs, const char16_t* text, int pos, char16_t* phrase,
+                         MatchArray* out) override;
     int SearchLongest(TLangProcGroup* group, const char16_t* text, const char16_t* context, int pos, uint32_t flags,
                       MatchArray* matches) override;
+    // Handed to the processor's own web-search owner.
+    int StartWebSearch(TLangProcGroup* group, const TWebSearchRequest* request, MatchArray* matches,
+                       uint32_t* thread_id, TWebSearchCallback callback, void* data,
+                       TWebSearchCounter** counter) override;
+    int WebSearchCommand(int command, intptr_t arg) override;
     __tnstrW GetSearchText(const char16_t* text) override { return __tnstrW(text); }
     bool SplitBigrams(const char16_t* text, tnstrW_vec& list) override;
     bool UsesPopupRuleBit() override { return true; }
@@ -132,10 +144,11 @@ private:
     int WordSearch(TLangProcGroup* group, const char16_t* text, const char16_t* context, int pos, uint32_t flags,
                    MatchArray* matches);
     int RunCombinations(TSlavicSearch& cs);
-    bool Confirm(TSlavicSearch& cs, const std::u16string& text, uint32_t result);
+    bool Confirm(TSlavicSearch& cs, const std::u16string& text, uint32_t rules, uint32_t result);
     int Lookup(TSlavicSearch& cs, const std::u16string& text);
     void ReadAlt2(TLangProcGroup* group);
 
+    std::unique_ptr<TSearchLongestWordExt> web_;
     Language language_;
     TLctRules rules_;
     std::atomic<bool> alt2_{true};

@@ -7,6 +7,7 @@
 #include "langproc/irreg_dic.h"
 #include "langproc/langproc_group.h"
 #include "langproc/langproc_slavic.h"
+#include "langproc/langproc_std_rules.h"
 #include "langproc/match_info.h"
 #include "langproc/word_char.h"
 
@@ -70,7 +71,7 @@ bool TLangProcSlavic::CompareStd(TSlavicSearch& cs, uint32_t rules, uint32_t arg
         if (ph.empty()) return true;
         std::u16string text = ph + u'~';
         if (result_out) *result_out = kPhrase;
-        return Confirm(cs, text, kPhrase);
+        return Confirm(cs, text, kPhrase, kPhrase);
     }
 
     uint32_t res = 0;
@@ -111,9 +112,11 @@ bool TLangProcSlavic::CompareStd(TSlavicSearch& cs, uint32_t rules, uint32_t arg
             // a word keeps the word whole.
             bool joiner = *e == u'-' || (ukrainian && (IsApostrophe(*e) || *e == 0x301));
             if (!joiner) return e;
+            // A trailing hyphen is not part of the word; a trailing stress mark
+            // or apostrophe is.
+            if (*e == u'-' && !IsWordChar(e[1])) return e;
             p = e + 1;
             if (*e != u'-' && !IsWordChar(*p) && *p != 0x301) return p;
-            if (*e == u'-' && !IsWordChar(*p)) return p;
         }
     };
     const char16_t* body = in;
@@ -391,7 +394,7 @@ bool TLangProcSlavic::CompareStd(TSlavicSearch& cs, uint32_t rules, uint32_t arg
     std::u16string text = cs.phrase + cand;
     if (text.size() > kMaxCandidate) return true;
     if (result_out) *result_out = res;
-    return Confirm(cs, text, res);
+    return Confirm(cs, text, rules, res);
 }
 
 int TLangProcSlavic::Lookup(TSlavicSearch& cs, const std::u16string& text) {
@@ -406,7 +409,7 @@ int TLangProcSlavic::Lookup(TSlavicSearch& cs, const std::u16string& text) {
     return answer;
 }
 
-bool TLangProcSlavic::Confirm(TSlavicSearch& cs, const std::u16string& text, uint32_t result) {
+bool TLangProcSlavic::Confirm(TSlavicSearch& cs, const std::u16string& text, uint32_t rules, uint32_t result) {
     if (text.empty() || text.size() > kMaxCandidate) return true;
     int answer = Lookup(cs, text);
     if (answer < 0) return false;
@@ -420,19 +423,14 @@ bool TLangProcSlavic::Confirm(TSlavicSearch& cs, const std::u16string& text, uin
             }
             bool any = false;
             for (int i = words.Count() - 1; i >= 0; --i) {
-                // Short tails such as "#2" pass; a long text behind the mark
-                // is another headword, not a numbered one.
-                std::u16string_view w = std::u16string_view(words.Text(i));
-                size_t tab = w.find(u'\t');
-                std::u16string_view key = w.substr(0, tab);
-                if (key.size() > text.size() + 5) continue;
+                if (!PassesNumberedFilter(words.Text(i), text.size())) continue;
                 cs.numbered_list->AddMatch(words.Text(i), flags, cs.step, 0);
                 any = true;
             }
             if (any) return true;
         }
         int words = (result & (0x10 | 0x20 | 0x100 | 0x400)) ? cs.phrase_words : cs.step;
-        if (result == 0) cs.plain->AddMatch(text.c_str(), flags, words, 0);
+        if (rules == 0) cs.plain->AddMatch(text.c_str(), flags, words, 0);
         cs.prefix->AddMatch(text.c_str(), flags, words, 0);
         return true;
     }

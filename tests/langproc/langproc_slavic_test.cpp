@@ -11,6 +11,8 @@
 
 #include "fake_group.h"
 #include "foundation/dic_access_lock.h"
+#include "langproc/compare_struct.h"
+#include "langproc/langproc_man.h"
 #include "langproc/langproc_slavic.h"
 #include "langproc/lp_app.h"
 #include "langproc/match_info.h"
@@ -327,6 +329,86 @@ TEST(SlavicProc, InterfaceAnswers) {
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(std::u16string(list.Text(0)), u"я");
     EXPECT_EQ(std::u16string(list.Text(2)), u"бв");
+}
+
+}  // namespace
+
+namespace {
+
+// A group whose first query asks the registry to free every processor, as
+// the end of the program does while a pop-up search still runs.
+class FreeingGroup : public lptest::FakeGroup {
+public:
+    FreeingGroup(TLangProc* proc, TLangProcMan& man) : lptest::FakeGroup(proc), man_(man) {}
+    int CheckPrefix(const char16_t* text) override {
+        if (abandoned < 0) {
+            busy = man_.IsBusy();
+            abandoned = man_.FreeAll();
+        }
+        return lptest::FakeGroup::CheckPrefix(text);
+    }
+    bool busy = false;
+    int abandoned = -1;
+
+private:
+    TLangProcMan& man_;
+};
+
+TEST_F(SlavicTest, RegistryCreatesTheFamilyAndKeepsItWhileSearching) {
+    profile_.program = QARN_BIN_DIR;
+    TLangProcMan man;
+    ASSERT_TRUE(RegisterLangProcs(man, false));
+    EXPECT_NE(dynamic_cast<TLangProcCzech*>(man.GetById(0x100011)), nullptr);
+    EXPECT_NE(dynamic_cast<TLangProcCzech*>(man.GetById(0x80100010)), nullptr);
+    EXPECT_NE(dynamic_cast<TLangProcUkrainian*>(man.GetById(0x300030)), nullptr);
+    auto* ru = dynamic_cast<TLangProcRussian*>(man.GetById(0x200021));
+    ASSERT_NE(ru, nullptr);
+    EXPECT_FALSE(ru->Rules().levels.empty());
+
+    FreeingGroup group(ru, man);
+    group.AddWord(u"дом");
+    MatchArray matches;
+    // The processor is abandoned, not deleted, so the search ends normally.
+    EXPECT_EQ(ru->SearchLongest(&group, u"дома", nullptr, 0, 0, &matches), 4);
+    EXPECT_TRUE(group.busy);
+    EXPECT_GE(group.abandoned, 1);
+    EXPECT_EQ(matches.IndexOf(u"дом\tдом"), matches.Count() - 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlavicTest, CjkTextKeepsEveryNumberedHeadword) {
+    auto proc = Make<TLangProcCzech>("", "DefLangProc.ctt");
+    lptest::FakeGroup group(proc.get());
+    group.AddWord(u"辞書#一二三四五六七八");  // a tail the standard processor drops
+    group.AddWord(u"辞典");
+    MatchArray matches;
+    EXPECT_EQ(proc->SearchLongest(&group, u"辞書を", nullptr, 0, kNumbered, &matches), 2);
+    EXPECT_EQ(matches.Count(), 1);
+    MatchArray exact;
+    EXPECT_EQ(proc->SearchLongest(&group, u"辞典を", nullptr, 0, 0, &exact), 2);
+    EXPECT_EQ(exact.IndexOf(u"辞典"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlavicTest, InterfaceCandidateSearchUsesTheCallersState) {
+    auto proc = Make<TLangProcRussian>("# Level: a\nа\n", "Russian.ctt");
+    lptest::FakeGroup group(proc.get());
+    group.AddWord(u"дом");
+    COMPARE_STRUCT cs(kSuffix, &group);
+    char16_t phrase[1] = {0};
+    MatchArray out;
+    EXPECT_EQ(proc->SearchCandidates(&cs, u"дома", 0, phrase, &out), 4);
+    EXPECT_EQ(out.IndexOf(u"дом\tдом"), 0);
+    EXPECT_EQ(cs.cache.count(u"дом"), 1u);
+    group.FailQueries(5);
+    COMPARE_STRUCT failing(kSuffix, &group);
+    EXPECT_EQ(proc->SearchCandidates(&failing, u"дома", 0, phrase, &out), -1);
 }
 
 }  // namespace

@@ -1,0 +1,230 @@
+// A dictionary built from a real word list (one headword a line, UTF-8; the
+// file named by QARN_WORDLIST, else /usr/share/dict/american-english-huge),
+// in the native file format and, beside it in the same run, in SQLite (a
+// WITHOUT ROWID table keyed by the same key bytes). Workloads:
+//   BulkInsert   every entry in list order (SQLite: one transaction)
+//   ExactLookup  100,000 random keys, half of them absent, hits decoded
+//   PrefixRead   10,000 prefixes: position at the first key not below, read
+//                the next 50 entries
+// bench/dictionary_bench.sh installs the word list and runs this.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../tests/dictionary/dic_session.h"
+#include "../tests/dictionary/dic_test_util.h"
+#include "dictionary/kstr.h"
+
+namespace {
+
+struct Corpus {
+    std::vector<std::string> keys;  // key bytes, list order
+    std::vector<std::u16string> texts;
+    std::vector<std::string> probes;    // exact lookups: half present, half absent
+    std::vector<std::string> prefixes;  // positioning keys
+
+    Corpus() {
+        const char* env = std::getenv("QARN_WORDLIST");
+        std::ifstream in(env ? env : "/usr/share/dict/american-english-huge");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty()) continue;
+            __tnstrW word(line.c_str(), true);
+            kstr k(word.c_str(), DefaultCodeContext());
+            const uint8_t* bytes = k.GetKey();
+            if (!bytes || !*bytes || k.KeyLength() > kMaxKeyBytes) continue;
+            keys.emplace_back(reinterpret_cast<const char*>(bytes));
+            texts.push_back(u"An entry for " + std::u16string(word.c_str()) + u", with a short translation.");
+        }
+        std::mt19937 rng(2026);
+        for (int i = 0; i < 100000; ++i) {
+            std::string k = keys[rng() % keys.size()];
+            if (i % 2) k += "\x7f\x7f";  // not a key of the list
+            probes.push_back(k);
+        }
+        for (int i = 0; i < 10000; ++i) {
+            const std::string& k = keys[rng() % keys.size()];
+            prefixes.push_back(k.substr(0, std::min<size_t>(k.size(), 3)));
+        }
+    }
+};
+
+Corpus& TheCorpus() {
+    static Corpus corpus;
+    return corpus;
+}
+
+TempFolder& Folder() {
+    static TempFolder folder;
+    return folder;
+}
+
+// ------------------------------------------------------------------ native
+
+void BuildNative(const std::u16string& path) {
+    Corpus& c = TheCorpus();
+    std::remove(std::string(path.begin(), path.end()).c_str());
+    DicSession s;
+    if (s.Create(path) < 0) std::abort();
+    for (size_t i = 0; i < c.keys.size(); ++i)
+        if (s.Put(c.keys[i], c.texts[i]) < 0) std::abort();
+    if (s.Close() < 0) std::abort();
+}
+
+DicSession& NativeDictionary() {
+    static DicSession* s = [] {
+        std::u16string path = Folder().File16("words.dic");
+        BuildNative(path);
+        auto* session = new DicSession;
+        if (session->Open(path, true) < 0) std::abort();
+        return session;
+    }();
+    return *s;
+}
+
+void BM_Native_BulkInsert(benchmark::State& state) {
+    Corpus& c = TheCorpus();
+    for (auto _ : state) BuildNative(Folder().File16("bulk.dic"));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.keys.size()));
+}
+
+void BM_Native_ExactLookup(benchmark::State& state) {
+    Corpus& c = TheCorpus();
+    IndexData& dic = NativeDictionary().dic;
+    AllSearchParam cursor;
+    Japa entry;
+    int64_t hits = 0;
+    for (auto _ : state) {
+        for (const std::string& k : c.probes) {
+            const auto* key = reinterpret_cast<const uint8_t*>(k.c_str());
+            if (dic.Search(key, false, &cursor) == 1 && k == reinterpret_cast<const char*>(cursor.found.key)) {
+                dic.ReadRecord(&entry, &cursor);
+                ++hits;
+            }
+        }
+    }
+    state.counters["hits"] = static_cast<double>(hits / state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.probes.size()));
+}
+
+void BM_Native_PrefixRead(benchmark::State& state) {
+    Corpus& c = TheCorpus();
+    IndexData& dic = NativeDictionary().dic;
+    AllSearchParam cursor;
+    Japa entry;
+    __tnstrbufA key;
+    int64_t read = 0;
+    for (auto _ : state) {
+        for (const std::string& p : c.prefixes) {
+            dic.Jump(reinterpret_cast<const uint8_t*>(p.c_str()), false, true, &cursor);
+            for (int n = 0; n < 50;) {
+                int r = dic.NextRecord(&key, &entry, &cursor);
+                if (r < 0) break;
+                if (r == 1) ++n;
+            }
+            read += 50;
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.prefixes.size()));
+    benchmark::DoNotOptimize(read);
+}
+
+// ------------------------------------------------------------------ SQLite
+
+sqlite3* BuildSqlite(const std::string& path) {
+    Corpus& c = TheCorpus();
+    std::remove(path.c_str());
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
+    // No durability on either side: the native file is not synced either.
+    sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE d(k BLOB PRIMARY KEY, v BLOB) WITHOUT ROWID", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO d VALUES(?, ?)", -1, &insert, nullptr);
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+        sqlite3_bind_blob(insert, 1, c.keys[i].data(), static_cast<int>(c.keys[i].size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 2, c.texts[i].data(), static_cast<int>(c.texts[i].size() * 2), SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return db;
+}
+
+sqlite3* SqliteDictionary() {
+    static sqlite3* db = BuildSqlite(Folder().File("words.sqlite"));
+    return db;
+}
+
+void BM_Sqlite_BulkInsert(benchmark::State& state) {
+    Corpus& c = TheCorpus();
+    for (auto _ : state) sqlite3_close(BuildSqlite(Folder().File("bulk.sqlite")));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.keys.size()));
+}
+
+void BM_Sqlite_ExactLookup(benchmark::State& state) {
+    Corpus& c = TheCorpus();
+    sqlite3* db = SqliteDictionary();
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT v FROM d WHERE k = ?", -1, &q, nullptr);
+    int64_t hits = 0;
+    std::u16string text;
+    for (auto _ : state) {
+        for (const std::string& k : c.probes) {
+            sqlite3_bind_blob(q, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
+            if (sqlite3_step(q) == SQLITE_ROW) {
+                const void* v = sqlite3_column_blob(q, 0);
+                int n = sqlite3_column_bytes(q, 0);
+                text.assign(static_cast<const char16_t*>(v), static_cast<size_t>(n) / 2);
+                ++hits;
+            }
+            sqlite3_reset(q);
+        }
+    }
+    sqlite3_finalize(q);
+    state.counters["hits"] = static_cast<double>(hits / state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.probes.size()));
+}
+
+void BM_Sqlite_PrefixRead(benchmark::State& state) {
+    Corpus& c = TheCorpus();
+    sqlite3* db = SqliteDictionary();
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT k, v FROM d WHERE k >= ? ORDER BY k LIMIT 50", -1, &q, nullptr);
+    std::string key;
+    std::u16string text;
+    for (auto _ : state) {
+        for (const std::string& p : c.prefixes) {
+            sqlite3_bind_blob(q, 1, p.data(), static_cast<int>(p.size()), SQLITE_STATIC);
+            while (sqlite3_step(q) == SQLITE_ROW) {
+                key.assign(static_cast<const char*>(sqlite3_column_blob(q, 0)),
+                           static_cast<size_t>(sqlite3_column_bytes(q, 0)));
+                text.assign(static_cast<const char16_t*>(sqlite3_column_blob(q, 1)),
+                            static_cast<size_t>(sqlite3_column_bytes(q, 1)) / 2);
+            }
+            sqlite3_reset(q);
+        }
+    }
+    sqlite3_finalize(q);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.prefixes.size()));
+}
+
+BENCHMARK(BM_Native_BulkInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Sqlite_BulkInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Native_ExactLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sqlite_ExactLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Native_PrefixRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sqlite_PrefixRead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

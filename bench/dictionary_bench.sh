@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs bench_dictionary: the native dictionary and SQLite over the same word
+# list in one run, and prints the time ratios (SQLite / native: above 1 means
+# the native file is faster). Installs the word list (wamerican-huge) and
+# SQLite's development files when they are missing; they are not part of
+# scripts/setup because CI runs no benchmarks.
+#   BUILD_DIR       the build folder (default: build/ of the checkout)
+#   QARN_WORDLIST   another word list, one headword a line (UTF-8)
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${BUILD_DIR:-$ROOT/build}"
+
+need=()
+[ -n "${QARN_WORDLIST:-}" ] || [ -f /usr/share/dict/american-english-huge ] || need+=(wamerican-huge)
+pkg-config --exists sqlite3 2>/dev/null || need+=(libsqlite3-dev)
+if [ "${#need[@]}" -gt 0 ]; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get install -y "${need[@]}"
+fi
+
+BUILD_DIR="$BUILD" "$ROOT/scripts/build" >/dev/null
+BIN="$BUILD/bench/bench_dictionary"
+[ -x "$BIN" ] || { echo "bench_dictionary was not built (SQLite missing?)" >&2; exit 1; }
+
+OUT="$(mktemp)"
+trap 'rm -f "$OUT"' EXIT
+"$BIN" --benchmark_format=console --benchmark_out="$OUT" --benchmark_out_format=json "$@"
+echo
+python3 - "$OUT" <<'PY'
+import json, sys
+rows = {b['name'].split('/')[0]: b['real_time'] for b in json.load(open(sys.argv[1]))['benchmarks']}
+for work in ('BulkInsert', 'ExactLookup', 'PrefixRead'):
+    n, s = rows.get('BM_Native_' + work), rows.get('BM_Sqlite_' + work)
+    if n and s:
+        print(f"{work:12s} native {n:10.1f} ms   SQLite {s:10.1f} ms   SQLite/native {s / n:5.2f}")
+PY
