@@ -154,6 +154,10 @@ int32_t FileBuf::Write(const void* buffer, uint32_t count) {
         *error_ = kDicErrRead;
         return -1;
     }
+    if (journal_ && journal_->BeforeWrite(handle_, Fio().Seek(handle_, 0, kFioSeekCur), count) < 0) {
+        *error_ = kDicErrRead;
+        return -1;
+    }
     const auto* p = static_cast<const uint8_t*>(buffer);
     uint32_t done = 0;
     while (done < count) {
@@ -185,6 +189,7 @@ int FileBuf::Seek(int64_t offset) {
 
 int FileBuf::Truncate(int64_t offset) {
     if (handle_ < 0 || offset < 0) return -1;
+    if (journal_ && journal_->BeforeTruncate(handle_, offset) < 0) return -1;
     if (Fio().Seek(handle_, offset, kFioSeekSet) != offset) return -1;
     return Fio().Truncate(handle_, offset) == 0 ? 0 : -1;
 }
@@ -233,6 +238,10 @@ int32_t FileBuf::ReadAt(int64_t offset, void* buffer, uint32_t count) {
 int32_t FileBuf::WriteAt(int64_t offset, const void* buffer, uint32_t count) {
     ++write_count_;
     if (handle_ < 0 || offset < 0) {
+        *error_ = kDicErrRead;
+        return -1;
+    }
+    if (journal_ && journal_->BeforeWrite(handle_, offset, count) < 0) {
         *error_ = kDicErrRead;
         return -1;
     }

@@ -17,6 +17,16 @@
 #include <cstdint>
 #include <string>
 
+// What a write-ahead journal needs to see before the file changes: the
+// range a write is about to overwrite, or the length a truncation cuts the
+// file to. A negative answer refuses the change (the error is set then).
+class FileBufJournal {
+public:
+    virtual ~FileBufJournal() = default;
+    virtual int BeforeWrite(int fd, int64_t offset, uint32_t count) = 0;
+    virtual int BeforeTruncate(int fd, int64_t length) = 0;
+};
+
 class FileBuf {
 public:
     enum Mode : unsigned { kRead = 1, kReadWrite = 3, kCreate = 4 };
@@ -66,8 +76,12 @@ public:
     uint32_t last_count() const { return last_count_; }
     int error() const { return *error_; }
     void set_error(int e) { *error_ = e; }
+    // Every later write and truncation is shown to the journal first (null:
+    // none). The journal belongs to the caller.
+    void set_journal(FileBufJournal* journal) { journal_ = journal; }
 
 private:
+    FileBufJournal* journal_ = nullptr;
     int handle_ = -1;
     std::u16string name_;
     std::string path_;

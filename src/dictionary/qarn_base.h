@@ -1,0 +1,240 @@
+// QarnBase: one native dictionary file as an object. Over the joined index
+// and data layers (IndexData) it adds the file and its 1024-byte header, the
+// extended header of named values, the open mode, creating, opening and
+// closing, emptying, the temporary close that lets other programs reach the
+// file and the transparent re-open before the next use, the edit operations
+// with their checks and after-change steps, and the entry attribute
+// operations. Mirrored text dictionaries reach their converter through
+// MirrorConverter (set by the converter; without one, a mirror cannot be
+// refreshed or written back).
+//
+// Crash safety: a read-write dictionary writes through a RollbackJournal;
+// every change ends with a flush that writes the header and commits, so the
+// file always reopens as of its last finished change.
+//
+// Ownership: owns its header, its file, its journal and (through IndexData)
+// its layers; the change listener and the shared-dictionary client's
+// dictionary pointer are borrowed.
+// Threads: edits take the writer side of lock(), lookups the reader side
+// (Qarn::Search); the temporary-close list is guarded by its own mutex.
+// Results: 0 success, -1 failure with error() set; lookups 1 / 0 / -1.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "dictionary/dic_header.h"
+#include "dictionary/ext_header.h"
+#include "dictionary/file_buf.h"
+#include "dictionary/index_data.h"
+#include "dictionary/japa.h"
+#include "dictionary/rollback_journal.h"
+#include "foundation/strings.h"
+
+class QarnBase;
+class Skylex;
+
+// The converter's copies between a text dictionary and its native mirror.
+class MirrorConverter {
+public:
+    virtual ~MirrorConverter() = default;
+    // Fills the (closed) native file from the text; true when done.
+    virtual bool TextToFile(const char16_t* text_file, const char16_t* dic_file, uint32_t lang_id, int type) = 0;
+    virtual bool TextToDic(const char16_t* text_file, QarnBase* dictionary, int type) = 0;
+    virtual bool DicToText(QarnBase* dictionary, const char16_t* text_file, int type) = 0;
+    // The text type of a file, 0 when it is none the converter knows.
+    virtual int GetDicFileType(const char16_t* /*file*/) { return 0; }
+};
+void SetMirrorConverter(MirrorConverter* converter);
+MirrorConverter* GetMirrorConverter();
+
+class ChangeListener {
+public:
+    virtual ~ChangeListener() = default;
+    virtual void DictionaryChanged(QarnBase* dictionary) = 0;
+};
+
+class QarnBase : public IndexData {
+public:
+    enum OpenMode : int32_t { kReadWrite = 0, kReadOnly = 1, kLimitedKeys = 2 };
+    static constexpr int kErrNoBook = 33;
+    static constexpr int kErrKey = 37;
+    static constexpr int kErrLimitedKey = 27;
+    static constexpr int kErrClosed = 22;
+    static constexpr int kErrNotOpen = 98;
+
+    QarnBase();
+    ~QarnBase() override;
+
+    int GetKindCode() override { return 65; }
+    int IsEPWingBook() override { return 0; }
+    uint32_t LoadFilter() const override { return load_filter_; }
+    // Answers the modification counter and advances it.
+    uint32_t IncModifyCount() override;
+
+    // --- file life -------------------------------------------------------
+    virtual int Create(const char16_t* name, const char16_t* title, int unused, uint8_t type_flags, int32_t lang_id);
+    virtual int Open(const char16_t* name, int mode);
+    virtual void Close();
+    virtual void Register(const char16_t* /*name*/) {}
+    virtual void Unregister() {}
+    virtual bool LoadHLDic() { return false; }
+    int PostOpen();
+    int ReadHeader();
+    int WriteHeader();
+    const DicHeader* header() const { return header_.get(); }
+    // The header of an open dictionary, else read from the file (null when
+    // it cannot be read); `out_size` gets the file size when asked.
+    const DicHeader* GetHeader(const char16_t* name, int64_t* out_size);
+    const char16_t* GetFileName() const;
+    int Clear(bool reopen_read_write);
+    bool IsOpen() const { return file_.IsOpen() || temp_closed_; }
+    int32_t open_mode() const { return open_mode_; }
+    bool Flush();
+    int SetFastMode(bool write_through, bool block_cache);
+
+    // --- temporary close -------------------------------------------------
+    bool TempClose(bool defer);
+    bool EnsureOpenForRead();
+    int EnsureOpenForWrite();
+    bool ReopenCheck();
+    bool temp_closed() const { return temp_closed_; }
+    bool full_reopen_pending() const { return full_reopen_; }
+
+    // --- extended header -------------------------------------------------
+    bool LoadExtHeader();
+    int WriteExtHeader();
+    uint32_t GetExtHeaderSize() const;
+    int SaveExtHeader();
+    int64_t GetExtHeaderInt(const char* name);
+    bool SetExtHeaderInt(const char* name, int64_t value);
+    bool GetExtHeaderStr(const char* name, __tnstrW& out);
+    bool SetExtHeaderStr(const char* name, const char16_t* value);
+    bool GetExtHeaderRaw(const char* name, __tnstrA& out);
+    bool SetExtHeaderRaw(const char* name, const char* value);
+
+    // --- lookups ---------------------------------------------------------
+    int Search(const uint8_t* key, bool quick = false, AllSearchParam* cursor = nullptr) override;
+    bool StartSearch(const char16_t* text, uint32_t mode, const void* regexp, AllSearchParam* cursor) override;
+    int FindKey(const uint8_t* key, Japa* entry);
+    int FindWord(const char16_t* word, Japa* entry);
+    int ExistKey(const uint8_t* key);
+    int ExistWord(const char16_t* word);
+    int ReadKey(const uint8_t* key, Japa* entry, AllSearchParam* cursor = nullptr);
+    int ReadWord(const char16_t* word, Japa* entry, AllSearchParam* cursor = nullptr);
+    // The attribute byte of a word's record, 0 when absent.
+    uint8_t GetAttr(const char16_t* word);
+
+    // --- edits -----------------------------------------------------------
+    virtual int Record(const char16_t* word, Japa* entry, bool check_existing);
+    int RecordKey(const uint8_t* key, Japa* entry, bool check_existing);
+    virtual int Update(const char16_t* word, Japa* entry);
+    int UpdateKey(const uint8_t* key, Japa* entry, bool must_exist);
+    virtual int Erase(const char16_t* word);
+    int EraseKey(const uint8_t* key);
+    int EraseCurrent() override;
+    int Rename(const char16_t* old_word, const char16_t* new_word);
+    int RenameKey(const uint8_t* old_key, const uint8_t* new_key, size_t new_length);
+
+    // --- attributes: 1 changed or already so, 0 absent, -1 ----------------
+    int ChangeAttrBits(const char16_t* word, uint8_t set_bits, uint8_t clear_bits);
+    int SetAttr(const char16_t* word, uint8_t bits);
+    int SetAttrKey(const uint8_t* key, uint8_t bits);
+    int ResetAttr(const char16_t* word, uint8_t bits);
+    int ResetAttrKey(const uint8_t* key, uint8_t bits);
+    int ToggleAttr(const char16_t* word, uint8_t bits);
+
+    // --- other -----------------------------------------------------------
+    int GetUsagePercent(int64_t file_size);
+    bool SetLoadFilter(uint32_t bits, bool set);
+    bool IsTarget(int32_t flags) const;
+    int LockWord(const uint8_t* key);
+    void UnlockWord();
+    int CheckSharedTemp();
+
+    // --- mirrored text dictionaries --------------------------------------
+    void SetMirrorSource(const char16_t* source, int type, bool load_highlight);
+    int GetMirrorType();
+    bool RefreshMirror();
+    bool ReloadMirror();
+    bool WriteMirrorBack();
+    bool SaveMirrorIfDirty();
+    uint32_t MirrorSourceTime() const;
+    const __tnstrW& mirror_source() const { return mirror_source_; }
+    bool mirror_dirty() const { return mirror_dirty_; }
+
+    void set_change_listener(ChangeListener* l) { listener_ = l; }
+    void set_shared_mode(int mode) { shared_mode_ = mode; }
+    int shared_mode() const { return shared_mode_; }
+    void set_link_folders(const char16_t* folders) { link_folders_ = folders ? folders : u""; }
+    const __tnstrW& link_folders() const { return link_folders_; }
+    void set_no_thread_wait(bool v) { no_thread_wait_ = v; }
+    FileBuf& file() { return file_; }
+    bool write_through() const { return write_through_; }
+
+    // The temporary-close list (GUI thread) and its delay in milliseconds.
+    static bool TempCloseIdle();
+    static void SetTempCloseDelay(uint32_t ms);
+
+protected:
+    // The file steps of Create and Open without registering.
+    int CreateFile(const char16_t* name, const char16_t* title, uint8_t type_flags, int32_t lang_id);
+    int OpenFile(const char16_t* name, int mode);
+    void CloseFile();
+    int FlushOnClose();
+    int DoRecord(const uint8_t* key, size_t length, Japa* entry);
+    int DoUpdate(const uint8_t* key, size_t length, Japa* entry);
+    // After-change steps: flush (write-through), listener, mirror mark.
+    void AfterChange(bool flush, bool listener_and_mirror);
+    bool CheckEditKey(const uint8_t* key, size_t* length, bool record);
+    // Set error 23 (read-only) or 18 (the writer side was refused).
+    bool RefuseReadOnly();
+    bool WriterRefused(const autolock<TReadWriteLockW>& hold);
+    bool SharedConnecting();
+    bool KeyAtCursorIs(const uint8_t* key, AllSearchParam* cursor = nullptr);
+    int ChangeAttrKey(const uint8_t* key, int op, uint8_t a, uint8_t b);
+    bool RetryOpen(const char16_t* name, bool read_only, int id_byte);
+    void LeaveTempCloseList();
+    void Commit();
+
+    ChangeListener* listener_ = nullptr;
+    int32_t open_mode_ = kReadWrite;
+    bool temp_closed_ = false;
+    bool no_thread_wait_ = false;
+    bool listed_ = false;
+    uint64_t listed_time_ = 0;
+    QarnBase* next_listed_ = nullptr;
+    bool opened_for_reading_ = false;
+    bool full_reopen_ = false;
+    bool reopening_ = false;
+    uint64_t saved_time_ = 0;
+    int64_t saved_size_ = 0;
+    __tnstrW mirror_source_;
+    int mirror_type_ = 0;
+    int64_t mirror_time_ = -1;
+    bool mirror_dirty_ = false;
+    bool mirror_busy_ = false;
+    bool use_writer_lock_ = true;
+    std::unique_ptr<DicHeader> header_;
+    uint32_t load_filter_ = 0;
+    bool ext_loaded_ = false;
+    THeaderArray ext_;
+    bool ext_dirty_ = false;
+    FileBuf file_;
+    RollbackJournal journal_;
+    bool write_through_ = true;
+    __tnstrW link_folders_;
+    bool renaming_ = false;
+    int shared_mode_ = 0;
+    std::unique_ptr<Skylex> client_;
+    __tnstrW open_name_;
+};
+
+// Writes back every mirror with changes; true when all were written.
+bool WriteBackAllMirrors();
+// True when the file's size is positive and leaves 16 modulo 256.
+bool IsSize16Mod256(const char16_t* name);
+// 8 bytes for a new dictionary's identifier: random bytes from the system
+// source, each mixed with a randomly chosen byte of the file name.
+void MakeDictionaryIdentifier(const char16_t* file_name, uint8_t out[8]);

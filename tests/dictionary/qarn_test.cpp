@@ -1,0 +1,391 @@
+#include "dictionary/qarn.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "dic_test_util.h"
+#include "dictionary/dic_header.h"
+#include "foundation/md5.h"
+
+namespace {
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
+
+class QarnTest : public ::testing::Test {
+protected:
+    // A new dictionary, closed again.
+    std::u16string NewDic(const char* name = "d.dic") {
+        std::u16string path = tmp.File16(name);
+        Qarn q;
+        EXPECT_EQ(q.Create(path.c_str(), u"Title", 0, DicHeader::kTypeKeyCoding, 0), 0) << q.error();
+        q.Close();
+        return path;
+    }
+    TempFolder tmp;
+};
+
+TEST_F(QarnTest, CreateAndCloseLeavesTheHeaderOnly) {
+    std::u16string path = NewDic();
+    std::vector<uint8_t> bytes = ReadFile(tmp.File("d.dic"));
+    ASSERT_EQ(bytes.size(), 1024u);
+    EXPECT_EQ(bytes[DicHeader::kVersion] | (bytes[DicHeader::kVersion + 1] << 8), 0x060A);
+    EXPECT_EQ(Le32(bytes, DicHeader::kUpdateCount), 1u);
+    EXPECT_EQ(Le32(bytes, DicHeader::kRecordCount), 0u);
+    EXPECT_EQ(bytes[DicHeader::kTypeFlags], DicHeader::kTypeKeyCoding);
+    MD5_CTX ctx;
+    MD5Init(&ctx);
+    MD5Update(&ctx, bytes.data(), 252);
+    MD5Final(&ctx);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 252, bytes.begin() + 256),
+              std::vector<uint8_t>(ctx.digest, ctx.digest + 4));
+    EXPECT_FALSE(std::filesystem::exists(tmp.File("d.dic-journal")));
+
+    Qarn q;
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadOnly), 0) << q.error();
+    std::unique_ptr<char16_t[]> title(q.header()->TitleText());
+    EXPECT_EQ(std::u16string(title.get()), u"Title");
+    // Two new dictionaries never share an identifier.
+    std::u16string other = NewDic("e.dic");
+    Qarn q2;
+    ASSERT_EQ(q2.Open(other.c_str(), QarnBase::kReadOnly), 0);
+    EXPECT_NE(Hex(q.header()->Identifier(), 8), Hex(q2.header()->Identifier(), 8));
+}
+
+TEST_F(QarnTest, ExtendedHeaderRoundTripsAndGrowsInSteps) {
+    std::u16string path = NewDic();
+    {
+        Qarn q;
+        ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
+        EXPECT_EQ(q.GetExtHeaderInt("absent"), 0);
+        EXPECT_TRUE(q.SetExtHeaderInt("qarn-txd-type", 20));
+        EXPECT_EQ(q.header()->ExtHeaderSize(), 1024u);
+        EXPECT_TRUE(q.SetExtHeaderStr("title2", u"日本語 text"));
+        EXPECT_TRUE(q.SetExtHeaderRaw("raw", "12ab"));
+        Japa e;
+        e.translation = u"kept";
+        ASSERT_EQ(q.Record(u"word", &e, false), 0);
+        q.Close();
+    }
+    Qarn q;
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
+    EXPECT_EQ(q.GetExtHeaderInt("qarn-txd-type"), 20);
+    EXPECT_EQ(q.GetExtHeaderInt("raw"), 12);
+    __tnstrW s;
+    EXPECT_TRUE(q.GetExtHeaderStr("title2", s));
+    EXPECT_EQ(s.ToWideString(), u"日本語 text");
+    // Items of 1022 bytes with the end mark fill 1024; one byte more takes 2048.
+    uint32_t used = q.GetExtHeaderSize();
+    std::string filler(1024 - used - 2 - 1 - 1, 'x');  // length word, name "f", NUL
+    EXPECT_TRUE(q.SetExtHeaderRaw("f", filler.c_str()));
+    EXPECT_EQ(q.GetExtHeaderSize(), 1024u);
+    EXPECT_EQ(q.header()->ExtHeaderSize(), 1024u);
+    filler.push_back('y');
+    EXPECT_TRUE(q.SetExtHeaderRaw("f", filler.c_str()));
+    EXPECT_EQ(q.header()->ExtHeaderSize(), 2048u);
+    Japa read;
+    EXPECT_EQ(q.FindWord(u"word", &read), 1);
+    EXPECT_EQ(read.translation.ToWideString(), u"kept");
+    q.Close();
+    Qarn again;
+    ASSERT_EQ(again.Open(path.c_str(), QarnBase::kReadOnly), 0);
+    __tnstrA raw;
+    EXPECT_TRUE(again.GetExtHeaderRaw("f", raw));
+    EXPECT_EQ(std::string(raw.c_str()), filler);
+    EXPECT_EQ(again.FindWord(u"word", &read), 1);
+}
+
+TEST_F(QarnTest, DamagedExtendedHeaderStopsAtItsArea) {
+    std::u16string path = NewDic();
+    {
+        Qarn q;
+        ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
+        ASSERT_TRUE(q.SetExtHeaderInt("n", 7));
+        Japa e;
+        e.translation = u"after the area";
+        ASSERT_EQ(q.Record(u"w", &e, false), 0);
+    }
+    {
+        // The first item claims more bytes than the area holds.
+        std::fstream f(tmp.File("d.dic"), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(1024);
+        const char big[2] = {char(0xF0), char(0x0F)};
+        f.write(big, 2);
+    }
+    Qarn q;
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
+    EXPECT_EQ(q.GetExtHeaderInt("n"), 0);
+    Japa read;
+    EXPECT_EQ(q.FindWord(u"w", &read), 1);
+    EXPECT_EQ(read.translation.ToWideString(), u"after the area");
+}
+
+TEST_F(QarnTest, SharedDictionaryWithoutServerFails) {
+    std::u16string path = NewDic();
+    int err = 0;
+    EXPECT_EQ(CreateQarn(path.c_str(), nullptr, nullptr, nullptr, kQarnShared, nullptr, &err, 0, -1), nullptr);
+    EXPECT_EQ(err, 42);
+    EXPECT_EQ(CreateQarn(path.c_str(), u"book", nullptr, nullptr, 0, nullptr, &err, 0, -1), nullptr);
+    EXPECT_EQ(err, 33);
+    // The file is not left open by the failed attempts.
+    Qarn q;
+    EXPECT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
+}
+
+TEST_F(QarnTest, EditsAndTheirErrors) {
+    std::u16string path = NewDic();
+    Qarn q;
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
+    Japa a, b;
+    a.translation = u"first";
+    b.translation = u"second";
+    EXPECT_EQ(q.Record(u"apple", &a, false), 0);
+    EXPECT_EQ(q.Update(u"pear", &b), 0);  // absent: recorded
+    Japa read;
+    EXPECT_EQ(q.FindWord(u"pear", &read), 1);
+    EXPECT_EQ(read.translation.ToWideString(), u"second");
+    EXPECT_EQ(q.Update(u"apple", &b), 0);
+    EXPECT_EQ(q.FindWord(u"apple", &read), 1);
+    EXPECT_EQ(read.translation.ToWideString(), u"second");
+    EXPECT_EQ(q.Rename(u"apple", u"banana"), 0);
+    EXPECT_EQ(q.ExistWord(u"apple"), 0);
+    EXPECT_EQ(q.ExistWord(u"banana"), 1);
+    EXPECT_EQ(q.Erase(u"absent"), 0);
+    EXPECT_EQ(q.Erase(u"pear"), 0);
+    EXPECT_EQ(q.ExistWord(u"pear"), 0);
+
+    struct KeyCase {
+        size_t length;
+        int mode;
+        int result;
+        int error;
+    };
+    for (const KeyCase& c : {KeyCase{1024, 0, 0, 0}, KeyCase{1025, 0, -1, 37}, KeyCase{0, 0, -1, 37}}) {
+        std::string key(c.length, 'k');
+        Japa e;
+        e.translation = u"k";
+        EXPECT_EQ(q.RecordKey(reinterpret_cast<const uint8_t*>(key.c_str()), &e, true), c.result) << c.length;
+        if (c.result < 0) {
+            EXPECT_EQ(q.error(), c.error) << c.length;
+        }
+    }
+    EXPECT_EQ(q.RenameKey(reinterpret_cast<const uint8_t*>("banana"),
+                          reinterpret_cast<const uint8_t*>(std::string(1025, 'n').c_str()), 0),
+              -1);
+    EXPECT_EQ(q.error(), 37);
+    // Attribute bits change in place.
+    EXPECT_EQ(q.SetAttr(u"banana", 0x20), 1);
+    EXPECT_EQ(q.GetAttr(u"banana") & 0x20, 0x20);
+    EXPECT_EQ(q.SetAttr(u"banana", 0x20), 1);
+    EXPECT_EQ(q.ToggleAttr(u"banana", 0x00), 1);
+    EXPECT_EQ(q.ChangeAttrBits(u"banana", 0x03, 0x20), 1);
+    EXPECT_EQ(q.GetAttr(u"banana") & 0x2F, 0x03);
+    EXPECT_EQ(q.ResetAttr(u"banana", 0x01), 1);
+    EXPECT_EQ(q.SetAttr(u"absent", 0x20), 0);
+    q.Close();
+
+    Qarn ro;
+    ASSERT_EQ(ro.Open(path.c_str(), QarnBase::kReadOnly), 0);
+    EXPECT_EQ(ro.GetAttr(u"banana") & 0x2F, 0x02);
+    EXPECT_EQ(ro.FindWord(u"banana", &read), 1);
+    EXPECT_EQ(read.translation.ToWideString(), u"second");
+    Japa e;
+    e.translation = u"x";
+    EXPECT_EQ(ro.Record(u"new", &e, false), -1);
+    EXPECT_EQ(ro.error(), 23);
+    EXPECT_EQ(ro.Erase(u"banana"), -1);
+    EXPECT_EQ(ro.error(), 23);
+    EXPECT_EQ(ro.Rename(u"banana", u"b2"), -1);
+    EXPECT_EQ(ro.SetAttr(u"banana", 1), -1);
+    EXPECT_EQ(ro.error(), 23);
+    EXPECT_TRUE(ro.IsTarget(4));
+    EXPECT_FALSE(ro.IsTarget(8));
+    EXPECT_TRUE(ro.IsTarget(-1));
+}
+
+TEST_F(QarnTest, ClearKeepsIdentity) {
+    std::u16string path = NewDic();
+    Qarn q;
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
+    Japa e;
+    e.translation = u"x";
+    ASSERT_EQ(q.Record(u"w", &e, false), 0);
+    ASSERT_TRUE(q.SetExtHeaderInt("n", 5));
+    std::string id = Hex(q.header()->Identifier(), 8);
+    ASSERT_EQ(q.Clear(false), 0) << q.error();
+    EXPECT_EQ(q.ExistWord(u"w"), 0);
+    EXPECT_EQ(q.GetExtHeaderInt("n"), 5);
+    EXPECT_EQ(Hex(q.header()->Identifier(), 8), id);
+    std::unique_ptr<char16_t[]> title(q.header()->TitleText());
+    EXPECT_EQ(std::u16string(title.get()), u"Title");
+}
+
+TEST_F(QarnTest, OneObjectPerFileWhateverTheSpelling) {
+    std::u16string path = NewDic();
+    int err = 0;
+    Qarn* a = CreateQarn(path.c_str(), nullptr, nullptr, nullptr, 0, nullptr, &err, 0, -1);
+    ASSERT_NE(a, nullptr) << err;
+    std::string folder = tmp.File("");
+    std::string cwd = std::filesystem::current_path().string();
+    std::filesystem::current_path(folder);
+    Qarn* b = CreateQarn(u"./sub/../d.dic", nullptr, nullptr, nullptr, 0, nullptr, &err, 0, -1);
+    std::filesystem::current_path(cwd);
+    // "sub" does not exist; the lexical spelling still names the same file.
+    ASSERT_NE(b, nullptr) << err;
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->ref_count(), 2);
+    EXPECT_EQ(a->open_count(), 2);
+    // Another file whose name differs only in case is another object.
+    std::u16string upper = NewDic("D.dic");
+    Qarn* c = CreateQarn(upper.c_str(), nullptr, nullptr, nullptr, 0, nullptr, &err, 0, -1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_NE(c, a);
+    c->Close();
+    c->Release();
+
+    b->Close();
+    b->Release();
+    EXPECT_TRUE(a->IsOpen());
+    Japa e;
+    e.translation = u"still open";
+    EXPECT_EQ(a->Record(u"w", &e, false), 0);
+    // Read-write asked of a read-only object answers that object.
+    a->Close();
+    a->Release();
+    Qarn* ro = CreateQarn(path.c_str(), nullptr, nullptr, nullptr, kQarnReadOnly, nullptr, &err, 0, -1);
+    ASSERT_NE(ro, nullptr);
+    Qarn* rw = CreateQarn(path.c_str(), nullptr, nullptr, nullptr, 0, nullptr, &err, 0, -1);
+    EXPECT_EQ(rw, ro);
+    EXPECT_EQ(rw->open_mode(), QarnBase::kReadOnly);
+    rw->Close();
+    rw->Release();
+    ro->Close();
+    ro->Release();
+    EXPECT_EQ(FindQarn(path.c_str()), nullptr);
+
+    Qarn* missing = CreateQarn(tmp.File16("none.dic").c_str(), nullptr, nullptr, nullptr, 0, nullptr, &err, 0, -1);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(err, 1);
+    EXPECT_EQ(MakeConvertedDicName(path.c_str()).ToWideString(),
+              MakeConvertedDicName((tmp.File16("") + u"./d.dic").c_str()).ToWideString());
+    EXPECT_NE(MakeConvertedDicName(path.c_str()).ToWideString(), MakeConvertedDicName(upper.c_str()).ToWideString());
+}
+
+TEST_F(QarnTest, LastCloseWaitsForWorkers) {
+    std::u16string path = NewDic();
+    Qarn* q = new Qarn;
+    EXPECT_FALSE(q->ThreadUp());
+    EXPECT_EQ(q->thread_count(), 0);
+    ASSERT_EQ(q->Open(path.c_str(), QarnBase::kReadWrite), 0);
+    for (int i = 0; i < 50; ++i) {
+        Japa e;
+        e.translation = u"t";
+        std::u16string w = u"w" + std::u16string(1, char16_t(u'a' + i % 26)) + char16_t(u'a' + i / 26);
+        ASSERT_EQ(q->Record(w.c_str(), &e, false), 0);
+    }
+    ASSERT_TRUE(q->ThreadUp());
+    std::atomic<int> reads{0};
+    std::thread worker([&] {
+        AllSearchParam cursor;
+        // Goes on reading a little after the stop request: the layers must
+        // still be there.
+        while (!q->StopRequested()) q->ReadKey(reinterpret_cast<const uint8_t*>("wa"), nullptr, &cursor), ++reads;
+        for (int i = 0; i < 50; ++i) q->ReadKey(reinterpret_cast<const uint8_t*>("wba"), nullptr, &cursor);
+        cursor.Release();
+        q->ThreadDown();
+    });
+    while (reads.load() == 0) std::this_thread::yield();
+    q->Close();
+    worker.join();
+    EXPECT_FALSE(q->IsOpen());
+    q->ThreadDown();  // logged, no change
+    EXPECT_EQ(q->thread_count(), 0);
+    q->Release();
+}
+
+TEST_F(QarnTest, TemporaryCloseNoticesAnotherWriter) {
+    std::u16string path = NewDic();
+    Qarn q;
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
+    Japa e;
+    e.translation = u"mine";
+    ASSERT_EQ(q.Record(u"a", &e, false), 0);
+    ASSERT_TRUE(q.TempClose(false));
+    EXPECT_FALSE(q.TempClose(false));
+    EXPECT_EQ(q.error(), 98);
+    {
+        // Another program opens the file for writing meanwhile.
+        Qarn other;
+        ASSERT_EQ(other.Open(path.c_str(), QarnBase::kReadWrite), 0) << other.error();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Japa t;
+        t.translation = u"theirs";
+        ASSERT_EQ(other.Record(u"b", &t, false), 0);
+        other.Close();
+    }
+    Japa read;
+    EXPECT_EQ(q.FindWord(u"b", &read), 1);
+    EXPECT_EQ(read.translation.ToWideString(), u"theirs");
+    EXPECT_EQ(q.FindWord(u"a", &read), 1);
+    Japa more;
+    more.translation = u"again";
+    EXPECT_EQ(q.Record(u"c", &more, false), 0);
+
+    // A deferred close waits for the idle step after the delay.
+    QarnBase::SetTempCloseDelay(0);
+    ASSERT_TRUE(q.TempClose(true));
+    EXPECT_FALSE(q.temp_closed());
+    QarnBase::TempCloseIdle();
+    EXPECT_TRUE(q.temp_closed());
+    EXPECT_EQ(q.FindWord(u"c", &read), 1);
+    QarnBase::SetTempCloseDelay(500);
+}
+
+TEST_F(QarnTest, LeftoverJournalIsRolledBack) {
+    std::u16string path = NewDic();
+    std::string file = tmp.File("d.dic");
+    {
+        Qarn q;
+        ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
+        Japa e;
+        e.translation = u"committed";
+        ASSERT_EQ(q.Record(u"a", &e, false), 0);
+    }
+    std::vector<uint8_t> good = ReadFile(file);
+    {
+        // A change that never reaches its commit: the journal stays behind.
+        RollbackJournal journal;
+        FileBuf f;
+        ASSERT_EQ(f.OpenReadWrite(path.c_str()), 0);
+        journal.Attach(f.path());
+        f.set_journal(&journal);
+        std::vector<uint8_t> junk(3000, 0xEE);
+        ASSERT_EQ(f.WriteAt(100, junk.data(), static_cast<uint32_t>(junk.size())), 3000);
+        ASSERT_EQ(f.Truncate(1500), 0);
+        f.Close();
+    }
+    ASSERT_TRUE(std::filesystem::exists(file + "-journal"));
+    Qarn q;
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadOnly), 0) << q.error();
+    EXPECT_EQ(ReadFile(file), good);
+    EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
+    Japa read;
+    EXPECT_EQ(q.FindWord(u"a", &read), 1);
+}
+
+}  // namespace
