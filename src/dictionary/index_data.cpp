@@ -1,6 +1,5 @@
 #include "dictionary/index_data.h"
 
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -791,7 +790,8 @@ int IndexData::EraseAt(AllSearchParam* c) {
     position_->offset = c->recordOffset;
     int count_before = index_->Count();
     if (EraseCurrent() < 0) return -1;
-    if (c != &cursor_ && c->dataBuf) c->dataBuf->Invalidate();
+    // The cursor reads the block again, as the erase left it.
+    if (c != &cursor_ && (!FlushOwnBuffer() || (c->dataBuf && !c->dataBuf->Invalidate()))) return -1;
     c->dicCount = change_count();
     bool same_block = index_->Count() == count_before && entry < index_->Count() &&
                       static_cast<int32_t>(index_->Block(entry)) == block;
@@ -1002,7 +1002,7 @@ void IndexData::Trace(const char* format, ...) {
         bytes.push_back(static_cast<char>(u & 0xFF));
         bytes.push_back(static_cast<char>(u >> 8));
     }
-    int fd = Fio().Open(Utf8(trace_file_.c_str()), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    int fd = Fio().Open(Utf8(trace_file_.c_str()), kFioWrite | kFioCreate | kFioAppend, 0600);
     if (fd < 0) return;
     for (size_t done = 0; done < bytes.size();) {
         ssize_t w = Fio().Write(fd, bytes.data() + done, bytes.size() - done);
@@ -1027,12 +1027,12 @@ bool IndexData::BackupCopy() {
     std::string folder = Utf8(backup_folder_.c_str());
     if (!folder.empty() && folder.back() != '/') folder += '/';
     std::string target = folder + base + stamp;
-    int in = Fio().Open(source, O_RDONLY);
+    int in = Fio().Open(source, kFioRead);
     if (in < 0) {
         Trace("Open error for the backup");
         return false;
     }
-    int out = Fio().Open(target, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = Fio().Open(target, kFioWrite | kFioCreate | kFioTruncate, 0600);
     if (out < 0) {
         Fio().Close(in);
         Trace("Cannot backup : %s", target.c_str());
