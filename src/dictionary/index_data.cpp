@@ -321,12 +321,16 @@ void IndexData::StepBack(AllSearchParam* c) {
     if (c->recordOffset > 2 && c->dataBuf && c->dataBuf->IsLongForm()) {
         // Past a long-form block's record: stand on it.
         c->recordOffset = 2;
-        std::strcpy(reinterpret_cast<char*>(c->key),
-                    reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
+        TakeIndexKey(c);
         return;
     }
     c->entryIndex -= 1;
     c->recordOffset = -1;
+}
+
+void IndexData::TakeIndexKey(AllSearchParam* c) {
+    // A long-form block's key is its index entry's.
+    std::strcpy(reinterpret_cast<char*>(c->key), reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
 }
 
 bool IndexData::AtRecord(TDataBuf* b, int32_t offset) const {
@@ -434,8 +438,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
             c->recordOffset = 2;
             if (b->IsLongForm()) {
-                std::strcpy(reinterpret_cast<char*>(c->key),
-                            reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
+                TakeIndexKey(c);
             } else if (!data_->KeyAt(b, c->key, 2)) {
                 c->key[0] = 0;
                 continue;  // an empty block
@@ -475,8 +478,7 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
             if (b->IsLongForm()) {
                 c->recordOffset = 2;
-                std::strcpy(reinterpret_cast<char*>(c->key),
-                            reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
+                TakeIndexKey(c);
             } else {
                 int32_t last = c->LastRecord(data_);
                 if (last == 0) {
@@ -489,8 +491,7 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
             if (b->IsLongForm()) {
                 c->recordOffset = 2;
-                std::strcpy(reinterpret_cast<char*>(c->key),
-                            reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
+                TakeIndexKey(c);
             } else if (!c->PrevRecord(data_)) {
                 return 0;
             }
@@ -512,9 +513,9 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
     return 1;
 }
 
-int IndexData::NextWord(__tnstrW* word, Japa* entry, AllSearchParam* c) {
+int IndexData::StepWord(bool forward, __tnstrW* word, Japa* entry, AllSearchParam* c) {
     __tnstrbufA key;
-    int r = NextRecord(&key, entry, c);
+    int r = forward ? NextRecord(&key, entry, c) : PrevRecord(&key, entry, c);
     if (r == 1 && word) {
         kstr k(reinterpret_cast<const uint8_t*>(key.c_str()), code_context_);
         word->tnstrAssign(k.GetWide());
@@ -522,15 +523,9 @@ int IndexData::NextWord(__tnstrW* word, Japa* entry, AllSearchParam* c) {
     return r;
 }
 
-int IndexData::PrevWord(__tnstrW* word, Japa* entry, AllSearchParam* c) {
-    __tnstrbufA key;
-    int r = PrevRecord(&key, entry, c);
-    if (r == 1 && word) {
-        kstr k(reinterpret_cast<const uint8_t*>(key.c_str()), code_context_);
-        word->tnstrAssign(k.GetWide());
-    }
-    return r;
-}
+int IndexData::NextWord(__tnstrW* word, Japa* entry, AllSearchParam* c) { return StepWord(true, word, entry, c); }
+
+int IndexData::PrevWord(__tnstrW* word, Japa* entry, AllSearchParam* c) { return StepWord(false, word, entry, c); }
 
 int IndexData::CurrentRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {
     if (!c) c = &cursor_;
