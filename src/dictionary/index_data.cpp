@@ -52,7 +52,9 @@ bool Contains(const char16_t* text, const char16_t* needle, size_t needle_length
 
 }  // namespace
 
-IndexData::IndexData() : position_(&cursor_.found) {}
+// The built-in cursor is declared after the position pointer, so it is
+// reached only once it is constructed.
+IndexData::IndexData() { position_ = &cursor_.found; }
 
 IndexData::~IndexData() {
     Close();
