@@ -6,6 +6,8 @@
 //   ExactLookup  100,000 random keys, half of them absent, hits decoded
 //   PrefixRead   10,000 prefixes: position at the first key not below, read
 //                the next 50 entries
+// Both sides store an entry in its record form (the entry codec's bytes)
+// and encode it at each insert and decode it at each read.
 // bench/dictionary_bench.sh installs the word list and runs this.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -149,9 +151,16 @@ sqlite3* BuildSqlite(const std::string& path) {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO d VALUES(?, ?)", -1, &insert, nullptr);
+    // The value is the entry in its record form (data bytes and attribute
+    // byte), encoded per insert as the native side does.
+    std::vector<uint8_t> record(4096);
     for (size_t i = 0; i < c.keys.size(); ++i) {
+        Japa entry;
+        entry.translation.tnstrAssign(c.texts[i].c_str(), c.texts[i].size());
+        int64_t n = entry.Encode(record.data(), record.size(), kEncodeWideLengths, 0x7FFF0000u);
+        if (n < 0) std::abort();
         sqlite3_bind_blob(insert, 1, c.keys[i].data(), static_cast<int>(c.keys[i].size()), SQLITE_STATIC);
-        sqlite3_bind_blob(insert, 2, c.texts[i].data(), static_cast<int>(c.texts[i].size() * 2), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 2, record.data(), static_cast<int>((n & 0x7FFFFFFF) + 1), SQLITE_STATIC);
         if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
         sqlite3_reset(insert);
     }
@@ -177,14 +186,14 @@ void BM_Sqlite_ExactLookup(benchmark::State& state) {
     sqlite3_stmt* q = nullptr;
     sqlite3_prepare_v2(db, "SELECT v FROM d WHERE k = ?", -1, &q, nullptr);
     int64_t hits = 0;
-    std::u16string text;
+    Japa entry;
     for (auto _ : state) {
         for (const std::string& k : c.probes) {
             sqlite3_bind_blob(q, 1, k.data(), static_cast<int>(k.size()), SQLITE_STATIC);
             if (sqlite3_step(q) == SQLITE_ROW) {
-                const void* v = sqlite3_column_blob(q, 0);
+                const auto* v = static_cast<const uint8_t*>(sqlite3_column_blob(q, 0));
                 int n = sqlite3_column_bytes(q, 0);
-                text.assign(static_cast<const char16_t*>(v), static_cast<size_t>(n) / 2);
+                entry.Decode(v, static_cast<uint32_t>(n - 1), nullptr, false, v[n - 1]);
                 ++hits;
             }
             sqlite3_reset(q);
@@ -200,16 +209,17 @@ void BM_Sqlite_PrefixRead(benchmark::State& state) {
     sqlite3* db = SqliteDictionary();
     sqlite3_stmt* q = nullptr;
     sqlite3_prepare_v2(db, "SELECT k, v FROM d WHERE k >= ? ORDER BY k LIMIT 50", -1, &q, nullptr);
-    std::string key;
-    std::u16string text;
+    __tnstrbufA key;
+    Japa entry;
     for (auto _ : state) {
         for (const std::string& p : c.prefixes) {
             sqlite3_bind_blob(q, 1, p.data(), static_cast<int>(p.size()), SQLITE_STATIC);
             while (sqlite3_step(q) == SQLITE_ROW) {
-                key.assign(static_cast<const char*>(sqlite3_column_blob(q, 0)),
-                           static_cast<size_t>(sqlite3_column_bytes(q, 0)));
-                text.assign(static_cast<const char16_t*>(sqlite3_column_blob(q, 1)),
-                            static_cast<size_t>(sqlite3_column_bytes(q, 1)) / 2);
+                key.Set(static_cast<const char*>(sqlite3_column_blob(q, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(q, 0)));
+                const auto* v = static_cast<const uint8_t*>(sqlite3_column_blob(q, 1));
+                int n = sqlite3_column_bytes(q, 1);
+                entry.Decode(v, static_cast<uint32_t>(n - 1), nullptr, false, v[n - 1]);
             }
             sqlite3_reset(q);
         }

@@ -25,11 +25,15 @@ BIN="$BUILD/bench/bench_dictionary"
 
 OUT="$(mktemp)"
 trap 'rm -f "$OUT"' EXIT
-"$BIN" --benchmark_format=console --benchmark_out="$OUT" --benchmark_out_format=json "$@"
+"$BIN" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=console --benchmark_out="$OUT" --benchmark_out_format=json "$@"
 echo
 python3 - "$OUT" <<'PY'
 import json, sys
-rows = {b['name'].split('/')[0]: b['real_time'] for b in json.load(open(sys.argv[1]))['benchmarks']}
+# The median of repetitions when there were any, else the single run.
+rows = {}
+for b in json.load(open(sys.argv[1]))['benchmarks']:
+    if b.get('aggregate_name', 'median') == 'median':
+        rows[b['run_name'].split('/')[0]] = b['real_time']
 for work in ('BulkInsert', 'ExactLookup', 'PrefixRead'):
     n, s = rows.get('BM_Native_' + work), rows.get('BM_Sqlite_' + work)
     if n and s:

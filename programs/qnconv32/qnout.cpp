@@ -199,7 +199,7 @@ void ParseArguments(Qnout& run) {
             int encoding = 0;
             int format = ParseFileSpec(spec.c_str(), name, &encoding);
             if (format == -1) {
-                const char16_t* colon = spec.c_str() + 2;
+                const char16_t* colon = spec.c_str();
                 while (*colon && *colon != u':') ++colon;
                 Err("format error: %S\n", *colon ? colon + 1 : colon);
                 g_state = 1;

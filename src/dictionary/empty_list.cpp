@@ -220,9 +220,10 @@ int LoadFreeChain(DataBlockIo& io, int32_t first_free, uint32_t data_blocks, Emp
         if (io.ReadAt(block, link, 6, 0) != 6) break;
         if (ReadLE16(link) != 0) break;
         int32_t following = static_cast<int32_t>(ReadLE32(link + 2));
-        // Each block has one successor, so a walk that visits more blocks
-        // than the data area holds has entered a cycle.
-        if (following == block || ++steps > data_blocks) {
+        // The chain ascends, so a link that does not go forward is a cycle
+        // (also under a data-block count too large to bound the walk); the
+        // step count catches the rest.
+        if ((following >= 0 && following <= block) || ++steps > data_blocks) {
             DebugTrace("empty link list - linkage error");
             list.Clear();
             if (error) *error = kDicErrDamaged;

@@ -69,8 +69,9 @@ public:
 // Follows the chain from `first_free` through at most `data_blocks` blocks
 // and registers every free block. The chain ends at -1, at a block outside
 // the data area, at a short read or at a block whose count word is not 0. A
-// block that names itself, or a walk longer than the data area has blocks (a
-// cycle), is error 31 with the trace "empty link list - linkage error"; the
+// link that does not go forward (the chain ascends: a block that names
+// itself or an earlier block), or a walk longer than the data area has
+// blocks, is error 31 with the trace "empty link list - linkage error"; the
 // list is then left empty. 0 or -1.
 int LoadFreeChain(DataBlockIo& io, int32_t first_free, uint32_t data_blocks, EmptyList& list, int* error);
 

@@ -74,6 +74,7 @@ int QarnData::Open(DicHeader* header) {
 }
 
 void QarnData::Close() {
+    ClearHint();
     if (open_ && file_ && file_->IsOpen()) {
         if (free_list_) DropFreeList();
         buffer_.Flush();
@@ -137,6 +138,7 @@ bool QarnData::FlushFor(TDataBuf* b, int32_t block) {
 }
 
 int QarnData::PutBlock(int32_t block, const uint8_t* image, uint32_t blocks) {
+    ClearHint();
     if (!FlushFor(&buffer_, block)) return -1;
     uint16_t count_word = ReadLE16(image);
     uint8_t* img = buffer_.Alloc(block, count_word);
@@ -155,6 +157,7 @@ int QarnData::TruncateToEnd() {
 }
 
 bool QarnData::CopyBlocks(int32_t source, int32_t target, uint32_t count) {
+    ClearHint();
     std::unique_ptr<uint8_t[]> one(new (std::nothrow) uint8_t[block_size_]);
     if (!one) {
         set_error(kDicErrNoMemory);
@@ -202,6 +205,7 @@ int32_t QarnData::MoveBlock(int32_t block, int32_t* blocks) {
 }
 
 void QarnData::ShiftStart(int32_t blocks) {
+    ClearHint();
     data_start_ += static_cast<int64_t>(blocks) * block_size_;
     data_blocks_ -= static_cast<uint32_t>(blocks);
     if (buffer_.current_block() >= 0) buffer_.set_current_block(buffer_.current_block() - blocks);
@@ -234,6 +238,7 @@ int QarnData::DropFreeList() {
 }
 
 void QarnData::Forget(int32_t block, uint32_t count) {
+    ClearHint();
     int32_t cur = buffer_.current_block();
     if (cur >= block && cur < block + static_cast<int32_t>(count)) {
         buffer_.set_dirty(false);
@@ -242,6 +247,7 @@ void QarnData::Forget(int32_t block, uint32_t count) {
 }
 
 void QarnData::FreeBlocks(int32_t block, uint32_t count) {
+    ClearHint();
     if (count == 0) return;
     Forget(block, count);
     if (EmptyList* list = FreeList()) list->Register(block, static_cast<int32_t>(count));
@@ -290,6 +296,7 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
     if (!b) b = &buffer_;
     if (b->current_block() == block && b->image()) return 0;
     if (!b->Flush()) return -1;
+    if (b == &buffer_) ClearHint();
     if (block < 0 || static_cast<uint32_t>(block) >= data_blocks_) {
         set_error(kDicErrDamaged);
         return -1;
@@ -384,6 +391,14 @@ int HQarnData::RecSearch(const uint8_t* key, uint8_t* index_key, QarnBlockPos* p
     // hit's full key is the search key's first bytes and its suffix.
     size_t shared = 0;
     uint32_t offset = 2;
+    if (b == &buffer_ && hint_block_ >= 0 && hint_block_ == b->current_block() && hint_offset_ + 4 <= size &&
+        KeyCompare(key, hint_key_) > 0) {
+        uint32_t n = ReadLE16(img + hint_offset_);
+        if (n != 0 && uint64_t{hint_offset_} + 4 + n <= size) {
+            while (key[shared] && key[shared] == hint_key_[shared]) ++shared;
+            offset = hint_offset_ + 4 + n;
+        }
+    }
     auto damaged = [&]() {
         DamagedBlockTrace(400);
         set_error(kDicErrDamaged);
@@ -463,6 +478,14 @@ int HQarnData::RecordCount(TDataBuf* b) {
     return count;
 }
 
+int HQarnData::GrowAt(QarnBlockPos* pos, uint32_t count, uint32_t blocks) {
+    int32_t grown = GrowBlock(pos->block, count, static_cast<uint16_t>(blocks), true);
+    if (grown < 0) return -1;
+    if (grown == pos->block) return 0;
+    pos->block = grown;
+    return -3;
+}
+
 int HQarnData::InsertRecord(const uint8_t* key, size_t key_length, const uint8_t* body, uint32_t body_length,
                             QarnBlockPos* pos, SplitRequest* request) {
     if (!key_length) key_length = KeyLen(key);
@@ -503,13 +526,8 @@ int HQarnData::InsertRecord(const uint8_t* key, size_t key_length, const uint8_t
                 return -2;
             }
         }
-        uint32_t want = Blocks(used + s - delta, block_size_);
-        int32_t grown = GrowBlock(pos->block, count, static_cast<uint16_t>(want), true);
-        if (grown < 0) return -1;
-        if (grown != pos->block) {
-            pos->block = grown;
-            result = -3;
-        }
+        result = GrowAt(pos, count, Blocks(used + s - delta, block_size_));
+        if (result == -1) return -1;
     }
     uint8_t* img = b->image();
     if (has_next) {
@@ -529,6 +547,10 @@ int HQarnData::InsertRecord(const uint8_t* key, size_t key_length, const uint8_t
     PutRecord(img + offset, static_cast<uint8_t>(p), body[body_length], key + p, key_length - p, body, body_length);
     if (b->MarkDirty(pos->block) < 0) return -1;
     ++record_count_;
+    hint_block_ = pos->block;
+    hint_offset_ = offset;
+    std::memcpy(hint_key_, key, key_length);
+    hint_key_[key_length] = 0;
     return result;
 }
 
@@ -562,12 +584,8 @@ int HQarnData::UpdateRecord(const uint8_t* body, uint32_t body_length, QarnBlock
                 return -2;
             }
         }
-        int32_t grown = GrowBlock(pos->block, count, static_cast<uint16_t>(e), true);
-        if (grown < 0) return -1;
-        if (grown != pos->block) {
-            pos->block = grown;
-            result = -3;
-        }
+        result = GrowAt(pos, count, e);
+        if (result == -1) return -1;
     }
     uint8_t* img = b->image();
     uint32_t body_at = offset + 4 + h.suffix_length + 1;
@@ -582,10 +600,14 @@ int HQarnData::UpdateRecord(const uint8_t* body, uint32_t body_length, QarnBlock
         if (e < count) ShrinkBlock(pos->block, std::max<uint32_t>(e, 1));
     }
     if (b->MarkDirty(pos->block) < 0) return -1;
+    hint_block_ = pos->block;
+    hint_offset_ = offset;
+    std::memcpy(hint_key_, pos->key, KeyLen(pos->key) + 1);
     return result;
 }
 
 int HQarnData::DeleteRecord(int32_t block, int32_t offset_in) {
+    ClearHint();
     if (ReadBlock(block) < 0) return -1;
     TDataBuf* b = &buffer_;
     uint8_t* img = b->image();
@@ -636,6 +658,7 @@ int HQarnData::DeleteRecord(int32_t block, int32_t offset_in) {
 }
 
 int32_t HQarnData::GrowBlock(int32_t block, uint32_t old_count, uint16_t count_word, bool copy) {
+    ClearHint();
     uint32_t new_count = count_word & 0x7FFF;
     uint16_t word = static_cast<uint16_t>((count_word & 0x7FFF) | (buffer_.count_word() & 0x8000));
     if (new_count <= old_count) return block;
@@ -714,6 +737,7 @@ int32_t HQarnData::AllocRun(uint32_t blocks) {
 }
 
 void HQarnData::ShrinkBlock(int32_t block, uint32_t count) {
+    ClearHint();
     uint32_t old = buffer_.BlockCount();
     if (count >= old || count == 0) return;
     buffer_.SetBlockCount(count);
@@ -730,6 +754,7 @@ void HQarnData::FreeBlock(int32_t block) {
 
 int HQarnData::PutLongRecord(const uint8_t* key, size_t key_length, const uint8_t* body, uint32_t body_length,
                              int32_t block) {
+    ClearHint();
     if (!key_length) key_length = KeyLen(key);
     uint32_t blocks = LongRecordBlocks(key_length, body_length, block_size_);
     if (!FlushFor(&buffer_, block)) return -1;
@@ -744,6 +769,7 @@ int HQarnData::PutLongRecord(const uint8_t* key, size_t key_length, const uint8_
 }
 
 int32_t HQarnData::NewDataBlock(uint16_t count_word) {
+    ClearHint();
     uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
     if (!buffer_.Flush()) return -1;
     int32_t block = AllocBlocks(blocks);
@@ -763,6 +789,7 @@ int32_t HQarnData::NewDataBlock(uint16_t count_word) {
 
 int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body_length, QarnBlockPos* pos,
                           bool insert, const SplitRequest* request, QarnIndex* index, int entry) {
+    ClearHint();
     if (ReadBlock(pos->block) < 0) return -1;
     TDataBuf* b = &buffer_;
     const int32_t block = pos->block;

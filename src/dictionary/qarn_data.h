@@ -163,6 +163,15 @@ protected:
     uint16_t version_ = 0;
     std::vector<uint8_t> zero_;
     std::unique_ptr<EmptyList> free_list_;
+
+    // Where the last insert or update put a record in the layer's buffer,
+    // with its key: a search of the same block for a larger key starts
+    // behind it, so that loading keys in order does not rescan the block.
+    // Cleared by every other change and by every read into the buffer.
+    void ClearHint() { hint_block_ = -1; }
+    int32_t hint_block_ = -1;
+    uint32_t hint_offset_ = 0;
+    uint8_t hint_key_[kMaxKeyBytes + 1] = {0};
 };
 
 class HQarnData : public QarnData {
@@ -233,6 +242,10 @@ public:
     static uint32_t SplitThreshold(uint32_t records);
 
 private:
+    // Grows the position's block (image carried over) to `blocks`; 0 in
+    // place, -3 moved (the position follows), -1.
+    int GrowAt(QarnBlockPos* pos, uint32_t count, uint32_t blocks);
+
     AreaExpander* expander_ = nullptr;
     std::vector<uint8_t> scratch_;
 };

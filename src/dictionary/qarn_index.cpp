@@ -117,7 +117,10 @@ int QarnIndex::ParseEntries(const std::vector<uint8_t>& image, int number_bytes)
     count_ = 0;
     used_bytes_ = 0;
     // The 16-bit form needs 2 more bytes an entry to widen the numbers.
-    size_t arena_size = image.size() + (number_bytes == 2 ? 2 * static_cast<size_t>(capacity_) : 0);
+    // Every entry takes at least 4 bytes of the image, which bounds how far
+    // the array may grow past a header count that is too small.
+    size_t most_entries = std::max(static_cast<size_t>(capacity_), image.size() / 4 + 1);
+    size_t arena_size = image.size() + (number_bytes == 2 ? 2 * most_entries : 0);
     arena_ = std::make_unique<SimpleAllocator>(arena_size);
     if (!arena_->ok()) {
         set_error(kDicErrNoMemory2);
@@ -136,7 +139,7 @@ int QarnIndex::ParseEntries(const std::vector<uint8_t>& image, int number_bytes)
             data_blocks = std::max<uint64_t>(data_blocks, (static_cast<uint64_t>(size) - start + header_->BlockSize() - 1) /
                                                               header_->BlockSize());
     }
-    while (count_ < capacity_ && end - p > number_bytes) {
+    while (end - p > number_bytes) {
         uint32_t block = number_bytes == 2 ? ReadLE16(p) : ReadLE32(p);
         const uint8_t* key = p + number_bytes;
         const auto* nul = static_cast<const uint8_t*>(std::memchr(key, 0, static_cast<size_t>(end - key)));
@@ -145,6 +148,12 @@ int QarnIndex::ParseEntries(const std::vector<uint8_t>& image, int number_bytes)
         if (key_length == 0) break;
         if (key_length > kMaxKeyBytes || block >= data_blocks) {
             set_error(kDicErrDamaged);
+            return -1;
+        }
+        // A header that counts fewer entries than the area holds must not
+        // lose the later blocks (the next index write would drop them).
+        if (count_ == capacity_ && !GrowArray(capacity_ + kArrayStep)) {
+            set_error(kDicErrNoMemory2);
             return -1;
         }
         uint8_t* e = arena_->Alloc(key_length + 5);

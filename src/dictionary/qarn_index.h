@@ -5,9 +5,10 @@
 // 32-bit form exactly when some block number exceeds 0xFFFF.
 //
 // Loading bounds everything it reads: the area is read only as far as the
-// file reaches, entries stop at the capacity, at an empty key or at the end
-// of the image, and a key longer than 1024 bytes or a block number outside
-// the data area is a damaged index (error 31), never an overrun.
+// file reaches, entries stop at an empty key or at the end of the image
+// (the array grows past a header count that is too small, so no block is
+// lost), and a key longer than 1024 bytes or a block number outside the
+// data area is a damaged index (error 31), never an overrun.
 //
 // Ownership: the joined layer owns the index; the index owns its entries
 // (loaded ones live in one arena block, later ones are single allocations).

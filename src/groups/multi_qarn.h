@@ -1,0 +1,162 @@
+// MultiQarn: a dictionary group opened as one searchable unit: the group's
+// open dictionaries (Qarn) in group order, all of one language, the
+// language processor that turns typed words into keys for all of them, and
+// the group's own search state with one cursor per dictionary. Over it the
+// merged word list is defined: each dictionary of a set is positioned at
+// its first key not below a word; the smallest current key is the merged
+// list's next word, and equal keys of several dictionaries are one merged
+// entry (the lower dictionary index first). The language processors query
+// the group through TLangProcGroup.
+//
+// Edits of one dictionary and the attribute operations across the group
+// (placeholder entries "?" in the writable first dictionary that carry marks
+// for words of read-only dictionaries) are in group_edits.cpp.
+//
+// Ownership: the group holds one reference on each of its dictionaries and
+// one on its processor; closing a dictionary releases its reference, and the
+// processor is released when the group becomes empty.
+// Threads: the GUI thread and the pop-up search's worker use a group; the
+// group takes no lock of its own and relies on each dictionary's
+// reader/writer lock. The lookups share the group's own cursors, so two
+// threads that search at once each pass a state of their own
+// (NewSearchParam). Open and close on the GUI thread only.
+// Results: 0 / -1 for operations, 1 / 0 / -1 for lookups; the failing
+// dictionary's index is kept for GetError.
+#pragma once
+
+#include <cstdint>
+
+#include "dictionary/qarn.h"
+#include "foundation/flex_array.h"
+#include "foundation/string_list.h"
+#include "foundation/strings.h"
+#include "groups/dic_set.h"
+#include "groups/multi_search_param.h"
+#include "langproc/langproc.h"
+#include "langproc/langproc_group.h"
+
+// The group's dictionaries; removing an item gives back the group's
+// reference instead of deleting it.
+class TMultiDicArray : public FlexObjectArray<Qarn> {
+public:
+    TMultiDicArray() : FlexObjectArray<Qarn>(100, true) {}
+    ~TMultiDicArray() override { FreeAll(); }
+    void DeleteItem(void* item) override { static_cast<Qarn*>(item)->Release(); }
+};
+
+class MultiQarn : public TLangProcGroup, public MultiWordGroup {
+public:
+    static constexpr int kErrTooMany = 10;
+    static constexpr int kErrLanguage = 30;
+    static constexpr int kMaxDics = 100;
+
+    MultiQarn();
+    ~MultiQarn() override;
+    MultiQarn(const MultiQarn&) = delete;
+    MultiQarn& operator=(const MultiQarn&) = delete;
+
+    // A stand-in for a file that is missing (error 1, flag bit 0 clear);
+    // none here, so the open fails.
+    virtual Qarn* SubstituteDic(const char16_t* file, int index) { return nullptr; }
+
+    // --- opening and closing ---------------------------------------------
+    // index -1 appends. flags and shared id go to CreateQarn unchanged.
+    int Open(int index, const char16_t* file, const char16_t* epwFile, const char16_t* gaijiTable,
+             const char16_t* fileLinkPath, uint32_t flags, const char16_t* sharedId);
+    Qarn* OpenDic(const char16_t* file, const char16_t* epwFile, const char16_t* gaijiTable,
+                  const char16_t* fileLinkPath, int index, uint32_t flags, const char16_t* sharedId);
+    int Close(int n);
+    void CloseAll();
+    int TempCloseAll();
+    int GetError() override;
+    int GetErrorDic() override { return lastIndex; }
+    // A state bound to the group (the caller owns it); null when empty.
+    TMultiAllSearchParam* NewSearchParam();
+
+    int Count() const { return dics_.Count(); }
+    Qarn* Dic(int i) const { return i >= 0 && i < dics_.Count() ? dics_[i] : nullptr; }
+    TMultiAllSearchParam& OwnSearch() { return search_; }
+    const CodeContext* codeContext() const { return codeContext_; }
+    bool IsReadOnly(int i) const;
+
+    // --- merged lookups ----------------------------------------------------
+    int SearchAt(const char16_t* word, int n, AllSearchParam* cursor);
+    int ReadWordAt(const char16_t* word, Japa* outEntry, int n);
+    int FindFirstDic(const char16_t* word, int32_t targetFlags);
+    int Exists(const char16_t* word, Japa* outEntry, DicSet set);
+    int CheckPrefix(const char16_t* word, DicSet set);
+    int SearchNearest(const char16_t* word, __tnstrW* outWord, Japa* outEntry, DicSet set,
+                      TMultiAllSearchParam* state = nullptr);
+    int FindExactParam(const char16_t* word, Japa* outEntry, DicSet set, TMultiAllSearchParam* state);
+    int FindExact(const char16_t* word, Japa* outEntry, DicSet set);
+    bool CollectWords(const char16_t* text, tnstrW_vec& outList, DicSet set);
+    bool CollectHashWords(const char16_t* text, tnstrW_vec& outList, DicSet set);
+    int CountExact(const char16_t* word, DicSet set, int32_t targetFlags);
+    int FindDicOfTextPos(const char16_t* word, int field, int pos, int len, DicSet set, const char16_t* shownText,
+                         int* outOffset);
+
+    // --- edits (group_edits.cpp) -----------------------------------------
+    int Record(const char16_t* word, Japa* entry, int n);
+    int Update(const char16_t* word, Japa* entry, int n);
+    int UpdateRaw(const char16_t* word, Japa* entry, int n);
+    int Erase(const char16_t* word, int n);
+    int Rename(const char16_t* oldWord, const char16_t* newWord, int n);
+    uint8_t GetAttr(const char16_t* word);
+    int SetAttrAll(const char16_t* word, uint8_t bits);
+    int ResetAttrAll(const char16_t* word, uint8_t bits);
+    int ChangeAttrBits(const char16_t* word, uint8_t setBits, uint8_t clearBits, DicSet set);
+    int ChangeAttrBitsAll(const char16_t* word, uint8_t setBits, uint8_t clearBits);
+    int ChangeAttr(const char16_t* word, uint8_t bits, bool set, uint8_t oldAttr);
+    // Erases the first dictionary's placeholder of the word when it adds
+    // nothing to the read-only dictionaries; -2 when nothing was done.
+    int CleanPlaceholder(const char16_t* word);
+
+    // --- group-wide services (group_edits.cpp) ---------------------------
+    int LangProcSearch(const char16_t* text, const char16_t* context, int pos, uint32_t flags, MatchArray* matches);
+    int StartWebSearch(const TWebSearchRequest* request, MatchArray* matches, uint32_t* threadId,
+                       TWebSearchCallback callback, void* data, TWebSearchCounter** counter);
+    int WebSearchCommand(int command, intptr_t arg);
+    bool OpenIrregularForms() override;
+    void CloseIrregularForms();
+    bool LookupIrregularForm(const char16_t* word, __tnstrW& out);
+    bool ThreadUpAll();
+    void ThreadDownAll();
+    void SetFastMode(bool on);
+    bool SetLoadFilter(uint32_t bits, bool set);
+    int CountTargets(int32_t flags) const;
+    int32_t GetTargetMask(int32_t flags) const;
+    int FindFirstTarget(int32_t flags) const;
+    int FindDicByPath(const char16_t* path) const;
+    int FindLinkedFile(const char16_t* name, const char16_t* extraFolder, __tnstrW& out) const;
+    bool HasSpecialDic() const;
+
+    // --- TLangProcGroup ----------------------------------------------------
+    TLangProc* GetLangProc() override { return langProc; }
+    int CheckPrefix(const char16_t* text) override { return CheckPrefix(text, DicSet::All()); }
+    bool CollectHashWords(const char16_t* text, tnstrW_vec& words) override {
+        return CollectHashWords(text, words, DicSet::All());
+    }
+    bool CollectWords(const char16_t* key, tnstrW_vec& words) override {
+        return CollectWords(key, words, DicSet::All());
+    }
+    bool LookupIrregular(const char16_t* word, __tnstrW& form) override { return LookupIrregularForm(word, form); }
+
+    // --- MultiWordGroup ----------------------------------------------------
+    __tnstrW HeadingName(int dictionary) override;
+    const CodeContext* Context(int dictionary) override;
+
+    int error = 0;
+    int lastIndex = -1;
+
+protected:
+    // The processor's key form of a word (the word itself without one).
+    __tnstrW KeyForm(const char16_t* word) const;
+    const CodeContext* KeyContext() const;
+    bool Selected(const DicSet& set, int i) const { return i >= 0 && i < Count() && set.Has(i); }
+    bool Collect(const char16_t* text, tnstrW_vec& outList, DicSet set, bool hashOnly);
+
+    TMultiDicArray dics_;
+    TMultiAllSearchParam search_;
+    TLangProc* langProc = nullptr;
+    const CodeContext* codeContext_ = nullptr;
+};
