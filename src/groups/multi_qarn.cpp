@@ -236,6 +236,9 @@ int MultiQarn::CheckPrefix(const char16_t* word, DicSet set) {
     if (!word || !word[0]) return 0;
     __tnstrW text(word);
     if (!HasTab(word) && langProc) text = langProc->Normalize(word);
+    // A processor whose table drops every character leaves nothing that
+    // could begin a headword.
+    if (text.IsEmpty()) return 0;
     kstr key(text.c_str(), KeyContext());
     const uint8_t* bytes = key.GetKey();
     if (!bytes) return -1;
