@@ -4,6 +4,7 @@
 
 #include <map>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -375,6 +376,25 @@ TEST_F(ProcGroupTest, TheFirstDictionaryLendsTheGroupItsProcessorAndFormLists) {
     EXPECT_EQ(group.GetLangProc(), nullptr);
     ASSERT_EQ(group.Open(-1, b.c_str(), nullptr, nullptr, nullptr, 0, nullptr), 0);
     EXPECT_EQ(group.GetLangProc(), g_proc);
+}
+
+TEST_F(GroupTest, ProcessorQueriesFromTwoThreadsShareTheGroupSafely) {
+    MultiQarn group;
+    OpenAll(group, {MakeDic("a.dic", {{u"run", u"x"}, {u"bank#1", u"y"}}), MakeDic("b.dic", {{u"runner", u"z"}})});
+    TLangProcGroup& queries = group;
+    auto worker = [&queries](int* wrong) {
+        for (int i = 0; i < 300; ++i) {
+            tnstrW_vec words;
+            if (queries.CheckPrefix(u"run") != 3 || queries.CheckPrefix(u"runn") != 1) ++*wrong;
+            if (!queries.CollectHashWords(u"bank", words) || words.Count() != 1) ++*wrong;
+        }
+    };
+    int wrong_a = 0, wrong_b = 0;
+    std::thread a(worker, &wrong_a);
+    std::thread b(worker, &wrong_b);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong_a + wrong_b, 0);
 }
 
 }  // namespace
