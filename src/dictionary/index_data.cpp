@@ -1,6 +1,5 @@
 #include "dictionary/index_data.h"
 
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -322,12 +321,16 @@ void IndexData::StepBack(AllSearchParam* c) {
     if (c->recordOffset > 2 && c->dataBuf && c->dataBuf->IsLongForm()) {
         // Past a long-form block's record: stand on it.
         c->recordOffset = 2;
-        std::strcpy(reinterpret_cast<char*>(c->key),
-                    reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
+        TakeIndexKey(c);
         return;
     }
     c->entryIndex -= 1;
     c->recordOffset = -1;
+}
+
+void IndexData::TakeIndexKey(AllSearchParam* c) {
+    // A long-form block's key is its index entry's.
+    std::strcpy(reinterpret_cast<char*>(c->key), reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
 }
 
 bool IndexData::AtRecord(TDataBuf* b, int32_t offset) const {
@@ -435,8 +438,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
             c->recordOffset = 2;
             if (b->IsLongForm()) {
-                std::strcpy(reinterpret_cast<char*>(c->key),
-                            reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
+                TakeIndexKey(c);
             } else if (!data_->KeyAt(b, c->key, 2)) {
                 c->key[0] = 0;
                 continue;  // an empty block
@@ -476,8 +478,7 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
             if (b->IsLongForm()) {
                 c->recordOffset = 2;
-                std::strcpy(reinterpret_cast<char*>(c->key),
-                            reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
+                TakeIndexKey(c);
             } else {
                 int32_t last = c->LastRecord(data_);
                 if (last == 0) {
@@ -490,8 +491,7 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
             if (b->IsLongForm()) {
                 c->recordOffset = 2;
-                std::strcpy(reinterpret_cast<char*>(c->key),
-                            reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
+                TakeIndexKey(c);
             } else if (!c->PrevRecord(data_)) {
                 return 0;
             }
@@ -513,9 +513,9 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
     return 1;
 }
 
-int IndexData::NextWord(__tnstrW* word, Japa* entry, AllSearchParam* c) {
+int IndexData::StepWord(bool forward, __tnstrW* word, Japa* entry, AllSearchParam* c) {
     __tnstrbufA key;
-    int r = NextRecord(&key, entry, c);
+    int r = forward ? NextRecord(&key, entry, c) : PrevRecord(&key, entry, c);
     if (r == 1 && word) {
         kstr k(reinterpret_cast<const uint8_t*>(key.c_str()), code_context_);
         word->tnstrAssign(k.GetWide());
@@ -523,15 +523,9 @@ int IndexData::NextWord(__tnstrW* word, Japa* entry, AllSearchParam* c) {
     return r;
 }
 
-int IndexData::PrevWord(__tnstrW* word, Japa* entry, AllSearchParam* c) {
-    __tnstrbufA key;
-    int r = PrevRecord(&key, entry, c);
-    if (r == 1 && word) {
-        kstr k(reinterpret_cast<const uint8_t*>(key.c_str()), code_context_);
-        word->tnstrAssign(k.GetWide());
-    }
-    return r;
-}
+int IndexData::NextWord(__tnstrW* word, Japa* entry, AllSearchParam* c) { return StepWord(true, word, entry, c); }
+
+int IndexData::PrevWord(__tnstrW* word, Japa* entry, AllSearchParam* c) { return StepWord(false, word, entry, c); }
 
 int IndexData::CurrentRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {
     if (!c) c = &cursor_;
@@ -791,7 +785,8 @@ int IndexData::EraseAt(AllSearchParam* c) {
     position_->offset = c->recordOffset;
     int count_before = index_->Count();
     if (EraseCurrent() < 0) return -1;
-    if (c != &cursor_ && c->dataBuf) c->dataBuf->Invalidate();
+    // The cursor reads the block again, as the erase left it.
+    if (c != &cursor_ && (!FlushOwnBuffer() || (c->dataBuf && !c->dataBuf->Invalidate()))) return -1;
     c->dicCount = change_count();
     bool same_block = index_->Count() == count_before && entry < index_->Count() &&
                       static_cast<int32_t>(index_->Block(entry)) == block;
@@ -1002,7 +997,7 @@ void IndexData::Trace(const char* format, ...) {
         bytes.push_back(static_cast<char>(u & 0xFF));
         bytes.push_back(static_cast<char>(u >> 8));
     }
-    int fd = Fio().Open(Utf8(trace_file_.c_str()), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    int fd = Fio().Open(Utf8(trace_file_.c_str()), kFioWrite | kFioCreate | kFioAppend, 0600);
     if (fd < 0) return;
     for (size_t done = 0; done < bytes.size();) {
         ssize_t w = Fio().Write(fd, bytes.data() + done, bytes.size() - done);
@@ -1027,12 +1022,12 @@ bool IndexData::BackupCopy() {
     std::string folder = Utf8(backup_folder_.c_str());
     if (!folder.empty() && folder.back() != '/') folder += '/';
     std::string target = folder + base + stamp;
-    int in = Fio().Open(source, O_RDONLY);
+    int in = Fio().Open(source, kFioRead);
     if (in < 0) {
         Trace("Open error for the backup");
         return false;
     }
-    int out = Fio().Open(target, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = Fio().Open(target, kFioWrite | kFioCreate | kFioTruncate, 0600);
     if (out < 0) {
         Fio().Close(in);
         Trace("Cannot backup : %s", target.c_str());

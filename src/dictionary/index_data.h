@@ -153,6 +153,8 @@ protected:
     int DecodeAt(TDataBuf* buffer, int32_t offset, Japa* entry);
     bool RecordMatches(AllSearchParam* cursor, TDataBuf* buffer, int32_t offset);
     bool AtRecord(TDataBuf* buffer, int32_t offset) const;
+    void TakeIndexKey(AllSearchParam* cursor);
+    int StepWord(bool forward, __tnstrW* word, Japa* entry, AllSearchParam* cursor);
     int EnsureIndexRoom(uint32_t bytes, uint32_t blocks);
     int SetKeyGrowing(int entry, const uint8_t* key, uint32_t blocks);
 

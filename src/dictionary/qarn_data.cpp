@@ -478,6 +478,14 @@ int HQarnData::RecordCount(TDataBuf* b) {
     return count;
 }
 
+int HQarnData::GrowAt(QarnBlockPos* pos, uint32_t count, uint32_t blocks) {
+    int32_t grown = GrowBlock(pos->block, count, static_cast<uint16_t>(blocks), true);
+    if (grown < 0) return -1;
+    if (grown == pos->block) return 0;
+    pos->block = grown;
+    return -3;
+}
+
 int HQarnData::InsertRecord(const uint8_t* key, size_t key_length, const uint8_t* body, uint32_t body_length,
                             QarnBlockPos* pos, SplitRequest* request) {
     if (!key_length) key_length = KeyLen(key);
@@ -518,13 +526,8 @@ int HQarnData::InsertRecord(const uint8_t* key, size_t key_length, const uint8_t
                 return -2;
             }
         }
-        uint32_t want = Blocks(used + s - delta, block_size_);
-        int32_t grown = GrowBlock(pos->block, count, static_cast<uint16_t>(want), true);
-        if (grown < 0) return -1;
-        if (grown != pos->block) {
-            pos->block = grown;
-            result = -3;
-        }
+        result = GrowAt(pos, count, Blocks(used + s - delta, block_size_));
+        if (result == -1) return -1;
     }
     uint8_t* img = b->image();
     if (has_next) {
@@ -581,12 +584,8 @@ int HQarnData::UpdateRecord(const uint8_t* body, uint32_t body_length, QarnBlock
                 return -2;
             }
         }
-        int32_t grown = GrowBlock(pos->block, count, static_cast<uint16_t>(e), true);
-        if (grown < 0) return -1;
-        if (grown != pos->block) {
-            pos->block = grown;
-            result = -3;
-        }
+        result = GrowAt(pos, count, e);
+        if (result == -1) return -1;
     }
     uint8_t* img = b->image();
     uint32_t body_at = offset + 4 + h.suffix_length + 1;

@@ -242,6 +242,10 @@ public:
     static uint32_t SplitThreshold(uint32_t records);
 
 private:
+    // Grows the position's block (image carried over) to `blocks`; 0 in
+    // place, -3 moved (the position follows), -1.
+    int GrowAt(QarnBlockPos* pos, uint32_t count, uint32_t blocks);
+
     AreaExpander* expander_ = nullptr;
     std::vector<uint8_t> scratch_;
 };

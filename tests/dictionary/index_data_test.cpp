@@ -226,3 +226,77 @@ TEST_F(IndexDataTest, AFailedWriteIsReportedNotSwallowed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IndexDataTest, EraseAtLeavesTheCursorSoTheNextStepYieldsTheFollowingKey) {
+    for (const char* k : {"a", "b", "c", "d"}) ASSERT_EQ(s.Put(k, u"t"), 0);
+    AllSearchParam cursor;
+    ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
+    __tnstrbufA key;
+    ASSERT_EQ(s.dic.NextRecord(&key, nullptr, &cursor), 1);  // a
+    ASSERT_EQ(s.dic.NextRecord(&key, nullptr, &cursor), 1);  // b
+    ASSERT_EQ(s.dic.EraseAt(&cursor), 0);
+    ASSERT_EQ(s.dic.NextRecord(&key, nullptr, &cursor), 1);
+    EXPECT_STREQ(key.c_str(), "c");
+    ASSERT_EQ(s.dic.RenameKey(K("c"), K("e"), 0), 0);
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"a", "d", "e"}));
+    Reopen();
+}
+
+TEST_F(IndexDataTest, ProgressFollowsTheWalkFromZeroToAHundred) {
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(s.Put("k" + std::to_string(100000 + i), u"some text"), 0);
+    ASSERT_GT(s.dic.index()->Count(), 2);
+    ASSERT_EQ(s.dic.Jump(nullptr, false, true), 0);
+    EXPECT_EQ(s.dic.ProgressPercent(), 0);
+    ASSERT_EQ(s.dic.Jump(K("k101500"), false, true), 0);
+    int middle = s.dic.ProgressPercent();
+    EXPECT_GT(middle, 20);
+    EXPECT_LT(middle, 80);
+    ASSERT_EQ(s.dic.Jump(nullptr, true, true), 0);
+    EXPECT_EQ(s.dic.ProgressPercent(), 100);
+}
+
+TEST_F(IndexDataTest, TrimmingFreeSpaceShortensTheFileAndKeepsItSound) {
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(s.Put("k" + std::to_string(100000 + i), std::u16string(60, u'q')), 0);
+    uint32_t full = s.dic.data()->data_blocks();
+    for (int i = 1500; i < 3000; ++i) ASSERT_EQ(s.Erase("k" + std::to_string(100000 + i)), 1);
+    ASSERT_NE(s.dic.data()->FreeList(), nullptr);
+    s.dic.TrimFreeSpace();
+    EXPECT_LT(s.dic.data()->data_blocks(), full);
+    Reopen();
+    EXPECT_EQ(Walk().size(), 1500u);
+}
+
+TEST_F(IndexDataTest, TheDebugTraceAndTheBackupCopyFollowTheSetting) {
+    ASSERT_EQ(s.Close(), 0);
+    IndexData::SetDicLog(2 | 4);
+    ASSERT_EQ(s.Open(path()), 0);
+    IndexData::SetDicLog(0);
+    ASSERT_TRUE(s.dic.tracing());
+    ASSERT_EQ(s.Put("a", u"t"), 0);
+    EXPECT_TRUE(s.dic.changed_while_tracing());
+    EXPECT_TRUE(s.dic.BackupCopy());
+    // The copy: "<name>.yymmdd_hhmmss_bak" in the temporary folder.
+    std::string folder = __tnstrA(s.dic.backup_folder().c_str(), true).c_str();
+    int copies = 0;
+    std::error_code ec;
+    for (auto& f : std::filesystem::directory_iterator(folder, ec)) {
+        std::string name = f.path().filename().string();
+        if (name.rfind("t.dic.", 0) == 0 && name.size() == 6 + 13 + 4 && name.substr(name.size() - 4) == "_bak" &&
+            std::filesystem::file_size(f.path()) == std::filesystem::file_size(path8())) {
+            ++copies;
+            std::filesystem::remove(f.path(), ec);
+        }
+    }
+    EXPECT_GE(copies, 1);
+    ASSERT_EQ(s.Close(), 0);
+    std::ifstream in(path8() + ".dbg.log", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) text += bytes[i];  // UTF-16LE, ASCII here
+    EXPECT_NE(text.find(" : opened : " + path8() + "\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" : closed\r\n"), std::string::npos);
+}
+
+}  // namespace

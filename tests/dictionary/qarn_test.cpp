@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -133,6 +134,30 @@ TEST_F(QarnTest, DamagedExtendedHeaderStopsAtItsArea) {
     Japa read;
     EXPECT_EQ(q.FindWord(u"w", &read), 1);
     EXPECT_EQ(read.translation.ToWideString(), u"after the area");
+}
+
+TEST_F(QarnTest, DistributionDictionaryFallsBackToReadOnly) {
+    std::u16string path = NewDic("dist.dic");
+    {
+        // Marked as a distribution dictionary with uncompressed blocks.
+        std::vector<uint8_t> bytes = ReadFile(tmp.File("dist.dic"));
+        bytes[DicHeader::kTypeFlags] |= DicHeader::kTypeDistribution;
+        bytes[DicHeader::kCompression] = 0x01;
+        MD5_CTX ctx;
+        MD5Init(&ctx);
+        MD5Update(&ctx, bytes.data(), DicHeader::kCheck);
+        MD5Final(&ctx);
+        std::memcpy(bytes.data() + DicHeader::kCheck, ctx.digest, 4);
+        std::ofstream out(tmp.File("dist.dic"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Qarn plain;
+    EXPECT_EQ(plain.Open(path.c_str(), QarnBase::kReadWrite), -1);
+    EXPECT_EQ(plain.error(), 9);
+    Qarn q;
+    ASSERT_EQ(q.OpenWithReadOnlyFallback(path.c_str(), QarnBase::kReadWrite, false), 0);
+    EXPECT_EQ(q.open_mode(), QarnBase::kReadOnly);
+    EXPECT_EQ(q.GetUsagePercent(-1), 0);
 }
 
 TEST_F(QarnTest, SharedDictionaryWithoutServerFails) {
