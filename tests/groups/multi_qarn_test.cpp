@@ -397,4 +397,35 @@ TEST_F(GroupTest, ProcessorQueriesFromTwoThreadsShareTheGroupSafely) {
     EXPECT_EQ(wrong_a + wrong_b, 0);
 }
 
+TEST_F(GroupTest, GroupWideServicesReachEveryDictionary) {
+    std::filesystem::create_directories(folder_ + "/one");
+    std::filesystem::create_directories(folder_ + "/two/links");
+    std::filesystem::create_directories(folder_ + "/extra");
+    std::u16string a = MakeDic("one/a.dic", {{u"w", u"x"}});
+    std::u16string b = MakeDic("two/b.dic", {{u"v", u"y"}});
+    WriteFileBytes(folder_ + "/two/links/pic.png", "p");
+    WriteFileBytes(folder_ + "/extra/note.txt", "n");
+    MultiQarn group;
+    ASSERT_EQ(group.Open(-1, a.c_str(), nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(group.Open(-1, b.c_str(), nullptr, nullptr, Utf8ToU16(folder_ + "/two/links").c_str(), 0, nullptr), 0);
+    __tnstrW found;
+    EXPECT_EQ(group.FindLinkedFile(u"pic.png", nullptr, found), 1);
+    EXPECT_EQ(found.ToUtf8(), folder_ + "/two/links/pic.png");
+    EXPECT_EQ(group.FindLinkedFile(u"note.txt", Utf8ToU16(folder_ + "/extra").c_str(), found), 0);
+    EXPECT_EQ(group.FindLinkedFile(u"none.txt", Utf8ToU16(folder_ + "/extra").c_str(), found), -1);
+
+    // Closed files open again at the next lookup.
+    EXPECT_EQ(group.TempCloseAll(), 2);
+    EXPECT_EQ(group.FindExact(u"v", nullptr, DicSet::All()), 1);
+    group.SetFastMode(true);
+    Japa e;
+    e.translation = u"t";
+    EXPECT_EQ(group.Record(u"u", &e, 0), 0);
+    group.SetFastMode(false);
+    EXPECT_EQ(group.FindExact(u"u", nullptr, DicSet::All()), 1);
+    EXPECT_FALSE(group.SetLoadFilter(0x4, true));
+    EXPECT_TRUE(group.SetLoadFilter(0x4, false));
+    EXPECT_FALSE(group.HasSpecialDic());
+}
+
 }  // namespace
