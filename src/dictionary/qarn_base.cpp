@@ -227,7 +227,7 @@ void QarnBase::CloseFile() {
     if (mirror_dirty_) WriteMirrorBack();
     mirror_time_ = -1;
     if (client_) client_->Close();
-    if (file_.IsOpen()) FlushOnClose();
+    if (file_.IsOpen() && !abandoning_) FlushOnClose();
     IndexData::Close();
     if (client_) client_->AfterClose(&file_);
     file_.Close();
@@ -241,6 +241,24 @@ void QarnBase::CloseFile() {
 }
 
 void QarnBase::Close() { CloseFile(); }
+
+int QarnBase::AbandonChange() {
+    int e = error();
+    if (!file_.IsOpen() || file_.read_only() || abandoning_) return -1;
+    __tnstrW name = open_name_;
+    int32_t mode = open_mode_;
+    bool mirror_dirty = mirror_dirty_;
+    abandoning_ = true;
+    mirror_dirty_ = false;  // nothing of the failed change goes back to the text
+    CloseFile();
+    abandoning_ = false;
+    if (OpenFile(name.c_str(), mode) < 0)
+        DebugLogPrintf("reopen after a failed change: error %d", error());
+    else
+        mirror_dirty_ = mirror_dirty;
+    set_error(e);
+    return -1;
+}
 
 void QarnBase::Commit() {
     if (journal_.active() && journal_.Commit() < 0) DebugLogPrintf("journal commit failed: %s", file_.path().c_str());
@@ -640,8 +658,12 @@ bool QarnBase::SetExtHeaderRaw(const char* name, const char* value) {
         return false;
     }
     ext_dirty_ = true;
-    if (SaveExtHeader() < 0) return false;
-    return write_through_ ? Flush() : true;
+    if (SaveExtHeader() < 0 || (write_through_ && !Flush())) {
+        ext_dirty_ = false;
+        AbandonChange();
+        return false;
+    }
+    return true;
 }
 
 bool QarnBase::SetExtHeaderInt(const char* name, int64_t value) {
@@ -801,21 +823,23 @@ int QarnBase::DoRecord(const uint8_t* key, size_t length, Japa* entry) {
     if (r < 0) return -1;
     // A key that is there already is replaced, never stored twice.
     if (r == 1 && KeyAtCursorIs(key)) {
-        if (ReplaceRecord(key, 0, entry) < 0) return -1;
+        if (ReplaceRecord(key, 0, entry) < 0) return AbandonChange();
         if (client_) client_->Update(key, entry);
     } else {
-        if (InsertRecord(key, length, entry) < 0) return -1;
+        if (InsertRecord(key, length, entry) < 0) return AbandonChange();
         if (client_) client_->Record(key, entry);
     }
-    AfterChange(true, true);
+    if (write_through_ && !Flush()) return AbandonChange();
+    AfterChange(false, true);
     return 0;
 }
 
 int QarnBase::DoUpdate(const uint8_t* key, size_t length, Japa* entry) {
     if (SharedConnecting()) return -1;
-    if (ReplaceRecord(key, length, entry) < 0) return -1;
+    if (ReplaceRecord(key, length, entry) < 0) return AbandonChange();
     if (client_) client_->Update(key, entry);
-    AfterChange(true, true);
+    if (write_through_ && !Flush()) return AbandonChange();
+    AfterChange(false, true);
     return 0;
 }
 
@@ -879,11 +903,11 @@ int QarnBase::EraseCurrent() {
     if (SharedConnecting()) return -1;
     if (!EnsureOpenForWrite()) return -1;
     __tnstrA key(reinterpret_cast<const char*>(position()->key));
-    if (IndexData::EraseCurrent() < 0) return -1;
+    if (IndexData::EraseCurrent() < 0) return renaming_ ? -1 : AbandonChange();
     // Inside a rename the record is stored again under its new key before
     // anything reaches the file's commit point.
     if (renaming_) return 0;
-    if (write_through_) Flush();
+    if (write_through_ && !Flush()) return AbandonChange();
     if (client_) client_->Erase(reinterpret_cast<const uint8_t*>(key.c_str()));
     AfterChange(false, true);
     return 0;
@@ -911,8 +935,8 @@ int QarnBase::RenameKey(const uint8_t* old_key, const uint8_t* new_key, size_t n
     renaming_ = true;
     int r = IndexData::RenameKey(old_key, new_key, new_length);
     renaming_ = false;
-    if (r < 0) return -1;
-    if (write_through_) Flush();
+    if (r < 0) return AbandonChange();
+    if (write_through_ && !Flush()) return AbandonChange();
     if (client_) client_->Rename(old_key, new_key);
     AfterChange(false, true);
     return 0;
@@ -956,13 +980,13 @@ int QarnBase::ChangeAttrKey(const uint8_t* key, int op, uint8_t a, uint8_t b) {
     if (in_place) {
         b_image->image()[pos->offset + 3] = new_attr;
         Changed();
-        if (data()->WriteBlock(*b_image, pos->block) < 0) return -1;
+        if (data()->WriteBlock(*b_image, pos->block) < 0) return AbandonChange();
     } else {
         entry.attribute = new_attr;
-        if (ReplaceRecord(key, 0, &entry) < 0) return -1;
+        if (ReplaceRecord(key, 0, &entry) < 0) return AbandonChange();
     }
     if (client_) client_->Attr(key, old_attr, new_attr);
-    if (write_through_) Flush();
+    if (write_through_ && !Flush()) return AbandonChange();
     AfterChange(false, op != 0);
     return 1;
 }

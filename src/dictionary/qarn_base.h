@@ -194,6 +194,11 @@ protected:
     int DoUpdate(const uint8_t* key, size_t length, Japa* entry);
     // After-change steps: flush (write-through), listener, mirror mark.
     void AfterChange(bool flush, bool listener_and_mirror);
+    // A change that failed part-way may leave the layers in memory apart
+    // from the file: the file is rolled back to its last commit (from the
+    // journal) and opened again, or stays closed when that fails. Keeps the
+    // error; always -1.
+    int AbandonChange();
     bool CheckEditKey(const uint8_t* key, size_t* length, bool record);
     // Set error 23 (read-only) or 18 (the writer side was refused).
     bool RefuseReadOnly();
@@ -235,6 +240,7 @@ protected:
     bool write_through_ = true;
     __tnstrW link_folders_;
     bool renaming_ = false;
+    bool abandoning_ = false;
     int shared_mode_ = 0;
     std::unique_ptr<Skylex> client_;
     __tnstrW open_name_;
