@@ -271,6 +271,7 @@ int IndexData::ReadRecord(Japa* entry, AllSearchParam* c) {
 
 bool IndexData::StartSearch(const char16_t* text, uint32_t mode, const void* regexp, AllSearchParam* c) {
     if (!c) c = &cursor_;
+    c->StopThread(true);  // its worker reads through the buffer bound below
     if (!BindBuffer(c)) return false;
     if (c != &cursor_ && !FlushOwnBuffer()) return false;
     c->dicCount = change_count();

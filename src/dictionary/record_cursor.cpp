@@ -1,5 +1,8 @@
 #include "dictionary/record_cursor.h"
 
+#include <new>
+
+#include "dictionary/all_search_thread.h"
 #include "dictionary/data_buf.h"
 #include "dictionary/kstr.h"
 
@@ -19,6 +22,7 @@ AllSearchParam::~AllSearchParam() { Release(); }
 
 bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, const void* expression,
                           const CodeContext* context) {
+    StopThread(true);
     mode = search_mode;
     selector = search_mode & kSelectorMask;
     codeContext = context;
@@ -57,7 +61,21 @@ int AllSearchParam::PrevRecord(HQarnData* data) {
 
 int32_t AllSearchParam::LastRecord(HQarnData* data) { return dataBuf ? data->LastRecord(dataBuf, key) : 0; }
 
+bool AllSearchParam::EnsureWorker(IndexData* dic, bool forward) {
+    if (!worker) {
+        worker.reset(new (std::nothrow) AllSearchThread(this, dic));
+        if (!worker) return false;
+    }
+    return worker->Start(forward);
+}
+
+void AllSearchParam::StopThread(bool wait) {
+    if (worker) worker->Stop(wait);
+}
+
 void AllSearchParam::Release() {
+    // The worker reads through the buffer: it goes first.
+    worker.reset();
     if (dataBuf && ownsDataBuf) {
         delete dataBuf;
         dataBuf = nullptr;

@@ -8,7 +8,8 @@
 // carried here for the walk's record tests.
 //
 // Ownership: a cursor owns its buffer when `ownsDataBuf` is set; the
-// built-in cursor borrows the data layer's buffer.
+// built-in cursor borrows the data layer's buffer. It owns its worker
+// (AllSearchThread), which is stopped before the cursor changes.
 // Threads: a cursor belongs to one thread at a time. `dicCount` is read by
 // the walk of the owning thread only, so it needs no atomic.
 // Invariants: `key` points into `keyBuf` after its two leading bytes 13 10;
@@ -17,13 +18,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "dictionary/dic_bytes.h"
 #include "dictionary/qarn_data.h"
 #include "foundation/strings.h"
 
 struct CodeContext;
+class AllSearchThread;
 class HQarnData;
+class IndexData;
 class TDataBuf;
 
 class AllSearchParam {
@@ -46,8 +50,14 @@ public:
     // The block's last record with its key in `keyBuf`; `recordOffset` is
     // the caller's to set.
     int32_t LastRecord(HQarnData* data);
-    // Deletes an owned buffer; a borrowed one stays bound.
+    // Stops the worker (waiting for it) and deletes it; deletes an owned
+    // buffer, a borrowed one stays bound.
     void Release();
+    // Makes the worker of this cursor's walk over `dic` on first use and
+    // starts it in the given direction; false when it cannot be made.
+    bool EnsureWorker(IndexData* dic, bool forward);
+    // Asks a worker to stop; with `wait` until it has.
+    void StopThread(bool wait);
 
     uint32_t dicCount = 0;
     // A cursor never set up for a search walks every record.
@@ -69,4 +79,6 @@ public:
     QarnBlockPos found;
     TDataBuf* dataBuf = nullptr;
     bool ownsDataBuf = false;
+    // Runs the walk on a thread of its own in threaded searches; owned.
+    std::unique_ptr<AllSearchThread> worker;
 };
