@@ -25,6 +25,7 @@ std::atomic<MirrorConverter*> g_converter{nullptr};
 std::mutex g_list_lock;
 QarnBase* g_list_head = nullptr;
 std::atomic<uint32_t> g_close_delay{500};
+std::atomic<uint32_t> g_default_lang_id{0};
 
 std::mutex g_mirror_lock;
 std::map<QarnBase*, int> g_modified_mirrors;
@@ -114,7 +115,7 @@ int QarnBase::CreateFile(const char16_t* name, const char16_t* title, uint8_t ty
     ext_loaded_ = false;
     ext_.Clear();
     ext_dirty_ = false;
-    header_->MakeNew(type_flags, lang_id == -1 ? 0u : static_cast<uint32_t>(lang_id));
+    header_->MakeNew(type_flags, lang_id == -1 ? g_default_lang_id.load() : static_cast<uint32_t>(lang_id));
     header_->SetTitle(title ? title : u"");
     uint8_t id[8];
     MakeDictionaryIdentifier(name, id);
@@ -699,19 +700,31 @@ bool QarnBase::GetExtHeaderRaw(const char* name, __tnstrA& out) {
 
 // --- lookups ---------------------------------------------------------------
 
+bool QarnBase::ReadyToRead() {
+    if (!EnsureOpenForRead()) return false;
+    if (!mirror_source_.IsEmpty() && !mirror_busy_) RefreshMirror();
+    return true;
+}
+
 int QarnBase::Search(const uint8_t* key, bool quick, AllSearchParam* cursor) {
     autolock<TReadWriteLockR> hold(lock());
-    if (!EnsureOpenForRead()) return -1;
-    if (!mirror_source_.IsEmpty() && !mirror_busy_) RefreshMirror();
+    if (!ReadyToRead()) return -1;
     return IndexData::Search(key, quick, cursor);
 }
 
 bool QarnBase::StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, AllSearchParam* cursor) {
     autolock<TReadWriteLockR> hold(lock());
-    if (!EnsureOpenForRead()) return false;
-    if (!mirror_source_.IsEmpty() && !mirror_busy_) RefreshMirror();
+    if (!ReadyToRead()) return false;
     return IndexData::StartSearch(text, mode, regexp, cursor);
 }
+
+int QarnBase::SearchAt(const char16_t* word, bool backward, bool include, AllSearchParam* cursor) {
+    autolock<TReadWriteLockR> hold(lock());
+    if (!ReadyToRead()) return -1;
+    return JumpWord(word, backward, include, cursor);
+}
+
+void QarnBase::SetDefaultLangProcId(uint32_t id) { g_default_lang_id.store(id); }
 
 bool QarnBase::KeyAtCursorIs(const uint8_t* key, AllSearchParam* cursor) {
     const QarnBlockPos* pos = cursor ? &cursor->found : position();

@@ -173,6 +173,13 @@ public:
     FileBuf& file() { return file_; }
     bool write_through() const { return write_through_; }
 
+    // Positions the cursor at a word (IndexData::JumpWord) once the file is
+    // open again.
+    int SearchAt(const char16_t* word, bool backward, bool include, AllSearchParam* cursor = nullptr);
+    // The identifier a new dictionary takes for language -1 (set by the
+    // language-processor manager to its default processor's; 0 before).
+    static void SetDefaultLangProcId(uint32_t id);
+
     // The temporary-close list (GUI thread) and its delay in milliseconds.
     static bool TempCloseIdle();
     static void SetTempCloseDelay(uint32_t ms);
@@ -197,6 +204,8 @@ protected:
     bool RefuseReadOnly();
     bool WriterRefused(const autolock<TReadWriteLockW>& hold);
     bool SharedConnecting();
+    // The re-open check and the mirror refresh that come before a read.
+    bool ReadyToRead();
     bool KeyAtCursorIs(const uint8_t* key, AllSearchParam* cursor = nullptr);
     int ChangeAttrKey(const uint8_t* key, int op, uint8_t a, uint8_t b);
     bool RetryOpen(const char16_t* name, bool read_only, int id_byte);
