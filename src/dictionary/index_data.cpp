@@ -51,7 +51,9 @@ uint8_t PlaceholderByte() {
 
 }  // namespace
 
-IndexData::IndexData() : position_(&cursor_.found) {}
+// The built-in cursor is declared after the position pointer, so it is
+// reached only once it is constructed.
+IndexData::IndexData() { position_ = &cursor_.found; }
 
 IndexData::~IndexData() {
     Close();

@@ -167,7 +167,7 @@ protected:
     const CodeContext* code_context_ = nullptr;
     void (*change_callback_)(void*) = nullptr;
     void* change_argument_ = nullptr;
-    QarnBlockPos* position_;
+    QarnBlockPos* position_ = nullptr;
     TReadWriteLock lock_;
     AllSearchParam cursor_;
     std::atomic<uint32_t> change_count_{0};

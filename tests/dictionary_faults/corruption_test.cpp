@@ -13,6 +13,7 @@
 
 #include "fault_test_util.h"
 #include "foundation/debug_trace.h"
+#include "qarn_walk.h"
 
 namespace {
 
@@ -160,6 +161,20 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
             EXPECT_EQ(w.records, s.records);
         }
         EXPECT_LE(w.records.size(), s.records.size() * 2);
+
+        QarnWalkOutcome q;
+        {
+            TimeBound bound(20);
+            q = WalkQarn(ScratchFolder::Wide(path).c_str());
+        }
+        // The dictionary object checks less on a read-only walk: it does not
+        // load the free chain, a block's walk ends at a damaged record, and
+        // an index entry that names the wrong block is not compared with the
+        // block's first key. It answers the same error or none.
+        EXPECT_TRUE(q.error == 0 || d.errors.count(q.error)) << "object error " << q.error;
+        if (d.all_records && q.error == 0) {
+            EXPECT_EQ(q.records, s.records);
+        }
     }
 }
 
