@@ -22,7 +22,8 @@ namespace {
 
 constexpr uint32_t kModeRegExp = 0x2000;
 constexpr uint32_t kModeAllFields = 0x4000000;
-constexpr uint32_t kFurtherFields = 0x20006A0;
+constexpr uint32_t kDecodedFields = 0x2A0;       // example, pronunciation, object titles
+constexpr uint32_t kUnsearchedFields = 0x2000400;  // file-link names, linked file contents
 
 // Set once at start-up; read by every open, on any thread.
 std::atomic<LangProcFinder> g_finder{nullptr};
@@ -397,10 +398,29 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
         if (hit && !all) return true;
         if (!hit && all) return false;
     }
-    if (all && any_tested && !(sel & kFurtherFields)) return true;
-    // Example, pronunciation and object fields are tested by the full-text
-    // search, which carries their conditions.
-    return false;
+    if (sel & kDecodedFields) {
+        // The further fields are read through the entry decoder, which
+        // bounds every tag and length by the record.
+        Japa entry;
+        if ((attribute & kAttrExtended) && DecodeAt(b, offset, &entry) < 0) return false;
+        auto decide = [&](bool hit) {
+            any_tested = true;
+            return hit ? !all : all;  // true when this field decides the answer
+        };
+        if ((sel & 0x20) && decide(c->TestTextLen(entry.example.c_str(), entry.example.Length(), 32))) return !all;
+        if ((sel & 0x80) && decide(c->TestTextLen(entry.pronunciation.c_str(), entry.pronunciation.Length(), 128)))
+            return !all;
+        if (sel & 0x200) {
+            bool hit = false;
+            for (int i = 0; i < entry.objects.Count() && !hit; ++i)
+                hit = c->TestText(entry.objects.Get(i)->title().c_str(), 0);
+            if (decide(hit)) return !all;
+        }
+    }
+    // File names of file links and the contents of linked files are not
+    // searchable here: such a field never matches.
+    if (sel & kUnsearchedFields) return false;
+    return all && any_tested;
 }
 
 int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {

@@ -84,6 +84,8 @@ struct Record {
     std::u16string word;
     std::u16string translation;
     uint8_t level;
+    std::u16string example = u"";
+    std::u16string pronunciation = u"";
 };
 
 class SearchWalk : public ::testing::Test {
@@ -91,16 +93,20 @@ protected:
     void SetUp() override {
         ASSERT_EQ(s.Create(tmp.File16("w.dic")), 0);
         records = {
-            {u"apple", u"a red fruit", 1},       {u"Banana", u"a yellow fruit", 3},
+            {u"apple", u"a red fruit", 1, u"an apple a day", u"AP-pl"},
+            {u"Banana", u"a yellow fruit", 3, u"", u"ba-NA-na"},
             {u"cherry", u"small red stone fruit", 5}, {u"date", u"sweet brown fruit of a palm", 2},
             {u"elder", u"a tree; APPLE of the eye", 0}, {u"fig", u"?", 0},
-            {u"s1\tred", u"the colour", 4},     {u"grape", u"vine fruit, red or green", 9},
+            {u"s1\tred", u"the colour", 4, u"red wine"},
+            {u"grape", u"vine fruit, red or green", 9, u"grapes make wine", u"grayp"},
         };
         for (const Record& r : records) {
             kstr k(r.word.c_str(), s.dic.code_context());
             Japa entry;
             entry.translation = r.translation.c_str();
             entry.attribute = r.level;
+            entry.example = r.example.c_str();
+            entry.pronunciation = r.pronunciation.c_str();
             const uint8_t* key = k.GetKey();
             ASSERT_GE(s.dic.Search(key), 0);
             ASSERT_EQ(s.dic.InsertRecord(key, k.KeyLength(), &entry), 0);
@@ -140,6 +146,8 @@ protected:
             std::vector<bool> tests;
             if (mode & 0x1) tests.push_back(Has(shown, text, no_case));
             if (mode & 0x2) tests.push_back(Has(r.translation, text, no_case));
+            if (mode & 0x20) tests.push_back(Has(r.example, text, no_case));
+            if (mode & 0x80) tests.push_back(Has(r.pronunciation, text, no_case));
             bool hit = all ? std::all_of(tests.begin(), tests.end(), [](bool b) { return b; })
                            : std::any_of(tests.begin(), tests.end(), [](bool b) { return b; });
             if (hit) hits.push_back(r.word);
@@ -160,7 +168,8 @@ TEST_F(SearchWalk, FieldSearchesAgreeWithTheModel) {
     } cases[] = {
         {u"red", 0x1},  {u"red", 0x2},         {u"red", 0x3},       {u"apple", 0x802}, {u"apple", 0x2},
         {u"a", 0x3},    {u"app", 0x4000003},   {u"e", 0x4000003},   {u"APP", 0x4000803},
-        {u"fruit", 0x2}, {u"zzz", 0x3},
+        {u"fruit", 0x2}, {u"zzz", 0x3},        {u"wine", 0x20},     {u"na", 0x880},    {u"red", 0x23},
+        {u"red", 0x4000023}, {u"a", 0x40000A3}, {u"gr", 0x40000A2}, {u"p", 0xA0},
     };
     for (const auto& c : cases) EXPECT_EQ(Walk(c.text, c.mode), Model(c.text, c.mode)) << std::hex << c.mode;
 }
