@@ -463,7 +463,15 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
                 TakeIndexKey(c);
             } else if (!data_->KeyAt(b, c->key, 2)) {
                 c->key[0] = 0;
+                if (!data_->IsEmptyBlock(b)) {  // a first record that does not fit its block
+                    error_ = kDicErrDamaged;
+                    return -1;
+                }
                 continue;  // an empty block
+            } else if (KeyCompare(c->key, index_->Key(c->entryIndex)) != 0) {
+                // The entry names a block that is not the one it indexes.
+                error_ = kDicErrDamaged;
+                return -1;
             }
         }
         if (c->prefixMode) {
