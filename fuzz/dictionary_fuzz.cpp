@@ -1,14 +1,16 @@
-// Fuzz target: one input is the whole image of a dictionary file. It is
-// opened read-only from memory and read the way the engine reads it: header
-// and its checks, extended header, index, every data block and record,
-// every entry decoded (compressed fields and objects included), a prefix
-// search through the index, a text search over the entries and the free
-// chain. Any crash, sanitizer report, leak or hang is a finding.
+// Fuzz target: one input is the whole image of a dictionary file, kept in
+// memory behind the file interface. It is opened read-only twice: through
+// the dictionary object (Qarn), walking every record in key order with its
+// entry decoded, one headword-prefix search and one full-text search; and
+// through the layers one by one (header checks, extended header, index,
+// data blocks, records, entries with compressed objects, free chain). Any
+// crash, sanitizer report, leak or hang is a finding.
 #include <cstddef>
 #include <cstdint>
 
 #include "dictionary_faults/dictionary_walk.h"
 #include "dictionary_faults/memory_file_io.h"
+#include "dictionary_faults/qarn_walk.h"
 #include "foundation/debug_trace.h"
 #include "foundation/file_io.h"
 
@@ -22,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryFileIo memory;
     memory.Put(kPath, data, size);
     ScopedFileIo scope(&memory);
+    QarnWalkOutcome q = WalkQarn(u"/fuzz/input.dic", u"pe", u"example");
     WalkOutcome w = WalkDictionary(u"/fuzz/input.dic", "pe", u"example");
     // Every entry read came from a record that fits the file.
-    if (w.records.size() > size) __builtin_trap();
+    if (w.records.size() > size || q.records.size() > size) __builtin_trap();
     return 0;
 }

@@ -25,6 +25,7 @@ std::atomic<MirrorConverter*> g_converter{nullptr};
 std::mutex g_list_lock;
 QarnBase* g_list_head = nullptr;
 std::atomic<uint32_t> g_close_delay{500};
+std::atomic<uint32_t> g_default_lang_id{0};
 
 std::mutex g_mirror_lock;
 std::map<QarnBase*, int> g_modified_mirrors;
@@ -114,7 +115,7 @@ int QarnBase::CreateFile(const char16_t* name, const char16_t* title, uint8_t ty
     ext_loaded_ = false;
     ext_.Clear();
     ext_dirty_ = false;
-    header_->MakeNew(type_flags, lang_id == -1 ? 0u : static_cast<uint32_t>(lang_id));
+    header_->MakeNew(type_flags, lang_id == -1 ? g_default_lang_id.load() : static_cast<uint32_t>(lang_id));
     header_->SetTitle(title ? title : u"");
     uint8_t id[8];
     MakeDictionaryIdentifier(name, id);
@@ -226,7 +227,7 @@ void QarnBase::CloseFile() {
     if (mirror_dirty_) WriteMirrorBack();
     mirror_time_ = -1;
     if (client_) client_->Close();
-    if (file_.IsOpen()) FlushOnClose();
+    if (file_.IsOpen() && !abandoning_) FlushOnClose();
     IndexData::Close();
     if (client_) client_->AfterClose(&file_);
     file_.Close();
@@ -240,6 +241,24 @@ void QarnBase::CloseFile() {
 }
 
 void QarnBase::Close() { CloseFile(); }
+
+int QarnBase::AbandonChange() {
+    int e = error();
+    if (!file_.IsOpen() || file_.read_only() || abandoning_) return -1;
+    __tnstrW name = open_name_;
+    int32_t mode = open_mode_;
+    bool mirror_dirty = mirror_dirty_;
+    abandoning_ = true;
+    mirror_dirty_ = false;  // nothing of the failed change goes back to the text
+    CloseFile();
+    abandoning_ = false;
+    if (OpenFile(name.c_str(), mode) < 0)
+        DebugLogPrintf("reopen after a failed change: error %d", error());
+    else
+        mirror_dirty_ = mirror_dirty;
+    set_error(e);
+    return -1;
+}
 
 void QarnBase::Commit() {
     if (journal_.active() && journal_.Commit() < 0) DebugLogPrintf("journal commit failed: %s", file_.path().c_str());
@@ -639,8 +658,12 @@ bool QarnBase::SetExtHeaderRaw(const char* name, const char* value) {
         return false;
     }
     ext_dirty_ = true;
-    if (SaveExtHeader() < 0) return false;
-    return write_through_ ? Flush() : true;
+    if (SaveExtHeader() < 0 || (write_through_ && !Flush())) {
+        ext_dirty_ = false;
+        AbandonChange();
+        return false;
+    }
+    return true;
 }
 
 bool QarnBase::SetExtHeaderInt(const char* name, int64_t value) {
@@ -677,19 +700,31 @@ bool QarnBase::GetExtHeaderRaw(const char* name, __tnstrA& out) {
 
 // --- lookups ---------------------------------------------------------------
 
+bool QarnBase::ReadyToRead() {
+    if (!EnsureOpenForRead()) return false;
+    if (!mirror_source_.IsEmpty() && !mirror_busy_) RefreshMirror();
+    return true;
+}
+
 int QarnBase::Search(const uint8_t* key, bool quick, AllSearchParam* cursor) {
     autolock<TReadWriteLockR> hold(lock());
-    if (!EnsureOpenForRead()) return -1;
-    if (!mirror_source_.IsEmpty() && !mirror_busy_) RefreshMirror();
+    if (!ReadyToRead()) return -1;
     return IndexData::Search(key, quick, cursor);
 }
 
-bool QarnBase::StartSearch(const char16_t* text, uint32_t mode, const void* regexp, AllSearchParam* cursor) {
+bool QarnBase::StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, AllSearchParam* cursor) {
     autolock<TReadWriteLockR> hold(lock());
-    if (!EnsureOpenForRead()) return false;
-    if (!mirror_source_.IsEmpty() && !mirror_busy_) RefreshMirror();
+    if (!ReadyToRead()) return false;
     return IndexData::StartSearch(text, mode, regexp, cursor);
 }
+
+int QarnBase::SearchAt(const char16_t* word, bool backward, bool include, AllSearchParam* cursor) {
+    autolock<TReadWriteLockR> hold(lock());
+    if (!ReadyToRead()) return -1;
+    return JumpWord(word, backward, include, cursor);
+}
+
+void QarnBase::SetDefaultLangProcId(uint32_t id) { g_default_lang_id.store(id); }
 
 bool QarnBase::KeyAtCursorIs(const uint8_t* key, AllSearchParam* cursor) {
     const QarnBlockPos* pos = cursor ? &cursor->found : position();
@@ -788,21 +823,23 @@ int QarnBase::DoRecord(const uint8_t* key, size_t length, Japa* entry) {
     if (r < 0) return -1;
     // A key that is there already is replaced, never stored twice.
     if (r == 1 && KeyAtCursorIs(key)) {
-        if (ReplaceRecord(key, 0, entry) < 0) return -1;
+        if (ReplaceRecord(key, 0, entry) < 0) return AbandonChange();
         if (client_) client_->Update(key, entry);
     } else {
-        if (InsertRecord(key, length, entry) < 0) return -1;
+        if (InsertRecord(key, length, entry) < 0) return AbandonChange();
         if (client_) client_->Record(key, entry);
     }
-    AfterChange(true, true);
+    if (write_through_ && !Flush()) return AbandonChange();
+    AfterChange(false, true);
     return 0;
 }
 
 int QarnBase::DoUpdate(const uint8_t* key, size_t length, Japa* entry) {
     if (SharedConnecting()) return -1;
-    if (ReplaceRecord(key, length, entry) < 0) return -1;
+    if (ReplaceRecord(key, length, entry) < 0) return AbandonChange();
     if (client_) client_->Update(key, entry);
-    AfterChange(true, true);
+    if (write_through_ && !Flush()) return AbandonChange();
+    AfterChange(false, true);
     return 0;
 }
 
@@ -866,11 +903,11 @@ int QarnBase::EraseCurrent() {
     if (SharedConnecting()) return -1;
     if (!EnsureOpenForWrite()) return -1;
     __tnstrA key(reinterpret_cast<const char*>(position()->key));
-    if (IndexData::EraseCurrent() < 0) return -1;
+    if (IndexData::EraseCurrent() < 0) return renaming_ ? -1 : AbandonChange();
     // Inside a rename the record is stored again under its new key before
     // anything reaches the file's commit point.
     if (renaming_) return 0;
-    if (write_through_) Flush();
+    if (write_through_ && !Flush()) return AbandonChange();
     if (client_) client_->Erase(reinterpret_cast<const uint8_t*>(key.c_str()));
     AfterChange(false, true);
     return 0;
@@ -898,8 +935,8 @@ int QarnBase::RenameKey(const uint8_t* old_key, const uint8_t* new_key, size_t n
     renaming_ = true;
     int r = IndexData::RenameKey(old_key, new_key, new_length);
     renaming_ = false;
-    if (r < 0) return -1;
-    if (write_through_) Flush();
+    if (r < 0) return AbandonChange();
+    if (write_through_ && !Flush()) return AbandonChange();
     if (client_) client_->Rename(old_key, new_key);
     AfterChange(false, true);
     return 0;
@@ -943,13 +980,13 @@ int QarnBase::ChangeAttrKey(const uint8_t* key, int op, uint8_t a, uint8_t b) {
     if (in_place) {
         b_image->image()[pos->offset + 3] = new_attr;
         Changed();
-        if (data()->WriteBlock(*b_image, pos->block) < 0) return -1;
+        if (data()->WriteBlock(*b_image, pos->block) < 0) return AbandonChange();
     } else {
         entry.attribute = new_attr;
-        if (ReplaceRecord(key, 0, &entry) < 0) return -1;
+        if (ReplaceRecord(key, 0, &entry) < 0) return AbandonChange();
     }
     if (client_) client_->Attr(key, old_attr, new_attr);
-    if (write_through_) Flush();
+    if (write_through_ && !Flush()) return AbandonChange();
     AfterChange(false, op != 0);
     return 1;
 }

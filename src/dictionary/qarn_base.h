@@ -116,7 +116,7 @@ public:
 
     // --- lookups ---------------------------------------------------------
     int Search(const uint8_t* key, bool quick = false, AllSearchParam* cursor = nullptr) override;
-    bool StartSearch(const char16_t* text, uint32_t mode, const void* regexp, AllSearchParam* cursor) override;
+    bool StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, AllSearchParam* cursor) override;
     int FindKey(const uint8_t* key, Japa* entry);
     int FindWord(const char16_t* word, Japa* entry);
     int ExistKey(const uint8_t* key);
@@ -173,6 +173,13 @@ public:
     FileBuf& file() { return file_; }
     bool write_through() const { return write_through_; }
 
+    // Positions the cursor at a word (IndexData::JumpWord) once the file is
+    // open again.
+    int SearchAt(const char16_t* word, bool backward, bool include, AllSearchParam* cursor = nullptr);
+    // The identifier a new dictionary takes for language -1 (set by the
+    // language-processor manager to its default processor's; 0 before).
+    static void SetDefaultLangProcId(uint32_t id);
+
     // The temporary-close list (GUI thread) and its delay in milliseconds.
     static bool TempCloseIdle();
     static void SetTempCloseDelay(uint32_t ms);
@@ -187,11 +194,18 @@ protected:
     int DoUpdate(const uint8_t* key, size_t length, Japa* entry);
     // After-change steps: flush (write-through), listener, mirror mark.
     void AfterChange(bool flush, bool listener_and_mirror);
+    // A change that failed part-way may leave the layers in memory apart
+    // from the file: the file is rolled back to its last commit (from the
+    // journal) and opened again, or stays closed when that fails. Keeps the
+    // error; always -1.
+    int AbandonChange();
     bool CheckEditKey(const uint8_t* key, size_t* length, bool record);
     // Set error 23 (read-only) or 18 (the writer side was refused).
     bool RefuseReadOnly();
     bool WriterRefused(const autolock<TReadWriteLockW>& hold);
     bool SharedConnecting();
+    // The re-open check and the mirror refresh that come before a read.
+    bool ReadyToRead();
     bool KeyAtCursorIs(const uint8_t* key, AllSearchParam* cursor = nullptr);
     int ChangeAttrKey(const uint8_t* key, int op, uint8_t a, uint8_t b);
     bool RetryOpen(const char16_t* name, bool read_only, int id_byte);
@@ -226,6 +240,7 @@ protected:
     bool write_through_ = true;
     __tnstrW link_folders_;
     bool renaming_ = false;
+    bool abandoning_ = false;
     int shared_mode_ = 0;
     std::unique_ptr<Skylex> client_;
     __tnstrW open_name_;

@@ -102,6 +102,7 @@ int MultiQarn::Open(int index, const char16_t* file, const char16_t* epwFile, co
         if (langProc) AddRefLangProc(langProc);
         codeContext_ = dic->code_context();
     }
+    std::lock_guard<std::recursive_mutex> cursors(cursor_lock_);
     if (index < 0 || index > Count()) index = Count();
     if (dics_.Insert(index, dic) != 0) {
         error = kErrOutOfMemory;
@@ -114,6 +115,7 @@ int MultiQarn::Open(int index, const char16_t* file, const char16_t* epwFile, co
 }
 
 int MultiQarn::Close(int n) {
+    std::lock_guard<std::recursive_mutex> cursors(cursor_lock_);
     TraceLogPrintf("%s:%d", "MultiQarn::Close", 317);
     Qarn* dic = Dic(n);
     if (!dic) return -1;
@@ -133,6 +135,7 @@ int MultiQarn::Close(int n) {
 }
 
 void MultiQarn::CloseAll() {
+    std::lock_guard<std::recursive_mutex> cursors(cursor_lock_);
     search_.Unbind();
     while (Count() > 0) Close(0);
 }
@@ -190,6 +193,7 @@ int MultiQarn::SearchAt(const char16_t* word, int n, AllSearchParam* cursor) {
 }
 
 int MultiQarn::ReadWordAt(const char16_t* word, Japa* outEntry, int n) {
+    std::lock_guard<std::recursive_mutex> cursors(cursor_lock_);
     Qarn* d = Dic(n);
     AllSearchParam* cursor = search_.Cursor(n);
     if (!d || !cursor) {
@@ -221,6 +225,7 @@ int MultiQarn::FindFirstDic(const char16_t* word, int32_t targetFlags) {
 }
 
 int MultiQarn::Exists(const char16_t* word, Japa* outEntry, DicSet set) {
+    std::lock_guard<std::recursive_mutex> cursors(cursor_lock_);
     const __tnstrW text = KeyForm(word);  // kstr does not own its source
     kstr key(text.c_str(), KeyContext());
     const uint8_t* bytes = key.GetKey();
@@ -233,9 +238,13 @@ int MultiQarn::Exists(const char16_t* word, Japa* outEntry, DicSet set) {
 }
 
 int MultiQarn::CheckPrefix(const char16_t* word, DicSet set) {
+    std::lock_guard<std::recursive_mutex> cursors(cursor_lock_);
     if (!word || !word[0]) return 0;
     __tnstrW text(word);
     if (!HasTab(word) && langProc) text = langProc->Normalize(word);
+    // A processor whose table drops every character leaves nothing that
+    // could begin a headword.
+    if (text.IsEmpty()) return 0;
     kstr key(text.c_str(), KeyContext());
     const uint8_t* bytes = key.GetKey();
     if (!bytes) return -1;
@@ -278,7 +287,11 @@ int MultiQarn::CheckPrefix(const char16_t* word, DicSet set) {
 
 int MultiQarn::SearchNearest(const char16_t* word, __tnstrW* outWord, Japa* outEntry, DicSet set,
                              TMultiAllSearchParam* state) {
-    if (!state) state = &search_;
+    std::unique_lock<std::recursive_mutex> cursors(cursor_lock_, std::defer_lock);
+    if (!state) {
+        cursors.lock();
+        state = &search_;
+    }
     const int n = Count();
     if (state->group() != this || state->Count() != n) state->Bind(this);
     state->words.Reset(n);
@@ -337,6 +350,7 @@ int MultiQarn::FindExact(const char16_t* word, Japa* outEntry, DicSet set) {
 }
 
 bool MultiQarn::Collect(const char16_t* text, tnstrW_vec& outList, DicSet set, bool hashOnly) {
+    std::lock_guard<std::recursive_mutex> cursors(cursor_lock_);
     if (!text) return false;
     const size_t length = SafeStrLen(text);
     std::set<std::u16string> seen;
@@ -376,6 +390,7 @@ bool MultiQarn::CollectHashWords(const char16_t* text, tnstrW_vec& outList, DicS
 }
 
 int MultiQarn::CountExact(const char16_t* word, DicSet set, int32_t targetFlags) {
+    std::lock_guard<std::recursive_mutex> cursors(cursor_lock_);
     kstr key(word ? word : u"", KeyContext());
     const uint8_t* bytes = key.GetKey();
     if (!bytes) return -1;
@@ -410,6 +425,7 @@ const __tnstrW& FieldOf(const Japa& entry, int field) { return field == 1 ? entr
 
 int MultiQarn::FindDicOfTextPos(const char16_t* word, int field, int pos, int len, DicSet set,
                                 const char16_t* shownText, int* outOffset) {
+    std::lock_guard<std::recursive_mutex> cursors(cursor_lock_);
     if (outOffset) *outOffset = 0;
     if (field != 1 && field != 2) return -1;
     std::u16string_view shown(shownText ? shownText : u"");

@@ -16,15 +16,19 @@
 // one on its processor; closing a dictionary releases its reference, and the
 // processor is released when the group becomes empty.
 // Threads: the GUI thread and the pop-up search's worker use a group; the
-// group takes no lock of its own and relies on each dictionary's
-// reader/writer lock. The lookups share the group's own cursors, so two
-// threads that search at once each pass a state of their own
-// (NewSearchParam). Open and close on the GUI thread only.
+// dictionaries' files are guarded by each dictionary's reader/writer lock.
+// The lookups that use the group's own cursors (every lookup called without
+// a state, and all queries of the language processors, which may come from
+// the worker) take the group's cursor lock first, then a dictionary's
+// reader side; edits take only the dictionary's writer side. A thread that
+// walks the group at length passes a state of its own (NewSearchParam).
+// Open and close on the GUI thread only.
 // Results: 0 / -1 for operations, 1 / 0 / -1 for lookups; the failing
 // dictionary's index is kept for GetError.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "dictionary/qarn.h"
 #include "foundation/flex_array.h"
@@ -156,6 +160,8 @@ protected:
     bool Collect(const char16_t* text, tnstrW_vec& outList, DicSet set, bool hashOnly);
 
     TMultiDicArray dics_;
+    // Guards the cursors of search_ (see Threads above).
+    std::recursive_mutex cursor_lock_;
     TMultiAllSearchParam search_;
     TLangProc* langProc = nullptr;
     const CodeContext* codeContext_ = nullptr;

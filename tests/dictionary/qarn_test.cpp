@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -133,6 +134,30 @@ TEST_F(QarnTest, DamagedExtendedHeaderStopsAtItsArea) {
     Japa read;
     EXPECT_EQ(q.FindWord(u"w", &read), 1);
     EXPECT_EQ(read.translation.ToWideString(), u"after the area");
+}
+
+TEST_F(QarnTest, DistributionDictionaryFallsBackToReadOnly) {
+    std::u16string path = NewDic("dist.dic");
+    {
+        // Marked as a distribution dictionary with uncompressed blocks.
+        std::vector<uint8_t> bytes = ReadFile(tmp.File("dist.dic"));
+        bytes[DicHeader::kTypeFlags] |= DicHeader::kTypeDistribution;
+        bytes[DicHeader::kCompression] = 0x01;
+        MD5_CTX ctx;
+        MD5Init(&ctx);
+        MD5Update(&ctx, bytes.data(), DicHeader::kCheck);
+        MD5Final(&ctx);
+        std::memcpy(bytes.data() + DicHeader::kCheck, ctx.digest, 4);
+        std::ofstream out(tmp.File("dist.dic"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Qarn plain;
+    EXPECT_EQ(plain.Open(path.c_str(), QarnBase::kReadWrite), -1);
+    EXPECT_EQ(plain.error(), 9);
+    Qarn q;
+    ASSERT_EQ(q.OpenWithReadOnlyFallback(path.c_str(), QarnBase::kReadWrite, false), 0);
+    EXPECT_EQ(q.open_mode(), QarnBase::kReadOnly);
+    EXPECT_EQ(q.GetUsagePercent(-1), 0);
 }
 
 TEST_F(QarnTest, SharedDictionaryWithoutServerFails) {
@@ -386,6 +411,67 @@ TEST_F(QarnTest, LeftoverJournalIsRolledBack) {
     EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
     Japa read;
     EXPECT_EQ(q.FindWord(u"a", &read), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A converter of "key=value" lines, standing in for the text formats.
+class LineConverter : public MirrorConverter {
+public:
+    bool TextToFile(const char16_t*, const char16_t*, uint32_t, int) override { return false; }
+    bool TextToDic(const char16_t* text_file, QarnBase* dictionary, int) override {
+        ++loads;
+        std::ifstream in(U16ToUtf8(text_file));
+        std::string line;
+        while (std::getline(in, line)) {
+            size_t eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            Japa e;
+            e.translation = Utf8ToU16(line.substr(eq + 1)).c_str();
+            if (dictionary->Record(Utf8ToU16(line.substr(0, eq)).c_str(), &e, true) < 0) return false;
+        }
+        return true;
+    }
+    bool DicToText(QarnBase*, const char16_t*, int) override { return ++writes, true; }
+    int GetDicFileType(const char16_t* file) override {
+        return std::u16string(file).ends_with(u".txt") ? 4 : 0;
+    }
+    int loads = 0, writes = 0;
+};
+
+TEST_F(QarnTest, TextDictionaryOpensThroughItsMirror) {
+    LineConverter converter;
+    SetMirrorConverter(&converter);
+    std::string text = tmp.File("words.txt");
+    std::ofstream(text) << "apple=fruit\npear=another\n";
+    int err = 0;
+    std::u16string name = tmp.File16("words.txt");
+    EXPECT_EQ(CreateQarn(name.c_str(), nullptr, nullptr, nullptr, 0, nullptr, &err, 0, -1), nullptr);
+    EXPECT_EQ(err, 19);
+    Qarn* q = CreateQarn(name.c_str(), nullptr, nullptr, nullptr, kQarnMirrorText, nullptr, &err, 0, -1);
+    ASSERT_NE(q, nullptr) << err;
+    EXPECT_EQ(q->mirror_source().ToWideString(), name);
+    EXPECT_EQ(q->GetMirrorType(), 4);
+    EXPECT_EQ(std::u16string(q->GetFileName()), MakeConvertedDicName(name.c_str()).ToWideString());
+    Japa read;
+    EXPECT_EQ(q->FindWord(u"pear", &read), 1);
+    EXPECT_EQ(read.translation.ToWideString(), u"another");
+    int loads = converter.loads;
+    EXPECT_EQ(q->FindWord(u"apple", &read), 1);
+    EXPECT_EQ(converter.loads, loads);  // the text did not change
+    Japa e;
+    e.translation = u"new";
+    ASSERT_EQ(q->Record(u"plum", &e, false), 0);
+    EXPECT_TRUE(q->mirror_dirty());
+    EXPECT_TRUE(WriteBackAllMirrors());
+    EXPECT_EQ(converter.writes, 1);
+    EXPECT_FALSE(q->mirror_dirty());
+    q->Close();
+    q->Release();
+    SetMirrorConverter(nullptr);
+    std::filesystem::remove(U16ToUtf8(MakeConvertedDicName(name.c_str()).c_str()));
 }
 
 }  // namespace

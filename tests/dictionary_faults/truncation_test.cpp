@@ -7,6 +7,7 @@
 
 #include "fault_test_util.h"
 #include "foundation/debug_trace.h"
+#include "qarn_walk.h"
 
 namespace {
 
@@ -64,6 +65,20 @@ TEST(DictionaryTruncation, EveryCutGivesAnErrorOrTheIntactPart) {
         ASSERT_LE(w.records.size(), s.records.size());
         EXPECT_TRUE(std::equal(w.records.begin(), w.records.end(), s.records.begin()));
         EXPECT_LT(w.records.size(), s.records.size());
+
+        // The dictionary object: an error, or entries that are all original.
+        QarnWalkOutcome q;
+        {
+            TimeBound bound(20);
+            q = WalkQarn(ScratchFolder::Wide(path).c_str());
+        }
+        if (c.error >= 0) {
+            EXPECT_EQ(q.error, c.error);
+        } else {
+            EXPECT_TRUE(q.error == 0 || q.error == 5) << q.error;
+        }
+        for (const WalkedRecord& r : q.records)
+            EXPECT_NE(std::find(s.records.begin(), s.records.end(), r), s.records.end()) << r.key;
     }
 
     // The whole file reads completely.
@@ -75,6 +90,9 @@ TEST(DictionaryTruncation, EveryCutGivesAnErrorOrTheIntactPart) {
     EXPECT_EQ(whole.free_runs, 1);
     EXPECT_GT(whole.prefix_hits, 0);
     EXPECT_GT(whole.text_hits, 0);
+    QarnWalkOutcome q = WalkQarn(ScratchFolder::Wide(path).c_str());
+    EXPECT_EQ(q.error, 0);
+    EXPECT_EQ(q.records, s.records);
 }
 
 // Every length from 0 to the whole file, for a file of a few blocks: the

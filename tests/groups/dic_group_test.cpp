@@ -335,6 +335,18 @@ TEST_P(StoredGroups, UpgradeKeysOfInstalledGroupsAreCollected) {
     EXPECT_EQ(owners[u"00000000000000000A"], u"Three");  // the later group wins
     EXPECT_EQ(versions[u"00000000000000000A"], u"");
     GetGroupUpgradeKeys(nullptr, nullptr);
+
+    // The group settings dialog's working list stands in for the selection
+    // while it is registered.
+    DicNames working;
+    working.Add(new DICNAME(u"/data/w.dic", false, false, 1, nullptr, nullptr, nullptr, false));
+    DicNames current;
+    SetGroupOverride(&working);
+    ASSERT_TRUE(GetDicsOfCurrentGroup(current));
+    EXPECT_EQ(U(current[0]->name), u"/data/w.dic");
+    SetGroupOverride(nullptr);
+    groups.SetSel(0);
+    EXPECT_FALSE(GetDicsOfCurrentGroup(current));  // group "One" has no dictionaries
 }
 
 }  // namespace

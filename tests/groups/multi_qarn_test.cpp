@@ -4,10 +4,14 @@
 
 #include <map>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "dictionary/dic_header.h"
+#include "langproc/irreg_dic.h"
+#include "langproc/langproc_man.h"
+#include "langproc/langproc_simple.h"
 #include "platform/temp_home.h"
 
 namespace {
@@ -314,6 +318,114 @@ TEST_F(GroupTest, EditsGoToTheChosenDictionary) {
     EXPECT_EQ(got.translation.ToWideString(), u"changed");
     EXPECT_EQ(group.Erase(u"m", 1), 0);
     EXPECT_EQ(group.Exists(u"m", nullptr, DicSet::All()), 0);
+}
+
+// A processor that folds typed words to lower case, lent to every
+// dictionary that opens while it is installed.
+class LowerCaseProc : public TLangProcSimple {
+public:
+    __tnstrW Normalize(const char16_t* word) override {
+        std::u16string w(word ? word : u"");
+        for (char16_t& c : w) c = CharLowerW(c);
+        return __tnstrW(w);
+    }
+};
+
+LowerCaseProc* g_proc = nullptr;
+
+bool LendProc(uint32_t, void** processor, const CodeContext** context) {
+    AddRefLangProc(g_proc);
+    *processor = g_proc;
+    *context = g_proc->GetCodeContext();
+    return true;
+}
+void GiveBackProc(void* processor) { ReleaseLangProc(static_cast<TLangProc*>(processor)); }
+
+class ProcGroupTest : public GroupTest {
+protected:
+    void SetUp() override {
+        GroupTest::SetUp();
+        g_proc = new LowerCaseProc;
+        AddRefLangProc(g_proc);  // the test's own reference
+        IndexData::SetLangProcHooks(LendProc, GiveBackProc);
+    }
+    void TearDown() override {
+        IndexData::SetLangProcHooks(nullptr, nullptr);
+        ReleaseLangProc(g_proc);
+        g_proc = nullptr;
+    }
+};
+
+TEST_F(ProcGroupTest, TheFirstDictionaryLendsTheGroupItsProcessorAndFormLists) {
+    std::u16string a = MakeDic("a.dic", {{u"run", u"x"}});
+    std::u16string b = MakeDic("b.dic", {});
+    WriteFileBytes(folder_ + "/a.irg", "went\tgo\r\n");
+    MultiQarn group;
+    ASSERT_EQ(group.Open(-1, a.c_str(), nullptr, nullptr, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(group.GetLangProc(), g_proc);
+    EXPECT_EQ(g_proc->IrregularForms().FileCount(), 1);
+    ASSERT_EQ(group.Open(-1, b.c_str(), nullptr, nullptr, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(g_proc->IrregularForms().FileCount(), 1);  // b has no list beside it
+    EXPECT_EQ(g_proc->UserForms().FileCount(), 0);
+    // Typed text is folded by the processor's table before it is looked up.
+    EXPECT_EQ(group.CheckPrefix(u"RUN", DicSet::All()), 3);
+    EXPECT_EQ(group.CheckPrefix(u"RU", DicSet::All()), 1);
+
+    group.Close(1);
+    group.Close(0);
+    EXPECT_EQ(group.GetLangProc(), nullptr);
+    ASSERT_EQ(group.Open(-1, b.c_str(), nullptr, nullptr, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(group.GetLangProc(), g_proc);
+}
+
+TEST_F(GroupTest, ProcessorQueriesFromTwoThreadsShareTheGroupSafely) {
+    MultiQarn group;
+    OpenAll(group, {MakeDic("a.dic", {{u"run", u"x"}, {u"bank#1", u"y"}}), MakeDic("b.dic", {{u"runner", u"z"}})});
+    TLangProcGroup& queries = group;
+    auto worker = [&queries](int* wrong) {
+        for (int i = 0; i < 300; ++i) {
+            tnstrW_vec words;
+            if (queries.CheckPrefix(u"run") != 3 || queries.CheckPrefix(u"runn") != 1) ++*wrong;
+            if (!queries.CollectHashWords(u"bank", words) || words.Count() != 1) ++*wrong;
+        }
+    };
+    int wrong_a = 0, wrong_b = 0;
+    std::thread a(worker, &wrong_a);
+    std::thread b(worker, &wrong_b);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong_a + wrong_b, 0);
+}
+
+TEST_F(GroupTest, GroupWideServicesReachEveryDictionary) {
+    std::filesystem::create_directories(folder_ + "/one");
+    std::filesystem::create_directories(folder_ + "/two/links");
+    std::filesystem::create_directories(folder_ + "/extra");
+    std::u16string a = MakeDic("one/a.dic", {{u"w", u"x"}});
+    std::u16string b = MakeDic("two/b.dic", {{u"v", u"y"}});
+    WriteFileBytes(folder_ + "/two/links/pic.png", "p");
+    WriteFileBytes(folder_ + "/extra/note.txt", "n");
+    MultiQarn group;
+    ASSERT_EQ(group.Open(-1, a.c_str(), nullptr, nullptr, nullptr, 0, nullptr), 0);
+    ASSERT_EQ(group.Open(-1, b.c_str(), nullptr, nullptr, Utf8ToU16(folder_ + "/two/links").c_str(), 0, nullptr), 0);
+    __tnstrW found;
+    EXPECT_EQ(group.FindLinkedFile(u"pic.png", nullptr, found), 1);
+    EXPECT_EQ(found.ToUtf8(), folder_ + "/two/links/pic.png");
+    EXPECT_EQ(group.FindLinkedFile(u"note.txt", Utf8ToU16(folder_ + "/extra").c_str(), found), 0);
+    EXPECT_EQ(group.FindLinkedFile(u"none.txt", Utf8ToU16(folder_ + "/extra").c_str(), found), -1);
+
+    // Closed files open again at the next lookup.
+    EXPECT_EQ(group.TempCloseAll(), 2);
+    EXPECT_EQ(group.FindExact(u"v", nullptr, DicSet::All()), 1);
+    group.SetFastMode(true);
+    Japa e;
+    e.translation = u"t";
+    EXPECT_EQ(group.Record(u"u", &e, 0), 0);
+    group.SetFastMode(false);
+    EXPECT_EQ(group.FindExact(u"u", nullptr, DicSet::All()), 1);
+    EXPECT_FALSE(group.SetLoadFilter(0x4, true));
+    EXPECT_TRUE(group.SetLoadFilter(0x4, false));
+    EXPECT_FALSE(group.HasSpecialDic());
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+// The worker that runs a cursor's walk on its own thread: the same hits as
+// the walk on the calling thread, and stopping that neither hangs nor cuts a
+// step short.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dic_session.h"
+#include "dic_test_util.h"
+#include "dictionary/all_search_thread.h"
+
+namespace {
+
+class AllSearchThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(s.Create(tmp.File16("t.dic")), 0);
+        // Enough records for several data blocks.
+        for (int i = 0; i < 600; ++i) {
+            char key[16];
+            std::snprintf(key, sizeof key, "k%04d", i);
+            keys.emplace_back(key);
+            ASSERT_EQ(s.Put(key, u"entry " + std::u16string(key, key + 5) + u" with some text to fill blocks"), 0);
+        }
+    }
+
+    // Steps the worker to its end, collecting hits as the GUI thread does.
+    std::vector<std::string> Collect(AllSearchParam& cursor, bool forward, std::vector<std::u16string>* texts = nullptr) {
+        std::vector<std::string> hits;
+        EXPECT_TRUE(cursor.EnsureWorker(&s.dic, forward));
+        __tnstrbufA key;
+        Japa entry;
+        for (;;) {
+            int r = cursor.worker->Fetch(&key, &entry);
+            if (r == 1) {
+                hits.emplace_back(key.c_str());
+                if (texts) texts->emplace_back(entry.translation.c_str());
+            }
+            if (r == -1 || r == -2) {
+                last_answer = r;
+                break;
+            }
+            if (r < 0) cursor.worker->WaitReady(1000);
+        }
+        return hits;
+    }
+
+    TempFolder tmp;
+    DicSession s;
+    std::vector<std::string> keys;
+    int last_answer = 0;
+};
+
+TEST_F(AllSearchThreadTest, ThreadedWalkYieldsTheHitsOfTheDirectWalkInOrder) {
+    AllSearchParam cursor;
+    ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
+    std::vector<std::u16string> texts;
+    EXPECT_EQ(Collect(cursor, true, &texts), keys);
+    EXPECT_EQ(last_answer, -2);
+    ASSERT_EQ(texts.size(), keys.size());
+    EXPECT_EQ(texts[17], u"entry k0017 with some text to fill blocks");
+    EXPECT_TRUE(cursor.worker->Finished());
+
+    // After its end the next start makes a new thread: backward from the end.
+    ASSERT_EQ(s.dic.Jump(nullptr, true, true, &cursor), 0);
+    std::vector<std::string> back = Collect(cursor, false);
+    EXPECT_EQ(std::vector<std::string>(back.rbegin(), back.rend()), keys);
+}
+
+TEST_F(AllSearchThreadTest, AChangedDictionaryEndsTheWorkerWithError44) {
+    AllSearchParam cursor;
+    ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
+    ASSERT_TRUE(cursor.EnsureWorker(&s.dic, true));
+    ASSERT_TRUE(cursor.worker->WaitReady(5000));
+    ASSERT_EQ(s.Put("k0000a", u"new"), 0);  // the worker waits for go: no step runs
+    __tnstrbufA key;
+    std::vector<std::string> hits;
+    int r;
+    while ((r = cursor.worker->Fetch(&key, nullptr)) != -1 && r != -2) {
+        if (r == 1) hits.emplace_back(key.c_str());
+        if (r < 0) cursor.worker->WaitReady(1000);
+    }
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(s.dic.error(), 44);
+    EXPECT_EQ(hits, std::vector<std::string>{"k0000"});  // the hit made before the change
+    // Set up again, the cursor walks the changed dictionary.
+    ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
+    EXPECT_EQ(Collect(cursor, true).size(), keys.size() + 1);
+}
+
+TEST_F(AllSearchThreadTest, StoppingAWaitingWorkerEndsItAtOnce) {
+    AllSearchParam cursor;
+    ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
+    ASSERT_TRUE(cursor.EnsureWorker(&s.dic, true));
+    ASSERT_TRUE(cursor.worker->WaitReady(5000));  // first step done; waits for go
+    auto before = std::chrono::steady_clock::now();
+    cursor.StopThread(true);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    EXPECT_TRUE(cursor.worker->Finished());
+    EXPECT_EQ(cursor.worker->State(), 1);
+    // Setting the cursor up again stops any worker first; a new start works.
+    ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
+    EXPECT_EQ(Collect(cursor, true), keys);
+}
+
+TEST_F(AllSearchThreadTest, StoppingARunningStepWaitsForItsEnd) {
+    AllSearchParam cursor;
+    ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
+    std::atomic<bool> stopped{false};
+    std::thread stopper;
+    {
+        // The writer side keeps the first step waiting for its reader lock.
+        autolock<TReadWriteLockW> writing(s.dic.lock());
+        ASSERT_TRUE(cursor.EnsureWorker(&s.dic, true));
+        EXPECT_FALSE(cursor.worker->WaitReady(50));
+        stopper = std::thread([&] {
+            cursor.StopThread(true);
+            stopped = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(stopped.load());
+        EXPECT_EQ(cursor.worker->State(), AllSearchThread::kStepRunning);
+    }
+    stopper.join();
+    EXPECT_TRUE(stopped.load());
+    EXPECT_TRUE(cursor.worker->Finished());
+    EXPECT_EQ(cursor.worker->State(), 1);  // the step ran to its hit
+}
+
+TEST(AllSearchThreadState, BeforeTheFirstStart) {
+    AllSearchThread worker(nullptr, nullptr);
+    EXPECT_EQ(worker.State(), AllSearchThread::kBeforeStart);
+    EXPECT_TRUE(worker.Finished());
+    EXPECT_FALSE(worker.WaitReady(0));
+    worker.Stop(true);  // nothing to stop
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// A scripted editing session over the dictionary object with the file
+// interface failing: for each operation (create, record, a long record,
+// update, erase, rename, extended-header write, close) the Nth read, write,
+// seek, flush or rename fails with EIO (and writes and flushes with ENOSPC),
+// for every N the operation reaches. A call that fails answers -1 with an
+// engine error and one that answers success has made its change; the
+// object still answers (or says it is closed), and the file reopens holding
+// either the state before the operation or the state after it, never
+// anything in between.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "dictionary/qarn.h"
+#include "fault_test_util.h"
+#include "foundation/debug_trace.h"
+#include "foundation/file_io.h"
+#include "qarn_walk.h"
+
+namespace {
+
+using Words = std::map<std::u16string, std::u16string>;
+
+struct Step {
+    const char* name;
+    // Runs the operation; answers its success.
+    std::function<bool(Qarn&)> run;
+    // What the dictionary holds once it succeeded.
+    std::function<void(Words&)> effect;
+};
+
+std::u16string Large(const std::u16string& text) {
+    std::u16string t = text;
+    for (int i = 0; i < 300; ++i) t += u" a long translation that spans several blocks";
+    return t;
+}
+
+// Records or updates a word with a translation.
+bool Put(Qarn& q, const char16_t* word, const std::u16string& text, bool update = false) {
+    Japa e;
+    e.translation = text.c_str();
+    return (update ? q.Update(word, &e) : q.Record(word, &e, false)) == 0;
+}
+
+const std::vector<Step>& Session() {
+    static const std::vector<Step> steps = {
+        {"record",
+         [](Qarn& q) { return Put(q, u"inserted", u"new word"); },
+         [](Words& w) { w[u"inserted"] = u"new word"; }},
+        {"record long",
+         [](Qarn& q) { return Put(q, u"large", Large(u"big")); },
+         [](Words& w) { w[u"large"] = Large(u"big"); }},
+        {"update",
+         [](Qarn& q) { return Put(q, u"word010", u"changed", true); },
+         [](Words& w) { w[u"word010"] = u"changed"; }},
+        {"erase", [](Qarn& q) { return q.Erase(u"word020") == 0; }, [](Words& w) { w.erase(u"word020"); }},
+        {"rename",
+         [](Qarn& q) { return q.Rename(u"word030", u"renamed") == 0; },
+         [](Words& w) {
+             w[u"renamed"] = w[u"word030"];
+             w.erase(u"word030");
+         }},
+        {"extended header",
+         [](Qarn& q) {
+             std::string filler(1500, 'x');  // grows the area into the data area
+             return q.SetExtHeaderRaw("note", filler.c_str());
+         },
+         [](Words&) {}},
+    };
+    return steps;
+}
+
+// The kinds of failure and the errors they are injected with.
+struct Failure {
+    FileOp op;
+    int error;
+};
+const Failure kFailures[] = {
+    {FileOp::Read, EIO},   {FileOp::Write, EIO},  {FileOp::Write, ENOSPC}, {FileOp::Seek, EIO},
+    {FileOp::Flush, EIO},  {FileOp::Flush, ENOSPC}, {FileOp::Rename, EIO}, {FileOp::Truncate, EIO},
+};
+
+// 31 is still answered for a read that fails while the extended header
+// grows into the data area (the block move takes the failure for damage).
+const std::set<int> kIoErrors = {4, 5, 6, 31};
+
+class IoFaultSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetDebugTraceSink(nullptr);
+        path_ = dir_.File("s.dic");
+        wide_ = ScratchFolder::Wide(path_);
+    }
+
+    // The dictionary after the first `done` steps, closed, and its words.
+    std::vector<uint8_t> Baseline(size_t done, Words* words) {
+        std::filesystem::remove(path_);
+        std::filesystem::remove(path_ + "-journal");
+        Qarn q;
+        EXPECT_EQ(q.Create(wide_.c_str(), u"Session", 0, DicHeader::kTypeKeyCoding, 0), 0) << q.error();
+        words->clear();
+        for (int i = 0; i < 60; ++i) {
+            std::u16string word = u"word0";
+            word += static_cast<char16_t>(u'0' + i / 10);
+            word += static_cast<char16_t>(u'0' + i % 10);
+            EXPECT_TRUE(Put(q, word.c_str(), u"meaning of " + word));
+            (*words)[word] = u"meaning of " + word;
+        }
+        for (size_t i = 0; i < done; ++i) {
+            EXPECT_TRUE(Session()[i].run(q)) << Session()[i].name;
+            Session()[i].effect(*words);
+        }
+        q.Close();
+        return ReadBytes(path_);
+    }
+
+    void Restore(const std::vector<uint8_t>& bytes) {
+        std::filesystem::remove(path_ + "-journal");
+        WriteBytes(path_, bytes);
+    }
+
+    // The file reopens and holds one of the two states.
+    void ExpectWhole(const Words& before, const Words& after, const std::string& what) {
+        QarnWalkOutcome w = WalkQarn(wide_.c_str());
+        ASSERT_EQ(w.error, 0) << what;
+        EXPECT_TRUE(w.words == before || w.words == after) << what << ": " << w.words.size() << " words, " << w.records.size() << " records";
+        ++reopened_;
+    }
+
+    ScratchFolder dir_;
+    std::string path_;
+    std::u16string wide_;
+    int points_ = 0;
+    int reopened_ = 0;
+    std::map<FileOp, int> by_kind_;
+};
+
+// Calls of each kind an action makes when nothing fails.
+template <typename F>
+std::map<FileOp, int64_t> Reach(FaultInjectingFileIo& io, F&& action) {
+    io.Disarm();
+    io.ResetCounts();
+    action();
+    std::map<FileOp, int64_t> n;
+    for (const Failure& f : kFailures) n[f.op] = io.Count(f.op);
+    return n;
+}
+
+TEST_F(IoFaultSession, EveryFailingCallOfEveryStepLeavesAWholeFile) {
+    FaultInjectingFileIo io;
+    ScopedFileIo scope(&io);
+    TimeBound bound(240);
+    for (size_t k = 0; k < Session().size(); ++k) {
+        const Step& step = Session()[k];
+        Words before;
+        std::vector<uint8_t> image = Baseline(k, &before);
+        Words after = before;
+        step.effect(after);
+
+        std::map<FileOp, int64_t> reach;
+        {
+            Restore(image);
+            Qarn q;
+            ASSERT_EQ(q.Open(wide_.c_str(), QarnBase::kReadWrite), 0);
+            reach = Reach(io, [&] { ASSERT_TRUE(step.run(q)) << step.name; });
+            q.Close();
+        }
+        for (const Failure& f : kFailures) {
+            for (int64_t n = 1; n <= reach[f.op]; ++n) {
+                std::string what = std::string(step.name) + " op " + std::to_string(int(f.op)) + " errno " +
+                                   std::to_string(f.error) + " call " + std::to_string(n);
+                Restore(image);
+                bool ok = false;
+                {
+                    Qarn q;
+                    ASSERT_EQ(q.Open(wide_.c_str(), QarnBase::kReadWrite), 0) << what;
+                    io.ResetCounts();
+                    io.Arm(f.op, n, f.error);
+                    ok = step.run(q);
+                    bool fired = io.Fired();
+                    io.Disarm();
+                    ++points_;
+                    ++by_kind_[f.op];
+                    if (fired && !ok) {
+                        EXPECT_TRUE(kIoErrors.count(q.error())) << what << ": error " << q.error();
+                    }
+                    // Still answers: a lookup gives an answer or an error, never a crash.
+                    int exists = q.ExistWord(u"word001");
+                    EXPECT_TRUE(exists == 1 || exists == -1) << what;
+                    q.Close();
+                }
+                // A call that answered success must have made its change.
+                ExpectWhole(ok ? after : before, after, what);
+            }
+        }
+    }
+    std::printf("I/O failure points tried: %d (read %d, write %d, seek %d, flush %d, truncate %d, rename %d)\n",
+                points_, by_kind_[FileOp::Read], by_kind_[FileOp::Write], by_kind_[FileOp::Seek],
+                by_kind_[FileOp::Flush], by_kind_[FileOp::Truncate], by_kind_[FileOp::Rename]);
+    EXPECT_EQ(reopened_, points_);
+}
+
+// Create and close have no open object before or after them.
+TEST_F(IoFaultSession, FailingCreateAndCloseLeaveNoHalfDictionary) {
+    FaultInjectingFileIo io;
+    ScopedFileIo scope(&io);
+    TimeBound bound(120);
+    int points = 0;
+    auto create = [&] {
+        Qarn q;
+        bool ok = q.Create(wide_.c_str(), u"T", 0, DicHeader::kTypeKeyCoding, 0) == 0;
+        int error = q.error();
+        q.Close();
+        return std::make_pair(ok, error);
+    };
+    std::filesystem::remove(path_);
+    std::map<FileOp, int64_t> reach = Reach(io, [&] { ASSERT_TRUE(create().first); });
+    for (const Failure& f : kFailures)
+        for (int64_t n = 1; n <= reach[f.op]; ++n) {
+            std::string what = "create op " + std::to_string(int(f.op)) + " call " + std::to_string(n);
+            std::filesystem::remove(path_);
+            std::filesystem::remove(path_ + "-journal");
+            io.ResetCounts();
+            io.Arm(f.op, n, f.error);
+            auto [ok, error] = create();
+            bool fired = io.Fired();
+            io.Disarm();
+            ++points;
+            if (fired && !ok) {
+                EXPECT_TRUE(kIoErrors.count(error)) << what << ": error " << error;
+            }
+            // Either no dictionary, a refused file, or an empty dictionary.
+            if (std::filesystem::exists(path_)) {
+                QarnWalkOutcome w = WalkQarn(wide_.c_str());
+                EXPECT_TRUE(w.error == 19 || w.error == 5 || (w.error == 0 && w.words.empty()))
+                    << what << ": " << w.error;
+            }
+        }
+
+    // Close after a change: the change is in the file or the file is as before.
+    Words before;
+    std::vector<uint8_t> image = Baseline(0, &before);
+    Words after = before;
+    after[u"closing"] = u"c";
+    {
+        Restore(image);
+        Qarn q;
+        ASSERT_EQ(q.Open(wide_.c_str(), QarnBase::kReadWrite), 0);
+        ASSERT_TRUE(Put(q, u"closing", u"c"));
+        reach = Reach(io, [&] { q.Close(); });
+    }
+    for (const Failure& f : kFailures)
+        for (int64_t n = 1; n <= reach[f.op]; ++n) {
+            std::string what = "close op " + std::to_string(int(f.op)) + " call " + std::to_string(n);
+            Restore(image);
+            {
+                Qarn q;
+                ASSERT_EQ(q.Open(wide_.c_str(), QarnBase::kReadWrite), 0);
+                ASSERT_TRUE(Put(q, u"closing", u"c"));
+                io.ResetCounts();
+                io.Arm(f.op, n, f.error);
+                q.Close();
+                io.Disarm();
+                ++points;
+                EXPECT_FALSE(q.IsOpen()) << what;
+            }
+            ExpectWhole(before, after, what);
+        }
+    std::printf("I/O failure points tried in create and close: %d\n", points);
+}
+
+}  // namespace
