@@ -10,6 +10,8 @@
 #include "dic_session.h"
 #include "dic_test_util.h"
 #include "dictionary/kstr.h"
+#include "foundation/regexp_binding.h"
+#include "regexp/regexp_test_support.h"
 
 namespace {
 
@@ -185,6 +187,57 @@ TEST_F(SearchWalk, LevelAndPlaceholderSelectors) {
     EXPECT_EQ(Walk(u"13", 0x40), Walk(u"31", 0x40));
     EXPECT_EQ(Walk(u"", 0x100), (std::vector<std::u16string>{u"fig"}));
     EXPECT_EQ(Walk(u"", 4).size(), records.size());
+}
+
+// A chain of expressions, each for one field (0: every field).
+std::unique_ptr<QarnRegExp> Chain(std::vector<std::pair<const char16_t*, int>> links) {
+    std::unique_ptr<GenericRexp> chain;
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        auto link = std::make_unique<TBregonig>();
+        if (!link->Load()) return nullptr;
+        link->fieldId = it->second;
+        link->SetNext(std::move(chain));
+        link->SetPattern(it->first);
+        chain = std::move(link);
+    }
+    auto* head = static_cast<QarnRegExp*>(chain.release());
+    EXPECT_NE(head->CompileChain(), nullptr);
+    return std::unique_ptr<QarnRegExp>(head);
+}
+
+TEST_F(SearchWalk, RegularExpressionsTestEachFieldWithItsNode) {
+    UseBuiltBregonig use_built;
+    auto headword = Chain({{u"^[a-c]", 1}});
+    ASSERT_NE(headword, nullptr);
+    AllSearchParam cursor;
+    ASSERT_TRUE(s.dic.StartSearch(u"", 0x2001, headword.get(), &cursor));
+    EXPECT_EQ(cursor.regexpNodes[0], headword.get());
+    EXPECT_EQ(cursor.regexpNodes[1], nullptr);
+    std::vector<std::u16string> hits;
+    __tnstrW word;
+    for (int r; (r = s.dic.NextWord(&word, nullptr, &cursor)) != -2;) {
+        ASSERT_NE(r, -1);
+        if (r == 1) hits.emplace_back(word.c_str());
+    }
+    EXPECT_EQ(hits, (std::vector<std::u16string>{u"apple", u"cherry"}));  // "Banana" has a capital
+
+    // Headword and translation nodes, all fields required: the chain's
+    // translation node decides for the translation.
+    auto both = Chain({{u"e", 1}, {u"fruit", 2}});
+    ASSERT_NE(both, nullptr);
+    ASSERT_TRUE(s.dic.StartSearch(u"", 0x4002003, both.get(), &cursor));
+    hits.clear();
+    for (int r; (r = s.dic.NextWord(&word, nullptr, &cursor)) != -2;) {
+        ASSERT_NE(r, -1);
+        if (r == 1) hits.emplace_back(word.c_str());
+    }
+    EXPECT_EQ(hits, (std::vector<std::u16string>{u"apple", u"cherry", u"date", u"grape"}));
+
+    // Without an expression of its own, a new start keeps the one set before.
+    EXPECT_TRUE(cursor.Init(u"", 0x2001, nullptr, nullptr));
+    EXPECT_EQ(cursor.regexp, both.get());
+    EXPECT_TRUE(cursor.Init(u"x", 0x1, nullptr, nullptr));
+    EXPECT_EQ(cursor.regexp, nullptr);
 }
 
 }  // namespace
