@@ -1,6 +1,5 @@
 #include "dictionary/index_data.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "dictionary/block_format.h"
 #include "dictionary/dic_header.h"
 #include "dictionary/file_buf.h"
+#include "dictionary/find_str.h"
 #include "dictionary/japa.h"
 #include "dictionary/kstr.h"
 #include "dictionary/qarn_index.h"
@@ -22,7 +22,8 @@ namespace {
 
 constexpr uint32_t kModeRegExp = 0x2000;
 constexpr uint32_t kModeAllFields = 0x4000000;
-constexpr uint32_t kFurtherFields = 0x20006A0;
+constexpr uint32_t kDecodedFields = 0x2A0;       // example, pronunciation, object titles
+constexpr uint32_t kUnsearchedFields = 0x2000400;  // file-link names, linked file contents
 
 // Set once at start-up; read by every open, on any thread.
 std::atomic<LangProcFinder> g_finder{nullptr};
@@ -39,15 +40,14 @@ bool FileExists(const std::string& path) {
     return Fio().StatPath(path, &info) == 0;
 }
 
-// Substring test of a UTF-16 text (the plain test of the walk's selectors).
-bool Contains(const char16_t* text, const char16_t* needle, size_t needle_length) {
-    if (needle_length == 0) return true;
-    for (const char16_t* p = text; *p; ++p) {
-        size_t i = 0;
-        while (i < needle_length && p[i] && p[i] == needle[i]) ++i;
-        if (i == needle_length) return true;
-    }
-    return false;
+// The first byte of the stored form of the placeholder translation "?".
+uint8_t PlaceholderByte() {
+    static const uint8_t byte = [] {
+        uint8_t bytes[8] = {};
+        Bocu1Encode(u"?", nullptr, bytes);
+        return bytes[0];
+    }();
+    return byte;
 }
 
 }  // namespace
@@ -269,7 +269,7 @@ int IndexData::ReadRecord(Japa* entry, AllSearchParam* c) {
     return DecodeAt(c->dataBuf, pos->offset, entry);
 }
 
-bool IndexData::StartSearch(const char16_t* text, uint32_t mode, const void* regexp, AllSearchParam* c) {
+bool IndexData::StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, AllSearchParam* c) {
     if (!c) c = &cursor_;
     c->StopThread(true);  // its worker reads through the buffer bound below
     if (!BindBuffer(c)) return false;
@@ -372,13 +372,12 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
         uint32_t level = attribute & 0x0F;
         return level >= c->levelLow && level <= c->levelHigh;
     }
-    if (sel == 0x100) return body_length > 0 && body[0] == '?';
+    if (sel == 0x100) return body_length > 0 && body[0] == PlaceholderByte();
     bool all = (c->mode & kModeAllFields) != 0;
-    const char16_t* needle = c->text.c_str();
     bool any_tested = false;
     if (sel & 0x1) {
         kstr k(c->key, c->codeContext);
-        bool hit = Contains(k.GetWide(), needle, c->textLen);
+        bool hit = c->TestText(GetDisplayWord(k.GetWide()), 1);
         any_tested = true;
         if (hit && !all) return true;
         if (!hit && all) return false;
@@ -391,17 +390,37 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
         field.push_back(0);
         const uint8_t* cursor = field.data();
         std::vector<char16_t> text(field.size() * 2 + 2);
-        Bocu1Decode(&cursor, field.data() + field.size(), static_cast<int>(text.size() - 1), text.data(), nullptr,
+        int units = 0;
+        Bocu1Decode(&cursor, field.data() + field.size(), static_cast<int>(text.size() - 1), text.data(), &units,
                     nullptr);
-        bool hit = Contains(text.data(), needle, c->textLen);
+        bool hit = c->TestTextLen(text.data(), static_cast<size_t>(units), 2);
         any_tested = true;
         if (hit && !all) return true;
         if (!hit && all) return false;
     }
-    if (all && any_tested && !(sel & kFurtherFields)) return true;
-    // Example, pronunciation and object fields are tested by the full-text
-    // search, which carries their conditions.
-    return false;
+    if (sel & kDecodedFields) {
+        // The further fields are read through the entry decoder, which
+        // bounds every tag and length by the record.
+        Japa entry;
+        if ((attribute & kAttrExtended) && DecodeAt(b, offset, &entry) < 0) return false;
+        auto decide = [&](bool hit) {
+            any_tested = true;
+            return hit ? !all : all;  // true when this field decides the answer
+        };
+        if ((sel & 0x20) && decide(c->TestTextLen(entry.example.c_str(), entry.example.Length(), 32))) return !all;
+        if ((sel & 0x80) && decide(c->TestTextLen(entry.pronunciation.c_str(), entry.pronunciation.Length(), 128)))
+            return !all;
+        if (sel & 0x200) {
+            bool hit = false;
+            for (int i = 0; i < entry.objects.Count() && !hit; ++i)
+                hit = c->TestText(entry.objects.Get(i)->title().c_str(), 0);
+            if (decide(hit)) return !all;
+        }
+    }
+    // File names of file links and the contents of linked files are not
+    // searchable here: such a field never matches.
+    if (sel & kUnsearchedFields) return false;
+    return all && any_tested;
 }
 
 int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {
@@ -444,7 +463,15 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
                 TakeIndexKey(c);
             } else if (!data_->KeyAt(b, c->key, 2)) {
                 c->key[0] = 0;
+                if (!data_->IsEmptyBlock(b)) {  // a first record that does not fit its block
+                    error_ = kDicErrDamaged;
+                    return -1;
+                }
                 continue;  // an empty block
+            } else if (KeyCompare(c->key, index_->Key(c->entryIndex)) != 0) {
+                // The entry names a block that is not the one it indexes.
+                error_ = kDicErrDamaged;
+                return -1;
             }
         }
         if (c->prefixMode) {

@@ -77,7 +77,7 @@ public:
     virtual int Search(const uint8_t* key, bool quick = false, AllSearchParam* cursor = nullptr);
     // Decodes the record at the lookup result of the cursor; 0 or -1.
     virtual int ReadRecord(Japa* entry, AllSearchParam* cursor = nullptr);
-    virtual bool StartSearch(const char16_t* text, uint32_t mode, const void* regexp, AllSearchParam* cursor);
+    virtual bool StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, AllSearchParam* cursor);
     int Jump(const uint8_t* key, bool backward, bool include, AllSearchParam* cursor = nullptr);
     int JumpWord(const char16_t* word, bool backward, bool include, AllSearchParam* cursor = nullptr);
     int SetBeforeEntry(int entry, AllSearchParam* cursor = nullptr);

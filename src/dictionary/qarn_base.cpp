@@ -712,7 +712,7 @@ int QarnBase::Search(const uint8_t* key, bool quick, AllSearchParam* cursor) {
     return IndexData::Search(key, quick, cursor);
 }
 
-bool QarnBase::StartSearch(const char16_t* text, uint32_t mode, const void* regexp, AllSearchParam* cursor) {
+bool QarnBase::StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, AllSearchParam* cursor) {
     autolock<TReadWriteLockR> hold(lock());
     if (!ReadyToRead()) return false;
     return IndexData::StartSearch(text, mode, regexp, cursor);

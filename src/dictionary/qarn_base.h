@@ -116,7 +116,7 @@ public:
 
     // --- lookups ---------------------------------------------------------
     int Search(const uint8_t* key, bool quick = false, AllSearchParam* cursor = nullptr) override;
-    bool StartSearch(const char16_t* text, uint32_t mode, const void* regexp, AllSearchParam* cursor) override;
+    bool StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, AllSearchParam* cursor) override;
     int FindKey(const uint8_t* key, Japa* entry);
     int FindWord(const char16_t* word, Japa* entry);
     int ExistKey(const uint8_t* key);

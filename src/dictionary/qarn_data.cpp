@@ -693,15 +693,24 @@ int32_t HQarnData::GrowBlock(int32_t block, uint32_t old_count, uint16_t count_w
     }
     if (copy) {
         uint32_t bytes = new_count * block_size_;
-        auto* img = new (std::nothrow) uint8_t[bytes];
-        if (!img) {
-            set_error(kDicErrNoMemory);
-            return -1;
-        }
         uint32_t old_bytes = std::min(buffer_.ImageBytes(), bytes);
-        std::memcpy(img, buffer_.image(), old_bytes);
-        std::memset(img + old_bytes, 0, bytes - old_bytes);
-        buffer_.Attach(img, word, result, new_count);
+        if (buffer_.capacity() >= new_count) {
+            // The image has room already: the new part only needs zeros.
+            std::memset(buffer_.image() + old_bytes, 0, bytes - old_bytes);
+            buffer_.Reserve(result, word);
+        } else {
+            // Room for some growth beyond this one, so that a block growing
+            // record by record is not copied at every step.
+            uint32_t room = std::min<uint32_t>(0x7FFF, new_count + new_count / 2 + 1);
+            auto* img = new (std::nothrow) uint8_t[size_t{room} * block_size_];
+            if (!img) {
+                set_error(kDicErrNoMemory);
+                return -1;
+            }
+            std::memcpy(img, buffer_.image(), old_bytes);
+            std::memset(img + old_bytes, 0, size_t{room} * block_size_ - old_bytes);
+            buffer_.Attach(img, word, result, room);
+        }
     } else if (!buffer_.WriteCountWord(result, word)) {
         set_error(kDicErrWrite);
         return -1;

@@ -1,15 +1,24 @@
 #include "dictionary/record_cursor.h"
 
+#include <algorithm>
 #include <new>
+#include <string_view>
 
 #include "dictionary/all_search_thread.h"
 #include "dictionary/data_buf.h"
+#include "dictionary/find_str.h"
 #include "dictionary/kstr.h"
+#include "foundation/regexp_chain.h"
 
 namespace {
+constexpr uint32_t kModeLevel = 0x40;
+constexpr uint32_t kModeNoCase = 0x800;
 constexpr uint32_t kModePrefix = 0x1000;
 constexpr uint32_t kModeRegExp = 0x2000;
+constexpr uint32_t kModeNormalize = 0x10000;
 constexpr uint32_t kSelectorMask = 0x20007FF;
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 }  // namespace
 
 AllSearchParam::AllSearchParam() : key(keyBuf + 2) {
@@ -20,32 +29,120 @@ AllSearchParam::AllSearchParam() : key(keyBuf + 2) {
 
 AllSearchParam::~AllSearchParam() { Release(); }
 
-bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, const void* expression,
+bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, QarnRegExp* expression,
                           const CodeContext* context) {
     StopThread(true);
-    mode = search_mode;
-    selector = search_mode & kSelectorMask;
-    codeContext = context;
-    regexp = expression;
-    text.tnstrAssign(search_text ? search_text : u"");
-    textLen = static_cast<uint32_t>(text.Length());
-    prefixMode = (search_mode & kModePrefix) != 0;
-    prefixKey.Clear();
-    prefixLen = 0;
-    if (prefixMode) {
-        kstr k(text.c_str(), context);
-        const uint8_t* bytes = k.GetKey();
-        if (bytes) {
-            prefixKey.tnstrAssign(reinterpret_cast<const char*>(bytes));
-            prefixLen = static_cast<uint32_t>(prefixKey.Length());
-        }
-    }
     keyBuf[0] = 13;
     keyBuf[1] = 10;
     key[0] = 0;
     entryIndex = -1;
     recordOffset = -1;
-    return !((search_mode & kModeRegExp) && !expression);
+
+    // A search without an expression of its own keeps the one set before
+    // (the per-thread clones of a group search are handed over that way).
+    if (search_mode & kModeRegExp) {
+        if (expression)
+            SetRegExp(expression, false);
+        else if (!regexp)
+            return false;
+    } else {
+        SetRegExp(nullptr, false);
+    }
+
+    mode = search_mode;
+    selector = search_mode & kSelectorMask;
+    prefixMode = (search_mode & kModePrefix) && selector == 1;
+    normalize = (search_mode & kModeNormalize) != 0;
+    codeContext = nullptr;
+    prefixKey.Clear();
+    prefixLen = 0;
+    finder.reset();
+    text.Clear();
+    textLen = 0;
+    const bool has_text = search_text && search_text[0];
+
+    if (search_mode & kModeLevel) {
+        // Two digits, in either order, bound the level range.
+        levelLow = 0;
+        levelHigh = 15;
+        if (has_text && IsDigit(search_text[0]) && IsDigit(search_text[1])) {
+            uint32_t a = search_text[0] - u'0';
+            uint32_t b = search_text[1] - u'0';
+            levelLow = std::min(a, b);
+            levelHigh = std::max(a, b);
+        }
+    } else if (has_text) {
+        codeContext = context;
+        if (prefixMode) {
+            kstr k(search_text, context);
+            const uint8_t* bytes = k.GetKey();
+            if (bytes && bytes[0]) {
+                prefixKey.tnstrAssign(reinterpret_cast<const char*>(bytes));
+            } else {
+                // A text whose mapping leaves no key searches with its own.
+                kstr plain(search_text, DefaultCodeContext());
+                if (const uint8_t* own = plain.GetKey()) prefixKey.tnstrAssign(reinterpret_cast<const char*>(own));
+            }
+            prefixLen = static_cast<uint32_t>(prefixKey.Length());
+        } else {
+            text = search_text;
+            textLen = static_cast<uint32_t>(text.Length());
+            finder = std::make_unique<mtFindStr>(text.c_str(), (search_mode & kModeNoCase) != 0);
+        }
+    }
+
+    const bool no_case = (search_mode & kModeNoCase) != 0;
+    if (search_mode & kModePrefix)
+        plainTest = no_case ? kBeginsNoCase : kBegins;
+    else
+        plainTest = no_case ? kFindNoCase : kFind;
+    return true;
+}
+
+void AllSearchParam::SetRegExp(QarnRegExp* expression, bool owned) {
+    if (regexp && ownsRegexp && regexp != expression) delete regexp;
+    regexp = expression;
+    ownsRegexp = expression && owned;
+    static constexpr int kFieldIds[4] = {1, 2, 32, 128};
+    for (int i = 0; i < 4; ++i) regexpNodes[i] = expression ? QarnRegExp::FindFieldNode(expression, kFieldIds[i]) : nullptr;
+}
+
+bool AllSearchParam::TestText(const char16_t* field, int field_id) {
+    size_t length = 0;
+    if (field)
+        while (field[length]) ++length;
+    return TestTextLen(field, length, field_id);
+}
+
+bool AllSearchParam::TestTextLen(const char16_t* field, size_t length, int field_id) {
+    static const char16_t kEmpty[1] = {};
+    if (!field) {
+        field = kEmpty;
+        length = 0;
+    }
+    if (regexp) {
+        QarnRegExp* node = nullptr;
+        switch (field_id) {
+        case 1: node = regexpNodes[0]; break;
+        case 2: node = regexpNodes[1]; break;
+        case 32: node = regexpNodes[2]; break;
+        case 128: node = regexpNodes[3]; break;
+        default: break;
+        }
+        if (!node) node = regexp;
+        return node->Match(field, length, nullptr, node->fieldId);
+    }
+    if (textLen == 0) return true;
+    switch (plainTest) {
+    case kBegins:
+        return length >= textLen && std::u16string_view(field, textLen) == text.view();
+    case kBeginsNoCase:
+        return length >= textLen && CompareNoCaseNW(field, text.c_str(), textLen) == 0;
+    case kFindNoCase:
+        return finder && finder->FindI(field, length) != nullptr;
+    default:
+        return finder && finder->Find(field, length) != nullptr;
+    }
 }
 
 void AllSearchParam::SetDataBuf(TDataBuf* buffer, bool owned) {
@@ -76,6 +173,8 @@ void AllSearchParam::StopThread(bool wait) {
 void AllSearchParam::Release() {
     // The worker reads through the buffer: it goes first.
     worker.reset();
+    finder.reset();
+    SetRegExp(nullptr, false);
     if (dataBuf && ownsDataBuf) {
         delete dataBuf;
         dataBuf = nullptr;

@@ -28,7 +28,9 @@ struct CodeContext;
 class AllSearchThread;
 class HQarnData;
 class IndexData;
+class QarnRegExp;
 class TDataBuf;
+class mtFindStr;
 
 class AllSearchParam {
 public:
@@ -37,11 +39,19 @@ public:
     AllSearchParam(const AllSearchParam&) = delete;
     AllSearchParam& operator=(const AllSearchParam&) = delete;
 
-    // Sets up the conditions and puts the walk before the first entry.
-    // False only when the mode asks for a regular expression and none is
-    // given. A headword-prefix mode (0x1000) keeps the text's key bytes on
-    // `context` as the prefix.
-    bool Init(const char16_t* text, uint32_t mode, const void* regexp, const CodeContext* context);
+    // Sets up the conditions and puts the walk before the first entry
+    // (stopping a worker first). False only when the mode asks for a regular
+    // expression and neither `regexp` nor a previously set one is there.
+    // A regular expression passed here stays the caller's.
+    bool Init(const char16_t* text, uint32_t mode, QarnRegExp* regexp, const CodeContext* context);
+    // Replaces the expression (deleting an owned previous one) and looks up
+    // its nodes for the headword, translation, example and pronunciation.
+    void SetRegExp(QarnRegExp* expression, bool owned);
+    // The field tests of the walk: the regular expression's node for
+    // `field_id` (1, 2, 32, 128) when one is set, else the plain test of the
+    // mode. TestTextLen looks at the first `length` units only.
+    bool TestText(const char16_t* field, int field_id);
+    bool TestTextLen(const char16_t* field, size_t length, int field_id);
     // Replaces the buffer (deleting an owned one, never writing it back).
     void SetDataBuf(TDataBuf* buffer, bool owned);
     // Steps `recordOffset` back one record, rebuilding `key`; 1, or 0 (no
@@ -71,7 +81,16 @@ public:
     uint32_t prefixLen = 0;
     bool prefixMode = false;
     const CodeContext* codeContext = nullptr;
-    const void* regexp = nullptr;
+    bool normalize = false;
+    // The substring finder of `text`, made by Init for the full-text modes.
+    std::unique_ptr<mtFindStr> finder;
+    QarnRegExp* regexp = nullptr;
+    bool ownsRegexp = false;
+    // Nodes for the field ids 1, 2, 32 and 128; null: the whole expression.
+    QarnRegExp* regexpNodes[4] = {};
+    // The plain test chosen for the mode (kFind... below).
+    uint8_t plainTest = 0;
+    enum : uint8_t { kFind = 0, kFindNoCase = 1, kBegins = 2, kBeginsNoCase = 3 };
     int32_t entryIndex = -1;
     int32_t recordOffset = -1;
     uint8_t* key;

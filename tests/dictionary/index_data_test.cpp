@@ -203,7 +203,7 @@ TEST_F(IndexDataTest, HeadwordPrefixWalkStaysInsideThePrefix) {
         ASSERT_EQ(s.Put(reinterpret_cast<const char*>(k.GetKey()), u"t"), 0);
     }
     AllSearchParam cursor;
-    ASSERT_TRUE(s.dic.StartSearch(u"app", 0x1000, nullptr, &cursor));
+    ASSERT_TRUE(s.dic.StartSearch(u"app", 0x1001, nullptr, &cursor));
     std::vector<std::u16string> words;
     __tnstrW word;
     for (int r; (r = s.dic.NextWord(&word, nullptr, &cursor)) != -2;) {

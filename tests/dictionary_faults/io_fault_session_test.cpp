@@ -84,9 +84,7 @@ const Failure kFailures[] = {
     {FileOp::Flush, EIO},  {FileOp::Flush, ENOSPC}, {FileOp::Rename, EIO}, {FileOp::Truncate, EIO},
 };
 
-// 31 is still answered for a read that fails while the extended header
-// grows into the data area (the block move takes the failure for damage).
-const std::set<int> kIoErrors = {4, 5, 6, 31};
+const std::set<int> kIoErrors = {4, 5, 6};
 
 class IoFaultSession : public ::testing::Test {
 protected:
@@ -136,6 +134,7 @@ protected:
     std::u16string wide_;
     int points_ = 0;
     int reopened_ = 0;
+    std::map<FileOp, int> by_kind_;
 };
 
 // Calls of each kind an action makes when nothing fails.
@@ -183,6 +182,7 @@ TEST_F(IoFaultSession, EveryFailingCallOfEveryStepLeavesAWholeFile) {
                     bool fired = io.Fired();
                     io.Disarm();
                     ++points_;
+                    ++by_kind_[f.op];
                     if (fired && !ok) {
                         EXPECT_TRUE(kIoErrors.count(q.error())) << what << ": error " << q.error();
                     }
@@ -196,7 +196,10 @@ TEST_F(IoFaultSession, EveryFailingCallOfEveryStepLeavesAWholeFile) {
             }
         }
     }
-    std::printf("I/O failure points tried: %d, files reopened: %d\n", points_, reopened_);
+    std::printf("I/O failure points tried: %d (read %d, write %d, seek %d, flush %d, truncate %d, rename %d)\n",
+                points_, by_kind_[FileOp::Read], by_kind_[FileOp::Write], by_kind_[FileOp::Seek],
+                by_kind_[FileOp::Flush], by_kind_[FileOp::Truncate], by_kind_[FileOp::Rename]);
+    EXPECT_EQ(reopened_, points_);
 }
 
 // Create and close have no open object before or after them.

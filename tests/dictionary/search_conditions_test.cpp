@@ -1,0 +1,243 @@
+// The conditions a search cursor applies to records: level ranges, headword
+// prefixes, the plain text tests of each mode, and the record walk's answers
+// for field combinations against a brute-force model.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dic_session.h"
+#include "dic_test_util.h"
+#include "dictionary/kstr.h"
+#include "foundation/regexp_binding.h"
+#include "regexp/regexp_test_support.h"
+
+namespace {
+
+TEST(SearchConditions, LevelDigitsBoundTheRangeInEitherOrder) {
+    struct {
+        const char16_t* text;
+        uint32_t low, high;
+    } cases[] = {{u"31", 1, 3}, {u"13", 1, 3}, {u"55", 5, 5}, {u"09", 0, 9}, {u"x", 0, 15}, {u"", 0, 15}};
+    for (const auto& c : cases) {
+        AllSearchParam cursor;
+        ASSERT_TRUE(cursor.Init(c.text, 0x40, nullptr, nullptr));
+        EXPECT_EQ(cursor.levelLow, c.low);
+        EXPECT_EQ(cursor.levelHigh, c.high);
+    }
+}
+
+uint32_t DropEverything(uint32_t) { return 0; }
+
+TEST(SearchConditions, PrefixWhoseMappingLeavesNoKeyUsesTheTextsOwnKey) {
+    static const CodeContext dropping{DropEverything, nullptr};
+    AllSearchParam cursor;
+    ASSERT_TRUE(cursor.Init(u"ab", 0x1001, nullptr, &dropping));
+    EXPECT_TRUE(cursor.prefixMode);
+    kstr own(u"ab", DefaultCodeContext());
+    EXPECT_EQ(std::string(cursor.prefixKey.c_str()), std::string(reinterpret_cast<const char*>(own.GetKey())));
+    EXPECT_EQ(cursor.prefixLen, 2u);
+
+    // The prefix walk needs the headword alone; 0x1000 with other fields is
+    // a "begins with" test.
+    ASSERT_TRUE(cursor.Init(u"ab", 0x1002, nullptr, DefaultCodeContext()));
+    EXPECT_FALSE(cursor.prefixMode);
+    EXPECT_TRUE(cursor.TestText(u"abc", 2));
+    EXPECT_FALSE(cursor.TestText(u"cab", 2));
+}
+
+TEST(SearchConditions, RegularExpressionModeNeedsAnExpression) {
+    AllSearchParam cursor;
+    EXPECT_FALSE(cursor.Init(u"a", 0x2002, nullptr, nullptr));
+    EXPECT_TRUE(cursor.Init(u"a", 0x2, nullptr, nullptr));
+    EXPECT_EQ(cursor.regexp, nullptr);
+}
+
+TEST(SearchConditions, PlainTestsOfEachMode) {
+    struct {
+        uint32_t mode;
+        const char16_t* text;
+        const char16_t* field;
+        size_t length;  // -1: to the NUL
+        bool hit;
+    } cases[] = {
+        {0x2, u"ple", u"apple pie", size_t(-1), true},
+        {0x2, u"PLE", u"apple pie", size_t(-1), false},
+        {0x802, u"PLE", u"apple pie", size_t(-1), true},
+        {0x2, u"pie", u"apple pie", 6, false},  // beyond the length
+        {0x1002, u"app", u"apple", size_t(-1), true},
+        {0x1002, u"ple", u"apple", size_t(-1), false},
+        {0x1002, u"App", u"apple", size_t(-1), false},
+        {0x1802, u"App", u"apple", size_t(-1), true},
+        {0x1802, u"apples", u"apple", size_t(-1), false},
+        {0x2, u"", u"anything", size_t(-1), true},
+        {0x2, u"x", u"", size_t(-1), false},
+    };
+    for (const auto& c : cases) {
+        AllSearchParam cursor;
+        ASSERT_TRUE(cursor.Init(c.text, c.mode, nullptr, DefaultCodeContext()));
+        bool hit = c.length == size_t(-1) ? cursor.TestText(c.field, 2) : cursor.TestTextLen(c.field, c.length, 2);
+        EXPECT_EQ(hit, c.hit) << std::hex << c.mode;
+    }
+}
+
+struct Record {
+    std::u16string word;
+    std::u16string translation;
+    uint8_t level;
+    std::u16string example = u"";
+    std::u16string pronunciation = u"";
+};
+
+class SearchWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(s.Create(tmp.File16("w.dic")), 0);
+        records = {
+            {u"apple", u"a red fruit", 1, u"an apple a day", u"AP-pl"},
+            {u"Banana", u"a yellow fruit", 3, u"", u"ba-NA-na"},
+            {u"cherry", u"small red stone fruit", 5}, {u"date", u"sweet brown fruit of a palm", 2},
+            {u"elder", u"a tree; APPLE of the eye", 0}, {u"fig", u"?", 0},
+            {u"s1\tred", u"the colour", 4, u"red wine"},
+            {u"grape", u"vine fruit, red or green", 9, u"grapes make wine", u"grayp"},
+        };
+        for (const Record& r : records) {
+            kstr k(r.word.c_str(), s.dic.code_context());
+            Japa entry;
+            entry.translation = r.translation.c_str();
+            entry.attribute = r.level;
+            entry.example = r.example.c_str();
+            entry.pronunciation = r.pronunciation.c_str();
+            const uint8_t* key = k.GetKey();
+            ASSERT_GE(s.dic.Search(key), 0);
+            ASSERT_EQ(s.dic.InsertRecord(key, k.KeyLength(), &entry), 0);
+        }
+    }
+
+    std::vector<std::u16string> Walk(const char16_t* text, uint32_t mode) {
+        AllSearchParam cursor;
+        EXPECT_TRUE(s.dic.StartSearch(text, mode, nullptr, &cursor));
+        std::vector<std::u16string> hits;
+        __tnstrW word;
+        for (int r; (r = s.dic.NextWord(&word, nullptr, &cursor)) != -2;) {
+            if (r == -1) {
+                ADD_FAILURE() << "walk error " << s.dic.error();
+                break;
+            }
+            if (r == 1) hits.emplace_back(word.c_str());
+        }
+        std::sort(hits.begin(), hits.end());
+        return hits;
+    }
+
+    static bool Has(const std::u16string& field, const std::u16string& text, bool no_case) {
+        if (!no_case) return field.find(text) != std::u16string::npos;
+        auto lower = [](std::u16string t) {
+            for (auto& c : t) c = (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
+            return t;
+        };
+        return lower(field).find(lower(text)) != std::u16string::npos;
+    }
+
+    std::vector<std::u16string> Model(const std::u16string& text, uint32_t mode) {
+        std::vector<std::u16string> hits;
+        bool no_case = mode & 0x800, all = mode & 0x4000000;
+        for (const Record& r : records) {
+            std::u16string shown = r.word.substr(r.word.find(u'\t') == std::u16string::npos ? 0 : r.word.find(u'\t') + 1);
+            std::vector<bool> tests;
+            if (mode & 0x1) tests.push_back(Has(shown, text, no_case));
+            if (mode & 0x2) tests.push_back(Has(r.translation, text, no_case));
+            if (mode & 0x20) tests.push_back(Has(r.example, text, no_case));
+            if (mode & 0x80) tests.push_back(Has(r.pronunciation, text, no_case));
+            bool hit = all ? std::all_of(tests.begin(), tests.end(), [](bool b) { return b; })
+                           : std::any_of(tests.begin(), tests.end(), [](bool b) { return b; });
+            if (hit) hits.push_back(r.word);
+        }
+        std::sort(hits.begin(), hits.end());
+        return hits;
+    }
+
+    TempFolder tmp;
+    DicSession s;
+    std::vector<Record> records;
+};
+
+TEST_F(SearchWalk, FieldSearchesAgreeWithTheModel) {
+    struct {
+        const char16_t* text;
+        uint32_t mode;
+    } cases[] = {
+        {u"red", 0x1},  {u"red", 0x2},         {u"red", 0x3},       {u"apple", 0x802}, {u"apple", 0x2},
+        {u"a", 0x3},    {u"app", 0x4000003},   {u"e", 0x4000003},   {u"APP", 0x4000803},
+        {u"fruit", 0x2}, {u"zzz", 0x3},        {u"wine", 0x20},     {u"na", 0x880},    {u"red", 0x23},
+        {u"red", 0x4000023}, {u"a", 0x40000A3}, {u"gr", 0x40000A2}, {u"p", 0xA0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Walk(c.text, c.mode), Model(c.text, c.mode)) << std::hex << c.mode;
+}
+
+TEST_F(SearchWalk, AllFieldsRequiresEveryField) {
+    // The headword "apple" matches, its translation does not.
+    EXPECT_EQ(Walk(u"apple", 0x3), (std::vector<std::u16string>{u"apple"}));
+    EXPECT_EQ(Walk(u"apple", 0x4000003), std::vector<std::u16string>{});
+}
+
+TEST_F(SearchWalk, LevelAndPlaceholderSelectors) {
+    EXPECT_EQ(Walk(u"31", 0x40), (std::vector<std::u16string>{u"Banana", u"apple", u"date"}));
+    EXPECT_EQ(Walk(u"13", 0x40), Walk(u"31", 0x40));
+    EXPECT_EQ(Walk(u"", 0x100), (std::vector<std::u16string>{u"fig"}));
+    EXPECT_EQ(Walk(u"", 4).size(), records.size());
+}
+
+// A chain of expressions, each for one field (0: every field).
+std::unique_ptr<QarnRegExp> Chain(std::vector<std::pair<const char16_t*, int>> links) {
+    std::unique_ptr<GenericRexp> chain;
+    for (auto it = links.rbegin(); it != links.rend(); ++it) {
+        auto link = std::make_unique<TBregonig>();
+        if (!link->Load()) return nullptr;
+        link->fieldId = it->second;
+        link->SetNext(std::move(chain));
+        link->SetPattern(it->first);
+        chain = std::move(link);
+    }
+    auto* head = static_cast<QarnRegExp*>(chain.release());
+    EXPECT_NE(head->CompileChain(), nullptr);
+    return std::unique_ptr<QarnRegExp>(head);
+}
+
+TEST_F(SearchWalk, RegularExpressionsTestEachFieldWithItsNode) {
+    UseBuiltBregonig use_built;
+    auto headword = Chain({{u"^[a-c]", 1}});
+    ASSERT_NE(headword, nullptr);
+    AllSearchParam cursor;
+    ASSERT_TRUE(s.dic.StartSearch(u"", 0x2001, headword.get(), &cursor));
+    EXPECT_EQ(cursor.regexpNodes[0], headword.get());
+    EXPECT_EQ(cursor.regexpNodes[1], nullptr);
+    std::vector<std::u16string> hits;
+    __tnstrW word;
+    for (int r; (r = s.dic.NextWord(&word, nullptr, &cursor)) != -2;) {
+        ASSERT_NE(r, -1);
+        if (r == 1) hits.emplace_back(word.c_str());
+    }
+    EXPECT_EQ(hits, (std::vector<std::u16string>{u"apple", u"cherry"}));  // "Banana" has a capital
+
+    // Headword and translation nodes, all fields required: the chain's
+    // translation node decides for the translation.
+    auto both = Chain({{u"e", 1}, {u"fruit", 2}});
+    ASSERT_NE(both, nullptr);
+    ASSERT_TRUE(s.dic.StartSearch(u"", 0x4002003, both.get(), &cursor));
+    hits.clear();
+    for (int r; (r = s.dic.NextWord(&word, nullptr, &cursor)) != -2;) {
+        ASSERT_NE(r, -1);
+        if (r == 1) hits.emplace_back(word.c_str());
+    }
+    EXPECT_EQ(hits, (std::vector<std::u16string>{u"apple", u"cherry", u"date", u"grape"}));
+
+    // Without an expression of its own, a new start keeps the one set before.
+    EXPECT_TRUE(cursor.Init(u"", 0x2001, nullptr, nullptr));
+    EXPECT_EQ(cursor.regexp, both.get());
+    EXPECT_TRUE(cursor.Init(u"x", 0x1, nullptr, nullptr));
+    EXPECT_EQ(cursor.regexp, nullptr);
+}
+
+}  // namespace
