@@ -217,7 +217,15 @@ int LoadFreeChain(DataBlockIo& io, int32_t first_free, uint32_t data_blocks, Emp
     uint32_t steps = 0;
     while (block >= 0 && static_cast<uint32_t>(block) < data_blocks) {
         uint8_t link[6];
-        if (io.ReadAt(block, link, 6, 0) != 6) break;
+        int32_t got = io.ReadAt(block, link, 6, 0);
+        if (got < 0) {
+            // A failed read is not the end of the chain: the free blocks
+            // after it would be taken for blocks in use.
+            list.Clear();
+            if (error) *error = kDicErrRead;
+            return -1;
+        }
+        if (got != 6) break;
         if (ReadLE16(link) != 0) break;
         int32_t following = static_cast<int32_t>(ReadLE32(link + 2));
         // The chain ascends, so a link that does not go forward is a cycle

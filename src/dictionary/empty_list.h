@@ -72,7 +72,8 @@ public:
 // link that does not go forward (the chain ascends: a block that names
 // itself or an earlier block), or a walk longer than the data area has
 // blocks, is error 31 with the trace "empty link list - linkage error"; the
-// list is then left empty. 0 or -1.
+// list is then left empty. A read that fails (rather than ends short) is
+// error 5, the list left empty. 0 or -1.
 int LoadFreeChain(DataBlockIo& io, int32_t first_free, uint32_t data_blocks, EmptyList& list, int* error);
 
 // Normalises the list and writes the 6 link bytes of every free block;

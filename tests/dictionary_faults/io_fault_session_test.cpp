@@ -84,9 +84,7 @@ const Failure kFailures[] = {
     {FileOp::Flush, EIO},  {FileOp::Flush, ENOSPC}, {FileOp::Rename, EIO}, {FileOp::Truncate, EIO},
 };
 
-// 31 is still answered for a read that fails while the extended header
-// grows into the data area (the block move takes the failure for damage).
-const std::set<int> kIoErrors = {4, 5, 6, 31};
+const std::set<int> kIoErrors = {4, 5, 6};
 
 class IoFaultSession : public ::testing::Test {
 protected:
