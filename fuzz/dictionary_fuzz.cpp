@@ -3,8 +3,9 @@
 // the dictionary object (Qarn), walking every record in key order with its
 // entry decoded, one headword-prefix search and one full-text search; and
 // through the layers one by one (header checks, extended header, index,
-// data blocks, records, entries with compressed objects, free chain). Any
-// crash, sanitizer report, leak or hang is a finding.
+// data blocks, records, entries with compressed objects, free chain). Then
+// it is opened read-write and edited once. Any crash, sanitizer report,
+// leak or hang is a finding.
 #include <cstddef>
 #include <cstdint>
 
@@ -28,5 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WalkOutcome w = WalkDictionary(u"/fuzz/input.dic", "pe", u"example");
     // Every entry read came from a record that fits the file.
     if (w.records.size() > size || q.records.size() > size) __builtin_trap();
+    {
+        // Edits of the damaged file: record, erase and rename through the
+        // rollback journal, on a disk of kMaxFileBytes.
+        Qarn d;
+        if (d.Open(u"/fuzz/input.dic", QarnBase::kReadWrite) == 0) {
+            Japa e;
+            e.translation = u"fuzz";
+            d.Record(u"pear", &e, false);
+            d.Erase(u"apple000");
+            d.Rename(u"plum002", u"zz");
+            d.Close();
+        }
+    }
     return 0;
 }

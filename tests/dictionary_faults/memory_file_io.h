@@ -18,6 +18,8 @@
 
 class MemoryFileIo : public FileIo {
 public:
+    static constexpr uint64_t kMaxFileBytes = 64u << 20;
+
     void Put(const std::string& path, const uint8_t* data, size_t n) {
         files_[path] = std::make_shared<std::vector<uint8_t>>(data, data + n);
     }
@@ -68,6 +70,7 @@ public:
         Handle* h = Find(fd);
         if (!h || !h->writable || offset < 0) return Fail(h ? EBADF : EBADF);
         std::vector<uint8_t>& d = *h->data;
+        if (static_cast<uint64_t>(offset) + n > kMaxFileBytes) return Fail(ENOSPC);
         if (static_cast<uint64_t>(offset) + n > d.size()) d.resize(static_cast<size_t>(offset) + n, 0);
         std::memcpy(d.data() + offset, buf, n);
         return static_cast<ssize_t>(n);
@@ -84,6 +87,7 @@ public:
     int Truncate(int fd, int64_t length) override {
         Handle* h = Find(fd);
         if (!h || !h->writable || length < 0) return Fail(EBADF);
+        if (static_cast<uint64_t>(length) > kMaxFileBytes) return Fail(ENOSPC);
         h->data->resize(static_cast<size_t>(length), 0);
         return 0;
     }
