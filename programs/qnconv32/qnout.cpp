@@ -6,6 +6,7 @@
 #include "console.h"
 #include "convert_cmd.h"
 #include "conversion/format_dictionary.h"
+#include "conversion/native_engine_qarn.h"
 #include "conversion/uty_convert.h"
 #include "foundation/debug_monitor.h"
 #include "foundation/file_io.h"
@@ -346,6 +347,7 @@ void SplitCommaList(const char16_t* text, tnstrW_vec& list) {
 
 int ToolMain(int argc, char** argv) {
     DbgFindMonitor();
+    InstallQarnNativeEngine();
     SetDefaultDicView(&g_view);
     auto start = std::chrono::steady_clock::now();
     Qnout run(argc, argv);

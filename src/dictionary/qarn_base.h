@@ -167,6 +167,8 @@ public:
     void set_change_listener(ChangeListener* l) { listener_ = l; }
     void set_shared_mode(int mode) { shared_mode_ = mode; }
     int shared_mode() const { return shared_mode_; }
+    // The client of a shared internet dictionary (shared mode 2), else null.
+    Skylex* shared_client() const { return client_.get(); }
     void set_link_folders(const char16_t* folders) { link_folders_ = folders ? folders : u""; }
     const __tnstrW& link_folders() const { return link_folders_; }
     void set_no_thread_wait(bool v) { no_thread_wait_ = v; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dictionary/japa.h"
+#include "dictionary/shared_dic_client.h"
 #include "foundation/file_location.h"
 #include "foundation/path_utils.h"
 #include "groups/multi_qarn.h"
@@ -219,6 +220,48 @@ int MultiQarn::FindLinkedFile(const char16_t* name, const char16_t* extraFolder,
         if (FindFileInFolders(out, name, folder, d->link_folders(), extraFolder, false)) return i;
     }
     return -1;
+}
+
+namespace {
+
+Skylex* InternetClient(Qarn* d) { return d->shared_mode() == 2 ? d->shared_client() : nullptr; }
+
+}  // namespace
+
+// The sum of what was sent; -1 only when nothing was sent and one failed.
+int MultiQarn::SendPendingEdits() {
+    int sent = 0;
+    bool failed = false;
+    for (Qarn* d : dics_) {
+        Skylex* c = InternetClient(d);
+        if (!c) continue;
+        int r = c->SendPending();
+        if (r > 0) sent += r;
+        else if (r < 0) failed = true;
+    }
+    return sent == 0 && failed ? -1 : sent;
+}
+
+int MultiQarn::SyncSharedDics(bool force) {
+    for (Qarn* d : dics_) {
+        if (Skylex* c = InternetClient(d)) c->SyncIfDue(force);
+    }
+    return Count();
+}
+
+bool MultiQarn::HasOnlineDic() const {
+    for (Qarn* d : dics_) {
+        Skylex* c = InternetClient(d);
+        if (c && c->online) return true;
+    }
+    return false;
+}
+
+int MultiQarn::SetOnlineFlag(uint8_t value) {
+    for (Qarn* d : dics_) {
+        if (Skylex* c = InternetClient(d)) c->online = value;
+    }
+    return Count();
 }
 
 bool MultiQarn::HasSpecialDic() const {

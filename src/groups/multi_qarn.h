@@ -133,6 +133,11 @@ public:
     int FindDicByPath(const char16_t* path) const;
     int FindLinkedFile(const char16_t* name, const char16_t* extraFolder, __tnstrW& out) const;
     bool HasSpecialDic() const;
+    // Services of the group's shared internet dictionaries.
+    int SendPendingEdits();
+    int SyncSharedDics(bool force);
+    bool HasOnlineDic() const;
+    int SetOnlineFlag(uint8_t value);
 
     // --- TLangProcGroup ----------------------------------------------------
     TLangProc* GetLangProc() override { return langProc; }

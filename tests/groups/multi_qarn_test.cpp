@@ -426,6 +426,11 @@ TEST_F(GroupTest, GroupWideServicesReachEveryDictionary) {
     EXPECT_FALSE(group.SetLoadFilter(0x4, true));
     EXPECT_TRUE(group.SetLoadFilter(0x4, false));
     EXPECT_FALSE(group.HasSpecialDic());
+    // Local dictionaries have no server to send to or to sync with.
+    EXPECT_EQ(group.SendPendingEdits(), 0);
+    EXPECT_EQ(group.SyncSharedDics(true), 2);
+    EXPECT_EQ(group.SetOnlineFlag(1), 2);
+    EXPECT_FALSE(group.HasOnlineDic());
 }
 
 }  // namespace

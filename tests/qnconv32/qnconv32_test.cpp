@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "../conversion/native_damage.h"
+
 extern char** environ;
 
 namespace {
@@ -61,6 +63,24 @@ protected:
         Write("list.csv", "\"a\",\"b\",\"\",2,1,0,\"\"\n");
         Write("fake.dic", "not a dictionary at all");
     }
+    // Native dictionaries made by the tool from a text of 3000 entries: a
+    // healthy one and three damaged copies.
+    void MakeDictionaries() {
+        std::string many;
+        char line[64];
+        for (int i = 0; i < 3000; ++i) {
+            std::snprintf(line, sizeof line, "w%05d /// translation of entry %d\n", i, i);
+            many += line;
+        }
+        Write("many.txt", many);
+        ASSERT_EQ(Run({"-c", "many.txt", "good.dic"}).code, 0);
+        std::string good = Slurp(dir_ + "/good.dic");
+        for (const char* name : {"swap.dic", "twice.dic", "badlen.dic"}) Write(name, good);
+        ASSERT_TRUE(native_damage::SwapIndexKeys(dir_ + "/swap.dic"));
+        ASSERT_TRUE(native_damage::UseBlockTwice(dir_ + "/twice.dic"));
+        ASSERT_TRUE(native_damage::BreakRecordLength(dir_ + "/badlen.dic"));
+    }
+
     void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
     void Write(const std::string& name, const std::string& bytes) {
@@ -115,6 +135,10 @@ std::string Esc(const std::string& literal) {
 const std::string kUsageRe = Esc(kUsage);
 const std::string kTime = kTimeLine;
 const std::string kProgress = "([0-9,]+ \\([0-9]+%\\)\r)+";
+const std::string kCheckOk =
+    "Checking block links\\.\\.\\.\n(pbn=[^\r]*\r)*\nChecking allocated blocks\\.\\.\\.\n(lbn=[^\r]*\r)*\n"
+    "Checking datablock\\.\\.\\.\n([0-9]+\r)*\n";
+const std::string kAny = "[\\s\\S]*";
 
 const CliCase kCases[] = {
     {"NoArguments", {}, 1, kUsageRe, ""},
@@ -127,9 +151,9 @@ const CliCase kCases[] = {
     {"SlashIsAFile", {"/k"}, 1, kUsageRe, ""},
     {"CheckWithoutFile", {"-k"}, 1, "", "ファイルが指定されていません"},
     {"CheckMissingFile", {"-k", "missing.dic"}, 31, "Cannot open : missing\\.dic : 1\n", ""},
-    {"CheckNotNative", {"-k", "fake.dic"}, 31, "Cannot open : fake\\.dic : 28\n", ""},
-    {"CheckStopsAtFirstFailure", {"-k", "fake.dic", "missing.dic"}, 31, "Cannot open : fake\\.dic : 28\n", ""},
-    {"OptimizeFails", {"-o", "fake.dic"}, 1, "Cannot open : fake\\.dic : 28\n", ""},
+    {"CheckNotNative", {"-k", "fake.dic"}, 31, "Cannot open : fake\\.dic : 19\n", ""},
+    {"CheckStopsAtFirstFailure", {"-k", "fake.dic", "missing.dic"}, 31, "Cannot open : fake\\.dic : 19\n", ""},
+    {"OptimizeFails", {"-o", "fake.dic"}, 1, "Cannot open : fake\\.dic : 19\n", ""},
     {"CheckIdNotCheckedWithoutConvert", {"-id", "12", "-k", "missing.dic"}, 31, "Cannot open : missing\\.dic : 1\n", ""},
     {"ConvertOneFile", {"-c", "a.txt"}, 1, "", "Two files are needed to convert.\n"},
     {"ConvertUnknownWord", {"-c", "a.txt:foo", "b.txt"}, 1, "", "format error: foo\n", {{"b.txt", kAbsent}}},
@@ -159,9 +183,18 @@ const CliCase kCases[] = {
      {{"b.txt", kAbsent}}},
     {"ConvertUnwritableTarget", {"-c", "a.txt", "nofolder/b.txt", "-k"}, 1, "",
      "ファイルが見つかりません。\nnofolder/b.txt[1]\n"},
-    {"ConvertToNativeNeedsTheEngine", {"-c", "a.txt", "b.dic", "-k"}, 1, "", "ファイル作成ができませんでした\n",
-     {{"b.dic", kAbsent}}},
-    {"ConvertThenCheckTarget", {"-c", "a.txt", "b.csv", "-k"}, 31, kProgress + "Cannot open : b\\.csv : 28\n", ""},
+    {"ConvertToNativeThenCheck", {"-c", "a.txt", "b.dic", "-k"}, 0,
+     kProgress + "New=2 Modified=0 Defected=0 Recorded=2\n" + kCheckOk + kTime, ""},
+    {"ConvertToNativeUnwritable", {"-c", "a.txt", "nofolder/b.dic"}, 1, "", "ファイル作成ができませんでした\n"},
+    {"CheckHealthy", {"-k", "good.dic"}, 0, kCheckOk + kTime, ""},
+    {"CheckIndexOutOfOrder", {"-k", "swap.dic"}, 31, kAny + "インデックスの順序が不正です" + kAny, ""},
+    {"CheckBlockUsedTwice", {"-k", "twice.dic"}, 31, kAny + "Fatal:使用ﾌﾞﾛｯｸが重複しています\n" + kAny, ""},
+    {"CheckBadRecordLength", {"-k", "badlen.dic"}, 31, kAny + "レコードが壊れています" + kAny, ""},
+    {"OptimizeHealthy", {"-o", "good.dic"}, 0,
+     "Checking block links\\.\\.\\.\n" + kAny + "\nOptimizing\\.\\.\\.\n([0-9]+%\r)+\n" + kTime, ""},
+    {"OptimizeStopsOnBrokenLinks", {"-o", "twice.dic"}, 1, kAny + "使用ﾌﾞﾛｯｸが重複しています" + kAny, ""},
+    {"OptimizeKeepsIntactRecords", {"-o", "badlen.dic"}, 0, kAny + "Optimizing" + kAny + kTime, ""},
+    {"ConvertThenCheckTarget", {"-c", "a.txt", "b.csv", "-k"}, 31, kProgress + "Cannot open : b\\.csv : 19\n", ""},
     {"UnknownLanguage", {"-lang", "klingon", "-c", "a.txt", "b.txt"}, 0, kUsageRe, "Unknown language: klingon\n",
      {{"b.txt", kAbsent}}},
     {"KnownLanguage", {"-lang", "czech", "-c", "a.txt", "b.txt"}, 0, kProgress + kTime, ""},
@@ -172,6 +205,11 @@ const CliCase kCases[] = {
 
 TEST_P(Qnconv32, AnswersAsSpecifiedForTheCommandLine) {
     const CliCase& c = GetParam();
+    for (const std::string& a : c.args)
+        if (a.size() > 4 && a.substr(a.size() - 4) == ".dic" && a != "fake.dic" && a != "b.dic") {
+            MakeDictionaries();
+            break;
+        }
     Result r = Run(c.args);
     EXPECT_EQ(r.code, c.code);
     EXPECT_TRUE(std::regex_match(r.out, std::regex(c.out))) << "stdout: [" << r.out << "]";
@@ -203,6 +241,17 @@ TEST_F(Qnconv32Files, SavedSettingsAreAnIniFileWithTheConvertSection) {
     EXPECT_EQ(ascii.find("FileHistory1"), std::string::npos);
     // The saved file is then usable as the settings of a conversion.
     EXPECT_EQ(Run({"-ini", "s.ini", "-c", "a.txt", "b.txt"}).code, 0);
+}
+
+TEST_F(Qnconv32Files, OptimizingKeepsEveryEntry) {
+    MakeDictionaries();
+    ASSERT_EQ(Run({"-o", "good.dic"}).code, 0);
+    ASSERT_EQ(Run({"-c", "good.dic", "back.txt"}).code, 0);
+    EXPECT_EQ(Slurp(dir_ + "/back.txt"), Slurp(dir_ + "/many.txt"));
+    // A damaged record is dropped with its block's rest; the result checks
+    // healthy.
+    ASSERT_EQ(Run({"-o", "badlen.dic"}).code, 0);
+    EXPECT_EQ(Run({"-k", "badlen.dic"}).code, 0);
 }
 
 TEST_F(Qnconv32Files, LongConversionsReportProgressWithGroupedCounts) {

@@ -1,0 +1,521 @@
+#include "conversion/native_engine_qarn.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dictionary/block_format.h"
+#include "dictionary/dic_header.h"
+#include "dictionary/japa_merge.h"
+#include "dictionary/qarn.h"
+#include "dictionary/qarn_index.h"
+#include "dictionary/record_cursor.h"
+#include "foundation/file_io.h"
+#include "foundation/path_utils.h"
+
+namespace {
+
+// A run of blocks longer than the data area holds is damage, never a read
+// size.
+constexpr uint32_t kMaxRunBlocks = 0x7FFF;
+
+// Printable form of a key in the findings: bytes outside printable ASCII
+// as \xNN, so that damaged bytes never reach the console raw.
+std::string ShowKey(const uint8_t* key) {
+    std::string out;
+    for (size_t i = 0; key[i] && i < 64; ++i) {
+        uint8_t c = key[i];
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+void Printf(DicCheckHooks* hooks, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Printf(DicCheckHooks* hooks, const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    hooks->Print(line);
+}
+
+// One record kept by the optimisation.
+struct SavedRecord {
+    std::vector<uint8_t> key;
+    std::vector<uint8_t> body;
+    uint8_t attribute = 0;
+    bool wide = false;
+};
+
+class QarnNativeFile : public NativeDicFile {
+public:
+    QarnNativeFile(Qarn* q, std::u16string path, bool writable) : q_(q), path_(std::move(path)), writable_(writable) {}
+    ~QarnNativeFile() override { QarnNativeFile::Close(); }
+
+    int ReadNext(__tnstrW& word, Japa& japa) override;
+    int Write(const char16_t* word, const Japa& japa) override;
+    int ErrorCode() const override { return error_; }
+    int Progress() override { return q_ && cursor_ ? q_->ProgressPercent(cursor_.get()) : 0; }
+    int64_t FileSize() override { return q_ && q_->file().IsOpen() ? q_->file().Size() : 0; }
+    int NewCount() const override { return new_; }
+    int ModifiedCount() const override { return modified_; }
+    int RejectedCount() const override { return rejected_; }
+    void SetDictionaryId(const uint8_t id[8]) override;
+    int Close() override;
+
+    uint16_t HeaderVersion() const override { return q_ && q_->header() ? q_->header()->Version() : 0; }
+    uint8_t HeaderTypeFlags() const override { return q_ && q_->header() ? q_->header()->TypeFlags() : 0; }
+    int CheckLinks(DicCheckHooks* hooks, bool repair) override;
+    int CheckBlocks(DicCheckHooks* hooks) override;
+    int RepairBlocks(DicRepairRecord* record) override;
+
+private:
+    // The count word of a data block, -1 when it cannot be read.
+    int32_t CountWord(int32_t block);
+    static uint32_t RunBlocks(int32_t word) {
+        uint32_t n = static_cast<uint32_t>(word) & kMaxRunBlocks;
+        return n ? n : 1;
+    }
+    // Reads a whole data block; false when it cannot be read or passes the
+    // data area.
+    bool ReadRun(int32_t block, std::vector<uint8_t>* image, bool* long_form);
+    // Collects the readable records of every block in index order.
+    bool CollectRecords(std::vector<SavedRecord>* out, DicRepairRecord* record, bool* stopped);
+    int Fail(int error) {
+        error_ = error;
+        return -1;
+    }
+
+    Qarn* q_;
+    std::u16string path_;
+    bool writable_;
+    std::unique_ptr<AllSearchParam> cursor_;
+    int error_ = 0;
+    int new_ = 0;
+    int modified_ = 0;
+    int rejected_ = 0;
+    bool id_changed_ = false;
+};
+
+int QarnNativeFile::ReadNext(__tnstrW& word, Japa& japa) {
+    if (!q_) return Fail(22);
+    if (!cursor_) cursor_ = std::make_unique<AllSearchParam>();
+    for (;;) {
+        japa.Clear();
+        int r = q_->NextWord(&word, &japa, cursor_.get());
+        if (r == 1) return 0;
+        if (r == 0) continue;
+        if (r == -2) return -1;  // the end; error stays 0
+        return Fail(q_->error() ? q_->error() : kDicErrRead);
+    }
+}
+
+int QarnNativeFile::Write(const char16_t* word, const Japa& japa) {
+    if (!q_) return Fail(22);
+    if (!writable_) return Fail(kDicErrReadOnly);
+    if (!word || !word[0]) {
+        ++rejected_;
+        return Fail(QarnBase::kErrKey);
+    }
+    Japa stored;
+    int found = q_->FindWord(word, &stored);
+    if (found < 0) {
+        ++rejected_;
+        return Fail(q_->error() ? q_->error() : kDicErrRead);
+    }
+    if (found == 1) {
+        if (japa.SameText(stored) && (japa.attribute | stored.attribute) == stored.attribute) return 0;
+        Japa merged;
+        merged.Assign(stored);
+        if (merged.Merge(japa, u",", q_, kMergeTranslation | kMergeExample | kMergePronunciation, nullptr) < 0) {
+            ++rejected_;
+            return Fail(kDicErrNoMemory);
+        }
+        merged.attribute = static_cast<uint8_t>(stored.attribute | japa.attribute);
+        if (merged.SameText(stored) && merged.attribute == stored.attribute) return 0;
+        if (q_->Update(word, &merged) < 0) {
+            ++rejected_;
+            return Fail(q_->error());
+        }
+        ++modified_;
+        return 0;
+    }
+    Japa copy;
+    copy.Assign(japa);
+    if (q_->Record(word, &copy, false) < 0) {
+        ++rejected_;
+        return Fail(q_->error());
+    }
+    ++new_;
+    return 0;
+}
+
+void QarnNativeFile::SetDictionaryId(const uint8_t id[8]) {
+    if (!q_ || !q_->header()) return;
+    // The header is the object's own; the flush at close writes it.
+    const_cast<DicHeader*>(q_->header())->SetIdentifier(id);
+    id_changed_ = true;
+}
+
+int QarnNativeFile::Close() {
+    if (!q_) return 0;
+    cursor_.reset();
+    int rc = 0;
+    if (writable_ && q_->IsOpen()) {
+        if (id_changed_ && q_->WriteHeader() < 0) rc = -1;
+        if (!q_->Flush()) rc = -1;
+    }
+    if (rc != 0) error_ = q_->error() ? q_->error() : kDicErrWrite;
+    q_->Close();
+    q_->Release();
+    q_ = nullptr;
+    return rc;
+}
+
+int32_t QarnNativeFile::CountWord(int32_t block) {
+    uint8_t two[2];
+    if (q_->data()->ReadAt(block, two, 2, 0) != 2) return -1;
+    return ReadLE16(two);
+}
+
+bool QarnNativeFile::ReadRun(int32_t block, std::vector<uint8_t>* image, bool* long_form) {
+    HQarnData* data = q_->data();
+    if (block < 0 || static_cast<uint32_t>(block) >= data->data_blocks()) return false;
+    int32_t word = CountWord(block);
+    if (word < 0) return false;
+    uint32_t blocks = RunBlocks(word);
+    if (uint64_t{static_cast<uint32_t>(block)} + blocks > data->data_blocks()) return false;
+    *long_form = (word & kLongFormFlag) != 0;
+    uint32_t bytes = blocks * data->block_size();
+    image->assign(bytes, 0);
+    return data->ReadAt(block, image->data(), bytes, 0) == static_cast<int32_t>(bytes);
+}
+
+// Free chain first (every link inside the data area, no block twice, none
+// in use), then every block of the file (used by one data block or free),
+// then the index (keys ascending, blocks inside the data area).
+int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool /*repair*/) {
+    if (!q_ || !q_->data() || !q_->index()) return -1;
+    q_->FlushLayers();
+    HQarnData* data = q_->data();
+    HQarnIndex* index = q_->index();
+    const uint32_t total = data->data_blocks();
+    // 0 unseen, 1 free, 2 used.
+    std::vector<uint8_t> state(total, 0);
+    bool fault = false;
+
+    hooks->Print("Checking block links...\n");
+    hooks->ProgressStart();
+    int32_t first_free = q_->header()->FirstFree();
+    if (data->HasFreeList()) first_free = data->first_free();
+    for (int32_t p = first_free, steps = 0; p != -1; ++steps) {
+        if (p < 0 || static_cast<uint32_t>(p) >= total || steps > static_cast<int32_t>(total)) {
+            Printf(hooks, "空きブロックが不正なブロックを示しています。[pbn:%d->%d]\n", steps, p);
+            fault = true;
+            break;
+        }
+        uint8_t link[6];
+        if (data->ReadAt(p, link, 6, 0) != 6) return -2;
+        if (state[p] == 1 || ReadLE16(link) != 0) {
+            Printf(hooks, "空きブロックが不正なブロックを示しています。[pbn:%d->%d]\n", p, p);
+            fault = true;
+            break;
+        }
+        state[p] = 1;
+        p = static_cast<int32_t>(ReadLE32(link + 2));
+    }
+
+    for (int e = 0; e < index->Count(); ++e) {
+        if (hooks->CancelRequested()) return -3;
+        int32_t block = static_cast<int32_t>(index->Block(e));
+        if (e % 10 == 0 && hooks->ProgressDue())
+            Printf(hooks, "pbn=%d/%u[%d%%]  \r", block, total, static_cast<int>(int64_t{e} * 100 / index->Count()));
+        int32_t word = block >= 0 && static_cast<uint32_t>(block) < total ? CountWord(block) : -1;
+        if (word < 0) {
+            Printf(hooks, "\nFatal:リンクされていないデータブロックです。\n");
+            fault = true;
+            continue;
+        }
+        uint32_t blocks = std::min<uint32_t>(RunBlocks(word), total - static_cast<uint32_t>(block));
+        for (uint32_t i = 0; i < blocks; ++i) {
+            uint8_t& s = state[block + i];
+            if (s == 2) {
+                Printf(hooks, "\nFatal:使用ﾌﾞﾛｯｸが重複しています\n");
+                fault = true;
+                break;
+            }
+            if (s == 1) {
+                Printf(hooks, "空きブロックが使用されています。[pbn:%d]\n", block + static_cast<int32_t>(i));
+                fault = true;
+            }
+            s = 2;
+        }
+    }
+    for (uint32_t p = 0; p < total; ++p) {
+        if (state[p] != 0) continue;
+        int32_t word = CountWord(static_cast<int32_t>(p));
+        if (word > 0) {
+            Printf(hooks, "\nFatal:リンクされていないデータブロックです。\n");
+            p += RunBlocks(word) - 1;
+        } else {
+            Printf(hooks, "\nFatal:リンクされていない空きブロックです.\n");
+        }
+        fault = true;
+    }
+
+    hooks->Print("\nChecking allocated blocks...\n");
+    for (int e = 1; e < index->Count(); ++e) {
+        if (hooks->CancelRequested()) return -3;
+        if (e % 10 == 0 && hooks->ProgressDue())
+            Printf(hooks, "lbn=%d/%d[%d%%]  \r", e, index->Count(), static_cast<int>(int64_t{e} * 100 / index->Count()));
+        const uint8_t* a = index->Key(e - 1);
+        const uint8_t* b = index->Key(e);
+        if (std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)) >= 0) {
+            Printf(hooks, "\nFatal:インデックスの順序が不正です lbn:[%d] Index:[%s] >= [%s]\n", e, ShowKey(a).c_str(),
+                   ShowKey(b).c_str());
+            fault = true;
+        }
+    }
+    hooks->Print("\n");
+    return fault ? -1 : 0;
+}
+
+// Every data block in index order: its records well-formed, its first key
+// the index key, keys ascending within and across blocks, the records
+// counted against the header.
+int QarnNativeFile::CheckBlocks(DicCheckHooks* hooks) {
+    if (!q_ || !q_->data() || !q_->index()) return -2;
+    q_->FlushLayers();
+    HQarnIndex* index = q_->index();
+    bool fault = false;
+    uint32_t records = 0;
+    std::vector<uint8_t> image;
+    std::vector<uint8_t> last_key;
+    hooks->Print("Checking datablock...\n");
+    for (int e = 0; e < index->Count(); ++e) {
+        if (hooks->CancelRequested()) return fault ? -1 : -3;
+        int32_t block = static_cast<int32_t>(index->Block(e));
+        bool long_form = false;
+        if (!ReadRun(block, &image, &long_form)) {
+            Printf(hooks, "\nFatal:データブロックが読めません pbn:[%d] lbn:[%d]\n", block, e);
+            fault = true;
+            continue;
+        }
+        BlockRecordWalker walker(image.data(), image.size());
+        RecordView view;
+        bool first = true;
+        for (;;) {
+            int r = long_form ? (first ? walker.LongRecord(&view) : 0) : walker.Next(&view);
+            if (r == 0) break;
+            if (r < 0) {
+                Printf(hooks, "\nFatal:レコードが壊れています pbn:[%d] lbn:[%d] offset:[%u]\n", block, e,
+                       walker.offset());
+                fault = true;
+                break;
+            }
+            const uint8_t* key = walker.key();
+            if (first && std::strcmp(reinterpret_cast<const char*>(key),
+                                     reinterpret_cast<const char*>(index->Key(e))) != 0) {
+                Printf(hooks,
+                       "\nFatal:インデックスとデータブロックが一致していません\npbn:[%d] lbn:[%d] Index:[%s] <> "
+                       "Block:[%s]\n\n",
+                       block, e, ShowKey(index->Key(e)).c_str(), ShowKey(key).c_str());
+                fault = true;
+            }
+            if (!last_key.empty() &&
+                std::strcmp(reinterpret_cast<const char*>(last_key.data()), reinterpret_cast<const char*>(key)) >= 0) {
+                Printf(hooks, "\nFatal:キーの順序が不正です pbn:[%d] lbn:[%d] [%s] >= [%s]\n", block, e,
+                       ShowKey(last_key.data()).c_str(), ShowKey(key).c_str());
+                fault = true;
+            }
+            last_key.assign(key, key + walker.key_length() + 1);
+            first = false;
+            if (++records % 100 == 0) Printf(hooks, "%u\r", records);
+            if (long_form) break;
+        }
+        if (first) {
+            Printf(hooks, "\nWarning:ブロックの終端が見つかりません。");
+        }
+    }
+    uint32_t counted = q_->data()->record_count();
+    if (!fault && counted != records) {
+        Printf(hooks, "\nFatal:レコード数が一致していません header:[%u] blocks:[%u]\n", counted, records);
+        fault = true;
+    }
+    hooks->Print("\n");
+    return fault ? -1 : 0;
+}
+
+bool QarnNativeFile::CollectRecords(std::vector<SavedRecord>* out, DicRepairRecord* record, bool* stopped) {
+    HQarnIndex* index = q_->index();
+    std::vector<uint8_t> image;
+    int count = index->Count();
+    for (int e = 0; e < count; ++e) {
+        if (record && record->function) {
+            record->percent = static_cast<int>(int64_t{e} * 50 / std::max(count, 1));
+            record->function(record, 6);
+            if (record->function(record, 7)) {
+                *stopped = true;
+                return true;
+            }
+        }
+        bool long_form = false;
+        if (!ReadRun(static_cast<int32_t>(index->Block(e)), &image, &long_form)) continue;
+        BlockRecordWalker walker(image.data(), image.size());
+        RecordView view;
+        for (bool first = true;; first = false) {
+            int r = long_form ? (first ? walker.LongRecord(&view) : 0) : walker.Next(&view);
+            if (r <= 0) break;
+            SavedRecord s;
+            s.key.assign(walker.key(), walker.key() + walker.key_length() + 1);
+            s.body.assign(view.body, view.body + view.body_length);
+            s.attribute = view.attribute;
+            s.wide = long_form;
+            out->push_back(std::move(s));
+        }
+    }
+    // Blocks in the wrong order or used twice: the rewrite takes each key
+    // once, in ascending order.
+    std::stable_sort(out->begin(), out->end(), [](const SavedRecord& a, const SavedRecord& b) {
+        return std::strcmp(reinterpret_cast<const char*>(a.key.data()), reinterpret_cast<const char*>(b.key.data())) <
+               0;
+    });
+    out->erase(std::unique(out->begin(), out->end(),
+                           [](const SavedRecord& a, const SavedRecord& b) { return a.key == b.key; }),
+               out->end());
+    return true;
+}
+
+int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
+    auto report = [record](int code, int kind) {
+        if (record && record->function) {
+            record->kind = kind;
+            record->function(record, code);
+        }
+    };
+    if (!q_ || !writable_ || !q_->header()) {
+        report(13, 2);
+        return Fail(kDicErrReadOnly);
+    }
+    q_->FlushLayers();
+    std::vector<SavedRecord> records;
+    bool stopped = false;
+    CollectRecords(&records, record, &stopped);
+    if (stopped) {
+        report(12, 0);
+        return 0;
+    }
+
+    DicHeader old_header = *q_->header();
+    std::unique_ptr<char16_t[]> title(old_header.TitleText());
+    std::u16string temp = path_ + u".$$$";
+    Qarn* fresh = new Qarn();
+    bool ok = fresh->Create(temp.c_str(), title ? title.get() : u"", 0, old_header.TypeFlags(),
+                            static_cast<int32_t>(old_header.LangProcId())) == 0;
+    if (ok) fresh->SetFastMode(false, true);
+    for (size_t i = 0; ok && i < records.size(); ++i) {
+        const SavedRecord& s = records[i];
+        Japa japa;
+        japa.Decode(s.body.data(), static_cast<uint32_t>(s.body.size()), q_, s.wide, s.attribute);
+        if (fresh->RecordKey(s.key.data(), &japa, false) < 0) ok = false;
+        if (record && record->function && i % 1000 == 0) {
+            record->percent = 50 + static_cast<int>(i * 50 / records.size());
+            record->function(record, 6);
+        }
+    }
+    if (ok) {
+        const_cast<DicHeader*>(fresh->header())->SetIdentifier(old_header.Identifier());
+        ok = fresh->WriteHeader() == 0 && fresh->Flush();
+    }
+    fresh->Close();
+    fresh->Release();
+    std::string native_temp = PathToNative(temp.c_str());
+    if (!ok) {
+        Fio().Remove(native_temp);
+        report(13, 2);
+        return Fail(kDicErrWrite);
+    }
+    // The old file closes before the rename; the object opens the new one.
+    cursor_.reset();
+    q_->Close();
+    if (Fio().Rename(native_temp, PathToNative(path_.c_str())) != 0) {
+        Fio().Remove(native_temp);
+        q_->Open(path_.c_str(), QarnBase::kReadWrite);
+        report(13, 2);
+        return Fail(kDicErrWrite);
+    }
+    if (q_->Open(path_.c_str(), QarnBase::kReadWrite) < 0) {
+        report(13, 2);
+        return Fail(q_->error());
+    }
+    q_->SetFastMode(false, true);
+    if (record && record->function) {
+        record->percent = 100;
+        record->function(record, 6);
+    }
+    report(11, 0);
+    return 0;
+}
+
+class QarnEngine : public NativeDicEngine {
+public:
+    NativeDicFile* Open(const char16_t* path, int mode, uint32_t lang_id, int* error) override {
+        *error = 0;
+        if (!path || !path[0]) {
+            *error = kDicErrNoFile1;
+            return nullptr;
+        }
+        bool exists = FileExists(path);
+        if (!exists && mode != 3) {
+            *error = kDicErrNoFile1;
+            return nullptr;
+        }
+        Qarn* q = new Qarn();
+        int rc;
+        bool writable = mode != 1;
+        if (!exists) {
+            rc = q->Create(path, u"", 0, DicHeader::kTypeEncoderOption | DicHeader::kTypeKeyCoding,
+                           static_cast<int32_t>(lang_id ? lang_id : 0xFFFFFFFFu));
+        } else if (mode == 0x10) {
+            rc = q->OpenWithReadOnlyFallback(path, QarnBase::kReadWrite, false);
+            writable = rc == 0 && q->open_mode() == QarnBase::kReadWrite;
+        } else {
+            rc = q->Open(path, writable ? QarnBase::kReadWrite : QarnBase::kReadOnly);
+        }
+        if (rc < 0) {
+            *error = q->error() ? q->error() : kDicErrOther;
+            q->Release();
+            return nullptr;
+        }
+        if (writable) q->SetFastMode(false, true);
+        return new QarnNativeFile(q, path, writable);
+    }
+
+    int Create(const char16_t* path, uint32_t lang_id) override {
+        Qarn* q = new Qarn();
+        int rc = q->Create(path, u"", 0, DicHeader::kTypeEncoderOption | DicHeader::kTypeKeyCoding,
+                           static_cast<int32_t>(lang_id ? lang_id : 0xFFFFFFFFu));
+        int error = rc < 0 ? (q->error() ? q->error() : kDicErrOther) : 0;
+        q->Close();
+        q->Release();
+        return error;
+    }
+};
+
+}  // namespace
+
+void InstallQarnNativeEngine() {
+    static QarnEngine engine;
+    SetNativeDicEngine(&engine);
+}

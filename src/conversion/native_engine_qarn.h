@@ -1,0 +1,28 @@
+// The native engine of the converter over the dictionary object (Qarn):
+// QarnNativeFile is one open native dictionary as the converter and the
+// check services use it; InstallQarnNativeEngine makes it the engine behind
+// OpenNativeDic / CreateNativeDic (the console tool and the program call it
+// at start-up, before any conversion).
+//
+// Writing merges: a headword that is not there is added (new count), one
+// that is there gets the incoming entry merged into the stored one and is
+// rewritten only when the merge changed it (modified count); an entry the
+// engine refuses counts as rejected. A read-write file runs with deferred
+// flushing; Close flushes, writes the header and commits.
+//
+// The checks read the file's own bytes (header counts, index, data blocks,
+// free chain) and never change the dictionary. The optimisation rewrites the
+// dictionary into a temporary file beside it, keeping every record that can
+// be read (records of damaged blocks that cannot be read are reported and
+// dropped), and replaces the file with it by a rename.
+//
+// Ownership: a QarnNativeFile holds one reference to its Qarn. Threads: one
+// thread at a time per file.
+#pragma once
+
+#include "conversion/native_engine.h"
+
+class Qarn;
+
+// Makes the Qarn engine the installed native engine (idempotent).
+void InstallQarnNativeEngine();

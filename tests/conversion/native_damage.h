@@ -1,0 +1,100 @@
+// Damage done to a closed native dictionary file for the check tests, by
+// patching its bytes at the offsets of the file layout (header fields, index
+// area entries, data blocks): index keys out of order, one data block named
+// by two index entries, a record length past its block. Each answers false
+// when the file is too small for the damage (fewer than three index
+// entries).
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace native_damage {
+
+struct IndexEntry {
+    size_t offset;  // in the file
+    uint32_t block;
+    std::string key;
+};
+
+class DicBytes {
+public:
+    explicit DicBytes(const std::string& path) : path_(path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        bytes_ = ss.str();
+    }
+    bool Save() const {
+        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+        out << bytes_;
+        return static_cast<bool>(out);
+    }
+    uint32_t Get(size_t offset, int width) const {
+        uint32_t v = 0;
+        for (int i = width - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes_[offset + i]);
+        return v;
+    }
+    void Put(size_t offset, uint32_t v, int width) {
+        for (int i = 0; i < width; ++i) bytes_[offset + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+    uint32_t block_size() const { return Get(146, 2); }
+    size_t index_offset() const { return Get(150, 2) + Get(184, 4); }
+    size_t data_offset() const { return index_offset() + size_t{Get(148, 2)} * block_size(); }
+    int number_width() const { return bytes_[182] == 1 ? 4 : 2; }
+    std::vector<IndexEntry> Entries(size_t most) const {
+        std::vector<IndexEntry> out;
+        size_t p = index_offset();
+        while (out.size() < most && p + number_width() < bytes_.size()) {
+            IndexEntry e{p, Get(p, number_width()), ""};
+            size_t k = p + number_width();
+            while (k < bytes_.size() && bytes_[k]) e.key += bytes_[k++];
+            if (e.key.empty()) break;
+            out.push_back(e);
+            p = k + 1;
+        }
+        return out;
+    }
+    std::string& bytes() { return bytes_; }
+
+private:
+    std::string path_;
+    std::string bytes_;
+};
+
+// Index entries 1 and 2 change places (keys and blocks together).
+inline bool SwapIndexKeys(const std::string& path) {
+    DicBytes d(path);
+    auto e = d.Entries(3);
+    if (e.size() < 3) return false;
+    std::string one = d.bytes().substr(e[1].offset, e[2].offset - e[1].offset);
+    size_t end2 = e[2].offset + d.number_width() + e[2].key.size() + 1;
+    std::string two = d.bytes().substr(e[2].offset, end2 - e[2].offset);
+    d.bytes().replace(e[1].offset, end2 - e[1].offset, two + one);
+    return d.Save();
+}
+
+// Index entry 2 names the data block of entry 1.
+inline bool UseBlockTwice(const std::string& path) {
+    DicBytes d(path);
+    auto e = d.Entries(3);
+    if (e.size() < 3) return false;
+    d.Put(e[2].offset, e[1].block, d.number_width());
+    return d.Save();
+}
+
+// The first record of entry 1's block claims more bytes than the block has.
+inline bool BreakRecordLength(const std::string& path) {
+    DicBytes d(path);
+    auto e = d.Entries(3);
+    if (e.size() < 3) return false;
+    size_t record = d.data_offset() + size_t{e[1].block} * d.block_size() + 2;
+    if (record + 2 > d.bytes().size()) return false;
+    d.Put(record, 0xFFF0, 2);
+    return d.Save();
+}
+
+}  // namespace native_damage

@@ -1,0 +1,219 @@
+// The converter's native side over the real dictionary engine: text
+// formats through a native dictionary and back, the merging write, the
+// checks on healthy and damaged files, and the optimisation.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "conversion/native_engine_qarn.h"
+#include "conversion/qarn2.h"
+#include "conversion_test_util.h"
+#include "foundation/path_utils.h"
+#include "native_damage.h"
+
+namespace {
+
+class NativeQarn : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = GetNativeDicEngine();
+        InstallQarnNativeEngine();
+    }
+    void TearDown() override { SetNativeDicEngine(previous_); }
+
+    // Copies every entry of `source` into a native dictionary at `path`.
+    static bool ToNative(Dictionary& source, const std::u16string& path, Qarn2* target) {
+        if (CreateNativeDic(path.c_str(), 0) != 0) return false;
+        if (target->Open(path.c_str(), kDicModeAppend) != 0) return false;
+        __tnstrW word;
+        Japa japa;
+        while (source.ReadNext(word, japa) == 0) {
+            if (target->Write(word.c_str(), japa) != 0) return false;
+            japa.Clear();
+        }
+        return target->Close() == 0;
+    }
+
+    static std::vector<TestEntry> Sorted(std::vector<TestEntry> v) {
+        std::sort(v.begin(), v.end(), [](const TestEntry& a, const TestEntry& b) { return a.word < b.word; });
+        return v;
+    }
+
+    // A native dictionary of `count` entries "w00000"...; its entries.
+    std::vector<TestEntry> MakeMany(const std::u16string& path, int count) {
+        std::vector<TestEntry> entries;
+        for (int i = 0; i < count; ++i) {
+            char w[16];
+            std::snprintf(w, sizeof w, "w%05d", i);
+            entries.push_back({Utf8ToU16(w), u"translation of entry " + Utf8ToU16(std::to_string(i)), u"", u"", 0});
+        }
+        EXPECT_EQ(CreateNativeDic(path.c_str(), 0), 0);
+        Qarn2 dic;
+        EXPECT_EQ(dic.Open(path.c_str(), kDicModeAppend), 0);
+        for (const TestEntry& e : entries) {
+            Japa japa;
+            japa.translation.AssignWideString(e.trans);
+            EXPECT_EQ(dic.Write(e.word.c_str(), japa), 0);
+        }
+        EXPECT_EQ(dic.Close(), 0);
+        return entries;
+    }
+
+    int Check(const std::u16string& path, std::string* findings) {
+        struct Collect : DicCheckHooks {
+            std::string text;
+            void Print(const char* t) override { text += t; }
+        } hooks;
+        int error = 0;
+        std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path.c_str(), 0x10, 0, &error));
+        if (!dic) return -100 - error;
+        int links = DicCheckLinks(dic.get(), &hooks, false);
+        int blocks = DicCheckBlocks(dic.get(), &hooks);
+        dic->Close();
+        *findings = hooks.text;
+        return std::min(links, blocks);
+    }
+
+    TempFolder folder_;
+    NativeDicEngine* previous_ = nullptr;
+};
+
+struct TextCase {
+    const char* name;
+    int format;
+    const char* file;
+    std::string bytes;
+};
+
+const TextCase kTexts[] = {
+    {"TwoLine", kFormatKelm12, "a.txt", "apple\r\nりんご\r\n\r\nbook\r\n本 / 書物\r\n"},
+    {"OneLine", kFormatExtText, "b.txt", "apple /// りんご \\ 林檎\nbook /// 本\nlonely\n"},
+    {"Csv", kFormatCsv, "e.csv",
+     "\"a\",\"x\"\"y\",\"ex\",3,1,0,\"pr\"\n\"multi\",\"line1\nline2\",\"\",0,0,1,\"\"\nsolo\n"},
+    {"Tsv", kFormatTsv, "f.tsv", "a\tb\\tc\\nd\tex\t5\t0\t1\tpr\nsolo\n"},
+    {"Xml", kFormatXml, "g.xml",
+     "<?xml version=\"1.0\"?><qarn-dictionary><entry attr=\"35\"><word>a&amp;b</word><trans>x&lt;y&#13;\nz</trans>"
+     "<example>e</example><pron>p</pron></entry><entry attr=\"0\"><word>w</word></entry></qarn-dictionary>"},
+};
+
+class NativeRoundTrip : public NativeQarn, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(NativeRoundTrip, TextThroughANativeDictionaryGivesTheSameEntries) {
+    const TextCase& c = GetParam();
+    WriteBytes(folder_.File(c.file), c.bytes);
+    std::vector<TestEntry> first = ReadFile(c.format, folder_.File16(c.file));
+    ASSERT_FALSE(first.empty());
+
+    std::unique_ptr<Dictionary> source(CreateFormatDictionary(c.format));
+    ASSERT_EQ(source->Open(folder_.File16(c.file).c_str(), kDicModeRead), 0);
+    Qarn2 native;
+    ASSERT_TRUE(ToNative(*source, folder_.File16("x.dic"), &native));
+    EXPECT_EQ(native.NewCount(), static_cast<int>(first.size()));
+    EXPECT_EQ(native.ModifiedCount(), 0);
+
+    std::vector<TestEntry> stored = ReadFile(kFormatQarn, folder_.File16("x.dic"));
+    ASSERT_EQ(stored.size(), first.size());
+    std::string copy = std::string("copy-") + c.file;
+    ASSERT_TRUE(WriteFile(c.format, folder_.File16(copy), stored));
+    EXPECT_EQ(Sorted(ReadFile(c.format, folder_.File16(copy))), Sorted(first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, NativeRoundTrip, ::testing::ValuesIn(kTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NativeQarn, WritingAHeadwordAgainMergesIntoTheStoredEntry) {
+    std::u16string path = folder_.File16("m.dic");
+    ASSERT_EQ(CreateNativeDic(path.c_str(), 0), 0);
+    Qarn2 dic;
+    ASSERT_EQ(dic.Open(path.c_str(), kDicModeAppend), 0);
+    Japa a, b;
+    a.translation.AssignWideString(u"fruit");
+    b.translation.AssignWideString(u"tree");
+    ASSERT_EQ(dic.Write(u"apple", a), 0);
+    ASSERT_EQ(dic.Write(u"apple", a), 0);  // nothing new: no change
+    ASSERT_EQ(dic.Write(u"apple", b), 0);
+    EXPECT_EQ(dic.Write(u"", a), -1);
+    ASSERT_EQ(dic.Close(), 0);
+    EXPECT_EQ(dic.NewCount(), 1);
+    EXPECT_EQ(dic.ModifiedCount(), 1);
+    EXPECT_EQ(dic.RejectedCount(), 1);
+    std::vector<TestEntry> got = ReadFile(kFormatQarn, path);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_NE(got[0].trans.find(u"fruit"), std::u16string::npos);
+    EXPECT_NE(got[0].trans.find(u"tree"), std::u16string::npos) << got[0];
+}
+
+TEST_F(NativeQarn, TheDictionaryIdIsWrittenAtOffset216) {
+    std::u16string path = folder_.File16("id.dic");
+    ASSERT_EQ(CreateNativeDic(path.c_str(), 0), 0);
+    int error = 0;
+    std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path.c_str(), 3, 0, &error));
+    ASSERT_TRUE(dic);
+    const uint8_t id[8] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+    dic->SetDictionaryId(id);
+    ASSERT_EQ(dic->Close(), 0);
+    EXPECT_EQ(ReadBytes(folder_.File("id.dic")).substr(216, 8), std::string(reinterpret_cast<const char*>(id), 8));
+    std::string findings;
+    EXPECT_EQ(Check(path, &findings), 0) << findings;  // the header stays valid
+}
+
+TEST_F(NativeQarn, MissingFilesAreNotCreatedForReading) {
+    int error = 0;
+    EXPECT_EQ(OpenNativeDic(folder_.File16("none.dic").c_str(), 1, 0, &error), nullptr);
+    EXPECT_EQ(error, 1);
+    EXPECT_FALSE(FileExists(folder_.File16("none.dic").c_str()));
+    WriteBytes(folder_.File("fake.dic"), std::string(2048, 'x'));
+    EXPECT_EQ(OpenNativeDic(folder_.File16("fake.dic").c_str(), 1, 0, &error), nullptr);
+    EXPECT_NE(error, 0);
+}
+
+struct DamageCase {
+    const char* name;
+    bool (*damage)(const std::string& path);
+    const char* finding;
+};
+
+const DamageCase kDamages[] = {
+    {"IndexKeysOutOfOrder", native_damage::SwapIndexKeys, "インデックスの順序が不正です"},
+    {"BlockUsedTwice", native_damage::UseBlockTwice, "使用ﾌﾞﾛｯｸが重複しています"},
+    {"RecordLengthPastTheBlock", native_damage::BreakRecordLength, "レコードが壊れています"},
+};
+
+class NativeDamage : public NativeQarn, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(NativeDamage, TheChecksReportTheDamage) {
+    std::u16string path = folder_.File16("d.dic");
+    MakeMany(path, 3000);
+    std::string findings;
+    ASSERT_EQ(Check(path, &findings), 0) << findings;
+    ASSERT_TRUE(GetParam().damage(folder_.File("d.dic")));
+    EXPECT_EQ(Check(path, &findings), -1);
+    EXPECT_NE(findings.find(GetParam().finding), std::string::npos) << findings;
+}
+
+TEST_P(NativeDamage, TheOptimisationKeepsEveryIntactEntry) {
+    std::u16string path = folder_.File16("d.dic");
+    std::vector<TestEntry> all = MakeMany(path, 3000);
+    ASSERT_TRUE(GetParam().damage(folder_.File("d.dic")));
+    int error = 0;
+    std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path.c_str(), 3, 0, &error));
+    ASSERT_TRUE(dic) << error;
+    DicRepairRecord record;
+    ASSERT_EQ(DicRepairBlocks(dic.get(), &record), 0);
+    ASSERT_EQ(dic->Close(), 0);
+    std::string findings;
+    EXPECT_EQ(Check(path, &findings), 0) << findings;
+    std::vector<TestEntry> kept = ReadFile(kFormatQarn, path);
+    // Only the records of the broken block may be lost.
+    EXPECT_GT(kept.size(), all.size() * 9 / 10);
+    for (const TestEntry& e : kept) {
+        int n = std::stoi(U16ToUtf8(e.word.substr(1)));
+        EXPECT_EQ(e, all[n]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NativeDamage, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
