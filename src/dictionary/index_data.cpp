@@ -6,6 +6,7 @@
 #include <ctime>
 #include <new>
 
+#include "dictionary/all_search_thread.h"
 #include "dictionary/block_format.h"
 #include "dictionary/dic_header.h"
 #include "dictionary/file_buf.h"
@@ -484,6 +485,14 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
     if (out_key) out_key->Set(reinterpret_cast<const char*>(c->key));
     if (entry && DecodeAt(b, c->recordOffset, entry) < 0) return -1;
     return 1;
+}
+
+int IndexData::ThreadedStep(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c, bool forward) {
+    if (!c->EnsureWorker(this, forward)) {
+        error_ = kDicErrNoMemory;
+        return -1;
+    }
+    return c->worker->Fetch(out_key, entry);
 }
 
 int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {
