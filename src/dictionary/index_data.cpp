@@ -6,6 +6,7 @@
 #include <ctime>
 #include <new>
 
+#include "dictionary/all_search_thread.h"
 #include "dictionary/block_format.h"
 #include "dictionary/dic_header.h"
 #include "dictionary/file_buf.h"
@@ -376,24 +377,28 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
     bool all = (c->mode & kModeAllFields) != 0;
     bool any_tested = false;
     if (sel & 0x1) {
-        kstr k(c->key, c->codeContext);
-        bool hit = c->TestText(GetDisplayWord(k.GetWide()), 1);
+        // Keys hold at most 1024 bytes: 0x800 units hold any of them.
+        char16_t* word = c->DecodeBuffer(0x800);
+        if (!word) return false;
+        const uint8_t* from = c->key;
+        Bocu1Decode(&from, kNoEndB, 0x800, word, nullptr, c->codeContext ? c->codeContext->from_key : nullptr);
+        bool hit = c->TestText(GetDisplayWord(word), 1);
         any_tested = true;
         if (hit && !all) return true;
         if (!hit && all) return false;
     }
     if (sel & 0x2) {
         // The translation runs to its NUL in an extended body, else to the
-        // body's end.
+        // body's end; a BOCU-1 byte yields at most two units.
         const auto* nul = static_cast<const uint8_t*>(std::memchr(body, 0, body_length));
-        std::vector<uint8_t> field(body, nul ? nul : body + body_length);
-        field.push_back(0);
-        const uint8_t* cursor = field.data();
-        std::vector<char16_t> text(field.size() * 2 + 2);
+        const uint8_t* end = nul ? nul : body + body_length;
+        size_t room = std::min<size_t>(2 * static_cast<size_t>(end - body) + 2, 0x40001);
+        char16_t* text = c->DecodeBuffer(room);
+        if (!text) return false;
+        const uint8_t* from = body;
         int units = 0;
-        Bocu1Decode(&cursor, field.data() + field.size(), static_cast<int>(text.size() - 1), text.data(), &units,
-                    nullptr);
-        bool hit = c->TestTextLen(text.data(), static_cast<size_t>(units), 2);
+        Bocu1Decode(&from, end, static_cast<int>(room), text, &units, nullptr);
+        bool hit = c->TestTextLen(text, static_cast<size_t>(units), 2);
         any_tested = true;
         if (hit && !all) return true;
         if (!hit && all) return false;
@@ -484,6 +489,14 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
     if (out_key) out_key->Set(reinterpret_cast<const char*>(c->key));
     if (entry && DecodeAt(b, c->recordOffset, entry) < 0) return -1;
     return 1;
+}
+
+int IndexData::ThreadedStep(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c, bool forward) {
+    if (!c->EnsureWorker(this, forward)) {
+        error_ = kDicErrNoMemory;
+        return -1;
+    }
+    return c->worker->Fetch(out_key, entry);
 }
 
 int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {

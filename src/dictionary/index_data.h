@@ -86,6 +86,11 @@ public:
     // end, -1 error (44 when the dictionary changed under the cursor).
     virtual int NextRecord(__tnstrbufA* key, Japa* entry, AllSearchParam* cursor = nullptr);
     virtual int PrevRecord(__tnstrbufA* key, Japa* entry, AllSearchParam* cursor = nullptr);
+    // One step of a walk run by the cursor's worker thread: makes or reuses
+    // the worker and takes its state (AllSearchThread::Fetch: 1 a hit, 0 a
+    // block ended without one and the next step runs, -1, -2, or -4 / -5
+    // while a step still runs); -1 with error 11 when no worker can be made.
+    int ThreadedStep(__tnstrbufA* key, Japa* entry, AllSearchParam* cursor, bool forward);
     virtual int NextWord(__tnstrW* word, Japa* entry, AllSearchParam* cursor = nullptr);
     virtual int PrevWord(__tnstrW* word, Japa* entry, AllSearchParam* cursor = nullptr);
     // The cursor's key and record, also on a block's first record; 0.

@@ -69,6 +69,17 @@ int QarnData::Open(DicHeader* header) {
         set_error(kDicErrNoMemory2);
         return -1;
     }
+    // A damaged count past the end of the file would place appended blocks
+    // (and grow the file) there: a writer takes the blocks the file holds.
+    if (file_ && file_->IsOpen() && !file_->read_only()) {
+        int64_t size = file_->Size();
+        if (size >= 0) {
+            uint64_t held = static_cast<uint64_t>(size) > data_start_
+                                ? (static_cast<uint64_t>(size) - data_start_ + block_size_ - 1) / block_size_
+                                : 0;
+            if (data_blocks_ > held) data_blocks_ = static_cast<uint32_t>(held);
+        }
+    }
     open_ = true;
     return 0;
 }

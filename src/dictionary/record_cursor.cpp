@@ -99,6 +99,16 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
     return true;
 }
 
+char16_t* AllSearchParam::DecodeBuffer(size_t units) {
+    if (units + 1 > decodeCapacity) {
+        std::unique_ptr<char16_t[]> larger(new (std::nothrow) char16_t[units + 1]);
+        if (!larger) return nullptr;
+        decodeBuf = std::move(larger);
+        decodeCapacity = units + 1;
+    }
+    return decodeBuf.get();
+}
+
 void AllSearchParam::SetRegExp(QarnRegExp* expression, bool owned) {
     if (regexp && ownsRegexp && regexp != expression) delete regexp;
     regexp = expression;
@@ -175,6 +185,8 @@ void AllSearchParam::Release() {
     worker.reset();
     finder.reset();
     SetRegExp(nullptr, false);
+    decodeBuf.reset();
+    decodeCapacity = 0;
     if (dataBuf && ownsDataBuf) {
         delete dataBuf;
         dataBuf = nullptr;

@@ -52,6 +52,10 @@ public:
     // mode. TestTextLen looks at the first `length` units only.
     bool TestText(const char16_t* field, int field_id);
     bool TestTextLen(const char16_t* field, size_t length, int field_id);
+    // The cursor's buffer for decoded field texts, with room for `units`
+    // units and a NUL; grown, never shrunk, while the cursor lives. Null
+    // when it cannot grow.
+    char16_t* DecodeBuffer(size_t units);
     // Replaces the buffer (deleting an owned one, never writing it back).
     void SetDataBuf(TDataBuf* buffer, bool owned);
     // Steps `recordOffset` back one record, rebuilding `key`; 1, or 0 (no
@@ -91,6 +95,8 @@ public:
     // The plain test chosen for the mode (kFind... below).
     uint8_t plainTest = 0;
     enum : uint8_t { kFind = 0, kFindNoCase = 1, kBegins = 2, kBeginsNoCase = 3 };
+    std::unique_ptr<char16_t[]> decodeBuf;
+    size_t decodeCapacity = 0;
     int32_t entryIndex = -1;
     int32_t recordOffset = -1;
     uint8_t* key;

@@ -31,11 +31,10 @@ protected:
     // Steps the worker to its end, collecting hits as the GUI thread does.
     std::vector<std::string> Collect(AllSearchParam& cursor, bool forward, std::vector<std::u16string>* texts = nullptr) {
         std::vector<std::string> hits;
-        EXPECT_TRUE(cursor.EnsureWorker(&s.dic, forward));
         __tnstrbufA key;
         Japa entry;
         for (;;) {
-            int r = cursor.worker->Fetch(&key, &entry);
+            int r = s.dic.ThreadedStep(&key, &entry, &cursor, forward);
             if (r == 1) {
                 hits.emplace_back(key.c_str());
                 if (texts) texts->emplace_back(entry.translation.c_str());

@@ -207,3 +207,33 @@ TEST(DictionaryCorruption, DamagedCompressedFieldCostsOnlyThatField) {
 }
 
 }  // namespace
+
+namespace {
+
+// Editing a file whose header claims far more data blocks than it holds:
+// new blocks go where the file ends, not where the count points.
+TEST(DictionaryCorruption, AnEditOfAFileWithAHugeBlockCountKeepsTheFileSmall) {
+    SetDebugTraceSink(nullptr);
+    ScratchFolder dir;
+    SampleImage s = MakeSampleImage(dir);
+    std::vector<uint8_t> bytes = s.bytes;
+    Put32(bytes, DicHeader::kDataBlocks, 0x7FFFFFFF);
+    std::string path = dir.File("huge.dic");
+    WriteBytes(path, bytes);
+    {
+        Qarn q;
+        ASSERT_EQ(q.Open(ScratchFolder::Wide(path).c_str(), QarnBase::kReadWrite), 0) << q.error();
+        std::u16string text;
+        for (int i = 0; i < 200; ++i) text += u"text that needs a block of its own ";
+        Japa e;
+        e.translation = text.c_str();
+        ASSERT_EQ(q.Record(u"appended", &e, false), 0) << q.error();
+        q.Close();
+    }
+    EXPECT_LT(std::filesystem::file_size(path), bytes.size() + 64 * 1024);
+    QarnWalkOutcome w = WalkQarn(ScratchFolder::Wide(path).c_str());
+    EXPECT_EQ(w.error, 0);
+    EXPECT_EQ(w.records.size(), s.records.size() + 1);
+}
+
+}  // namespace
