@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Imports a real dictionary twice in one run and compares: the German-English
+# dictd dictionary (dict-freedict-deu-eng) turned into our TSV format by
+# bench/freedict_to_tsv.py, imported with `qnconv32 -c` into a native
+# dictionary and with sqlite3 into a WITHOUT ROWID table keyed by the
+# headword (one transaction). Prints wall time, peak memory and file size of
+# both and the ratios. Installs dict-freedict-deu-eng, sqlite3 and time when
+# missing (benchmark-only packages, not in scripts/setup).
+#   BUILD_DIR   an optimised build folder (default: build-release/ of the
+#               checkout, configured with CMAKE_BUILD_TYPE=Release)
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${BUILD_DIR:-$ROOT/build-release}"
+DICTD=/usr/share/dictd/freedict-deu-eng
+
+need=()
+[ -f "$DICTD.index" ] || need+=(dict-freedict-deu-eng)
+command -v sqlite3 >/dev/null || need+=(sqlite3)
+[ -x /usr/bin/time ] || need+=(time)
+if [ "${#need[@]}" -gt 0 ]; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${need[@]}" >/dev/null
+fi
+
+BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+QNCONV="$BUILD/bin/qnconv32"
+
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+python3 "$ROOT/bench/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv
+# The tool keeps its settings under the scratch folder.
+export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
+
+# One line: seconds, peak kilobytes.
+measure() {
+    /usr/bin/time -f "%e %M" -o "$WORK/time.txt" "$@" >/dev/null
+    cat "$WORK/time.txt"
+}
+
+read -r q_sec q_kb < <(measure "$QNCONV" -c words.tsv words.dic)
+cat > import.sql <<'SQL'
+.mode ascii
+.separator "\t" "\n"
+CREATE TABLE dict(word TEXT PRIMARY KEY, trans TEXT) WITHOUT ROWID;
+BEGIN;
+.import words.tsv dict
+COMMIT;
+SQL
+read -r s_sec s_kb < <(measure sh -c 'sqlite3 words.sqlite < import.sql')
+
+q_size=$(stat -c %s words.dic)
+s_size=$(stat -c %s words.sqlite)
+t_size=$(stat -c %s words.tsv)
+lines=$(wc -l < words.tsv)
+s_rows=$(sqlite3 words.sqlite 'SELECT count(*) FROM dict')
+echo "source: $lines headwords, TSV $t_size bytes"
+printf "%-8s %10s %12s %14s\n" "" "time [s]" "peak [KiB]" "file [bytes]"
+printf "%-8s %10s %12s %14s\n" "qnconv32" "$q_sec" "$q_kb" "$q_size"
+printf "%-8s %10s %12s %14s   (%s rows)\n" "sqlite3" "$s_sec" "$s_kb" "$s_size" "$s_rows"
+python3 -c "import sys; q,s,qs,ss=map(float,sys.argv[1:]); print(f'time sqlite/qnconv32 {s/q:.2f}  (above 1: qnconv32 faster)'); print(f'size qnconv32/sqlite {qs/ss:.2f}  (below 1: qnconv32 smaller)')" \
+    "$q_sec" "$s_sec" "$q_size" "$s_size"
