@@ -23,26 +23,6 @@ bool HasTab(const char16_t* text) { return text && std::u16string_view(text).fin
 
 }  // namespace
 
-// --- TMultiAllSearchParam --------------------------------------------------
-
-TMultiAllSearchParam::TMultiAllSearchParam(MultiQarn* group) { Bind(group); }
-
-TMultiAllSearchParam::~TMultiAllSearchParam() = default;
-
-void TMultiAllSearchParam::Bind(MultiQarn* group) {
-    cursors_.clear();
-    group_ = group;
-    const int n = group ? group->Count() : 0;
-    for (int i = 0; i < n; ++i) cursors_.push_back(std::make_unique<AllSearchParam>());
-    states.assign(static_cast<size_t>(n), -1);
-    words.Reset(n);
-    sameCount = 0;
-}
-
-AllSearchParam* TMultiAllSearchParam::Cursor(int i) const {
-    return i >= 0 && i < Count() ? cursors_[static_cast<size_t>(i)].get() : nullptr;
-}
-
 // --- opening and closing ---------------------------------------------------
 
 MultiQarn::MultiQarn() = default;

@@ -99,6 +99,24 @@ public:
     int FindDicOfTextPos(const char16_t* word, int field, int pos, int len, DicSet set, const char16_t* shownText,
                          int* outOffset);
 
+    // --- stepwise searches (group_search.cpp) -----------------------------
+    // A null state is the group's own. Steps answer 1 a hit, 0 none yet
+    // (call again), -1 error (lastIndex names the dictionary), -2 the end.
+    // Starts every dictionary's cursor; with a threaded state each cursor
+    // gets its own clone of `regexp`. 0, or -1 at the first refusal.
+    int InitSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, TMultiAllSearchParam* state = nullptr);
+    int InitIncSearch(const char16_t* text, TMultiAllSearchParam* state = nullptr);
+    int InitAllSearch(const char16_t* text, TMultiAllSearchParam* state = nullptr);
+    int JumpSearch(const char16_t* word, bool backward, bool includeWord, TMultiAllSearchParam* state = nullptr);
+    int NextSearchStep(__tnstrW* outWord, Japa* outEntry, DicSet set, TMultiAllSearchParam* state = nullptr);
+    int PrevSearchStep(__tnstrW* outWord, Japa* outEntry, DicSet set, TMultiAllSearchParam* state = nullptr);
+    int NextSearch(__tnstrW* outWord, Japa* outEntry, DicSet set);
+    int NextWordAfter(const char16_t* word, __tnstrW* outWord);
+    int PrevWordBefore(const char16_t* word, __tnstrW* outWord);
+    // Hundredths of a percent of the index blocks walked.
+    int GetProgress(DicSet set, TMultiAllSearchParam* state = nullptr);
+    int32_t SetMergeFlags(int32_t flags) { return search_.SetMergeFlags(flags); }
+
     // --- edits (group_edits.cpp) -----------------------------------------
     int Record(const char16_t* word, Japa* entry, int n);
     int Update(const char16_t* word, Japa* entry, int n);
@@ -163,6 +181,9 @@ protected:
     const CodeContext* KeyContext() const;
     bool Selected(const DicSet& set, int i) const { return i >= 0 && i < Count() && set.Has(i); }
     bool Collect(const char16_t* text, tnstrW_vec& outList, DicSet set, bool hashOnly);
+    int Step(bool backward, __tnstrW* outWord, Japa* outEntry, DicSet set, TMultiAllSearchParam* state);
+    int MergedStep(bool backward, __tnstrW* outWord, Japa* outEntry, const DicSet& set, TMultiAllSearchParam& state);
+    int ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set, TMultiAllSearchParam& state);
 
     TMultiDicArray dics_;
     // Guards the cursors of search_ (see Threads above).

@@ -1,0 +1,395 @@
+// Stepwise searches over a group of three dictionaries: the merged walk and
+// the threaded walk give the hits of a brute-force model, progress follows
+// the blocks walked, and cancelling stops the workers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dictionary/dic_header.h"
+#include "dictionary/qarn_index.h"
+#include "foundation/regexp_chain.h"
+#include "groups/multi_qarn.h"
+#include "platform/temp_home.h"
+#include "regexp/regexp_test_support.h"
+
+namespace {
+
+struct Rec {
+    std::u16string word;
+    std::u16string translation;
+    int level = 0;
+};
+
+std::string Utf8(const std::u16string& s) { return __tnstrW(s).ToUtf8(); }
+
+std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+// Dictionary d holds word i when Holds(d, i): overlapping sets, each big
+// enough for several data blocks.
+constexpr int kWords = 600;
+bool Holds(int d, int i) { return d == 0 ? i % 2 == 0 : d == 1 ? i % 3 == 0 : i % 5 != 1; }
+
+std::vector<Rec> Records(int d) {
+    std::vector<Rec> out;
+    for (int i = 0; i < kWords; ++i) {
+        if (!Holds(d, i)) continue;
+        char word[16];
+        std::snprintf(word, sizeof word, "w%04d", i);
+        const char* colour = i % 7 == 0 ? "red" : i % 7 == 3 ? "Red blue" : "green";
+        std::string text = "t" + std::to_string(d) + " " + colour + " with filler";
+        for (int k = 1; k <= 8; ++k) text += " " + std::to_string((i * 7919 + k * 104729 + d) % 100003);
+        out.push_back({Ascii(word), Ascii(text), (i + d) % 16});
+    }
+    return out;
+}
+
+using RecTest = std::function<bool(const Rec&)>;
+
+struct Case {
+    const char* name;
+    const char16_t* text;
+    uint32_t mode;
+    const char16_t* pattern;  // a regular expression for the translation
+    RecTest model;
+};
+
+bool Contains(const std::u16string& s, const char16_t* part) { return s.find(part) != std::u16string::npos; }
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        {"every", nullptr, 4, nullptr, [](const Rec&) { return true; }},
+        {"translation", u"red", 0x2, nullptr, [](const Rec& r) { return Contains(r.translation, u"red"); }},
+        {"nocase", u"red", 0x802, nullptr,
+         [](const Rec& r) { return Contains(r.translation, u"red") || Contains(r.translation, u"Red"); }},
+        {"headword_or_translation", u"w01", 0x3, nullptr, [](const Rec& r) { return Contains(r.word, u"w01"); }},
+        {"level", u"53", 0x40, nullptr, [](const Rec& r) { return r.level >= 3 && r.level <= 5; }},
+        {"prefix", u"w02", 0x1001, nullptr, [](const Rec& r) { return r.word.rfind(u"w02", 0) == 0; }},
+        {"regex", nullptr, 0x2002, u"blue|t2 red",
+         [](const Rec& r) { return Contains(r.translation, u"blue") || Contains(r.translation, u"t2 red"); }},
+    };
+    return cases;
+}
+
+class GroupSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name) if (c == '/') c = '_';
+        folder_ = FreshFolder("gs_" + name);
+        for (int d = 0; d < 3; ++d) {
+            records_.push_back(Records(d));
+            std::u16string path = Utf8ToU16(folder_ + "/d" + std::to_string(d) + ".dic");
+            Qarn q;
+            ASSERT_EQ(q.Create(path.c_str(), u"T", 0, DicHeader::kTypeKeyCoding, 0), 0) << q.error();
+            q.Close();
+            ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0) << q.error();
+            for (const Rec& r : records_.back()) {
+                Japa e;
+                e.translation = r.translation.c_str();
+                e.attribute = static_cast<uint8_t>(r.level);
+                ASSERT_EQ(q.Record(r.word.c_str(), &e, true), 0) << q.error();
+            }
+            q.Close();
+            ASSERT_EQ(group_.Open(-1, path.c_str(), nullptr, nullptr, nullptr, 0, nullptr), 0);
+        }
+        ASSERT_GE(group_.Dic(2)->index()->Count(), 2) << "too few blocks";
+    }
+
+    // The merged list of the model: each word hit in a chosen dictionary,
+    // once, with the dictionaries that hit it.
+    std::map<std::u16string, std::vector<int>> Model(const RecTest& test, const DicSet& set) const {
+        std::map<std::u16string, std::vector<int>> hits;
+        for (int d = 0; d < 3; ++d) {
+            if (!set.Has(d)) continue;
+            for (const Rec& r : records_[d])
+                if (test(r)) hits[r.word].push_back(d);
+        }
+        return hits;
+    }
+
+    std::unique_ptr<QarnRegExp> Expression(const char16_t* pattern) {
+        auto link = std::make_unique<TBregonig>();
+        if (!link->Load()) return nullptr;
+        link->fieldId = 2;
+        link->SetPattern(pattern);
+        if (!link->CompileChain()) return nullptr;
+        return std::unique_ptr<QarnRegExp>(link.release());
+    }
+
+    int Start(const Case& c, TMultiAllSearchParam* state, std::unique_ptr<QarnRegExp>& expression) {
+        if (c.pattern) {
+            expression = Expression(c.pattern);
+            if (!expression) return -3;
+        }
+        return group_.InitSearch(c.text, c.mode, expression.get(), state);
+    }
+
+    UseBuiltBregonig use_built_;
+    std::string folder_;
+    std::vector<std::vector<Rec>> records_;
+    MultiQarn group_;
+};
+
+const std::vector<DicSet>& Sets() {
+    static const std::vector<DicSet> sets = [] {
+        DicSet odd;
+        odd.Set(0, true);
+        odd.Set(2, true);
+        DicSet one;
+        one.Set(1, true);
+        return std::vector<DicSet>{DicSet::All(), odd, one};
+    }();
+    return sets;
+}
+
+TEST_F(GroupSearchTest, MergedStepsGiveTheModelsHitsInKeyOrder) {
+    for (const Case& c : Cases()) {
+        for (const DicSet& set : Sets()) {
+            SCOPED_TRACE(std::string(c.name) + " set " + std::to_string(set.bits[0]));
+            std::unique_ptr<TMultiAllSearchParam> state(group_.NewSearchParam());
+            std::unique_ptr<QarnRegExp> expression;
+            ASSERT_EQ(Start(c, state.get(), expression), 0);
+            EXPECT_EQ(group_.GetProgress(set, state.get()), 0);
+            std::vector<std::pair<std::u16string, int>> got;
+            std::vector<std::u16string> entries;
+            int last_progress = 0;
+            int r;
+            for (;;) {
+                __tnstrW word;
+                Japa entry;
+                r = group_.NextSearchStep(&word, &entry, set, state.get());
+                const int progress = group_.GetProgress(set, state.get());
+                EXPECT_GE(progress, last_progress);
+                last_progress = progress;
+                if (r == 0) continue;
+                if (r != 1) break;
+                got.emplace_back(word.ToWideString(), state->sameCount);
+                // The merged entry holds each hit dictionary's part, in order.
+                entries.push_back(entry.translation.ToWideString());
+            }
+            EXPECT_EQ(r, -2);
+            EXPECT_EQ(last_progress, 10000);
+            auto want = Model(c.model, set);
+            ASSERT_EQ(got.size(), want.size());
+            size_t k = 0;
+            for (const auto& [word, dics] : want) {
+                EXPECT_EQ(got[k].first, word);
+                EXPECT_EQ(got[k].second, static_cast<int>(dics.size())) << Utf8(word);
+                size_t at = 0;
+                for (int d : dics) {
+                    size_t found = entries[k].find(u"t" + Ascii(std::to_string(d)) + u" ", at);
+                    ASSERT_NE(found, std::u16string::npos) << Utf8(word) << " " << Utf8(entries[k]);
+                    at = found + 1;
+                }
+                ++k;
+            }
+        }
+    }
+}
+
+// Steps a threaded state to its end as the GUI thread's idle steps do.
+int StepThreaded(MultiQarn& group, TMultiAllSearchParam* state, const DicSet& set, std::vector<std::u16string>& words,
+                 std::vector<std::u16string>* entries, int* last_progress) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        __tnstrW word;
+        Japa entry;
+        const int r = group.NextSearchStep(&word, entries ? &entry : nullptr, set, state);
+        if (last_progress) {
+            const int progress = group.GetProgress(set, state);
+            EXPECT_GE(progress, *last_progress);
+            *last_progress = progress;
+        }
+        if (r == 1) {
+            words.push_back(word.ToWideString());
+            if (entries) entries->push_back(entry.translation.ToWideString());
+        } else if (r == 0) {
+            if (std::chrono::steady_clock::now() > deadline) return 0;
+            std::this_thread::yield();
+        } else {
+            return r;
+        }
+    }
+}
+
+TEST_F(GroupSearchTest, ThreadedStepsGiveEveryDictionarysHits) {
+    for (const Case& c : Cases()) {
+        for (const DicSet& set : Sets()) {
+            SCOPED_TRACE(std::string(c.name) + " set " + std::to_string(set.bits[0]));
+            std::unique_ptr<TMultiAllSearchParam> state(group_.NewSearchParam());
+            state->threaded = true;
+            std::unique_ptr<QarnRegExp> expression;
+            ASSERT_EQ(Start(c, state.get(), expression), 0);
+            if (c.pattern) {
+                // Each cursor walks with a clone of its own.
+                for (int d = 0; d < 3; ++d) {
+                    EXPECT_NE(state->Cursor(d)->regexp, expression.get());
+                    EXPECT_TRUE(state->Cursor(d)->ownsRegexp);
+                }
+            }
+            std::vector<std::u16string> words, entries;
+            int progress = 0;
+            EXPECT_EQ(StepThreaded(group_, state.get(), set, words, &entries, &progress), -2);
+            EXPECT_EQ(progress, 10000);
+            // A word held by several dictionaries comes once from each.
+            std::vector<std::u16string> want;
+            for (const auto& [word, dics] : Model(c.model, set)) want.insert(want.end(), dics.size(), word);
+            std::vector<std::u16string> sorted = words;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(sorted, want);
+            // Each hit comes with the merged entry of the word.
+            for (size_t k = 0; k < words.size(); ++k) {
+                Japa merged;
+                group_.FindExact(words[k].c_str(), &merged, set);
+                ASSERT_EQ(entries[k], merged.translation.ToWideString()) << Utf8(words[k]);
+            }
+        }
+    }
+}
+
+TEST_F(GroupSearchTest, ThreadedSearchIsCancelledPromptly) {
+    std::unique_ptr<TMultiAllSearchParam> state(group_.NewSearchParam());
+    state->threaded = true;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(group_.InitSearch(nullptr, 4, nullptr, state.get()), 0);
+        int hits = 0;
+        while (hits < 5 + round * 40) {
+            __tnstrW word;
+            int r = group_.NextSearchStep(&word, nullptr, DicSet::All(), state.get());
+            ASSERT_GE(r, 0);
+            hits += r;
+        }
+        const auto before = std::chrono::steady_clock::now();
+        if (round == 0) {
+            state->StopThreads(true);
+        } else if (round == 1) {
+            // A new search stops the running one first, then walks afresh.
+            ASSERT_EQ(group_.InitSearch(u"w01", 0x3, nullptr, state.get()), 0);
+            std::vector<std::u16string> words;
+            ASSERT_EQ(StepThreaded(group_, state.get(), DicSet::All(), words, nullptr, nullptr), -2);
+            EXPECT_EQ(words.size(), 50u + 33u + 80u);
+        } else {
+            state->Unbind();
+        }
+        if (round != 1) {
+            EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+        }
+    }
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(state->Cursor(d), nullptr);
+}
+
+TEST_F(GroupSearchTest, WalksBackwardAndFindsNeighbours) {
+    // Backward from beyond the last word: the whole merged list reversed.
+    ASSERT_EQ(group_.InitSearch(nullptr, 4, nullptr), 0);
+    ASSERT_EQ(group_.JumpSearch(u"x", true, true), 0);
+    std::vector<std::u16string> back;
+    int r;
+    for (;;) {
+        __tnstrW word;
+        r = group_.PrevSearchStep(&word, nullptr, DicSet::All());
+        if (r == 0) continue;
+        if (r != 1) break;
+        back.push_back(word.ToWideString());
+    }
+    EXPECT_EQ(r, -2);
+    std::vector<std::u16string> all;
+    for (const auto& [word, dics] : Model([](const Rec&) { return true; }, DicSet::All())) all.push_back(word);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, all);
+
+    struct Neighbour {
+        const char16_t* probe;
+        const char16_t* after;
+        const char16_t* before;
+    };
+    // w0001 is in no dictionary (1 % 5 == 1, odd, not a multiple of 3).
+    for (const Neighbour& n : std::vector<Neighbour>{{u"w0000", u"w0002", nullptr},
+                                                     {u"w0001", u"w0002", u"w0000"},
+                                                     {u"w0002", u"w0003", u"w0000"},
+                                                     {u"w0599", nullptr, u"w0598"},
+                                                     {u"a", u"w0000", nullptr}}) {
+        SCOPED_TRACE(Utf8(n.probe));
+        __tnstrW out;
+        EXPECT_EQ(group_.NextWordAfter(n.probe, &out), n.after ? 1 : 0);
+        if (n.after) {
+            EXPECT_EQ(out.ToWideString(), n.after);
+        }
+        EXPECT_EQ(group_.PrevWordBefore(n.probe, &out), n.before ? 1 : 0);
+        if (n.before) {
+            EXPECT_EQ(out.ToWideString(), n.before);
+        }
+    }
+}
+
+TEST_F(GroupSearchTest, ProgressAndEndsOfTheWalk) {
+    // No dictionary chosen: the end at once, and the progress without blocks.
+    ASSERT_EQ(group_.InitAllSearch(nullptr), 0);
+    EXPECT_EQ(group_.NextSearchStep(nullptr, nullptr, DicSet()), -2);
+    EXPECT_EQ(group_.GetProgress(DicSet()), 1000);
+
+    // Midway, the finished dictionaries count whole and the others by the
+    // block their cursor stands at.
+    ASSERT_EQ(group_.InitIncSearch(u"w04"), 0);
+    DicSet set;
+    set.Set(0, true);
+    set.Set(2, true);
+    int hits = 0;
+    int r;
+    while ((r = group_.NextSearchStep(nullptr, nullptr, set)) >= 0) {
+        hits += r;
+        TMultiAllSearchParam& own = group_.OwnSearch();
+        int64_t total = 0, done = 0;
+        for (int d : {0, 2}) {
+            const int blocks = group_.Dic(d)->index()->Count();
+            total += blocks;
+            done += own.states[d] == -1 ? blocks : std::max(own.Cursor(d)->entryIndex, 0);
+        }
+        EXPECT_EQ(group_.GetProgress(set), static_cast<int>(done * 10000 / total));
+    }
+    EXPECT_EQ(r, -2);
+    EXPECT_EQ(hits, 100 - 10);  // w0401, w0411, ... are in neither
+    EXPECT_EQ(group_.GetProgress(set), 10000);
+}
+
+TEST_F(GroupSearchTest, AChangedDictionaryEndsTheSearchWithItsError) {
+    for (bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded);
+        std::unique_ptr<TMultiAllSearchParam> state(group_.NewSearchParam());
+        state->threaded = threaded;
+        ASSERT_EQ(group_.InitSearch(nullptr, 4, nullptr, state.get()), 0);
+        int r;
+        do {
+            r = group_.NextSearchStep(nullptr, nullptr, DicSet::All(), state.get());
+        } while (r == 0);
+        ASSERT_EQ(r, 1);
+        Japa e;
+        e.translation = u"new";
+        ASSERT_EQ(group_.Record(threaded ? u"w9998" : u"w9999", &e, 1), 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            r = group_.NextSearchStep(nullptr, nullptr, DicSet::All(), state.get());
+            if (r == 0) std::this_thread::yield();
+        } while (r >= 0 && std::chrono::steady_clock::now() < deadline);
+        EXPECT_EQ(r, -1);
+        EXPECT_EQ(group_.GetErrorDic(), 1);
+        EXPECT_EQ(group_.GetError(), 44);
+    }
+}
+
+TEST_F(GroupSearchTest, MergeFlagsKeepTheirOtherBits) {
+    TMultiAllSearchParam& own = group_.OwnSearch();
+    EXPECT_EQ(group_.SetMergeFlags(0x10), 4);
+    EXPECT_EQ(own.mergeMode, 0x10);
+    EXPECT_EQ(group_.SetMergeFlags(4 | 2), 0x10);
+    EXPECT_EQ(own.mergeMode, 0x16);
+    EXPECT_FALSE(own.AnyHeaderFlag6(&group_, DicSet::All()));
+}
+
+}  // namespace
