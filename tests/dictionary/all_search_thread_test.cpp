@@ -130,6 +130,19 @@ TEST_F(AllSearchThreadTest, StoppingARunningStepWaitsForItsEnd) {
     EXPECT_EQ(cursor.worker->State(), 1);  // the step ran to its hit
 }
 
+TEST_F(AllSearchThreadTest, AStartAfterAStopWithoutWaitingRunsANewWorker) {
+    AllSearchParam cursor;
+    ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
+    ASSERT_TRUE(cursor.EnsureWorker(&s.dic, true));
+    ASSERT_TRUE(cursor.worker->WaitReady(5000));  // the hit of the first step is never fetched
+    cursor.StopThread(false);
+    // The stopped worker is not taken for a running one: the walk goes on
+    // after the dropped hit and reaches its end.
+    std::vector<std::string> rest = Collect(cursor, true);
+    EXPECT_EQ(last_answer, -2);
+    EXPECT_EQ(rest, std::vector<std::string>(keys.begin() + 1, keys.end()));
+}
+
 TEST(AllSearchThreadState, BeforeTheFirstStart) {
     AllSearchThread worker(nullptr, nullptr);
     EXPECT_EQ(worker.State(), AllSearchThread::kBeforeStart);
