@@ -10,6 +10,7 @@
 
 #include "dictionary/block_format.h"
 #include "dictionary/dic_header.h"
+#include "dictionary/ext_header.h"
 #include "dictionary/japa_merge.h"
 #include "dictionary/qarn.h"
 #include "dictionary/qarn_index.h"
@@ -92,6 +93,8 @@ private:
     bool ReadRun(int32_t block, std::vector<uint8_t>* image, bool* long_form);
     // Collects the readable records of every block in index order.
     bool CollectRecords(std::vector<SavedRecord>* out, DicRepairRecord* record, bool* stopped);
+    // The named values of the old file's extended header into the new one.
+    bool CopyExtHeader(const DicHeader& old_header, Qarn* fresh);
     int Fail(int error) {
         error_ = error;
         return -1;
@@ -397,6 +400,20 @@ bool QarnNativeFile::CollectRecords(std::vector<SavedRecord>* out, DicRepairReco
     return true;
 }
 
+bool QarnNativeFile::CopyExtHeader(const DicHeader& old_header, Qarn* fresh) {
+    if (old_header.ExtHeaderSize() == 0) return true;
+    THeaderArray items;
+    if (items.Load(q_->file(), old_header.HeaderSize(), old_header.ExtHeaderSize()) != 0) return false;
+    for (int i = 0; i < items.Count(); ++i) {
+        const THeaderItem& item = items.Item(i);
+        const char* name = reinterpret_cast<const char*>(item.bytes.get());
+        size_t name_length = strnlen(name, item.length);
+        if (name_length == 0 || name_length >= item.length) continue;
+        if (!fresh->SetExtHeaderRaw(name, name + name_length + 1)) return false;
+    }
+    return true;
+}
+
 int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
     auto report = [record](int code, int kind) {
         if (record && record->function) {
@@ -423,7 +440,10 @@ int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
     Qarn* fresh = new Qarn();
     bool ok = fresh->Create(temp.c_str(), title ? title.get() : u"", 0, old_header.TypeFlags(),
                             static_cast<int32_t>(old_header.LangProcId())) == 0;
-    if (ok) fresh->SetFastMode(false, true);
+    if (ok) {
+        fresh->SetFastMode(false, true);
+        ok = CopyExtHeader(old_header, fresh);
+    }
     for (size_t i = 0; ok && i < records.size(); ++i) {
         const SavedRecord& s = records[i];
         Japa japa;

@@ -12,9 +12,10 @@
 //
 // The checks read the file's own bytes (header counts, index, data blocks,
 // free chain) and never change the dictionary. The optimisation rewrites the
-// dictionary into a temporary file beside it, keeping every record that can
-// be read (records of damaged blocks that cannot be read are reported and
-// dropped), and replaces the file with it by a rename.
+// dictionary into a temporary file beside it (title, identifier, language,
+// type flags and the named values of the extended header carried over),
+// keeping every record that can be read (the rest of a block behind a
+// damaged record is lost), and replaces the file with it by a rename.
 //
 // Ownership: a QarnNativeFile holds one reference to its Qarn. Threads: one
 // thread at a time per file.

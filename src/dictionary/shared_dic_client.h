@@ -23,7 +23,8 @@ public:
     enum State : int32_t { kIdle = 0, kConnecting = 1, kConnected = 3, kClosing = 4 };
     enum Status : int32_t { kNoLibrary = 20, kOpenFailed = 21, kUnreachable = 22 };
 
-    explicit Skylex(QarnBase* dictionary) : dictionary_(dictionary) {}
+    // The dictionary is not kept: a client without a server never calls back.
+    explicit Skylex(QarnBase* /*dictionary*/) {}
     ~Skylex() = default;
     Skylex(const Skylex&) = delete;
     Skylex& operator=(const Skylex&) = delete;
@@ -53,7 +54,6 @@ public:
 private:
     void Note(const char* what, const uint8_t* key, const void* entry);
 
-    QarnBase* dictionary_;
     int32_t state_ = kIdle;
     int32_t status_ = 0;
     bool has_lock_ = false;

@@ -43,6 +43,7 @@ TEST(NativeOptimise, KeepsEveryEntryAndShrinksAfterManyErasures) {
         auto_Qarn q(new Qarn());
         ASSERT_EQ(q->Create(path.c_str(), u"", 0, 0x09, -1), 0);
         q->SetFastMode(false, true);
+        ASSERT_TRUE(q->SetExtHeaderStr("Note", u"kept across the rewrite"));
         for (int i = 0; i < 6000; ++i) {
             char w[16];
             std::snprintf(w, sizeof w, "w%05d", i);
@@ -82,6 +83,14 @@ TEST(NativeOptimise, KeepsEveryEntryAndShrinksAfterManyErasures) {
     int64_t after = SizeOf(file);
     EXPECT_LT(after * 2, before) << before << " -> " << after;
     EXPECT_EQ(ReadAllNative(path), left);
+    {
+        auto_Qarn q(new Qarn());
+        ASSERT_EQ(q->Open(path.c_str(), QarnBase::kReadOnly), 0);
+        __tnstrW note;
+        EXPECT_TRUE(q->GetExtHeaderStr("Note", note));
+        EXPECT_EQ(note.ToWideString(), u"kept across the rewrite");
+        q->Close();
+    }
     std::system(("rm -rf '" + folder + "'").c_str());
     SetNativeDicEngine(previous);
 }

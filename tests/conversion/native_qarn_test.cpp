@@ -79,28 +79,10 @@ protected:
     NativeDicEngine* previous_ = nullptr;
 };
 
-struct TextCase {
-    const char* name;
-    int format;
-    const char* file;
-    std::string bytes;
-};
-
-const TextCase kTexts[] = {
-    {"TwoLine", kFormatKelm12, "a.txt", "apple\r\nりんご\r\n\r\nbook\r\n本 / 書物\r\n"},
-    {"OneLine", kFormatExtText, "b.txt", "apple /// りんご \\ 林檎\nbook /// 本\nlonely\n"},
-    {"Csv", kFormatCsv, "e.csv",
-     "\"a\",\"x\"\"y\",\"ex\",3,1,0,\"pr\"\n\"multi\",\"line1\nline2\",\"\",0,0,1,\"\"\nsolo\n"},
-    {"Tsv", kFormatTsv, "f.tsv", "a\tb\\tc\\nd\tex\t5\t0\t1\tpr\nsolo\n"},
-    {"Xml", kFormatXml, "g.xml",
-     "<?xml version=\"1.0\"?><qarn-dictionary><entry attr=\"35\"><word>a&amp;b</word><trans>x&lt;y&#13;\nz</trans>"
-     "<example>e</example><pron>p</pron></entry><entry attr=\"0\"><word>w</word></entry></qarn-dictionary>"},
-};
-
-class NativeRoundTrip : public NativeQarn, public ::testing::WithParamInterface<TextCase> {};
+class NativeRoundTrip : public NativeQarn, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(NativeRoundTrip, TextThroughANativeDictionaryGivesTheSameEntries) {
-    const TextCase& c = GetParam();
+    const FormatCase& c = GetParam();
     WriteBytes(folder_.File(c.file), c.bytes);
     std::vector<TestEntry> first = ReadFile(c.format, folder_.File16(c.file));
     ASSERT_FALSE(first.empty());
@@ -119,7 +101,7 @@ TEST_P(NativeRoundTrip, TextThroughANativeDictionaryGivesTheSameEntries) {
     EXPECT_EQ(Sorted(ReadFile(c.format, folder_.File16(copy))), Sorted(first));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, NativeRoundTrip, ::testing::ValuesIn(kTexts),
+INSTANTIATE_TEST_SUITE_P(Formats, NativeRoundTrip, ::testing::ValuesIn(kTextSamples),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NativeQarn, WritingAHeadwordAgainMergesIntoTheStoredEntry) {

@@ -13,35 +13,6 @@
 
 namespace {
 
-struct FormatCase {
-    const char* name;
-    int format;
-    const char* file;
-    std::string bytes;
-};
-
-std::string Utf16Le(const std::u16string& text) {
-    std::string out = "\xFF\xFE";
-    for (char16_t c : text) {
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
-    }
-    return out;
-}
-
-const FormatCase kRoundTrips[] = {
-    {"Kelm12", kFormatKelm12, "a.txt", "apple\r\nりんご\r\n\r\nbook\r\n本 / 書物\r\n"},
-    {"ExtText", kFormatExtText, "b.txt", "apple /// りんご \\ 林檎\nbook /// 本\nlonely\n"},
-    {"ExtTextUtf16", kFormatExtText, "c.txt", Utf16Le(u"käse /// チーズ \\ 乾酪\r\nx /// y\r\n")},
-    {"ExtText2", kFormatExtText2, "d.txt", "apple /// りんご\nbare\n"},
-    {"Csv", kFormatCsv, "e.csv",
-     "\"a\",\"x\"\"y\",\"ex\",3,1,0,\"pr\"\n\"multi\",\"line1\nline2\",\"\",0,0,1,\"\"\nsolo\n"},
-    {"Tsv", kFormatTsv, "f.tsv", "a\tb\\tc\\nd\tex\t5\t0\t1\tpr\nsolo\n"},
-    {"Xml", kFormatXml, "g.xml",
-     "<?xml version=\"1.0\"?><qarn-dictionary><entry attr=\"35\"><word>a&amp;b</word><trans>x&lt;y&#13;\nz</trans>"
-     "<example>e</example><pron>p</pron></entry><entry attr=\"0\"><word>w</word></entry></qarn-dictionary>"},
-};
-
 class TextFormatRoundTrip : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(TextFormatRoundTrip, WritingWhatWasReadGivesTheSameEntries) {
@@ -57,7 +28,7 @@ TEST_P(TextFormatRoundTrip, WritingWhatWasReadGivesTheSameEntries) {
     EXPECT_EQ(ReadFile(c.format, folder.File16(copy)), first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, TextFormatRoundTrip, ::testing::ValuesIn(kRoundTrips),
+INSTANTIATE_TEST_SUITE_P(Formats, TextFormatRoundTrip, ::testing::ValuesIn(kTextSamples),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ParseCase {
