@@ -207,28 +207,18 @@ int MultiQarn::NextSearch(__tnstrW* outWord, Japa* outEntry, DicSet set) {
     return r;
 }
 
-int MultiQarn::NextWordAfter(const char16_t* word, __tnstrW* outWord) {
-    std::lock_guard<std::recursive_mutex> cursors(cursor_lock_);
-    if (InitSearch(word, kModeEveryRecord, nullptr, nullptr) < 0) return 0;
-    if (JumpSearch(word, false, false, nullptr) < 0) return 0;
-    __tnstrW found;
-    int r;
-    do {
-        r = NextSearchStep(&found, nullptr, DicSet::All(), nullptr);
-    } while (r == 0);
-    if (r != 1) return 0;
-    if (outWord) *outWord = found;
-    return 1;
-}
+int MultiQarn::NextWordAfter(const char16_t* word, __tnstrW* outWord) { return Neighbour(word, false, outWord); }
 
-int MultiQarn::PrevWordBefore(const char16_t* word, __tnstrW* outWord) {
+int MultiQarn::PrevWordBefore(const char16_t* word, __tnstrW* outWord) { return Neighbour(word, true, outWord); }
+
+int MultiQarn::Neighbour(const char16_t* word, bool backward, __tnstrW* outWord) {
     std::lock_guard<std::recursive_mutex> cursors(cursor_lock_);
     if (InitSearch(word, kModeEveryRecord, nullptr, nullptr) < 0) return 0;
-    if (JumpSearch(word, true, false, nullptr) < 0) return 0;
+    if (JumpSearch(word, backward, false, nullptr) < 0) return 0;
     __tnstrW found;
     int r;
     do {
-        r = PrevSearchStep(&found, nullptr, DicSet::All(), nullptr);
+        r = Step(backward, &found, nullptr, DicSet::All(), nullptr);
     } while (r == 0);
     if (r != 1) return 0;
     if (outWord) *outWord = found;

@@ -184,6 +184,8 @@ protected:
     int Step(bool backward, __tnstrW* outWord, Japa* outEntry, DicSet set, TMultiAllSearchParam* state);
     int MergedStep(bool backward, __tnstrW* outWord, Japa* outEntry, const DicSet& set, TMultiAllSearchParam& state);
     int ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set, TMultiAllSearchParam& state);
+    // The merged word after (or before) `word`: 1 into outWord, else 0.
+    int Neighbour(const char16_t* word, bool backward, __tnstrW* outWord);
 
     TMultiDicArray dics_;
     // Guards the cursors of search_ (see Threads above).
