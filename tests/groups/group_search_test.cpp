@@ -383,6 +383,34 @@ TEST_F(GroupSearchTest, AChangedDictionaryEndsTheSearchWithItsError) {
     }
 }
 
+// An expression whose copies cannot be made.
+class NoCopyBregonig : public TBregonig {
+public:
+    std::unique_ptr<GenericRexp> NewInstance() const override { return nullptr; }
+};
+
+TEST_F(GroupSearchTest, AnExpressionThatCannotBeClonedFailsTheThreadedStart) {
+    auto expression = std::make_unique<NoCopyBregonig>();
+    ASSERT_TRUE(expression->Load());
+    expression->fieldId = 2;
+    ASSERT_NE(expression->SetPattern(u"blue"), nullptr);
+    std::unique_ptr<TMultiAllSearchParam> state(group_.NewSearchParam());
+    state->threaded = true;
+    EXPECT_EQ(group_.InitSearch(nullptr, 0x2002, expression.get(), state.get()), -1);
+    EXPECT_EQ(group_.GetErrorDic(), 0);
+    EXPECT_EQ(group_.GetError(), 11);
+    // Unthreaded, every cursor shares the caller's expression.
+    state->threaded = false;
+    ASSERT_EQ(group_.InitSearch(nullptr, 0x2002, expression.get(), state.get()), 0);
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(state->Cursor(d)->regexp, expression.get());
+    int hits = 0;
+    int r;
+    while ((r = group_.NextSearchStep(nullptr, nullptr, DicSet::All(), state.get())) >= 0) hits += r;
+    EXPECT_EQ(r, -2);
+    EXPECT_EQ(hits, static_cast<int>(Model([](const Rec& rec) { return Contains(rec.translation, u"blue"); },
+                                           DicSet::All()).size()));
+}
+
 TEST_F(GroupSearchTest, MergeFlagsKeepTheirOtherBits) {
     TMultiAllSearchParam& own = group_.OwnSearch();
     EXPECT_EQ(group_.SetMergeFlags(0x10), 4);
