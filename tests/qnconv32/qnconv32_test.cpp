@@ -7,7 +7,12 @@
 #include <unistd.h>
 
 #include <fstream>
+// GCC 12 warns inside <regex> under the sanitizers (a false "may be used
+// uninitialized" in std::function); the warning is the library's.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <sstream>
 #include <string>
 #include <vector>
