@@ -29,26 +29,6 @@ constexpr uint32_t kListCUk[] = {0x4000040, 0x6000040, 0x800000, 0x1000, 0x8000,
 constexpr uint32_t kListF[] = {0x600000, 0x80000, 0x100000, 0x200000, 0x400000, 0x40, 0x10000, 0};
 constexpr uint32_t kListG[] = {0x40000, 0};
 
-// Words of a display text: a run starts at an ASCII letter or digit, an
-// apostrophe or any unit from U+00C0 up, and continues over those and '#'.
-bool IsCountedWordChar(char16_t c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'\'' ||
-           c >= 0xC0;
-}
-
-int CountDisplayWords(const char16_t* s) {
-    int n = 0;
-    while (*s) {
-        if (IsCountedWordChar(*s)) {
-            ++n;
-            while (*s && (IsCountedWordChar(*s) || *s == u'#')) ++s;
-        } else {
-            ++s;
-        }
-    }
-    return n;
-}
-
 bool Permitted(uint32_t entry, uint32_t permitted) { return (entry & permitted) == entry; }
 
 // Of two neighbours with the same word the one with fewer rule bits goes

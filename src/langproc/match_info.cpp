@@ -10,10 +10,9 @@ bool IsCountedWordChar(char16_t c) {
            c >= 0x00C0;
 }
 
-// Words of a headword as the list view counts them: a word starts at an
-// ASCII letter or digit, an apostrophe or any character from U+00C0 up, and
-// continues over those and '#'.
-int CountWords(const char16_t* s) {
+}  // namespace
+
+int CountDisplayWords(const char16_t* s) {
     int n = 0;
     while (*s) {
         if (IsCountedWordChar(*s)) {
@@ -26,6 +25,8 @@ int CountWords(const char16_t* s) {
     return n;
 }
 
+namespace {
+
 int Bits(const MATCHINFO* m) { return std::popcount(m->flags); }
 
 bool SameWord(const __tnstrW& a, const char16_t* b) { return a.view() == std::u16string_view(b ? b : u""); }
@@ -37,7 +38,7 @@ int32_t MATCHINFO::Score() {
     const char16_t* h = word.c_str();
     for (const char16_t* p = h; *p; ++p)
         if (*p == u'\t') { h = p + 1; break; }
-    int32_t a = CountWords(h);
+    int32_t a = CountDisplayWords(h);
     int32_t s = adjust + 64 * a;
     if (a < words) s -= 4 * (words - a);
     if (flags & 0x20000000) s -= 65;

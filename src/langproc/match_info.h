@@ -67,3 +67,8 @@ public:
 private:
     int Append(MATCHINFO* item);
 };
+
+// Words of a display text as the word list counts them: a word starts at an
+// ASCII letter or digit, an apostrophe or any unit from U+00C0 up, and
+// continues over those and '#'.
+int CountDisplayWords(const char16_t* s);
