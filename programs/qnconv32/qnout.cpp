@@ -76,7 +76,7 @@ int64_t LanguageFromName(const char16_t* word) {
     return -1;
 }
 
-int ParseFileSpec(const char16_t* spec, __tnstrW& name, int* encoding) {
+int ParseFileArgument(const char16_t* arg, __tnstrW& name, int* encoding) {
     static const struct {
         const char16_t* word;
         int format;
@@ -86,7 +86,7 @@ int ParseFileSpec(const char16_t* spec, __tnstrW& name, int* encoding) {
         {u"qarn-oneline", kFormatExtText, -1}, {u"jiro", kFormatFeng, -1}, {u"csv", kFormatCsv, -1},
         {u"xml", kFormatXml, -1}, {u"utf8", -1, 1}, {u"ut16", -1, 2}, {u"sjis", -1, 3},
     };
-    std::u16string_view text = spec ? std::u16string_view(spec) : std::u16string_view();
+    std::u16string_view text = arg ? std::u16string_view(arg) : std::u16string_view();
     *encoding = 0;
     int format = kFormatAuto;
     name.AssignWideString(text);
@@ -188,19 +188,19 @@ void ParseArguments(Qnout& run) {
         return;
     }
     if (g_flags & kFlagConvert) {
-        int specs = run.files.Count() < 2 ? run.files.Count() : 2;
-        for (int i = 0; i < specs; ++i) {
-            __tnstrW spec = *run.files[i];
-            if (spec.Length() < 3) {
-                Err("too short filename: %S\n", spec.c_str());
+        int file_count = run.files.Count() < 2 ? run.files.Count() : 2;
+        for (int i = 0; i < file_count; ++i) {
+            __tnstrW arg = *run.files[i];
+            if (arg.Length() < 3) {
+                Err("too short filename: %S\n", arg.c_str());
                 g_state = 1;
                 return;
             }
             __tnstrW name;
             int encoding = 0;
-            int format = ParseFileSpec(spec.c_str(), name, &encoding);
+            int format = ParseFileArgument(arg.c_str(), name, &encoding);
             if (format == -1) {
-                const char16_t* colon = spec.c_str();
+                const char16_t* colon = arg.c_str();
                 while (*colon && *colon != u':') ++colon;
                 Err("format error: %S\n", *colon ? colon + 1 : colon);
                 g_state = 1;
@@ -210,7 +210,7 @@ void ParseArguments(Qnout& run) {
             run.formats.push_back(format);
             run.encodings.push_back(encoding);
         }
-        if (specs == 2) {
+        if (file_count == 2) {
             if (run.formats[1] == kFormatFeng) {
                 Err("Not supported format for output: auto and jiro\n");
                 g_state = 1;

@@ -33,7 +33,7 @@ struct Qnout {
 int ToolMain(int argc, char** argv);
 void ParseArguments(Qnout& run);
 int ParseOption(Qnout& run, const char* argument);
-int ParseFileSpec(const char16_t* spec, __tnstrW& name, int* encoding);
+int ParseFileArgument(const char16_t* arg, __tnstrW& name, int* encoding);
 int64_t LanguageFromName(const char16_t* word);
 bool InitLangProc();
 void RunCommands(Qnout& run);

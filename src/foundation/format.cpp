@@ -24,7 +24,7 @@ enum class Size { None, HH, H, L, LL, I64, I32, SizeT, W };
 // What one conversion takes from the argument list.
 enum class Kind { None, Int, Int64, Double, WideText, NarrowText, Pointer };
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, alt = false, zero = false;
     bool width_star = false, prec_star = false;
     int width = -1;
@@ -51,9 +51,9 @@ bool ReadNumber(const T* s, size_t* i, int* out) {
 // Parses the conversion at s[0] == '%'. kWide: the format is UTF-16, which
 // decides what %s, %c, %S and %C take.
 template <typename T>
-Spec ParseSpec(const T* s) {
+Conversion ParseConversion(const T* s) {
     constexpr bool kWide = sizeof(T) == 2;
-    Spec sp;
+    Conversion sp;
     size_t i = 1;
     for (;; ++i) {
         const T c = s[i];
@@ -183,7 +183,7 @@ Spec ParseSpec(const T* s) {
 
 // Does a c / C conversion take a UTF-16 unit (rather than an 8-bit char)?
 template <typename T>
-bool WideChar(const Spec& sp) {
+bool WideChar(const Conversion& sp) {
     if (sp.size == Size::H) return false;
     if (sp.size == Size::L || sp.size == Size::W) return true;
     return (sp.conv == 'c') == (sizeof(T) == 2);
@@ -225,7 +225,7 @@ private:
 
 // A text piece that is padded as one unit.
 template <typename T>
-void PutPadded(Sink<T>& out, const Spec& sp, const T* s, size_t n) {
+void PutPadded(Sink<T>& out, const Conversion& sp, const T* s, size_t n) {
     const size_t width = sp.width > 0 ? static_cast<size_t>(sp.width) : 0;
     const size_t pad = width > n ? width - n : 0;
     if (!sp.left) out.Fill(sp.zero ? T('0') : T(' '), pad);
@@ -234,7 +234,7 @@ void PutPadded(Sink<T>& out, const Spec& sp, const T* s, size_t n) {
 }
 
 template <typename T>
-void PutInteger(Sink<T>& out, const Spec& sp, unsigned long long magnitude, bool negative, bool is_signed) {
+void PutInteger(Sink<T>& out, const Conversion& sp, unsigned long long magnitude, bool negative, bool is_signed) {
     char digits[32];
     int nd = 0;
     int base = 10;
@@ -275,7 +275,7 @@ void PutInteger(Sink<T>& out, const Spec& sp, unsigned long long magnitude, bool
 
 // Units of a converted text, cut at the precision.
 template <typename T>
-void PutText(Sink<T>& out, const Spec& sp, const T* s, size_t n) {
+void PutText(Sink<T>& out, const Conversion& sp, const T* s, size_t n) {
     if (sp.precision >= 0 && n > static_cast<size_t>(sp.precision)) {
         n = static_cast<size_t>(sp.precision);
         // Keep a surrogate pair whole or not at all.
@@ -305,7 +305,7 @@ std::string WideToNarrow(const char16_t* s, size_t n) {
 }
 
 template <typename T>
-void PutNarrowText(Sink<T>& out, const Spec& sp, const char* s) {
+void PutNarrowText(Sink<T>& out, const Conversion& sp, const char* s) {
     const size_t n = std::strlen(s);
     if constexpr (sizeof(T) == 1) {
         PutText(out, sp, s, n);
@@ -316,7 +316,7 @@ void PutNarrowText(Sink<T>& out, const Spec& sp, const char* s) {
 }
 
 template <typename T>
-void PutWideText(Sink<T>& out, const Spec& sp, const char16_t* s) {
+void PutWideText(Sink<T>& out, const Conversion& sp, const char16_t* s) {
     size_t n = 0;
     while (s[n]) ++n;
     if constexpr (sizeof(T) == 2) {
@@ -328,14 +328,14 @@ void PutWideText(Sink<T>& out, const Spec& sp, const char16_t* s) {
             if (n > 0 && (s[n - 1] & 0xFC00) == 0xD800) --n;
         }
         const std::string a = WideToNarrow(s, n);
-        Spec whole = sp;
+        Conversion whole = sp;
         whole.precision = -1;
         PutText(out, whole, a.data(), a.size());
     }
 }
 
 template <typename T>
-void PutDouble(Sink<T>& out, const Spec& sp, double value) {
+void PutDouble(Sink<T>& out, const Conversion& sp, double value) {
     char fmt[16];
     size_t k = 0;
     fmt[k++] = '%';
@@ -371,7 +371,7 @@ void Format(Sink<T>& out, const T* f, va_list* ap) {
             out.Put(*f++);
             continue;
         }
-        Spec sp = ParseSpec(f);
+        Conversion sp = ParseConversion(f);
         if (!sp.valid) {
             // Copied as it stands; no argument is taken.
             out.Put(f, sp.length ? sp.length : 1);
@@ -428,7 +428,7 @@ void Format(Sink<T>& out, const T* f, va_list* ap) {
         case 'c':
         case 'C': {
             const int x = va_arg(*ap, int);
-            Spec text = sp;
+            Conversion text = sp;
             text.precision = -1;
             if (WideChar<T>(sp)) {
                 const char16_t u = static_cast<char16_t>(x);
@@ -470,7 +470,7 @@ void Format(Sink<T>& out, const T* f, va_list* ap) {
             const uintptr_t v = reinterpret_cast<uintptr_t>(va_arg(*ap, void*));
             T digits[16];
             for (int i = 15; i >= 0; --i) digits[15 - i] = T("0123456789ABCDEF"[(v >> (4 * i)) & 15]);
-            Spec text = sp;
+            Conversion text = sp;
             text.zero = false;
             PutPadded(out, text, digits, 16);
             break;
@@ -505,7 +505,7 @@ bool Validate(const T* f, std::string_view expected) {
             ++f;
             continue;
         }
-        const Spec sp = ParseSpec(f);
+        const Conversion sp = ParseConversion(f);
         if (!sp.valid) return false;
         f += sp.length;
         if (sp.conv == '%') continue;
