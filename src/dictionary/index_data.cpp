@@ -428,14 +428,22 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
     return all && any_tested;
 }
 
-int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {
-    if (!c) c = &cursor_;
+// Checks shared by both walk directions: the dictionary must be unchanged
+// since the cursor was set up, hold records, and the cursor needs a buffer.
+// Answers 0 to go on, else the step's answer (-1 error, -2 end).
+int IndexData::BeginWalkStep(AllSearchParam* c) {
     if (c->dicCount != change_count()) {
         error_ = kErrChanged;
         return -1;
     }
     if (!index_ || index_->Count() == 0) return -2;
     if (!c->dataBuf && !BindBuffer(c)) return -1;
+    return 0;
+}
+
+int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {
+    if (!c) c = &cursor_;
+    if (int r = BeginWalkStep(c); r != 0) return r;
     TDataBuf* b = c->dataBuf;
     const int count = index_->Count();
     for (;;) {
@@ -501,12 +509,7 @@ int IndexData::ThreadedStep(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c
 
 int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {
     if (!c) c = &cursor_;
-    if (c->dicCount != change_count()) {
-        error_ = kErrChanged;
-        return -1;
-    }
-    if (!index_ || index_->Count() == 0) return -2;
-    if (!c->dataBuf && !BindBuffer(c)) return -1;
+    if (int r = BeginWalkStep(c); r != 0) return r;
     TDataBuf* b = c->dataBuf;
     const int count = index_->Count();
     if (c->entryIndex > count) c->entryIndex = count;

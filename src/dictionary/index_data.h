@@ -151,6 +151,8 @@ protected:
     // Binds a buffer of this dictionary to the cursor; false when the
     // flush of its old image failed or no buffer can be had.
     bool BindBuffer(AllSearchParam* cursor);
+    // The checks both walk directions make first: 0 to go on, else the answer.
+    int BeginWalkStep(AllSearchParam* cursor);
     // Writes the data layer's cached block so that other cursors read it.
     bool FlushOwnBuffer();
     // Encodes into the dictionary's own buffer; null with error 29.
