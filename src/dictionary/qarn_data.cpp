@@ -320,8 +320,14 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
         return -1;
     }
     std::lock_guard<std::mutex> lock(read_lock_);
-    uint8_t two[2];
     int64_t at = static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_);
+    // A cursor walking through the file reads ahead and looks at the
+    // blocks where they were read.
+    if (!expander_ && b != &buffer_) {
+        const int r = ReadThroughWindow(block, at, b);
+        if (r <= 0) return r;
+    }
+    uint8_t two[2];
     if (file_->ReadAt(at, two, 2) != 2) {
         set_error(kDicErrRead);
         return -1;
@@ -370,6 +376,55 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
     }
     b->set_current_block(block);
     b->set_dirty(false);
+    return 0;
+}
+
+int HQarnData::ReadThroughWindow(int32_t block, int64_t at, TDataBuf* b) {
+    const bool walking = b->NoteRead(block);
+    const int64_t data_start = static_cast<int64_t>(data_start_);
+    const int64_t data_end = static_cast<int64_t>(data_start_ + uint64_t{data_blocks_} * block_size_);
+    // Reads a window of the file from `start`; false when it cannot be had.
+    auto fill = [&](int64_t start) -> int {
+        const auto length = static_cast<uint32_t>(std::min<int64_t>(TDataBuf::kWindowBytes, data_end - start));
+        uint8_t* window = b->NewWindow(start, length);
+        if (!window) return 1;
+        if (file_->ReadAt(start, window, length) != static_cast<int32_t>(length)) {
+            b->DropWindow();
+            set_error(kDicErrRead);
+            return -1;
+        }
+        return 0;
+    };
+    const uint8_t* head = b->WindowSpan(at, 2);
+    if (!head) {
+        if (!walking) return 1;
+        // Forward walks read from this block on, backward ones up to its
+        // end (whole blocks either way).
+        int64_t start = at;
+        if (b->backward_reads()) {
+            const int64_t back = std::min<int64_t>(at - data_start, TDataBuf::kWindowBytes - block_size_);
+            start = at - back / block_size_ * block_size_;
+        }
+        if (int r = fill(start); r != 0) return r;
+        head = b->WindowSpan(at, 2);
+        if (!head) return 1;
+    }
+    const uint16_t count_word = ReadLE16(head);
+    const uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
+    if (static_cast<uint64_t>(block) + blocks > data_blocks_) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    const uint32_t size = blocks * block_size_;
+    uint8_t* image = b->WindowSpan(at, size);
+    if (!image) {
+        // A block larger than a window is read the usual way.
+        if (size > TDataBuf::kWindowBytes) return 1;
+        if (int r = fill(at); r != 0) return r;
+        image = b->WindowSpan(at, size);
+        if (!image) return 1;
+    }
+    b->BorrowImage(image, count_word, block);
     return 0;
 }
 

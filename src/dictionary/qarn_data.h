@@ -246,6 +246,9 @@ public:
     static uint32_t SplitThreshold(uint32_t records);
 
 private:
+    // ReadBlock through a cursor buffer's read-ahead window: 0 done, -1
+    // failed, 1 when the block is to be read the usual way.
+    int ReadThroughWindow(int32_t block, int64_t at, TDataBuf* b);
     // Grows the position's block (image carried over) to `blocks`; 0 in
     // place, -3 moved (the position follows), -1.
     int GrowAt(QarnBlockPos* pos, uint32_t count, uint32_t blocks);
