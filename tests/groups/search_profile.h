@@ -1,9 +1,10 @@
-// A fresh program folder and settings tree per test, so that settings
+// A fresh program folder, working folder and settings tree per test, so that settings
 // written by one test are never seen by another.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,8 +23,12 @@ public:
         SetProgramPath(Utf8ToU16(folder + "/qarnu").c_str());
         IniStore::Instance().Forget("");
         store_ = std::make_unique<RegistryStore>(folder + "/registry");
-        AppProfile().SetIniMode(0, nullptr);
+        // Setting the storage closes the profile, so nothing cached survives.
         AppProfile().SetRegistryStore(store_.get());
+        AppProfile().SetIniMode(0, nullptr);
+        // Working files (the pattern lists) stay in the test's own folder.
+        std::filesystem::create_directories(folder + "/work");
+        AppProfile().SetWorkingPath(Utf8ToU16(folder + "/work/").c_str());
     }
     ~FreshProfile() {
         AppProfile().SetIniMode(0, nullptr);
