@@ -337,6 +337,19 @@ void IndexData::TakeIndexKey(AllSearchParam* c) {
     std::strcpy(reinterpret_cast<char*>(c->key), reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
 }
 
+bool IndexData::EnterLongBlock(AllSearchParam* c, TDataBuf* b) {
+    // A walk reports a long-form record that does not fit its block, or
+    // whose key is not its entry's, instead of passing over it.
+    BlockRecordWalker w(b->image(), b->ImageBytes());
+    if (w.LongRecord(nullptr) != 1 || KeyCompare(w.key(), index_->Key(c->entryIndex)) != 0) {
+        error_ = kDicErrDamaged;
+        return false;
+    }
+    c->recordOffset = 2;
+    TakeIndexKey(c);
+    return true;
+}
+
 bool IndexData::AtRecord(TDataBuf* b, int32_t offset) const {
     if (offset < 2 || !b->image()) return false;
     if (b->IsLongForm()) return offset == 2;
@@ -473,7 +486,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
             c->recordOffset = 2;
             if (b->IsLongForm()) {
-                TakeIndexKey(c);
+                if (!EnterLongBlock(c, b)) return -1;
             } else if (!data_->KeyAt(b, c->key, 2)) {
                 c->key[0] = 0;
                 if (!data_->IsEmptyBlock(b)) {  // a first record that does not fit its block
@@ -523,8 +536,7 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             c->entryIndex -= 1;
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
             if (b->IsLongForm()) {
-                c->recordOffset = 2;
-                TakeIndexKey(c);
+                if (!EnterLongBlock(c, b)) return -1;
             } else {
                 int32_t last = c->LastRecord(data_);
                 if (last == 0) {
@@ -536,8 +548,7 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
         } else {
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
             if (b->IsLongForm()) {
-                c->recordOffset = 2;
-                TakeIndexKey(c);
+                if (!EnterLongBlock(c, b)) return -1;
             } else if (!c->PrevRecord(data_)) {
                 return 0;
             }

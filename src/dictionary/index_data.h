@@ -161,6 +161,9 @@ protected:
     bool RecordMatches(AllSearchParam* cursor, TDataBuf* buffer, int32_t offset);
     bool AtRecord(TDataBuf* buffer, int32_t offset) const;
     void TakeIndexKey(AllSearchParam* cursor);
+    // Puts the cursor on the record of the long-form block in `buffer`;
+    // false with error 31 when the record is damaged.
+    bool EnterLongBlock(AllSearchParam* cursor, TDataBuf* buffer);
     int StepWord(bool forward, __tnstrW* word, Japa* entry, AllSearchParam* cursor);
     int EnsureIndexRoom(uint32_t bytes, uint32_t blocks);
     int SetKeyGrowing(int entry, const uint8_t* key, uint32_t blocks);

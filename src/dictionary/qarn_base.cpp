@@ -185,6 +185,10 @@ int QarnBase::OpenFile(const char16_t* name, int mode) {
         return -1;
     };
     if (ReadHeader() < 0) return fail();
+    if (int e = header_->CheckAreasStart(file_.Size())) {
+        set_error(e);
+        return fail();
+    }
     if (IndexData::Open(new HQarnIndex(error_field(), &file_), new HQarnData(error_field(), &file_), header_.get()) < 0)
         return fail();
     open_name_ = name;
