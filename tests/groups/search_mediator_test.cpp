@@ -309,6 +309,13 @@ TEST_F(MediatorTest, RelatedSearchWalksHeadwordsBeginningWithTheFirstWord) {
     EXPECT_FALSE(mediator_->StartSpecialSearch(&group_, &params_, DicSet::All(), u" \x3000 ", true, &page_->all));
 }
 
+TEST_F(MediatorTest, ASearchThatDoesNotStartIsNotReportedAsStarted) {
+    // A dictionary closed for the while, whose file is gone meanwhile.
+    group_.TempCloseAll();
+    std::filesystem::remove(profile_.folder + "/d1.dic");
+    EXPECT_FALSE(mediator_->StartSpecialSearch(&group_, &params_, DicSet::All(), u"apple", false, &page_->all));
+}
+
 TEST_F(MediatorTest, WordsMissingFromTheGroupLeaveNoGapInTheList) {
     mediator_->StartWindow(0);
     EXPECT_EQ(mediator_->AddSubWord(new __tnstrW(u"w010"), 0), 0);
