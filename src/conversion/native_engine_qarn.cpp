@@ -88,9 +88,9 @@ private:
         uint32_t n = static_cast<uint32_t>(word) & kMaxRunBlocks;
         return n ? n : 1;
     }
-    // Reads a whole data block; false when it cannot be read or passes the
-    // data area.
-    bool ReadRun(int32_t block, std::vector<uint8_t>* image, bool* long_form);
+    // Reads a whole data block: 1, 0 when the block is damaged (it passes
+    // the data area or the file), -1 when a read failed.
+    int ReadRun(int32_t block, std::vector<uint8_t>* image, bool* long_form);
     // Collects the readable records of every block in index order.
     bool CollectRecords(std::vector<SavedRecord>* out, DicRepairRecord* record, bool* stopped);
     // The named values of the old file's extended header into the new one.
@@ -192,17 +192,21 @@ int32_t QarnNativeFile::CountWord(int32_t block) {
     return ReadLE16(two);
 }
 
-bool QarnNativeFile::ReadRun(int32_t block, std::vector<uint8_t>* image, bool* long_form) {
+int QarnNativeFile::ReadRun(int32_t block, std::vector<uint8_t>* image, bool* long_form) {
     HQarnData* data = q_->data();
-    if (block < 0 || static_cast<uint32_t>(block) >= data->data_blocks()) return false;
-    int32_t word = CountWord(block);
-    if (word < 0) return false;
+    if (block < 0 || static_cast<uint32_t>(block) >= data->data_blocks()) return 0;
+    uint8_t two[2];
+    int32_t got = data->ReadAt(block, two, 2, 0);
+    if (got != 2) return got < 0 ? -1 : 0;
+    int32_t word = ReadLE16(two);
     uint32_t blocks = RunBlocks(word);
-    if (uint64_t{static_cast<uint32_t>(block)} + blocks > data->data_blocks()) return false;
+    if (uint64_t{static_cast<uint32_t>(block)} + blocks > data->data_blocks()) return 0;
     *long_form = (word & kLongFormFlag) != 0;
     uint32_t bytes = blocks * data->block_size();
     image->assign(bytes, 0);
-    return data->ReadAt(block, image->data(), bytes, 0) == static_cast<int32_t>(bytes);
+    got = data->ReadAt(block, image->data(), bytes, 0);
+    if (got != static_cast<int32_t>(bytes)) return got < 0 ? -1 : 0;
+    return 1;
 }
 
 // Free chain first (every link inside the data area, no block twice, none
@@ -310,7 +314,9 @@ int QarnNativeFile::CheckBlocks(DicCheckHooks* hooks) {
         if (hooks->CancelRequested()) return fault ? -1 : -3;
         int32_t block = static_cast<int32_t>(index->Block(e));
         bool long_form = false;
-        if (!ReadRun(block, &image, &long_form)) {
+        int read = ReadRun(block, &image, &long_form);
+        if (read < 0) return -2;
+        if (read == 0) {
             Printf(hooks, "\nFatal:データブロックが読めません pbn:[%d] lbn:[%d]\n", block, e);
             fault = true;
             continue;
@@ -374,7 +380,11 @@ bool QarnNativeFile::CollectRecords(std::vector<SavedRecord>* out, DicRepairReco
             }
         }
         bool long_form = false;
-        if (!ReadRun(static_cast<int32_t>(index->Block(e)), &image, &long_form)) continue;
+        // A block that cannot be read stops the repair (the file stays as
+        // it is); a damaged one is left out.
+        int read = ReadRun(static_cast<int32_t>(index->Block(e)), &image, &long_form);
+        if (read < 0) return false;
+        if (read == 0) continue;
         BlockRecordWalker walker(image.data(), image.size());
         RecordView view;
         for (bool first = true;; first = false) {
@@ -428,7 +438,10 @@ int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
     q_->FlushLayers();
     std::vector<SavedRecord> records;
     bool stopped = false;
-    CollectRecords(&records, record, &stopped);
+    if (!CollectRecords(&records, record, &stopped)) {
+        report(13, 2);
+        return Fail(q_->error() ? q_->error() : kDicErrRead);
+    }
     if (stopped) {
         report(12, 0);
         return 0;
@@ -442,6 +455,9 @@ int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
                             static_cast<int32_t>(old_header.LangProcId())) == 0;
     if (ok) {
         fresh->SetFastMode(false, true);
+        // Every commit of the new file reaches the disk, the one of its
+        // close too, before the rename puts it in the old file's place.
+        fresh->SetDurableCommits(true);
         ok = CopyExtHeader(old_header, fresh);
     }
     for (size_t i = 0; ok && i < records.size(); ++i) {
@@ -461,8 +477,12 @@ int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
     fresh->Close();
     fresh->Release();
     std::string native_temp = PathToNative(temp.c_str());
+    // A journal left by the close means the close did not commit.
+    FileStatInfo journal;
+    if (ok && Fio().StatPath(RollbackJournal::JournalPath(native_temp), &journal) == 0) ok = false;
     if (!ok) {
         Fio().Remove(native_temp);
+        Fio().Remove(RollbackJournal::JournalPath(native_temp));
         report(13, 2);
         return Fail(kDicErrWrite);
     }
@@ -475,6 +495,7 @@ int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
         report(13, 2);
         return Fail(kDicErrWrite);
     }
+    Fio().FlushFolderOf(PathToNative(path_.c_str()));
     if (q_->Open(path_.c_str(), QarnBase::kReadWrite) < 0) {
         report(13, 2);
         return Fail(q_->error());
