@@ -15,16 +15,25 @@ int32_t CountWord(HQarnData* data, int32_t block) {
     return ReadLE16(two);
 }
 
-bool ReadRun(HQarnData* data, int32_t block, std::vector<uint8_t>* image, bool* long_form) {
+bool ReadRun(HQarnData* data, int32_t block, std::vector<uint8_t>* image, bool* long_form, bool* read_failed) {
+    bool none = false;
+    bool& failed = read_failed ? *read_failed : none;
+    failed = false;
     if (block < 0 || static_cast<uint32_t>(block) >= data->data_blocks()) return false;
-    int32_t word = CountWord(data, block);
-    if (word < 0) return false;
-    uint32_t blocks = RunBlocks(word);
+    uint8_t two[2];
+    int32_t got = data->ReadAt(block, two, 2, 0);
+    if (got != 2) {
+        failed = got < 0;
+        return false;
+    }
+    uint32_t blocks = RunBlocks(ReadLE16(two));
     if (uint64_t{static_cast<uint32_t>(block)} + blocks > data->data_blocks()) return false;
-    *long_form = (word & kLongFormFlag) != 0;
+    *long_form = (ReadLE16(two) & kLongFormFlag) != 0;
     uint32_t bytes = blocks * data->block_size();
     image->assign(bytes, 0);
-    return data->ReadAt(block, image->data(), bytes, 0) == static_cast<int32_t>(bytes);
+    got = data->ReadAt(block, image->data(), bytes, 0);
+    failed = got < 0;
+    return got == static_cast<int32_t>(bytes);
 }
 
 std::vector<uint8_t> ClaimedBlocks(Qarn* q) {

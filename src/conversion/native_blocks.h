@@ -44,8 +44,10 @@ inline uint32_t RunBlocks(int32_t count_word) {
 // The count word of a block, -1 when it cannot be read.
 int32_t CountWord(HQarnData* data, int32_t block);
 // Reads the whole data block at `block`; false when it cannot be read or
-// passes the data area.
-bool ReadRun(HQarnData* data, int32_t block, std::vector<uint8_t>* image, bool* long_form);
+// passes the data area. `read_failed`, when given, tells a failed read
+// (the disk answered an error) from a damaged block.
+bool ReadRun(HQarnData* data, int32_t block, std::vector<uint8_t>* image, bool* long_form,
+             bool* read_failed = nullptr);
 
 // One record as the walks hand it out.
 struct Record {
