@@ -16,8 +16,11 @@
 // - the free chain is rebuilt from every block no data block uses, so a
 //   broken, looping or misdirected chain and unlinked free blocks are gone;
 // - the header's record count is counted again.
-// The work runs as one change of the dictionary: it is flushed and
-// committed at the end, and a crash in between rolls the file back.
+// Every block is read before anything changes, so a block the disk cannot
+// read ends the repair with error 5 and the dictionary untouched. The
+// changes then run as one change of the dictionary, flushed and committed
+// at the end; when a step of it fails (or the process dies) the file goes
+// back to its state before the repair.
 //
 // Threads: the caller holds the dictionary for itself (the console tool and
 // the check dialog work on a dictionary of their own).
@@ -44,8 +47,10 @@ inline uint32_t RunBlocks(int32_t count_word) {
 // The count word of a block, -1 when it cannot be read.
 int32_t CountWord(HQarnData* data, int32_t block);
 // Reads the whole data block at `block`; false when it cannot be read or
-// passes the data area.
-bool ReadRun(HQarnData* data, int32_t block, std::vector<uint8_t>* image, bool* long_form);
+// passes the data area. `read_failed`, when given, tells a failed read
+// (the disk answered an error) from a damaged block.
+bool ReadRun(HQarnData* data, int32_t block, std::vector<uint8_t>* image, bool* long_form,
+             bool* read_failed = nullptr);
 
 // One record as the walks hand it out.
 struct Record {

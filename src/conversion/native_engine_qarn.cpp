@@ -202,10 +202,23 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool repair) {
     q_->FlushLayers();
     HQarnData* data = q_->data();
     HQarnIndex* index = q_->index();
-    const uint32_t total = data->data_blocks();
+    // The blocks the file holds bound the walk: a damaged count past them
+    // is a fault, never a size to allocate or to walk.
+    uint32_t total = data->data_blocks();
+    bool fault = false;
+    int64_t size = q_->file().Size();
+    if (size >= 0) {
+        uint64_t start = data->data_start();
+        uint64_t held = static_cast<uint64_t>(size) > start ? (static_cast<uint64_t>(size) - start) / data->block_size() : 0;
+        if (total > held) {
+            Printf(hooks, "\nFatal:データブロック数がファイルを超えています header:[%u] file:[%llu]\n", total,
+                   static_cast<unsigned long long>(held));
+            total = static_cast<uint32_t>(held);
+            fault = true;
+        }
+    }
     // 0 unseen, 1 free, 2 used.
     std::vector<uint8_t> state(total, 0);
-    bool fault = false;
 
     hooks->Print("Checking block links...\n");
     hooks->ProgressStart();
@@ -316,7 +329,9 @@ int QarnNativeFile::CheckBlocks(DicCheckHooks* hooks) {
         if (hooks->CancelRequested()) return fault ? -1 : -3;
         int32_t block = static_cast<int32_t>(index->Block(e));
         bool long_form = false;
-        if (!ReadRun(q_->data(), block, &image, &long_form)) {
+        bool read_failed = false;
+        if (!ReadRun(q_->data(), block, &image, &long_form, &read_failed)) {
+            if (read_failed) return -2;
             Printf(hooks, "\nFatal:データブロックが読めません pbn:[%d] lbn:[%d]\n", block, e);
             fault = true;
             continue;
@@ -362,6 +377,11 @@ int QarnNativeFile::CheckBlocks(DicCheckHooks* hooks) {
         Printf(hooks, "\nFatal:レコード数が一致していません header:[%u] blocks:[%u]\n", counted, records);
         fault = true;
     }
+    uint32_t entries = q_->header()->IndexEntries();
+    if (!fault && entries != static_cast<uint32_t>(index->Count())) {
+        Printf(hooks, "\nFatal:インデックス数が一致していません header:[%u] index:[%d]\n", entries, index->Count());
+        fault = true;
+    }
     hooks->Print("\n");
     return fault ? -1 : 0;
 }
@@ -400,8 +420,14 @@ bool QarnNativeFile::CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* rec
                 return true;
             }
         }
+        // A block that cannot be read stops the rewrite (the file stays as
+        // it is); a damaged one is left out.
         bool long_form = false;
-        if (!ReadRun(source->data(), static_cast<int32_t>(index->Block(e)), &image, &long_form)) continue;
+        bool read_failed = false;
+        if (!ReadRun(source->data(), static_cast<int32_t>(index->Block(e)), &image, &long_form, &read_failed)) {
+            if (read_failed) return false;
+            continue;
+        }
         if (!native_blocks::ForEachRecord(image, long_form, e + 1 < count ? index->Key(e + 1) : nullptr, put))
             return false;
     }
@@ -411,8 +437,11 @@ bool QarnNativeFile::CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* rec
     native_blocks::ForEachUnlinkedRun(source->data(), native_blocks::ClaimedBlocks(source),
                                       [&](int32_t block, uint32_t) {
                                           bool long_form = false;
-                                          if (ok && ReadRun(source->data(), block, &image, &long_form))
+                                          bool read_failed = false;
+                                          if (ok && ReadRun(source->data(), block, &image, &long_form, &read_failed))
                                               ok = native_blocks::ForEachRecord(image, long_form, nullptr, put);
+                                          else if (read_failed)
+                                              ok = false;
                                       });
     return ok;
 }
@@ -425,6 +454,9 @@ bool QarnNativeFile::Rewrite(Qarn* source, const DicHeader& old_header, const st
                             static_cast<int32_t>(old_header.LangProcId())) == 0;
     if (ok) {
         fresh->SetFastMode(false, true);
+        // Every commit of the new file reaches the disk, the one of its
+        // close too, before a rename can put it in the old file's place.
+        fresh->SetDurableCommits(true);
         ok = CopyExtHeader(old_header, fresh);
     }
     if (ok) ok = CopyRecords(source, fresh, record, stopped, in_order);
@@ -434,6 +466,9 @@ bool QarnNativeFile::Rewrite(Qarn* source, const DicHeader& old_header, const st
     }
     fresh->Close();
     fresh->Release();
+    // A journal left by the close means the close did not commit.
+    FileStatInfo journal;
+    if (ok && Fio().StatPath(RollbackJournal::JournalPath(PathToNative(target.c_str())), &journal) == 0) ok = false;
     if (!ok || *stopped) RemoveDicFile(target);
     return ok;
 }
@@ -499,6 +534,7 @@ int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
         report(13, 2);
         return Fail(kDicErrWrite);
     }
+    Fio().FlushFolderOf(PathToNative(path_.c_str()));
     if (q_->Open(path_.c_str(), QarnBase::kReadWrite) < 0) {
         report(13, 2);
         return Fail(q_->error());

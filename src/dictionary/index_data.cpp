@@ -971,17 +971,7 @@ bool IndexData::BackupCopy() {
     if (!tracing_ || !changed_while_tracing_ || backup_folder_.IsEmpty() || !data_ || !data_->file()) return false;
     const std::u16string& name = data_->file()->name();
     std::string source = Utf8(name.c_str());
-    std::time_t now = std::time(nullptr);
-    std::tm t;
-    localtime_r(&now, &t);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, ".%02d%02d%02d_%02d%02d%02d_bak", t.tm_year % 100, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
-    size_t slash = source.rfind('/');
-    std::string base = slash == std::string::npos ? source : source.substr(slash + 1);
-    std::string folder = Utf8(backup_folder_.c_str());
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    std::string target = folder + base + stamp;
+    std::string target = DicBackupName(source, Utf8(backup_folder_.c_str()), std::time(nullptr));
     int in = Fio().Open(source, kFioRead);
     if (in < 0) {
         Trace("Open error for the backup");
@@ -1009,6 +999,19 @@ bool IndexData::BackupCopy() {
     Fio().Close(out);
     if (ok) changed_while_tracing_ = false;
     return ok;
+}
+
+std::string DicBackupName(const std::string& file, const std::string& folder, std::time_t when) {
+    std::tm t;
+    localtime_r(&when, &t);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, ".%02d%02d%02d_%02d%02d%02d_bak", t.tm_year % 100, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    size_t slash = file.rfind('/');
+    std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + base + stamp;
 }
 
 void CutKey(uint8_t* key, size_t max_length) {

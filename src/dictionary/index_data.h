@@ -23,8 +23,10 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "dictionary/dic_lang_proc.h"
@@ -192,6 +194,10 @@ protected:
     // Serialises readers that write the cached block back for their cursors.
     std::mutex own_flush_lock_;
 };
+
+// The path of a backup copy of the dictionary file `file` in `folder` made
+// at `when`: the file's name followed by ".yymmdd_hhmmss_bak" (local time).
+std::string DicBackupName(const std::string& file, const std::string& folder, std::time_t when);
 
 // Shortens a key longer than `max_length` bytes in place, at the last
 // character boundary that fits.

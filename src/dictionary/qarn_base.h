@@ -93,6 +93,10 @@ public:
     int32_t open_mode() const { return open_mode_; }
     bool Flush();
     int SetFastMode(bool write_through, bool block_cache);
+    // Durable commits: every change is flushed to the disk before it counts
+    // as done, so that it also outlives a loss of power (off by default:
+    // a change then outlives the death of the process only).
+    void SetDurableCommits(bool on) { journal_.set_durable(on); }
 
     // --- temporary close -------------------------------------------------
     bool TempClose(bool defer);
@@ -186,6 +190,13 @@ public:
     static bool TempCloseIdle();
     static void SetTempCloseDelay(uint32_t ms);
 
+    // A change that failed part-way may leave the layers in memory apart
+    // from the file: the file is rolled back to its last commit (from the
+    // journal) and opened again, or stays closed when that fails. Keeps the
+    // error; always -1. (Public for the repairing link check, which changes
+    // the layers directly.)
+    int AbandonChange();
+
 protected:
     // The file steps of Create and Open without registering.
     int CreateFile(const char16_t* name, const char16_t* title, uint8_t type_flags, int32_t lang_id);
@@ -196,11 +207,6 @@ protected:
     int DoUpdate(const uint8_t* key, size_t length, Japa* entry);
     // After-change steps: flush (write-through), listener, mirror mark.
     void AfterChange(bool flush, bool listener_and_mirror);
-    // A change that failed part-way may leave the layers in memory apart
-    // from the file: the file is rolled back to its last commit (from the
-    // journal) and opened again, or stays closed when that fails. Keeps the
-    // error; always -1.
-    int AbandonChange();
     bool CheckEditKey(const uint8_t* key, size_t* length, bool record);
     // Set error 23 (read-only) or 18 (the writer side was refused).
     bool RefuseReadOnly();
@@ -212,7 +218,9 @@ protected:
     int ChangeAttrKey(const uint8_t* key, int op, uint8_t a, uint8_t b);
     bool RetryOpen(const char16_t* name, bool read_only, int id_byte);
     void LeaveTempCloseList();
-    void Commit();
+    // Ends the change in the journal; false with error 5 when that failed
+    // (the change then rolls back at the next open).
+    bool Commit();
 
     ChangeListener* listener_ = nullptr;
     int32_t open_mode_ = kReadWrite;
