@@ -264,7 +264,7 @@ void QarnData::FreeBlocks(int32_t block, uint32_t count) {
     if (EmptyList* list = FreeList()) list->Register(block, static_cast<int32_t>(count));
 }
 
-int32_t QarnData::AppendBlocks(uint32_t count) {
+int32_t QarnData::AppendBlocks(uint32_t count, bool extend) {
     if (uint64_t{data_blocks_} + count > kMaxDataBlocks) {
         set_error(kDicErrLimit);
         return -1;
@@ -272,12 +272,18 @@ int32_t QarnData::AppendBlocks(uint32_t count) {
     int32_t first = static_cast<int32_t>(data_blocks_);
     // The new blocks read as zeros until written.
     int64_t end = static_cast<int64_t>(data_start_ + (uint64_t{data_blocks_} + count) * block_size_);
-    if (!file_ || file_->Truncate(end) != 0) {
+    if (!file_ || (extend && file_->Truncate(end) != 0)) {
         set_error(kDicErrWrite);
         return -1;
     }
     data_blocks_ += count;
     return first;
+}
+
+void QarnData::CoverDataArea() {
+    int64_t end = static_cast<int64_t>(data_start_ + uint64_t{data_blocks_} * block_size_);
+    int64_t size = file_ ? file_->Size() : -1;
+    if (size >= 0 && size < end) file_->Truncate(end);
 }
 
 int32_t QarnData::AllocBlocks(uint32_t count) {
@@ -729,14 +735,14 @@ int32_t HQarnData::GrowBlock(int32_t block, uint32_t old_count, uint16_t count_w
     return result;
 }
 
-int32_t HQarnData::AllocRun(uint32_t blocks) {
+int32_t HQarnData::AllocRun(uint32_t blocks, bool filled) {
     EmptyList* list = FreeList();
     if (!list) return -1;
     int32_t got = 0;
     int32_t first = list->HasRuns() ? list->Allocate(static_cast<int32_t>(blocks), &got) : -1;
     if (first >= 0 && static_cast<uint32_t>(got) < blocks) {
         if (static_cast<uint32_t>(first + got) == data_blocks_) {
-            if (AppendBlocks(blocks - static_cast<uint32_t>(got)) < 0) {
+            if (AppendBlocks(blocks - static_cast<uint32_t>(got), !filled) < 0) {
                 list->Register(first, got);
                 return -1;
             }
@@ -745,8 +751,11 @@ int32_t HQarnData::AllocRun(uint32_t blocks) {
             first = -1;
         }
     }
-    if (first < 0) first = AppendBlocks(blocks);
+    // The caller's write of the whole run extends the file and sets the
+    // count word; two more system calls per split would only repeat it.
+    if (first < 0) first = AppendBlocks(blocks, !filled);
     if (first < 0) return -1;
+    if (filled) return first;
     uint8_t two[2];
     WriteLE16(two, blocks);
     if (WriteAt(first, two, 2, 0) < 0) {
@@ -904,10 +913,14 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
     uint32_t f = ReadLE16(first_image.data());
     uint32_t s = ReadLE16(second_image.data());
     // The second half goes straight to the file, with its index entry.
-    int32_t n = AllocRun(s);
+    int32_t n = AllocRun(s, true);
     if (n < 0) return -1;
-    if (WriteAt(n, second_image.data(), static_cast<uint32_t>(second_image.size()), 0) < 0 ||
-        index->Insert(entry + 1, static_cast<uint32_t>(n), &keys[recs[split].key_at]) < 0) {
+    if (WriteAt(n, second_image.data(), static_cast<uint32_t>(second_image.size()), 0) < 0) {
+        CoverDataArea();
+        FreeBlocks(n, s);
+        return -1;
+    }
+    if (index->Insert(entry + 1, static_cast<uint32_t>(n), &keys[recs[split].key_at]) < 0) {
         FreeBlocks(n, s);
         return -1;
     }

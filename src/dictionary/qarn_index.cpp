@@ -58,32 +58,34 @@ void QarnIndex::FreeEntries() {
     arena_.reset();
     owner_.clear();
     owner_.shrink_to_fit();
+    owner_bias_ = 0;
     shared_owners_ = 0;
 }
 
 void QarnIndex::Link(uint8_t* entry) {
-    uint32_t block = BlockOf(entry);
-    if (block >= kMaxOwnedBlock) {
+    uint32_t slot = BlockOf(entry) + owner_bias_;
+    if (slot >= kMaxOwnedBlock) {
         ++shared_owners_;
         return;
     }
-    if (block >= owner_.size()) owner_.resize(std::max<size_t>(block + 1, owner_.size() * 3 / 2), nullptr);
-    if (owner_[block])
+    if (slot >= owner_.size()) owner_.resize(std::max<size_t>(slot + 1, owner_.size() * 3 / 2), nullptr);
+    if (owner_[slot])
         ++shared_owners_;
     else
-        owner_[block] = entry;
+        owner_[slot] = entry;
 }
 
 void QarnIndex::Unlink(const uint8_t* entry) {
-    uint32_t block = BlockOf(entry);
-    if (block < owner_.size() && owner_[block] == entry)
-        owner_[block] = nullptr;
+    uint32_t slot = BlockOf(entry) + owner_bias_;
+    if (slot < owner_.size() && owner_[slot] == entry)
+        owner_[slot] = nullptr;
     else
         --shared_owners_;
 }
 
 void QarnIndex::RebuildOwners() {
     std::fill(owner_.begin(), owner_.end(), nullptr);
+    owner_bias_ = 0;
     shared_owners_ = 0;
     for (int i = 0; i < count_; ++i) Link(entries_[i]);
 }
@@ -311,7 +313,12 @@ void QarnIndex::ShiftBlocks(uint32_t blocks) {
         uint32_t block = BlockOf(entries_[i]) - blocks;
         std::memcpy(entries_[i], &block, 4);
     }
-    RebuildOwners();
+    // Every number went down by the same amount, so the map keeps its slots
+    // and only the bias grows; a move the other way rebuilds it.
+    if (static_cast<int32_t>(blocks) >= 0 && uint64_t{owner_bias_} + blocks < kMaxOwnedBlock)
+        owner_bias_ += blocks;
+    else
+        RebuildOwners();
     dirty_ = true;
 }
 
@@ -395,8 +402,9 @@ uint32_t QarnIndex::FreeBytes() const {
 
 int QarnIndex::FindBlock(uint32_t block) const {
     if (shared_owners_ == 0) {
-        if (block >= owner_.size() || !owner_[block]) return -1;
-        return PositionOf(owner_[block]);
+        uint32_t slot = block + owner_bias_;
+        if (slot >= owner_.size() || !owner_[slot]) return -1;
+        return PositionOf(owner_[slot]);
     }
     for (int i = 0; i < count_; ++i)
         if (Block(i) == block) return i;
