@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr uint32_t kReadAheadBlocks = 4;
+
 // Common prefix of two NUL-terminated keys, as a stored count: the count is
 // one byte, so a longer common prefix is cut at 255 and the rest of the key
 // goes into the suffix.
@@ -184,6 +186,26 @@ bool QarnData::CopyBlocks(int32_t source, int32_t target, uint32_t count) {
     return true;
 }
 
+bool QarnData::ReadBlocks(int32_t block, uint32_t count, std::vector<uint8_t>* out) {
+    size_t bytes = size_t{count} * block_size_;
+    try {
+        out->resize(bytes);
+    } catch (const std::bad_alloc&) {
+        set_error(kDicErrNoMemory);
+        return false;
+    }
+    if (ReadAt(block, out->data(), static_cast<uint32_t>(bytes), 0) != static_cast<int32_t>(bytes)) {
+        set_error(kDicErrRead);
+        return false;
+    }
+    return true;
+}
+
+bool QarnData::WriteBlocks(int32_t block, const uint8_t* image, uint32_t count) {
+    ClearHint();
+    return WriteAt(block, image, count * block_size_, 0) >= 0;
+}
+
 int32_t QarnData::MoveBlock(int32_t block, int32_t* blocks) {
     if (!buffer_.Flush()) return -1;
     int32_t word = buffer_.GetCountWord(block);
@@ -319,13 +341,17 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
         return -1;
     }
     std::lock_guard<std::mutex> lock(read_lock_);
-    uint8_t two[2];
     int64_t at = static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_);
-    if (file_->ReadAt(at, two, 2) != 2) {
+    // Most blocks span a few physical blocks: one read takes the count word
+    // with the first of them, a second one only the rest of a longer block.
+    uint32_t ahead = expander_ ? 1 : std::min<uint32_t>(kReadAheadBlocks, data_blocks_ - static_cast<uint32_t>(block));
+    if (read_ahead_.size() < size_t{ahead} * block_size_) read_ahead_.resize(size_t{ahead} * block_size_);
+    int32_t got = file_->ReadAt(at, read_ahead_.data(), expander_ ? 2 : ahead * block_size_);
+    if (got < 2) {
         set_error(kDicErrRead);
         return -1;
     }
-    uint16_t count_word = ReadLE16(two);
+    uint16_t count_word = ReadLE16(read_ahead_.data());
     uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
     if (!expander_ && static_cast<uint64_t>(block) + blocks > data_blocks_) {
         set_error(kDicErrDamaged);
@@ -338,7 +364,10 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
             set_error(kDicErrNoMemory);
             return -1;
         }
-        if (file_->ReadAt(at + 2, img + 2, size - 2) != static_cast<int32_t>(size - 2)) {
+        uint32_t have = std::min<uint32_t>(size, static_cast<uint32_t>(got));
+        std::memcpy(img, read_ahead_.data(), have);
+        if (have < size && (have < std::min(size, ahead * block_size_) ||
+                            file_->ReadAt(at + have, img + have, size - have) != static_cast<int32_t>(size - have))) {
             b->set_current_block(-1);
             set_error(kDicErrRead);
             return -1;

@@ -107,6 +107,12 @@ public:
     int TruncateToEnd();
     // Copies `count` blocks one at a time; false with error 11 or 5.
     bool CopyBlocks(int32_t source, int32_t target, uint32_t count);
+    // `count` whole blocks from the file in one read into `out`; false with
+    // error 5 (short) or 11.
+    bool ReadBlocks(int32_t block, uint32_t count, std::vector<uint8_t>* out);
+    // `count` blocks from `image` to the file in one write; false with the
+    // write's error.
+    bool WriteBlocks(int32_t block, const uint8_t* image, uint32_t count);
     // Moves the data block at `block` elsewhere; *blocks in: the blocks the
     // caller wants cleared, out: the block's count. The new place or -1.
     int32_t MoveBlock(int32_t block, int32_t* blocks);
@@ -254,4 +260,7 @@ private:
 
     AreaExpander* expander_ = nullptr;
     std::vector<uint8_t> scratch_;
+    // The first blocks of a block being read, count word included, taken
+    // in one read (under the read lock).
+    std::vector<uint8_t> read_ahead_;
 };
