@@ -91,7 +91,9 @@ NativeDicEngine* GetNativeDicEngine();
 NativeDicFile* OpenNativeDic(const char16_t* path, int mode, uint32_t lang_id, int* error);
 int CreateNativeDic(const char16_t* path, uint32_t lang_id);
 
-// 0 sound, -1 a fault was found, -3 cancelled.
+// 0 sound, -1 a fault was found, -3 cancelled. With `repair`, the faults
+// found are mended on a dictionary open for writing (native_blocks.h) and
+// the outcome printed; the answer stays -1, a second check tells.
 int DicCheckLinks(NativeDicFile* dic, DicCheckHooks* hooks, bool repair);
 // 0 sound, -1 faults found, -2 read error, -3 cancelled.
 int DicCheckBlocks(NativeDicFile* dic, DicCheckHooks* hooks);

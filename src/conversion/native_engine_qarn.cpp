@@ -1,5 +1,7 @@
 #include "conversion/native_engine_qarn.h"
 
+#include "conversion/native_blocks.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -15,14 +17,15 @@
 #include "dictionary/qarn.h"
 #include "dictionary/qarn_index.h"
 #include "dictionary/record_cursor.h"
+#include "dictionary/rollback_journal.h"
 #include "foundation/file_io.h"
 #include "foundation/path_utils.h"
 
-namespace {
+using native_blocks::CountWord;
+using native_blocks::ReadRun;
+using native_blocks::RunBlocks;
 
-// A run of blocks longer than the data area holds is damage, never a read
-// size.
-constexpr uint32_t kMaxRunBlocks = 0x7FFF;
+namespace {
 
 // Printable form of a key in the findings: bytes outside printable ASCII
 // as \xNN, so that damaged bytes never reach the console raw.
@@ -41,6 +44,13 @@ std::string ShowKey(const uint8_t* key) {
     return out;
 }
 
+// Removes a dictionary file with the journal a failed write may leave.
+void RemoveDicFile(const std::u16string& path) {
+    std::string native = PathToNative(path.c_str());
+    Fio().Remove(native);
+    Fio().Remove(RollbackJournal::JournalPath(native));
+}
+
 void Printf(DicCheckHooks* hooks, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Printf(DicCheckHooks* hooks, const char* format, ...) {
     char line[512];
@@ -50,14 +60,6 @@ void Printf(DicCheckHooks* hooks, const char* format, ...) {
     va_end(args);
     hooks->Print(line);
 }
-
-// One record kept by the optimisation.
-struct SavedRecord {
-    std::vector<uint8_t> key;
-    std::vector<uint8_t> body;
-    uint8_t attribute = 0;
-    bool wide = false;
-};
 
 class QarnNativeFile : public NativeDicFile {
 public:
@@ -82,17 +84,18 @@ public:
     int RepairBlocks(DicRepairRecord* record) override;
 
 private:
-    // The count word of a data block, -1 when it cannot be read.
-    int32_t CountWord(int32_t block);
-    static uint32_t RunBlocks(int32_t word) {
-        uint32_t n = static_cast<uint32_t>(word) & kMaxRunBlocks;
-        return n ? n : 1;
-    }
-    // Reads a whole data block; false when it cannot be read or passes the
-    // data area.
-    bool ReadRun(int32_t block, std::vector<uint8_t>* image, bool* long_form);
-    // Collects the readable records of every block in index order.
-    bool CollectRecords(std::vector<SavedRecord>* out, DicRepairRecord* record, bool* stopped);
+    // Mends what the link check found (native_blocks::RepairBlockLinks).
+    void Repair(DicCheckHooks* hooks);
+    // Streams the readable records of every block of `source`, in index
+    // order, into `fresh`; false when one cannot be written. *in_order is
+    // cleared when a record came out of key order.
+    bool CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* record, bool* stopped, bool* in_order);
+    // A new dictionary at `target` with the old header's title, language,
+    // type flags, identifier and named values and the records of `source`;
+    // false (and no file) when it cannot be written. A stopped rewrite
+    // leaves no file either.
+    bool Rewrite(Qarn* source, const DicHeader& old_header, const std::u16string& target, DicRepairRecord* record,
+                 bool* stopped, bool* in_order);
     // The named values of the old file's extended header into the new one.
     bool CopyExtHeader(const DicHeader& old_header, Qarn* fresh);
     int Fail(int error) {
@@ -109,6 +112,7 @@ private:
     int modified_ = 0;
     int rejected_ = 0;
     bool id_changed_ = false;
+    bool changed_ = false;
 };
 
 int QarnNativeFile::ReadNext(__tnstrW& word, Japa& japa) {
@@ -152,6 +156,7 @@ int QarnNativeFile::Write(const char16_t* word, const Japa& japa) {
             return Fail(q_->error());
         }
         ++modified_;
+        changed_ = true;
         return 0;
     }
     Japa copy;
@@ -161,6 +166,7 @@ int QarnNativeFile::Write(const char16_t* word, const Japa& japa) {
         return Fail(q_->error());
     }
     ++new_;
+    changed_ = true;
     return 0;
 }
 
@@ -175,7 +181,9 @@ int QarnNativeFile::Close() {
     if (!q_) return 0;
     cursor_.reset();
     int rc = 0;
-    if (writable_ && q_->IsOpen()) {
+    // Only a changed dictionary is flushed: a check or a read leaves the
+    // file (its update count included) as it was.
+    if (writable_ && q_->IsOpen() && (changed_ || id_changed_)) {
         if (id_changed_ && q_->WriteHeader() < 0) rc = -1;
         if (!q_->Flush()) rc = -1;
     }
@@ -186,29 +194,10 @@ int QarnNativeFile::Close() {
     return rc;
 }
 
-int32_t QarnNativeFile::CountWord(int32_t block) {
-    uint8_t two[2];
-    if (q_->data()->ReadAt(block, two, 2, 0) != 2) return -1;
-    return ReadLE16(two);
-}
-
-bool QarnNativeFile::ReadRun(int32_t block, std::vector<uint8_t>* image, bool* long_form) {
-    HQarnData* data = q_->data();
-    if (block < 0 || static_cast<uint32_t>(block) >= data->data_blocks()) return false;
-    int32_t word = CountWord(block);
-    if (word < 0) return false;
-    uint32_t blocks = RunBlocks(word);
-    if (uint64_t{static_cast<uint32_t>(block)} + blocks > data->data_blocks()) return false;
-    *long_form = (word & kLongFormFlag) != 0;
-    uint32_t bytes = blocks * data->block_size();
-    image->assign(bytes, 0);
-    return data->ReadAt(block, image->data(), bytes, 0) == static_cast<int32_t>(bytes);
-}
-
 // Free chain first (every link inside the data area, no block twice, none
 // in use), then every block of the file (used by one data block or free),
 // then the index (keys ascending, blocks inside the data area).
-int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool /*repair*/) {
+int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool repair) {
     if (!q_ || !q_->data() || !q_->index()) return -1;
     q_->FlushLayers();
     HQarnData* data = q_->data();
@@ -244,7 +233,7 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool /*repair*/) {
         int32_t block = static_cast<int32_t>(index->Block(e));
         if (e % 10 == 0 && hooks->ProgressDue())
             Printf(hooks, "pbn=%d/%u[%d%%]  \r", block, total, static_cast<int>(int64_t{e} * 100 / index->Count()));
-        int32_t word = block >= 0 && static_cast<uint32_t>(block) < total ? CountWord(block) : -1;
+        int32_t word = block >= 0 && static_cast<uint32_t>(block) < total ? CountWord(data, block) : -1;
         if (word < 0) {
             Printf(hooks, "\nFatal:リンクされていないデータブロックです。\n");
             fault = true;
@@ -267,7 +256,7 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool /*repair*/) {
     }
     for (uint32_t p = 0; p < total; ++p) {
         if (state[p] != 0) continue;
-        int32_t word = CountWord(static_cast<int32_t>(p));
+        int32_t word = CountWord(data, static_cast<int32_t>(p));
         if (word > 0) {
             Printf(hooks, "\nFatal:リンクされていないデータブロックです。\n");
             p += RunBlocks(word) - 1;
@@ -291,7 +280,24 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool /*repair*/) {
         }
     }
     hooks->Print("\n");
+    if (fault && repair) Repair(hooks);
     return fault ? -1 : 0;
+}
+
+void QarnNativeFile::Repair(DicCheckHooks* hooks) {
+    if (!writable_) {
+        hooks->Print("Cannot repair a dictionary opened read-only.\n");
+        return;
+    }
+    cursor_.reset();
+    native_blocks::LinkRepairCounts counts;
+    if (native_blocks::RepairBlockLinks(q_, &counts) < 0) {
+        error_ = q_->error() ? q_->error() : kDicErrWrite;
+        Printf(hooks, "Repair failed : %d\n", error_);
+        return;
+    }
+    Printf(hooks, "Repaired: %d index entries dropped, %d blocks linked again, %d records inserted again, %d lost\n",
+           counts.dropped_entries, counts.relinked_blocks, counts.inserted_records, counts.lost_records);
 }
 
 // Every data block in index order: its records well-formed, its first key
@@ -310,7 +316,9 @@ int QarnNativeFile::CheckBlocks(DicCheckHooks* hooks) {
         if (hooks->CancelRequested()) return fault ? -1 : -3;
         int32_t block = static_cast<int32_t>(index->Block(e));
         bool long_form = false;
-        if (!ReadRun(block, &image, &long_form)) {
+        bool read_failed = false;
+        if (!ReadRun(q_->data(), block, &image, &long_form, &read_failed)) {
+            if (read_failed) return -2;
             Printf(hooks, "\nFatal:データブロックが読めません pbn:[%d] lbn:[%d]\n", block, e);
             fault = true;
             continue;
@@ -360,44 +368,91 @@ int QarnNativeFile::CheckBlocks(DicCheckHooks* hooks) {
     return fault ? -1 : 0;
 }
 
-bool QarnNativeFile::CollectRecords(std::vector<SavedRecord>* out, DicRepairRecord* record, bool* stopped) {
-    HQarnIndex* index = q_->index();
+bool QarnNativeFile::CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* record, bool* stopped,
+                                 bool* in_order) {
+    HQarnIndex* index = source->index();
     std::vector<uint8_t> image;
+    // The largest key written: a key not above it comes from a block in the
+    // wrong order or used twice, and is written only when it is not there
+    // yet (the first copy read is kept).
+    std::vector<uint8_t> highest;
+    auto put = [&](const native_blocks::Record& r) {
+        bool ascending = highest.empty() || KeyCompare(highest.data(), r.key) < 0;
+        if (!ascending) {
+            *in_order = false;
+            if (fresh->ExistKey(r.key) != 0) return true;
+        }
+        Japa japa;
+        japa.Decode(r.view->body, r.view->body_length, source, r.wide, r.view->attribute);
+        if (fresh->RecordKey(r.key, &japa, false) < 0) return false;
+        if (ascending) highest.assign(r.key, r.key + r.key_length + 1);
+        return true;
+    };
     int count = index->Count();
+    int shown = -1;
     for (int e = 0; e < count; ++e) {
         if (record && record->function) {
-            record->percent = static_cast<int>(int64_t{e} * 50 / std::max(count, 1));
-            record->function(record, 6);
+            int percent = static_cast<int>(int64_t{e} * 100 / count);
+            if (percent != shown) {
+                record->percent = shown = percent;
+                record->function(record, 6);
+            }
             if (record->function(record, 7)) {
                 *stopped = true;
                 return true;
             }
         }
+        // A block that cannot be read stops the rewrite (the file stays as
+        // it is); a damaged one is left out.
         bool long_form = false;
-        if (!ReadRun(static_cast<int32_t>(index->Block(e)), &image, &long_form)) continue;
-        BlockRecordWalker walker(image.data(), image.size());
-        RecordView view;
-        for (bool first = true;; first = false) {
-            int r = long_form ? (first ? walker.LongRecord(&view) : 0) : walker.Next(&view);
-            if (r <= 0) break;
-            SavedRecord s;
-            s.key.assign(walker.key(), walker.key() + walker.key_length() + 1);
-            s.body.assign(view.body, view.body + view.body_length);
-            s.attribute = view.attribute;
-            s.wide = long_form;
-            out->push_back(std::move(s));
+        bool read_failed = false;
+        if (!ReadRun(source->data(), static_cast<int32_t>(index->Block(e)), &image, &long_form, &read_failed)) {
+            if (read_failed) return false;
+            continue;
         }
+        if (!native_blocks::ForEachRecord(image, long_form, e + 1 < count ? index->Key(e + 1) : nullptr, put))
+            return false;
     }
-    // Blocks in the wrong order or used twice: the rewrite takes each key
-    // once, in ascending order.
-    std::stable_sort(out->begin(), out->end(), [](const SavedRecord& a, const SavedRecord& b) {
-        return std::strcmp(reinterpret_cast<const char*>(a.key.data()), reinterpret_cast<const char*>(b.key.data())) <
-               0;
-    });
-    out->erase(std::unique(out->begin(), out->end(),
-                           [](const SavedRecord& a, const SavedRecord& b) { return a.key == b.key; }),
-               out->end());
-    return true;
+    // Data blocks that no entry names (the block of an entry that names
+    // another's) still hold records.
+    bool ok = true;
+    native_blocks::ForEachUnlinkedRun(source->data(), native_blocks::ClaimedBlocks(source),
+                                      [&](int32_t block, uint32_t) {
+                                          bool long_form = false;
+                                          bool read_failed = false;
+                                          if (ok && ReadRun(source->data(), block, &image, &long_form, &read_failed))
+                                              ok = native_blocks::ForEachRecord(image, long_form, nullptr, put);
+                                          else if (read_failed)
+                                              ok = false;
+                                      });
+    return ok;
+}
+
+bool QarnNativeFile::Rewrite(Qarn* source, const DicHeader& old_header, const std::u16string& target,
+                             DicRepairRecord* record, bool* stopped, bool* in_order) {
+    std::unique_ptr<char16_t[]> title(old_header.TitleText());
+    Qarn* fresh = new Qarn();
+    bool ok = fresh->Create(target.c_str(), title ? title.get() : u"", 0, old_header.TypeFlags(),
+                            static_cast<int32_t>(old_header.LangProcId())) == 0;
+    if (ok) {
+        fresh->SetFastMode(false, true);
+        // Every commit of the new file reaches the disk, the one of its
+        // close too, before a rename can put it in the old file's place.
+        fresh->SetDurableCommits(true);
+        ok = CopyExtHeader(old_header, fresh);
+    }
+    if (ok) ok = CopyRecords(source, fresh, record, stopped, in_order);
+    if (ok && !*stopped) {
+        const_cast<DicHeader*>(fresh->header())->SetIdentifier(old_header.Identifier());
+        ok = fresh->WriteHeader() == 0 && fresh->Flush();
+    }
+    fresh->Close();
+    fresh->Release();
+    // A journal left by the close means the close did not commit.
+    FileStatInfo journal;
+    if (ok && Fio().StatPath(RollbackJournal::JournalPath(PathToNative(target.c_str())), &journal) == 0) ok = false;
+    if (!ok || *stopped) RemoveDicFile(target);
+    return ok;
 }
 
 bool QarnNativeFile::CopyExtHeader(const DicHeader& old_header, Qarn* fresh) {
@@ -426,46 +481,32 @@ int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
         return Fail(kDicErrReadOnly);
     }
     q_->FlushLayers();
-    std::vector<SavedRecord> records;
+    DicHeader old_header = *q_->header();
+    std::u16string temp = path_ + u".$$$";
     bool stopped = false;
-    CollectRecords(&records, record, &stopped);
+    bool in_order = true;
+    bool ok = Rewrite(q_, old_header, temp, record, &stopped, &in_order);
+    if (ok && !stopped && !in_order) {
+        // Records that came out of key order were inserted, not appended:
+        // a second pass packs them as an optimisation of the result would,
+        // so that optimising again changes nothing.
+        std::u16string packed = path_ + u".$$2";
+        auto_Qarn first(new Qarn());
+        ok = first->Open(temp.c_str(), QarnBase::kReadOnly) == 0 &&
+             Rewrite(first.get(), old_header, packed, nullptr, &stopped, &in_order);
+        first->Close();
+        RemoveDicFile(temp);
+        temp = packed;
+    }
     if (stopped) {
         report(12, 0);
         return 0;
     }
-
-    DicHeader old_header = *q_->header();
-    std::unique_ptr<char16_t[]> title(old_header.TitleText());
-    std::u16string temp = path_ + u".$$$";
-    Qarn* fresh = new Qarn();
-    bool ok = fresh->Create(temp.c_str(), title ? title.get() : u"", 0, old_header.TypeFlags(),
-                            static_cast<int32_t>(old_header.LangProcId())) == 0;
-    if (ok) {
-        fresh->SetFastMode(false, true);
-        ok = CopyExtHeader(old_header, fresh);
-    }
-    for (size_t i = 0; ok && i < records.size(); ++i) {
-        const SavedRecord& s = records[i];
-        Japa japa;
-        japa.Decode(s.body.data(), static_cast<uint32_t>(s.body.size()), q_, s.wide, s.attribute);
-        if (fresh->RecordKey(s.key.data(), &japa, false) < 0) ok = false;
-        if (record && record->function && i % 1000 == 0) {
-            record->percent = 50 + static_cast<int>(i * 50 / records.size());
-            record->function(record, 6);
-        }
-    }
-    if (ok) {
-        const_cast<DicHeader*>(fresh->header())->SetIdentifier(old_header.Identifier());
-        ok = fresh->WriteHeader() == 0 && fresh->Flush();
-    }
-    fresh->Close();
-    fresh->Release();
-    std::string native_temp = PathToNative(temp.c_str());
     if (!ok) {
-        Fio().Remove(native_temp);
         report(13, 2);
         return Fail(kDicErrWrite);
     }
+    std::string native_temp = PathToNative(temp.c_str());
     // The old file closes before the rename; the object opens the new one.
     cursor_.reset();
     q_->Close();
@@ -475,6 +516,7 @@ int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
         report(13, 2);
         return Fail(kDicErrWrite);
     }
+    Fio().FlushFolderOf(PathToNative(path_.c_str()));
     if (q_->Open(path_.c_str(), QarnBase::kReadWrite) < 0) {
         report(13, 2);
         return Fail(q_->error());

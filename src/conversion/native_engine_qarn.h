@@ -11,11 +11,16 @@
 // flushing; Close flushes, writes the header and commits.
 //
 // The checks read the file's own bytes (header counts, index, data blocks,
-// free chain) and never change the dictionary. The optimisation rewrites the
-// dictionary into a temporary file beside it (title, identifier, language,
-// type flags and the named values of the extended header carried over),
-// keeping every record that can be read (the rest of a block behind a
-// damaged record is lost), and replaces the file with it by a rename.
+// free chain) and change the dictionary only when the link check is asked
+// to repair (native_link_repair.h). The optimisation streams the records,
+// block by block in index order, into a temporary file beside the
+// dictionary (title, identifier, language, type flags and the named values
+// of the extended header carried over), keeping every record that can be
+// read (SalvageWalker goes on behind a damaged record), and replaces the
+// file with it by a rename; a failed or stopped rewrite leaves the file as
+// it was. Memory stays bounded by one data block and the new index. The
+// rewrite depends only on the records, so optimising its result again
+// gives the same bytes.
 //
 // Ownership: a QarnNativeFile holds one reference to its Qarn. Threads: one
 // thread at a time per file.

@@ -40,6 +40,13 @@ int BlockRecordWalker::Next(RecordView* out) {
     return 1;
 }
 
+void BlockRecordWalker::Seek(uint32_t offset, const uint8_t* key, size_t key_length) {
+    offset_ = offset;
+    key_length_ = key_length < kMaxKeyBytes ? key_length : kMaxKeyBytes;
+    if (key_length_) std::memcpy(key_, key, key_length_);
+    key_[key_length_] = 0;
+}
+
 int BlockRecordWalker::LongRecord(RecordView* out) {
     // count word, 32-bit n, zero byte, attribute, key NUL body, 32-bit 0.
     if (size_ < 8) return -1;

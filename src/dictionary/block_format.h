@@ -47,6 +47,11 @@ public:
     // The long-form record of the block; 1, or -1 when damaged.
     int LongRecord(RecordView* out);
 
+    // Goes on at `offset` as if the record before it had the full key `key`
+    // (at most kMaxKeyBytes are taken): salvage readers restart here behind
+    // a damaged record.
+    void Seek(uint32_t offset, const uint8_t* key, size_t key_length);
+
     // Full key of the last record read, NUL-terminated.
     const uint8_t* key() const { return key_; }
     size_t key_length() const { return key_length_; }

@@ -84,6 +84,14 @@ int DicHeader::Validate(uint8_t kind_mask, bool read_only) const {
     return 0;
 }
 
+int DicHeader::CheckAreasStart(int64_t file_size) const {
+    if (file_size < 0) return 0;
+    uint64_t size = static_cast<uint64_t>(file_size);
+    if (ExtHeaderSize() > 0 && HeaderSize() >= size) return kDicErrRead;
+    if (IndexBlocks() > 0 && IndexAreaOffset() >= size) return kDicErrRead;
+    return 0;
+}
+
 void DicHeader::PrepareWrite(const Counts& c) {
     Set32(kRecordCount, c.records);
     int16_t counter = static_cast<int16_t>(Get16(kCounter));

@@ -86,6 +86,11 @@ public:
     // distribution dictionary opened for writing; also 19 for a block size
     // the engine cannot work with. 0 when the file may be opened so.
     int Validate(uint8_t kind_mask, bool read_only) const;
+    // 5 when the extended header or the index area has a size but starts
+    // at or past the end of a file of `file_size` bytes (the file was cut,
+    // or the sizes are damaged): such a file would open as an empty
+    // dictionary. 0 otherwise, also for an unknown size (negative).
+    int CheckAreasStart(int64_t file_size) const;
 
     // The steps of a header write, in their order, and the new check value.
     struct Counts {

@@ -196,7 +196,7 @@ int FileBuf::Truncate(int64_t offset) {
 
 int FileBuf::Flush() {
     if (handle_ < 0 || Fio().Flush(handle_) != 0) {
-        *error_ = kDicErrRead;
+        *error_ = handle_ >= 0 && (errno == ENOSPC || errno == EDQUOT) ? kDicErrWrite : kDicErrRead;
         return -1;
     }
     return 0;

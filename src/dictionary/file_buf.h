@@ -58,7 +58,8 @@ public:
     int Seek(int64_t offset);
     // Seeks there and ends the file there; 0 or -1 (no error set).
     int Truncate(int64_t offset);
-    // Makes written data durable; 0 or -1 with error 5.
+    // Makes written data durable; 0, or -1 with error 4 when the disk is
+    // full, else 5.
     int Flush();
     // Last-write time in 100-ns units since 1601-01-01; 0 when unknown.
     uint64_t GetFileTime() const;

@@ -340,6 +340,19 @@ void IndexData::TakeIndexKey(AllSearchParam* c) {
     std::strcpy(reinterpret_cast<char*>(c->key), reinterpret_cast<const char*>(index_->Key(c->entryIndex)));
 }
 
+bool IndexData::EnterLongBlock(AllSearchParam* c, TDataBuf* b) {
+    // A walk reports a long-form record that does not fit its block, or
+    // whose key is not its entry's, instead of passing over it.
+    BlockRecordWalker w(b->image(), b->ImageBytes());
+    if (w.LongRecord(nullptr) != 1 || KeyCompare(w.key(), index_->Key(c->entryIndex)) != 0) {
+        error_ = kDicErrDamaged;
+        return false;
+    }
+    c->recordOffset = 2;
+    TakeIndexKey(c);
+    return true;
+}
+
 bool IndexData::AtRecord(TDataBuf* b, int32_t offset) const {
     if (offset < 2 || !b->image()) return false;
     if (b->IsLongForm()) return offset == 2;
@@ -476,7 +489,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
             c->recordOffset = 2;
             if (b->IsLongForm()) {
-                TakeIndexKey(c);
+                if (!EnterLongBlock(c, b)) return -1;
             } else if (!data_->KeyAt(b, c->key, 2)) {
                 c->key[0] = 0;
                 if (!data_->IsEmptyBlock(b)) {  // a first record that does not fit its block
@@ -526,8 +539,7 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             c->entryIndex -= 1;
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
             if (b->IsLongForm()) {
-                c->recordOffset = 2;
-                TakeIndexKey(c);
+                if (!EnterLongBlock(c, b)) return -1;
             } else {
                 int32_t last = c->LastRecord(data_);
                 if (last == 0) {
@@ -539,8 +551,7 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
         } else {
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
             if (b->IsLongForm()) {
-                c->recordOffset = 2;
-                TakeIndexKey(c);
+                if (!EnterLongBlock(c, b)) return -1;
             } else if (!c->PrevRecord(data_)) {
                 return 0;
             }
@@ -1083,17 +1094,7 @@ bool IndexData::BackupCopy() {
     if (!tracing_ || !changed_while_tracing_ || backup_folder_.IsEmpty() || !data_ || !data_->file()) return false;
     const std::u16string& name = data_->file()->name();
     std::string source = Utf8(name.c_str());
-    std::time_t now = std::time(nullptr);
-    std::tm t;
-    localtime_r(&now, &t);
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, ".%02d%02d%02d_%02d%02d%02d_bak", t.tm_year % 100, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
-    size_t slash = source.rfind('/');
-    std::string base = slash == std::string::npos ? source : source.substr(slash + 1);
-    std::string folder = Utf8(backup_folder_.c_str());
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    std::string target = folder + base + stamp;
+    std::string target = DicBackupName(source, Utf8(backup_folder_.c_str()), std::time(nullptr));
     int in = Fio().Open(source, kFioRead);
     if (in < 0) {
         Trace("Open error for the backup");
@@ -1121,6 +1122,19 @@ bool IndexData::BackupCopy() {
     Fio().Close(out);
     if (ok) changed_while_tracing_ = false;
     return ok;
+}
+
+std::string DicBackupName(const std::string& file, const std::string& folder, std::time_t when) {
+    std::tm t;
+    localtime_r(&when, &t);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, ".%02d%02d%02d_%02d%02d%02d_bak", t.tm_year % 100, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    size_t slash = file.rfind('/');
+    std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + base + stamp;
 }
 
 void CutKey(uint8_t* key, size_t max_length) {

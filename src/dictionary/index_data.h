@@ -23,8 +23,10 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -162,6 +164,9 @@ protected:
     bool RecordMatches(AllSearchParam* cursor, TDataBuf* buffer, int32_t offset);
     bool AtRecord(TDataBuf* buffer, int32_t offset) const;
     void TakeIndexKey(AllSearchParam* cursor);
+    // Puts the cursor on the record of the long-form block in `buffer`;
+    // false with error 31 when the record is damaged.
+    bool EnterLongBlock(AllSearchParam* cursor, TDataBuf* buffer);
     int StepWord(bool forward, __tnstrW* word, Japa* entry, AllSearchParam* cursor);
     int EnsureIndexRoom(uint32_t bytes, uint32_t blocks);
     int SetKeyGrowing(int entry, const uint8_t* key, uint32_t blocks);
@@ -193,6 +198,10 @@ protected:
     // Serialises readers that write the cached block back for their cursors.
     std::mutex own_flush_lock_;
 };
+
+// The path of a backup copy of the dictionary file `file` in `folder` made
+// at `when`: the file's name followed by ".yymmdd_hhmmss_bak" (local time).
+std::string DicBackupName(const std::string& file, const std::string& folder, std::time_t when);
 
 // Shortens a key longer than `max_length` bytes in place, at the last
 // character boundary that fits.

@@ -185,6 +185,10 @@ int QarnBase::OpenFile(const char16_t* name, int mode) {
         return -1;
     };
     if (ReadHeader() < 0) return fail();
+    if (int e = header_->CheckAreasStart(file_.Size())) {
+        set_error(e);
+        return fail();
+    }
     if (IndexData::Open(new HQarnIndex(error_field(), &file_), new HQarnData(error_field(), &file_), header_.get()) < 0)
         return fail();
     open_name_ = name;
@@ -260,8 +264,11 @@ int QarnBase::AbandonChange() {
     return -1;
 }
 
-void QarnBase::Commit() {
-    if (journal_.active() && journal_.Commit() < 0) DebugLogPrintf("journal commit failed: %s", file_.path().c_str());
+bool QarnBase::Commit() {
+    if (!journal_.active() || journal_.Commit() == 0) return true;
+    DebugLogPrintf("journal commit failed: %s", file_.path().c_str());
+    set_error(kDicErrRead);
+    return false;
 }
 
 int QarnBase::FlushOnClose() {
@@ -272,17 +279,16 @@ int QarnBase::FlushOnClose() {
         header_->SetModifyCount(modify_count());
         header_changed = true;
     }
-    if (ext_dirty_ && SaveExtHeader() == 1) {
-        Commit();
-        return rc;
-    }
+    // A failed step of the extended header keeps the change from counting
+    // as committed; a resize wrote the file, so the header follows below.
+    if (ext_dirty_ && SaveExtHeader() < 0) rc = -1;
     if (file_.write_count() != file_.write_count_at_open() || header_changed) {
         header_->SetUpdateCount(header_->UpdateCount() + 1);
         if (WriteHeader() < 0) rc = -1;
         if (tracing() && changed_while_tracing()) BackupCopy();
         file_.set_write_count_at_open(file_.write_count());
     }
-    if (rc == 0) Commit();
+    if (rc == 0 && !Commit()) rc = -1;
     return rc;
 }
 
@@ -382,7 +388,7 @@ bool QarnBase::Flush() {
     int rc = FlushLayers();
     header_->SetModifyCount(modify_count());
     if (WriteHeader() < 0) rc = -1;
-    if (rc == 0) Commit();
+    if (rc == 0 && !Commit()) rc = -1;
     return rc == 0;
 }
 

@@ -93,6 +93,10 @@ public:
     int32_t open_mode() const { return open_mode_; }
     bool Flush();
     int SetFastMode(bool write_through, bool block_cache);
+    // Durable commits: every change is flushed to the disk before it counts
+    // as done, so that it also outlives a loss of power (off by default:
+    // a change then outlives the death of the process only).
+    void SetDurableCommits(bool on) { journal_.set_durable(on); }
 
     // --- temporary close -------------------------------------------------
     bool TempClose(bool defer);
@@ -212,7 +216,9 @@ protected:
     int ChangeAttrKey(const uint8_t* key, int op, uint8_t a, uint8_t b);
     bool RetryOpen(const char16_t* name, bool read_only, int id_byte);
     void LeaveTempCloseList();
-    void Commit();
+    // Ends the change in the journal; false with error 5 when that failed
+    // (the change then rolls back at the next open).
+    bool Commit();
 
     ChangeListener* listener_ = nullptr;
     int32_t open_mode_ = kReadWrite;

@@ -257,6 +257,13 @@ EmptyList* QarnData::FreeList() {
     return free_list_.get();
 }
 
+EmptyList* QarnData::ResetFreeList() {
+    ClearHint();
+    free_list_ = std::make_unique<EmptyList>();
+    first_free_ = -1;
+    return free_list_.get();
+}
+
 int QarnData::DropFreeList() {
     if (!free_list_) return 0;
     // Free blocks the buffer still holds must not be written over the chain.

@@ -126,6 +126,10 @@ public:
     // Writes the free list back as the on-disk chain and drops it; 0 or -1.
     int DropFreeList();
     bool HasFreeList() const { return free_list_ != nullptr; }
+    // Drops the free list and the chain's start (a broken chain included)
+    // for an empty list that the caller fills through FreeBlocks; for the
+    // repairing link check, which rebuilds the chain from the block map.
+    EmptyList* ResetFreeList();
     // Registers blocks as free; a buffer image of one of them is forgotten.
     void FreeBlocks(int32_t block, uint32_t count);
     // `count` blocks at the end of the file; the first, or -1 (error 3 past

@@ -100,6 +100,7 @@ int RollbackJournal::Begin(int fd) {
         return -1;
     }
     journal_fd_ = j;
+    file_fd_ = fd;
     saved_.clear();
     return 0;
 }
@@ -139,6 +140,7 @@ int RollbackJournal::BeforeTruncate(int fd, int64_t length) {
 
 int RollbackJournal::Commit() {
     if (journal_fd_ < 0) return 0;
+    if (durable_ && Fio().Flush(file_fd_) != 0) return -1;
     Fio().Close(journal_fd_);
     journal_fd_ = -1;
     saved_.clear();

@@ -10,8 +10,10 @@
 // Guarantee: after the death of the writing process at any moment, the
 // file holds exactly the changes committed before it (the one in flight is
 // whole or absent). Page writes are ordered after their journal record by
-// the kernel; a journal is made durable (flushed) before the first page it
-// protects is changed only when `durable` is set.
+// the kernel. Only when `durable` is set does the guarantee also hold
+// across a loss of power: the journal is flushed before the first page it
+// protects is changed, and the file is flushed before a commit removes the
+// journal (a failed flush fails the commit and keeps the journal).
 //
 // Ownership: the dictionary object owns its journal and hands it to its
 // FileBuf. Threads: used under the dictionary's writer lock (writes of
@@ -36,9 +38,12 @@ public:
     // The dictionary file the journal protects (its path as FileBuf keeps it).
     void Attach(const std::string& path);
     void Detach();
-    // Ends the change: the file is whole, the journal goes. 0 or -1.
+    // Ends the change: the file is whole, the journal goes. 0 or -1 (the
+    // change is not committed then and rolls back at the next open).
     int Commit();
     bool active() const { return journal_fd_ >= 0; }
+    void set_durable(bool on) { durable_ = on; }
+    bool durable() const { return durable_; }
 
     int BeforeWrite(int fd, int64_t offset, uint32_t count) override;
     int BeforeTruncate(int fd, int64_t length) override;
@@ -57,6 +62,7 @@ private:
     bool durable_;
     std::string path_;
     int journal_fd_ = -1;
+    int file_fd_ = -1;  // the dictionary file's descriptor of the change
     int64_t original_size_ = 0;
     std::unordered_set<int64_t> saved_;
 };

@@ -1,9 +1,10 @@
 // Damage done to a closed native dictionary file for the check tests, by
 // patching its bytes at the offsets of the file layout (header fields, index
-// area entries, data blocks): index keys out of order, one data block named
-// by two index entries, a record length past its block. Each answers false
-// when the file is too small for the damage (fewer than three index
-// entries).
+// area entries, data blocks, free blocks): index keys out of order, one data
+// block named by two index entries, a record length past its block, and a
+// free chain that runs into a used block, loops or is lost. Each answers
+// false when the file is too small for the damage (fewer than three index
+// entries, or no free block for the chain damages).
 #pragma once
 
 #include <cstdint>
@@ -94,6 +95,53 @@ inline bool BreakRecordLength(const std::string& path) {
     size_t record = d.data_offset() + size_t{e[1].block} * d.block_size() + 2;
     if (record + 2 > d.bytes().size()) return false;
     d.Put(record, 0xFFF0, 2);
+    return d.Save();
+}
+
+// Index entry 2 names the data block of entry 1, and the first record of
+// entry 2's own block claims more bytes than the block has.
+inline bool UseBlockTwiceAndBreakTheOther(const std::string& path) {
+    DicBytes d(path);
+    auto e = d.Entries(3);
+    if (e.size() < 3) return false;
+    size_t record = d.data_offset() + size_t{e[2].block} * d.block_size() + 2;
+    if (record + 2 > d.bytes().size()) return false;
+    d.Put(record, 0xFFF0, 2);
+    d.Put(e[2].offset, e[1].block, d.number_width());
+    return d.Save();
+}
+
+// The first free block; -1 without one.
+inline int32_t FirstFree(const DicBytes& d) { return static_cast<int32_t>(d.Get(188, 4)); }
+
+inline size_t FreeLinkOffset(const DicBytes& d, int32_t block) {
+    return d.data_offset() + size_t{static_cast<uint32_t>(block)} * d.block_size() + 2;
+}
+
+// The first free block links to the data block of index entry 1.
+inline bool FreeChainIntoUsedBlock(const std::string& path) {
+    DicBytes d(path);
+    auto e = d.Entries(3);
+    int32_t first = FirstFree(d);
+    if (e.size() < 3 || first < 0) return false;
+    d.Put(FreeLinkOffset(d, first), e[1].block, 4);
+    return d.Save();
+}
+
+// The first free block links to itself.
+inline bool FreeChainLoops(const std::string& path) {
+    DicBytes d(path);
+    int32_t first = FirstFree(d);
+    if (first < 0) return false;
+    d.Put(FreeLinkOffset(d, first), static_cast<uint32_t>(first), 4);
+    return d.Save();
+}
+
+// The header no longer names the first free block.
+inline bool FreeChainLost(const std::string& path) {
+    DicBytes d(path);
+    if (FirstFree(d) < 0) return false;
+    d.Put(188, 0xFFFFFFFFu, 4);
     return d.Save();
 }
 

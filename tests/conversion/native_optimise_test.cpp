@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -16,6 +18,11 @@ namespace {
 int64_t SizeOf(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::pair<std::u16string, std::u16string>> ReadAllNative(const std::u16string& path) {
@@ -82,6 +89,13 @@ TEST(NativeOptimise, KeepsEveryEntryAndShrinksAfterManyErasures) {
 
     int64_t after = SizeOf(file);
     EXPECT_LT(after * 2, before) << before << " -> " << after;
+    // Optimising the result again gives the same file.
+    std::string once = ReadFileBytes(file);
+    dic.reset(OpenNativeDic(path.c_str(), 3, 0, &error));
+    ASSERT_TRUE(dic) << error;
+    ASSERT_EQ(DicRepairBlocks(dic.get(), &log), 0);
+    ASSERT_EQ(dic->Close(), 0);
+    EXPECT_TRUE(ReadFileBytes(file) == once);
     EXPECT_EQ(ReadAllNative(path), left);
     {
         auto_Qarn q(new Qarn());

@@ -9,6 +9,7 @@
 #include "conversion/native_engine_qarn.h"
 #include "conversion/qarn2.h"
 #include "conversion_test_util.h"
+#include "foundation/file_io.h"
 #include "foundation/path_utils.h"
 #include "native_damage.h"
 
@@ -73,6 +74,16 @@ protected:
         dic->Close();
         *findings = hooks.text;
         return std::min(links, blocks);
+    }
+
+    // DicRepairBlocks over the file; its answer.
+    static int Optimise(const std::u16string& path) {
+        int error = 0;
+        std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path.c_str(), 3, 0, &error));
+        if (!dic) return -100 - error;
+        DicRepairRecord record;
+        int r = DicRepairBlocks(dic.get(), &record);
+        return dic->Close() == 0 ? r : -99;
     }
 
     TempFolder folder_;
@@ -154,12 +165,14 @@ struct DamageCase {
     const char* name;
     bool (*damage)(const std::string& path);
     const char* finding;
+    int lost;  // entries the optimisation cannot keep
 };
 
 const DamageCase kDamages[] = {
-    {"IndexKeysOutOfOrder", native_damage::SwapIndexKeys, "インデックスの順序が不正です"},
-    {"BlockUsedTwice", native_damage::UseBlockTwice, "使用ﾌﾞﾛｯｸが重複しています"},
-    {"RecordLengthPastTheBlock", native_damage::BreakRecordLength, "レコードが壊れています"},
+    {"IndexKeysOutOfOrder", native_damage::SwapIndexKeys, "インデックスの順序が不正です", 0},
+    {"BlockUsedTwice", native_damage::UseBlockTwice, "使用ﾌﾞﾛｯｸが重複しています", 0},
+    // The damaged record itself; the records behind it in its block stay.
+    {"RecordLengthPastTheBlock", native_damage::BreakRecordLength, "レコードが壊れています", 1},
 };
 
 class NativeDamage : public NativeQarn, public ::testing::WithParamInterface<DamageCase> {};
@@ -174,28 +187,87 @@ TEST_P(NativeDamage, TheChecksReportTheDamage) {
     EXPECT_NE(findings.find(GetParam().finding), std::string::npos) << findings;
 }
 
-TEST_P(NativeDamage, TheOptimisationKeepsEveryIntactEntry) {
+TEST_P(NativeDamage, TheOptimisationKeepsEveryIntactEntryAndASecondOneChangesNothing) {
     std::u16string path = folder_.File16("d.dic");
     std::vector<TestEntry> all = MakeMany(path, 3000);
     ASSERT_TRUE(GetParam().damage(folder_.File("d.dic")));
-    int error = 0;
-    std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path.c_str(), 3, 0, &error));
-    ASSERT_TRUE(dic) << error;
-    DicRepairRecord record;
-    ASSERT_EQ(DicRepairBlocks(dic.get(), &record), 0);
-    ASSERT_EQ(dic->Close(), 0);
+    ASSERT_EQ(Optimise(path), 0);
+    std::string once = ReadBytes(folder_.File("d.dic"));
     std::string findings;
     EXPECT_EQ(Check(path, &findings), 0) << findings;
+    EXPECT_TRUE(ReadBytes(folder_.File("d.dic")) == once) << "the check changed the file";
     std::vector<TestEntry> kept = ReadFile(kFormatQarn, path);
-    // Only the records of the broken block may be lost.
-    EXPECT_GT(kept.size(), all.size() * 9 / 10);
+    EXPECT_EQ(kept.size() + GetParam().lost, all.size());
     for (const TestEntry& e : kept) {
         int n = std::stoi(U16ToUtf8(e.word.substr(1)));
         EXPECT_EQ(e, all[n]);
     }
+    ASSERT_EQ(Optimise(path), 0);
+    std::string twice = ReadBytes(folder_.File("d.dic"));
+    size_t at = std::mismatch(once.begin(), once.end(), twice.begin(), twice.end()).first - once.begin();
+    EXPECT_TRUE(twice == once) << "a second optimisation changed the file at byte " << at << " of " << once.size()
+                               << " / " << twice.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NativeDamage, ::testing::ValuesIn(kDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FailedWriteCase {
+    const char* name;
+    bool damaged;   // records out of key order: the rewrite takes two passes
+    FileOp op;
+    int per_mille;  // the failing call, in thousandths of the calls of a whole run
+};
+
+const FailedWriteCase kFailedWrites[] = {
+    {"FirstWrite", false, FileOp::Write, 0},
+    {"MiddleWrite", false, FileOp::Write, 500},
+    {"Rename", false, FileOp::Rename, 0},
+    {"SecondPassWrite", true, FileOp::Write, 900},
+    {"RenameAfterTwoPasses", true, FileOp::Rename, 0},
+};
+
+class NativeFailedOptimise : public NativeQarn, public ::testing::WithParamInterface<FailedWriteCase> {};
+
+TEST_P(NativeFailedOptimise, LeavesTheFileAsItWasAndNoTemporaryFiles) {
+    const FailedWriteCase& c = GetParam();
+    std::u16string path = folder_.File16("f.dic");
+    MakeMany(path, 3000);
+    if (c.damaged) {
+        ASSERT_TRUE(native_damage::SwapIndexKeys(folder_.File("f.dic")));
+    }
+    std::string before = ReadBytes(folder_.File("f.dic"));
+    int64_t calls = 0;
+    {
+        // A whole run on a copy counts the calls.
+        std::u16string copy = folder_.File16("count.dic");
+        WriteBytes(folder_.File("count.dic"), before);
+        FaultInjectingFileIo counter;
+        ScopedFileIo scope(&counter);
+        ASSERT_EQ(Optimise(copy), 0);
+        calls = counter.Count(c.op);
+    }
+    ASSERT_GT(calls, 0);
+    {
+        FaultInjectingFileIo faults;
+        ScopedFileIo scope(&faults);
+        int error = 0;
+        std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path.c_str(), 3, 0, &error));
+        ASSERT_TRUE(dic) << error;
+        faults.Arm(c.op, 1 + calls * c.per_mille / 1000, ENOSPC, c.op == FileOp::Write);
+        DicRepairRecord record;
+        EXPECT_EQ(DicRepairBlocks(dic.get(), &record), -1);
+        EXPECT_TRUE(faults.Fired());
+        faults.Disarm();
+        dic->Close();
+    }
+    EXPECT_TRUE(ReadBytes(folder_.File("f.dic")) == before);
+    for (const char* left : {"f.dic.$$$", "f.dic.$$2", "f.dic.$$$-journal", "f.dic.$$2-journal", "f.dic-journal"}) {
+        EXPECT_FALSE(FileExists(folder_.File16(left).c_str())) << left;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, NativeFailedOptimise, ::testing::ValuesIn(kFailedWrites),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

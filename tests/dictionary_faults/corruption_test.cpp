@@ -74,7 +74,7 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
         {"index block count 0xFFFF", [](auto&, auto& b) { Put16(b, DicHeader::kIndexBlocks, 0xFFFF); }, {5, 31}, false},
         {"index block count 2", [](auto&, auto& b) { Put16(b, DicHeader::kIndexBlocks, 2); }, {5, 31}, false},
         {"index block count 0", [](auto&, auto& b) { Put16(b, DicHeader::kIndexBlocks, 0); }, {0}, false},
-        {"extended header size past the file", [](auto&, auto& b) { Put32(b, DicHeader::kExtHeaderSize, 0x7FFFFC00); }, {0}, false},
+        {"extended header size past the file", [](auto&, auto& b) { Put32(b, DicHeader::kExtHeaderSize, 0x7FFFFC00); }, {5}, false},
         {"extended header size 0", [](auto&, auto& b) { Put32(b, DicHeader::kExtHeaderSize, 0); }, {5, 31}, false},
         {"extended header item length past the area", [](auto& s, auto& b) { Put16(b, s.ext_start, 0xFFF0); }, {0}, true},
         {"data block count 1", [](auto&, auto& b) { Put32(b, DicHeader::kDataBlocks, 1); }, {31}, false},
@@ -85,15 +85,15 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
         {"free head on a data block", [](auto&, auto& b) { Put32(b, DicHeader::kFirstFree, 0); }, {0}, true},
         {"free head -7", [](auto&, auto& b) { Put32(b, DicHeader::kFirstFree, static_cast<uint32_t>(-7)); }, {0}, true},
         {"free block names itself",
-         [](auto& s, auto& b) { Put32(b, s.BlockOffset(s.first_free) + 2, s.first_free); }, {31}, true, false},
+         [](auto& s, auto& b) { Put32(b, s.BlockOffset(s.first_free) + 2, s.first_free); }, {31}, true},
         {"free blocks in a cycle",
-         [free_link](auto& s, auto& b) { Put32(b, free_link + s.block_size, s.first_free); }, {31}, true, false},
+         [free_link](auto& s, auto& b) { Put32(b, free_link + s.block_size, s.first_free); }, {31}, true},
         {"free cycle under a huge data block count",
          [free_link](auto& s, auto& b) {
              Put32(b, free_link + s.block_size, s.first_free);
              Put32(b, DicHeader::kDataBlocks, 0x7FFFFFFF);
          },
-         {31}, true, false},
+         {31}, true},
         // Index keys and block numbers.
         {"index key not the block's first key", [e1](auto&, auto& b) { b[e1 + 2] = 'b'; }, {31}, false},
         {"index keys out of order", [e1](auto&, auto& b) { b[e1 + 2] = 0x7F; }, {31}, false},
@@ -111,7 +111,7 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
         // Data blocks and records.
         {"count word 0x7FFF", [](auto& s, auto& b) { Put16(b, s.BlockOffset(s.index_blocks[1]), 0x7FFF); }, {31}, false},
         {"count word long form on a normal block",
-         [](auto& s, auto& b) { Put16(b, s.BlockOffset(s.index_blocks[1]), 0x8001); }, {31}, false, false},
+         [](auto& s, auto& b) { Put16(b, s.BlockOffset(s.index_blocks[1]), 0x8001); }, {31}, false},
         {"record length 0xFFFF", [](auto& s, auto& b) { Put16(b, s.BlockOffset(s.index_blocks[1]) + 2, 0xFFFF); }, {31}, false},
         {"record length 0", [](auto& s, auto& b) { Put16(b, s.BlockOffset(s.index_blocks[1]) + 2, 0); }, {31}, false, false},
         {"record length cut by 3", [](auto& s, auto& b) {
@@ -127,13 +127,13 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
              std::fill(b.begin() + static_cast<long>(at) + 4, b.begin() + static_cast<long>(at + 4 + n), 'k');
          },
          {31}, false},
-        {"long-form length huge", [](auto& s, auto& b) { Put32(b, s.BlockOffset(LongBlock(s)) + 2, 0xFFFFFFF0); }, {31}, false, false},
+        {"long-form length huge", [](auto& s, auto& b) { Put32(b, s.BlockOffset(LongBlock(s)) + 2, 0xFFFFFFF0); }, {31}, false},
         {"long-form key without its NUL",
          [](auto& s, auto& b) {
              uint64_t at = s.BlockOffset(LongBlock(s));
              std::fill(b.begin() + static_cast<long>(at) + 8, b.begin() + static_cast<long>(at + s.BlockBytes(LongBlock(s))), 'k');
          },
-         {31}, false, false},
+         {31}, false},
         // Compressed objects: the entry loses the object, nothing else.
         {"rc1 stream length huge", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 12, 0x7FFFFFFF); }, {0}, false},
         {"rc1 coded total past the field", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 8, 0xFFFF); }, {0}, false},
@@ -168,11 +168,9 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
             TimeBound bound(20);
             q = WalkQarn(ScratchFolder::Wide(path).c_str());
         }
-        // The dictionary object answers as the layers do, except where its
-        // read-only walk checks less: it does not load the free chain, takes
-        // a block whose first length is 0 for an empty one, and walks a
-        // long-form block by its index key. There it answers the same error
-        // or none.
+        // The dictionary object answers as the layers do, except that it
+        // takes a block whose first length is 0 for an empty one: there it
+        // answers the same error or none.
         if (d.object_same) {
             EXPECT_EQ(q.error, w.error) << "object error";
         } else {
@@ -180,6 +178,9 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
         }
         if (d.all_records && q.error == 0) {
             EXPECT_EQ(q.records, s.records);
+        }
+        if (q.error == 0) {
+            EXPECT_EQ(static_cast<size_t>(q.backward_records), q.records.size());
         }
     }
 }

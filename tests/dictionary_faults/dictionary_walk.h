@@ -61,6 +61,7 @@ private:
         if (file_.OpenReadOnly(path_.c_str()) != 0) return error_;
         if (int e = header_.ReadFrom(file_)) return e;
         if (int e = header_.Validate(DicHeader::kKindQarn, true)) return e;
+        if (int e = header_.CheckAreasStart(file_.Size())) return e;
         THeaderArray ext;
         if (int e = ext.Load(file_, header_.HeaderSize(), header_.ExtHeaderSize())) return e;
         out->ext_items = ext.Count();

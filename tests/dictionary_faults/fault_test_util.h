@@ -35,10 +35,17 @@ public:
     ~TimeBound() { alarm(0); }
 };
 
+// In memory where the system has a memory file system: the tables flush
+// the disk thousands of times, and what they test does not need a disk.
 class ScratchFolder {
 public:
     ScratchFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "qarn-faults-XXXXXX").string();
+        std::error_code ec;
+        std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0
+                ? std::filesystem::path("/dev/shm")
+                : std::filesystem::temp_directory_path();
+        std::string tmpl = (base / "qarn-faults-XXXXXX").string();
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back(0);
         path_ = mkdtemp(buf.data());

@@ -1,12 +1,14 @@
 // A scripted editing session over the dictionary object with the file
 // interface failing: for each operation (create, record, a long record,
-// update, erase, rename, extended-header write, close) the Nth read, write,
-// seek, flush or rename fails with EIO (and writes and flushes with ENOSPC),
-// for every N the operation reaches. A call that fails answers -1 with an
-// engine error and one that answers success has made its change; the
-// object still answers (or says it is closed), and the file reopens holding
-// either the state before the operation or the state after it, never
-// anything in between.
+// update, erase, rename, extended-header writes, optimise, close) the Nth
+// read, write, seek, flush, truncation or rename fails with EIO and with
+// ENOSPC, for every N the operation reaches; the session runs with the
+// default commits and with durable ones (which flush). A call that fails
+// answers -1 with an engine error and one that answers success has made its
+// change; the object still answers (or says it is closed), and the file
+// reopens holding either the state before the operation or the state after
+// it, never anything in between. The converter's check then finds nothing,
+// its repair keeps every entry, and a second repair gives the same bytes.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include <map>
 #include <set>
 
+#include "check_repair.h"
 #include "dictionary/qarn.h"
 #include "fault_test_util.h"
 #include "foundation/debug_trace.h"
@@ -27,10 +30,12 @@ using Words = std::map<std::u16string, std::u16string>;
 
 struct Step {
     const char* name;
-    // Runs the operation; answers its success.
+    // Runs the operation on the open object, or on the closed file when
+    // it needs the file to itself; answers its success.
     std::function<bool(Qarn&)> run;
     // What the dictionary holds once it succeeded.
     std::function<void(Words&)> effect;
+    std::function<bool(const std::u16string&)> run_on_file = nullptr;
 };
 
 std::u16string Large(const std::u16string& text) {
@@ -70,6 +75,12 @@ const std::vector<Step>& Session() {
              return q.SetExtHeaderRaw("note", filler.c_str());
          },
          [](Words&) {}},
+        // Frees the blocks of the large record: the free space is compacted.
+        {"erase long", [](Qarn& q) { return q.Erase(u"large") == 0; }, [](Words& w) { w.erase(u"large"); }},
+        // The area shrinks again: the index takes its block back and the
+        // free space at the end of the file is cut off.
+        {"extended header shrink", [](Qarn& q) { return q.SetExtHeaderRaw("note", "short"); }, [](Words&) {}},
+        {"optimise", nullptr, [](Words&) {}, [](const std::u16string& path) { return RepairFile(path) == 0; }},
     };
     return steps;
 }
@@ -80,13 +91,25 @@ struct Failure {
     int error;
 };
 const Failure kFailures[] = {
-    {FileOp::Read, EIO},   {FileOp::Write, EIO},  {FileOp::Write, ENOSPC}, {FileOp::Seek, EIO},
-    {FileOp::Flush, EIO},  {FileOp::Flush, ENOSPC}, {FileOp::Rename, EIO}, {FileOp::Truncate, EIO},
+    {FileOp::Read, EIO},      {FileOp::Read, ENOSPC},  {FileOp::Write, EIO},    {FileOp::Write, ENOSPC},
+    {FileOp::Seek, EIO},      {FileOp::Seek, ENOSPC},  {FileOp::Flush, EIO},    {FileOp::Flush, ENOSPC},
+    {FileOp::Truncate, EIO},  {FileOp::Truncate, ENOSPC}, {FileOp::Rename, EIO}, {FileOp::Rename, ENOSPC},
 };
+const char* OpName(FileOp op) {
+    switch (op) {
+    case FileOp::Read: return "read";
+    case FileOp::Write: return "write";
+    case FileOp::Seek: return "seek";
+    case FileOp::Flush: return "flush";
+    case FileOp::Truncate: return "truncate";
+    case FileOp::Rename: return "rename";
+    default: return "other";
+    }
+}
 
 const std::set<int> kIoErrors = {4, 5, 6};
 
-class IoFaultSession : public ::testing::Test {
+class IoFaultSession : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         SetDebugTraceSink(nullptr);
@@ -100,6 +123,7 @@ protected:
         std::filesystem::remove(path_ + "-journal");
         Qarn q;
         EXPECT_EQ(q.Create(wide_.c_str(), u"Session", 0, DicHeader::kTypeKeyCoding, 0), 0) << q.error();
+        q.SetDurableCommits(durable());
         words->clear();
         for (int i = 0; i < 60; ++i) {
             std::u16string word = u"word0";
@@ -109,24 +133,45 @@ protected:
             (*words)[word] = u"meaning of " + word;
         }
         for (size_t i = 0; i < done; ++i) {
+            if (!Session()[i].run) continue;  // nothing an open object does
             EXPECT_TRUE(Session()[i].run(q)) << Session()[i].name;
             Session()[i].effect(*words);
         }
         q.Close();
         return ReadBytes(path_);
     }
+    bool durable() const { return GetParam(); }
 
     void Restore(const std::vector<uint8_t>& bytes) {
         std::filesystem::remove(path_ + "-journal");
         WriteBytes(path_, bytes);
     }
 
-    // The file reopens and holds one of the two states.
+    // The file reopens and holds one of the two states, without a
+    // temporary file of the optimisation left beside it; the check finds
+    // it sound, and the repair keeps its words and repeats byte for byte.
     void ExpectWhole(const Words& before, const Words& after, const std::string& what) {
         QarnWalkOutcome w = WalkQarn(wide_.c_str());
         ASSERT_EQ(w.error, 0) << what;
         EXPECT_TRUE(w.words == before || w.words == after) << what << ": " << w.words.size() << " words, " << w.records.size() << " records";
+        EXPECT_FALSE(std::filesystem::exists(path_ + ".$$$")) << what;
+        EXPECT_FALSE(std::filesystem::exists(path_ + ".$$$-journal")) << what;
         ++reopened_;
+        // Check and repair answer by the bytes alone: each distinct file a
+        // failure leaves is checked and repaired once.
+        if (!verified_.insert(ImageHash(ReadBytes(path_))).second) return;
+        EXPECT_EQ(CheckFile(wide_), CheckAnswer::kSound) << what;
+        std::string copy = dir_.File("repaired.dic");
+        std::u16string wide_copy = ScratchFolder::Wide(copy);
+        WriteBytes(copy, ReadBytes(path_));
+        ASSERT_EQ(RepairFile(wide_copy), 0) << what;
+        std::vector<uint8_t> once = ReadBytes(copy);
+        QarnWalkOutcome r = WalkQarn(wide_copy.c_str());
+        EXPECT_EQ(r.error, 0) << what;
+        EXPECT_TRUE(r.words == w.words) << what << ": repair kept " << r.words.size() << " of " << w.words.size();
+        ASSERT_EQ(RepairFile(wide_copy), 0) << what;
+        EXPECT_TRUE(ReadBytes(copy) == once) << what << ": a second repair changed the file";
+        ++repaired_;
     }
 
     ScratchFolder dir_;
@@ -134,7 +179,25 @@ protected:
     std::u16string wide_;
     int points_ = 0;
     int reopened_ = 0;
-    std::map<FileOp, int> by_kind_;
+    int repaired_ = 0;  // distinct files checked and repaired twice
+    std::set<uint64_t> verified_;
+    static uint64_t ImageHash(const std::vector<uint8_t>& bytes) {
+        uint64_t h = 1469598103934665603ULL;
+        for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ULL;
+        return h ^ bytes.size();
+    }
+    std::map<std::pair<FileOp, int>, int> by_kind_;
+
+    void Report(const char* title) const {
+        std::printf("%s (%s commits): %d points, %d reopened, %d distinct files checked and repaired twice\n", title,
+                    GetParam() ? "durable" : "default", points_, reopened_, repaired_);
+        for (const auto& [kind, n] : by_kind_)
+            std::printf("  %-8s %-6s %d\n", OpName(kind.first), kind.second == EIO ? "EIO" : "ENOSPC", n);
+    }
+    void Count(const Failure& f) {
+        ++points_;
+        ++by_kind_[{f.op, f.error}];
+    }
 };
 
 // Calls of each kind an action makes when nothing fails.
@@ -148,7 +211,7 @@ std::map<FileOp, int64_t> Reach(FaultInjectingFileIo& io, F&& action) {
     return n;
 }
 
-TEST_F(IoFaultSession, EveryFailingCallOfEveryStepLeavesAWholeFile) {
+TEST_P(IoFaultSession, EveryFailingCallOfEveryStepLeavesAWholeFile) {
     FaultInjectingFileIo io;
     ScopedFileIo scope(&io);
     TimeBound bound(240);
@@ -160,29 +223,48 @@ TEST_F(IoFaultSession, EveryFailingCallOfEveryStepLeavesAWholeFile) {
         step.effect(after);
 
         std::map<FileOp, int64_t> reach;
+        if (step.run_on_file) {
+            Restore(image);
+            reach = Reach(io, [&] { ASSERT_TRUE(step.run_on_file(wide_)) << step.name; });
+            for (const Failure& f : kFailures) {
+                for (int64_t n = 1; n <= reach[f.op]; ++n) {
+                    std::string what = std::string(step.name) + " " + OpName(f.op) + " errno " +
+                                       std::to_string(f.error) + " call " + std::to_string(n);
+                    Restore(image);
+                    io.ResetCounts();
+                    io.Arm(f.op, n, f.error);
+                    bool ok = step.run_on_file(wide_);
+                    io.Disarm();
+                    Count(f);
+                    ExpectWhole(ok ? after : before, after, what);
+                }
+            }
+            continue;
+        }
         {
             Restore(image);
             Qarn q;
             ASSERT_EQ(q.Open(wide_.c_str(), QarnBase::kReadWrite), 0);
+            q.SetDurableCommits(durable());
             reach = Reach(io, [&] { ASSERT_TRUE(step.run(q)) << step.name; });
             q.Close();
         }
         for (const Failure& f : kFailures) {
             for (int64_t n = 1; n <= reach[f.op]; ++n) {
-                std::string what = std::string(step.name) + " op " + std::to_string(int(f.op)) + " errno " +
+                std::string what = std::string(step.name) + " " + OpName(f.op) + " errno " +
                                    std::to_string(f.error) + " call " + std::to_string(n);
                 Restore(image);
                 bool ok = false;
                 {
                     Qarn q;
                     ASSERT_EQ(q.Open(wide_.c_str(), QarnBase::kReadWrite), 0) << what;
+                    q.SetDurableCommits(durable());
                     io.ResetCounts();
                     io.Arm(f.op, n, f.error);
                     ok = step.run(q);
                     bool fired = io.Fired();
                     io.Disarm();
-                    ++points_;
-                    ++by_kind_[f.op];
+                    Count(f);
                     if (fired && !ok) {
                         EXPECT_TRUE(kIoErrors.count(q.error())) << what << ": error " << q.error();
                     }
@@ -196,20 +278,24 @@ TEST_F(IoFaultSession, EveryFailingCallOfEveryStepLeavesAWholeFile) {
             }
         }
     }
-    std::printf("I/O failure points tried: %d (read %d, write %d, seek %d, flush %d, truncate %d, rename %d)\n",
-                points_, by_kind_[FileOp::Read], by_kind_[FileOp::Write], by_kind_[FileOp::Seek],
-                by_kind_[FileOp::Flush], by_kind_[FileOp::Truncate], by_kind_[FileOp::Rename]);
+    Report("I/O failure points of the session");
     EXPECT_EQ(reopened_, points_);
+    EXPECT_EQ(repaired_, static_cast<int>(verified_.size()));
+    // Every kind of failure was really tried.
+    for (const Failure& f : kFailures) {
+        if (f.op == FileOp::Flush && !durable()) continue;  // only the optimisation flushes then
+        EXPECT_GT((by_kind_[{f.op, f.error}]), 0) << OpName(f.op);
+    }
 }
 
 // Create and close have no open object before or after them.
-TEST_F(IoFaultSession, FailingCreateAndCloseLeaveNoHalfDictionary) {
+TEST_P(IoFaultSession, FailingCreateAndCloseLeaveNoHalfDictionary) {
     FaultInjectingFileIo io;
     ScopedFileIo scope(&io);
     TimeBound bound(120);
-    int points = 0;
     auto create = [&] {
         Qarn q;
+        q.SetDurableCommits(durable());
         bool ok = q.Create(wide_.c_str(), u"T", 0, DicHeader::kTypeKeyCoding, 0) == 0;
         int error = q.error();
         q.Close();
@@ -219,7 +305,8 @@ TEST_F(IoFaultSession, FailingCreateAndCloseLeaveNoHalfDictionary) {
     std::map<FileOp, int64_t> reach = Reach(io, [&] { ASSERT_TRUE(create().first); });
     for (const Failure& f : kFailures)
         for (int64_t n = 1; n <= reach[f.op]; ++n) {
-            std::string what = "create op " + std::to_string(int(f.op)) + " call " + std::to_string(n);
+            std::string what = std::string("create ") + OpName(f.op) + " errno " + std::to_string(f.error) +
+                               " call " + std::to_string(n);
             std::filesystem::remove(path_);
             std::filesystem::remove(path_ + "-journal");
             io.ResetCounts();
@@ -227,7 +314,7 @@ TEST_F(IoFaultSession, FailingCreateAndCloseLeaveNoHalfDictionary) {
             auto [ok, error] = create();
             bool fired = io.Fired();
             io.Disarm();
-            ++points;
+            Count(f);
             if (fired && !ok) {
                 EXPECT_TRUE(kIoErrors.count(error)) << what << ": error " << error;
             }
@@ -239,7 +326,8 @@ TEST_F(IoFaultSession, FailingCreateAndCloseLeaveNoHalfDictionary) {
             }
         }
 
-    // Close after a change: the change is in the file or the file is as before.
+    // Close after a change kept in memory (no write-through): the change is
+    // in the file or the file is as before.
     Words before;
     std::vector<uint8_t> image = Baseline(0, &before);
     Words after = before;
@@ -248,27 +336,35 @@ TEST_F(IoFaultSession, FailingCreateAndCloseLeaveNoHalfDictionary) {
         Restore(image);
         Qarn q;
         ASSERT_EQ(q.Open(wide_.c_str(), QarnBase::kReadWrite), 0);
+        q.SetDurableCommits(durable());
+        q.SetFastMode(false, true);
         ASSERT_TRUE(Put(q, u"closing", u"c"));
         reach = Reach(io, [&] { q.Close(); });
     }
     for (const Failure& f : kFailures)
         for (int64_t n = 1; n <= reach[f.op]; ++n) {
-            std::string what = "close op " + std::to_string(int(f.op)) + " call " + std::to_string(n);
+            std::string what = std::string("close ") + OpName(f.op) + " errno " + std::to_string(f.error) +
+                               " call " + std::to_string(n);
             Restore(image);
             {
                 Qarn q;
                 ASSERT_EQ(q.Open(wide_.c_str(), QarnBase::kReadWrite), 0);
+                q.SetDurableCommits(durable());
+                q.SetFastMode(false, true);
                 ASSERT_TRUE(Put(q, u"closing", u"c"));
                 io.ResetCounts();
                 io.Arm(f.op, n, f.error);
                 q.Close();
                 io.Disarm();
-                ++points;
+                Count(f);
                 EXPECT_FALSE(q.IsOpen()) << what;
             }
             ExpectWhole(before, after, what);
         }
-    std::printf("I/O failure points tried in create and close: %d\n", points);
+    Report("I/O failure points of create and close");
 }
+
+INSTANTIATE_TEST_SUITE_P(Commits, IoFaultSession, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Durable" : "Default"; });
 
 }  // namespace

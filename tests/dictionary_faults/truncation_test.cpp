@@ -34,9 +34,9 @@ TEST(DictionaryTruncation, EveryCutGivesAnErrorOrTheIntactPart) {
         {"inside the banner", 60, 19},
         {"inside the header-size field", 151, 19},
         {"last byte of the header", 1023, 19},
-        {"right after the header", 1024, -1},
+        {"right after the header", 1024, 5},  // the extended header starts at the end
         {"inside the extended header", s.ext_start + 40, -1},
-        {"end of the extended header", s.index_start, -1},
+        {"end of the extended header", s.index_start, 5},  // so does the index
         {"inside the first index entry", s.index_start + 3, -1},
         {"middle of the index block", s.index_start + s.block_size / 2, -1},
         {"start of the data area", s.data_start, -1},

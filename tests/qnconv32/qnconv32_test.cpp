@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 // GCC 12 warns inside <regex> under the sanitizers (a false "may be used
 // uninitialized" in std::function); the warning is the library's.
@@ -253,10 +254,20 @@ TEST_F(Qnconv32Files, OptimizingKeepsEveryEntry) {
     ASSERT_EQ(Run({"-o", "good.dic"}).code, 0);
     ASSERT_EQ(Run({"-c", "good.dic", "back.txt"}).code, 0);
     EXPECT_EQ(Slurp(dir_ + "/back.txt"), Slurp(dir_ + "/many.txt"));
-    // A damaged record is dropped with its block's rest; the result checks
-    // healthy.
+    // Optimising the result again changes nothing.
+    std::string once = Slurp(dir_ + "/good.dic");
+    ASSERT_EQ(Run({"-o", "good.dic"}).code, 0);
+    EXPECT_TRUE(Slurp(dir_ + "/good.dic") == once);
+    // Only the damaged record is dropped, the rest of its block stays; the
+    // result checks healthy.
     ASSERT_EQ(Run({"-o", "badlen.dic"}).code, 0);
     EXPECT_EQ(Run({"-k", "badlen.dic"}).code, 0);
+    ASSERT_EQ(Run({"-c", "badlen.dic", "kept.txt"}).code, 0);
+    std::string many = Slurp(dir_ + "/many.txt");
+    std::string kept = Slurp(dir_ + "/kept.txt");
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 2999);
+    for (size_t at = 0, end; (end = kept.find('\n', at)) != std::string::npos; at = end + 1)
+        EXPECT_NE(many.find(kept.substr(at, end - at + 1)), std::string::npos) << kept.substr(at, end - at);
 }
 
 TEST_F(Qnconv32Files, LongConversionsReportProgressWithGroupedCounts) {

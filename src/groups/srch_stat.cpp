@@ -1,0 +1,77 @@
+#include "groups/srch_stat.h"
+
+#include <chrono>
+
+namespace {
+
+void ApplyIgnoreCase(QarnRegExp* chain, uint32_t mode) {
+    if (!chain || !(mode & kSearchIgnoreCase)) return;
+    for (GenericRexp* link = chain; link; link = link->NextLink()) link->SetOption(GenericRexp::kIgnoreCase, true);
+}
+
+bool CompileLinks(QarnRegExp* chain, int* error) {
+    for (GenericRexp* link = chain; link; link = link->NextLink()) {
+        if (!link->Compile(link->Pattern().c_str())) {
+            *error = link->GetError();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void SrchStat::Set(uint32_t kind_, const char16_t* text_, uint32_t mode_, const DicSet& targets_, int levelMin_,
+                   int levelMax_, int markFilter_) {
+    state = 0;
+    kind = kind_;
+    text = text_;
+    mode = mode_;
+    targets = targets_;
+    levelMin = levelMin_;
+    levelMax = levelMax_;
+    markFilter = markFilter_;
+    ClearSecond();
+}
+
+void SrchStat::SetRegExp(std::unique_ptr<QarnRegExp> expression) {
+    regExp = std::move(expression);
+    emphasise = true;
+    if (!regExp) {
+        mode &= ~kSearchRegExp;
+        return;
+    }
+    ApplyIgnoreCase(regExp.get(), mode);
+}
+
+void SrchStat::SetSecond(const char16_t* text_, uint32_t mode_, std::unique_ptr<QarnRegExp> expression) {
+    text2 = text_;
+    mode2 = mode_;
+    regExp2 = std::move(expression);
+    emphasise2 = true;
+    if (!regExp2) {
+        mode2 &= ~kSearchRegExp;
+        return;
+    }
+    ApplyIgnoreCase(regExp2.get(), mode2);
+}
+
+bool SrchStat::UsesRegExp() const {
+    return (regExp && (mode & kSearchRegExp)) || (regExp2 && (mode2 & kSearchRegExp));
+}
+
+bool SrchStat::RegExpReady() const { return regExp && regExp->IsLoaded(); }
+
+bool SrchStat::CompileRegExp() {
+    if (regExp && (mode & kSearchRegExp) && !CompileLinks(regExp.get(), &regExpError)) return false;
+    if (regExp2 && (mode2 & kSearchRegExp) && !CompileLinks(regExp2.get(), &regExpError)) return false;
+    return true;
+}
+
+void SrchStat::Start(bool backward_) {
+    state = (state | kRunning | (backward_ ? kBackward : kForward)) & ~kPaused;
+    backward = backward_;
+    startClock = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now().time_since_epoch())
+                     .count();
+}
