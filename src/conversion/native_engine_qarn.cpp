@@ -202,10 +202,23 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool repair) {
     q_->FlushLayers();
     HQarnData* data = q_->data();
     HQarnIndex* index = q_->index();
-    const uint32_t total = data->data_blocks();
+    // The blocks the file holds bound the walk: a damaged count past them
+    // is a fault, never a size to allocate or to walk.
+    uint32_t total = data->data_blocks();
+    bool fault = false;
+    int64_t size = q_->file().Size();
+    if (size >= 0) {
+        uint64_t start = data->data_start();
+        uint64_t held = static_cast<uint64_t>(size) > start ? (static_cast<uint64_t>(size) - start) / data->block_size() : 0;
+        if (total > held) {
+            Printf(hooks, "\nFatal:データブロック数がファイルを超えています header:[%u] file:[%llu]\n", total,
+                   static_cast<unsigned long long>(held));
+            total = static_cast<uint32_t>(held);
+            fault = true;
+        }
+    }
     // 0 unseen, 1 free, 2 used.
     std::vector<uint8_t> state(total, 0);
-    bool fault = false;
 
     hooks->Print("Checking block links...\n");
     hooks->ProgressStart();
@@ -362,6 +375,11 @@ int QarnNativeFile::CheckBlocks(DicCheckHooks* hooks) {
     uint32_t counted = q_->data()->record_count();
     if (!fault && counted != records) {
         Printf(hooks, "\nFatal:レコード数が一致していません header:[%u] blocks:[%u]\n", counted, records);
+        fault = true;
+    }
+    uint32_t entries = q_->header()->IndexEntries();
+    if (!fault && entries != static_cast<uint32_t>(index->Count())) {
+        Printf(hooks, "\nFatal:インデックス数が一致していません header:[%u] index:[%d]\n", entries, index->Count());
         fault = true;
     }
     hooks->Print("\n");

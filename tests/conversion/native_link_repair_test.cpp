@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,8 @@
 
 #include "conversion/native_engine_qarn.h"
 #include "dictionary/kstr.h"
+#include "foundation/file_io.h"
+#include "foundation/path_utils.h"
 #include "dictionary/qarn.h"
 #include "dictionary/qarn_index.h"
 #include "native_damage.h"
@@ -45,7 +48,7 @@ const LinkDamageCase kLinkDamages[] = {
     {"FreeChainLost", native_damage::FreeChainLost, "リンクされていない空きブロックです", false},
 };
 
-class NativeLinkRepair : public ::testing::TestWithParam<LinkDamageCase> {
+class NativeLinkRepairBase : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = GetNativeDicEngine();
@@ -115,6 +118,8 @@ protected:
     std::u16string path_;
 };
 
+class NativeLinkRepair : public NativeLinkRepairBase, public ::testing::WithParamInterface<LinkDamageCase> {};
+
 TEST_P(NativeLinkRepair, TheRepairingCheckMendsTheLinksAndKeepsEveryEntry) {
     const LinkDamageCase& c = GetParam();
     Entries left = MakeWithHoles();
@@ -167,5 +172,52 @@ TEST_P(NativeLinkRepair, ADictionaryOpenedReadOnlyIsNotChanged) {
     dic->Close();
     EXPECT_TRUE(native_damage::DicBytes(file_).bytes() == before.bytes());
 }
+
+// A disk that stops reading part-way through the check or the repair: the
+// dictionary is left as it was (after the roll-back of an unfinished change
+// at its next open), or wholly repaired when only reads after the repair's
+// commit failed.
+class NativeLinkRepairReadFailure : public NativeLinkRepairBase, public ::testing::WithParamInterface<int> {
+protected:
+    // The reads a repairing check makes after the open (0: none failed).
+    int64_t Repair(int64_t fail_at) {
+        FaultInjectingFileIo io;
+        ScopedFileIo scope(&io);
+        int error = 0;
+        std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path_.c_str(), 3, 0, &error));
+        EXPECT_TRUE(dic) << error;
+        if (!dic) return 0;
+        io.ResetCounts();
+        if (fail_at > 0) io.Arm(FileOp::Read, fail_at, EIO, true);
+        Collect hooks;
+        DicCheckLinks(dic.get(), &hooks, true);
+        int64_t reads = io.Count(FileOp::Read);
+        EXPECT_TRUE(fail_at == 0 || io.Fired());
+        io.Disarm();
+        dic->Close();
+        return reads;
+    }
+};
+
+TEST_P(NativeLinkRepairReadFailure, LeavesTheDictionaryAsItWasOrWhollyRepaired) {
+    MakeWithHoles();
+    ASSERT_TRUE(native_damage::UseBlockTwiceAndBreakTheOther(file_));
+    std::string damaged = native_damage::DicBytes(file_).bytes();
+    int64_t reads = Repair(0);
+    ASSERT_GT(reads, 10);
+    std::string repaired = native_damage::DicBytes(file_).bytes();
+    ASSERT_FALSE(repaired == damaged);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << damaged;
+    Repair(1 + reads * GetParam() / 1000);
+    {
+        auto_Qarn q(new Qarn());
+        ASSERT_EQ(q->Open(path_.c_str(), QarnBase::kReadWrite), 0);  // rolls an unfinished repair back
+        q->Close();
+    }
+    std::string now = native_damage::DicBytes(file_).bytes();
+    EXPECT_TRUE(now == damaged || now == repaired);
+}
+
+INSTANTIATE_TEST_SUITE_P(PerMille, NativeLinkRepairReadFailure, ::testing::Values(100, 500, 800, 950, 999));
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "dic_test_util.h"
 #include "dictionary/dic_header.h"
+#include "foundation/file_io.h"
 #include "foundation/md5.h"
 
 namespace {
@@ -411,6 +412,32 @@ TEST_F(QarnTest, LeftoverJournalIsRolledBack) {
     EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
     Japa read;
     EXPECT_EQ(q.FindWord(u"a", &read), 1);
+}
+
+TEST_F(QarnTest, AJournalTheDiskCannotReadStaysForTheNextTry) {
+    std::u16string path = NewDic();
+    std::string file = tmp.File("d.dic");
+    std::vector<uint8_t> good = ReadFile(file);
+    {
+        RollbackJournal journal;
+        FileBuf f;
+        ASSERT_EQ(f.OpenReadWrite(path.c_str()), 0);
+        journal.Attach(f.path());
+        f.set_journal(&journal);
+        std::vector<uint8_t> junk(3000, 0xEE);
+        ASSERT_EQ(f.WriteAt(100, junk.data(), static_cast<uint32_t>(junk.size())), 3000);
+        f.Close();
+    }
+    {
+        FaultInjectingFileIo faults;
+        ScopedFileIo scope(&faults);
+        faults.Arm(FileOp::Read, 1, EIO, true);
+        EXPECT_EQ(RollbackJournal::Recover(file), -1);
+    }
+    ASSERT_TRUE(std::filesystem::exists(file + "-journal"));
+    EXPECT_EQ(RollbackJournal::Recover(file), 0);
+    EXPECT_EQ(ReadFile(file), good);
+    EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 
+#include "check_repair.h"
 #include "fault_test_util.h"
 #include "foundation/debug_trace.h"
 #include "qarn_walk.h"
@@ -23,6 +24,7 @@ struct Damage {
     std::set<int> errors;   // any of these; 0 means the file still reads
     bool all_records;       // with error 0: every entry reads unchanged
     bool object_same = true;  // the dictionary object answers the same error
+    bool check_finds = true;  // the converter's check reports it
 };
 
 void Put16(std::vector<uint8_t>& b, uint64_t at, uint32_t v) { WriteLE16(b.data() + at, v); }
@@ -45,6 +47,85 @@ uint32_t LongBlock(const SampleImage& s) {
     for (uint32_t b : s.index_blocks)
         if (s.CountWord(b) & 0x8000) return b;
     return 0;
+}
+
+// Where each entry of the sample is stored: the bytes of its data block
+// and of its index entry.
+struct Placement {
+    uint64_t block_from, block_to, entry_from, entry_to;
+};
+std::vector<Placement> Placements(const SampleImage& s) {
+    std::vector<Placement> out;
+    for (size_t i = 0; i < s.index_blocks.size(); ++i) {
+        uint32_t block = s.index_blocks[i];
+        uint64_t at = s.BlockOffset(block);
+        uint64_t entry_to = i + 1 < s.index_entry_offsets.size() ? s.index_entry_offsets[i + 1]
+                                                                   : s.index_entry_offsets[i] + 3;
+        Placement p{at, at + s.BlockBytes(block), s.index_entry_offsets[i], entry_to};
+        BlockRecordWalker walk(s.bytes.data() + at, s.BlockBytes(block));
+        RecordView r;
+        if (s.CountWord(block) & kLongFormFlag) {
+            out.push_back(p);
+            continue;
+        }
+        while (walk.Next(&r) == 1) out.push_back(p);
+    }
+    return out;
+}
+
+// The header fields that place the areas and bound the reads.
+bool LayoutChanged(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    for (size_t at : {size_t{DicHeader::kBlockSize}, size_t{DicHeader::kIndexBlocks}, size_t{DicHeader::kHeaderSize}})
+        if (ReadLE16(a.data() + at) != ReadLE16(b.data() + at)) return true;
+    for (size_t at : {size_t{DicHeader::kExtHeaderSize}, size_t{DicHeader::kDataBlocks}})
+        if (ReadLE32(a.data() + at) != ReadLE32(b.data() + at)) return true;
+    return a[DicHeader::kIndexWidth] != b[DicHeader::kIndexWidth];
+}
+
+// The converter's check reports the damage (or the file does not open);
+// its repair keeps every entry whose block and index entry the damage left
+// alone, and a second repair gives the same bytes. A file the object
+// refuses stays as it is.
+// Answers the intact entries the repair had to keep, -1 when it was refused.
+int CheckAndRepair(const SampleImage& s, const std::vector<uint8_t>& damaged, const ScratchFolder& dir,
+                   const char* what, bool check_finds) {
+    SCOPED_TRACE("check and repair");
+    std::string path = dir.File("repair.dic");
+    std::u16string wide = ScratchFolder::Wide(path);
+    WriteBytes(path, damaged);
+    TimeBound bound(20);
+    if (check_finds) {
+        EXPECT_NE(CheckFile(wide), CheckAnswer::kSound);
+    }
+    int repaired = RepairFile(wide);
+    if (repaired != 0) {
+        EXPECT_EQ(ReadBytes(path), damaged) << "a refused repair changed the file";
+        return -1;
+    }
+    std::vector<uint8_t> once = ReadBytes(path);
+    QarnWalkOutcome r = WalkQarn(wide.c_str());
+    EXPECT_EQ(r.error, 0);
+    EXPECT_EQ(CheckFile(wide), CheckAnswer::kSound) << "the repaired file";
+    std::vector<Placement> where = Placements(s);
+    EXPECT_EQ(where.size(), s.records.size());
+    bool layout = LayoutChanged(s.bytes, damaged);
+    auto untouched = [&](uint64_t from, uint64_t to) {
+        for (uint64_t i = from; i < to && i < damaged.size(); ++i)
+            if (damaged[i] != s.bytes[i]) return false;
+        return true;
+    };
+    int intact = 0;
+    for (size_t i = 0; i < where.size() && i < s.records.size(); ++i) {
+        if (layout || !untouched(where[i].block_from, where[i].block_to) ||
+            !untouched(where[i].entry_from, where[i].entry_to))
+            continue;
+        ++intact;
+        bool found = std::find(r.records.begin(), r.records.end(), s.records[i]) != r.records.end();
+        EXPECT_TRUE(found) << what << ": lost intact entry " << s.records[i].key;
+    }
+    EXPECT_EQ(RepairFile(wide), 0);
+    EXPECT_TRUE(ReadBytes(path) == once) << what << ": a second repair changed the file";
+    return intact;
 }
 
 TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
@@ -76,7 +157,10 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
         {"index block count 0", [](auto&, auto& b) { Put16(b, DicHeader::kIndexBlocks, 0); }, {0}, false},
         {"extended header size past the file", [](auto&, auto& b) { Put32(b, DicHeader::kExtHeaderSize, 0x7FFFFC00); }, {5}, false},
         {"extended header size 0", [](auto&, auto& b) { Put32(b, DicHeader::kExtHeaderSize, 0); }, {5, 31}, false},
-        {"extended header item length past the area", [](auto& s, auto& b) { Put16(b, s.ext_start, 0xFFF0); }, {0}, true},
+        // The reader stops at the item: the named values are lost, the entries
+        // are not, and the check of blocks and links does not look there.
+        {"extended header item length past the area", [](auto& s, auto& b) { Put16(b, s.ext_start, 0xFFF0); }, {0}, true,
+         true, false},
         {"data block count 1", [](auto&, auto& b) { Put32(b, DicHeader::kDataBlocks, 1); }, {31}, false},
         {"data block count huge", [](auto&, auto& b) { Put32(b, DicHeader::kDataBlocks, 0x7FFFFFFF); }, {0}, true},
         {"index width 32-bit", [](auto&, auto& b) { b[DicHeader::kIndexWidth] = 1; }, {5, 31}, false},
@@ -134,18 +218,20 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
              std::fill(b.begin() + static_cast<long>(at) + 8, b.begin() + static_cast<long>(at + s.BlockBytes(LongBlock(s))), 'k');
          },
          {31}, false},
-        // Compressed objects: the entry loses the object, nothing else.
-        {"rc1 stream length huge", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 12, 0x7FFFFFFF); }, {0}, false},
-        {"rc1 coded total past the field", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 8, 0xFFFF); }, {0}, false},
-        {"rc1 header start byte", [](auto&, auto& b) { b[Rc1Stream(b, 0)] = 0xFF; }, {0}, false},
-        {"rc1 block size 0", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 16, 0); }, {0}, false},
+        // Compressed objects: the entry loses the object, nothing else; the
+        // check of blocks and links does not expand fields.
+        {"rc1 stream length huge", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 12, 0x7FFFFFFF); }, {0}, false, true, false},
+        {"rc1 coded total past the field", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 8, 0xFFFF); }, {0}, false, true, false},
+        {"rc1 header start byte", [](auto&, auto& b) { b[Rc1Stream(b, 0)] = 0xFF; }, {0}, false, true, false},
+        {"rc1 block size 0", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 16, 0); }, {0}, false, true, false},
         {"rc1 coded bytes", [](auto&, auto& b) {
              uint64_t at = Rc1Stream(b, 0) + 20;
              for (int i = 0; i < 12; ++i) b[at + static_cast<uint64_t>(i)] ^= 0x5A;
-         }, {0}, false},
+         }, {0}, false, true, false},
     };
 
     std::string path = dir.File("damaged.dic");
+    int repaired = 0, kept = 0;
     for (const Damage& d : table) {
         SCOPED_TRACE(d.what);
         std::vector<uint8_t> bytes = s.bytes;
@@ -182,7 +268,12 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
         if (q.error == 0) {
             EXPECT_EQ(static_cast<size_t>(q.backward_records), q.records.size());
         }
+        int intact = CheckAndRepair(s, bytes, dir, d.what, d.check_finds);
+        repaired += intact >= 0;
+        kept += std::max(intact, 0);
     }
+    std::printf("Corruption cases: %zu, %d repaired twice keeping %d intact entries, %d refused\n", table.size(),
+                repaired, kept, static_cast<int>(table.size()) - repaired);
 }
 
 // An entry whose compressed object was damaged keeps its texts.
