@@ -98,6 +98,8 @@ public:
     // caller's to read); null when memory fails.
     uint8_t* NewWindow(int64_t offset, uint32_t count);
     void DropWindow();
+    // Keeps only the first `count` bytes of the window.
+    void TrimWindow(uint32_t count) { window_length_ = count < window_length_ ? count : window_length_; }
     // Makes the image the window's bytes at `image` (no copy).
     void BorrowImage(uint8_t* image, uint16_t count_word, int32_t block);
     uint8_t* FirstRecord() { return buffer_ ? buffer_ + 2 : nullptr; }
