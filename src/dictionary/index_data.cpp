@@ -22,6 +22,9 @@
 namespace {
 
 constexpr uint32_t kModeRegExp = 0x2000;
+// Bytes compaction moves with one read and one write at most (a longer data
+// block is moved whole).
+constexpr uint32_t kCompactWindowBytes = 256 * 1024;
 constexpr uint32_t kModeAllFields = 0x4000000;
 constexpr uint32_t kDecodedFields = 0x2A0;       // example, pronunciation, object titles
 constexpr uint32_t kUnsearchedFields = 0x2000400;  // file-link names, linked file contents
@@ -955,26 +958,49 @@ int IndexData::Compact(int holes) {
             ++i;
             continue;
         }
-        own->set_current_block(-1);
-        int32_t to = hole;
+        // The stretch moves down by the hole's size in windows of whole data
+        // blocks, each taken in one read and put back in one write; after
+        // each window the moved blocks' entries and the hole follow, so a
+        // failure leaves every entry on its block and the hole free. The
+        // buffer is clean now; a block it holds keeps its image, which the
+        // move leaves equal to the file at the new place.
+        const uint32_t window = std::max<uint32_t>(1, kCompactWindowBytes / data_->block_size());
+        int32_t held = own->current_block();
         int32_t p = from;
         while (p < next) {
-            int32_t word = own->GetCountWord(p);
-            if (word < 0) return -1;
-            uint32_t c = (word & 0x7FFF) ? static_cast<uint32_t>(word & 0x7FFF) : 1;
-            int e = index_->FindBlock(static_cast<uint32_t>(p));
-            if (e < 0) {
-                error_ = kDicErrDamaged;
+            uint32_t want = std::min<uint32_t>(window, static_cast<uint32_t>(next - p));
+            if (!data_->ReadBlocks(p, want, &compact_image_)) return -1;
+            // The data blocks the window holds whole (a longer one is read
+            // whole on its own).
+            moves_.clear();
+            uint32_t at = 0;
+            while (at < want) {
+                uint32_t word = ReadLE16(compact_image_.data() + size_t{at} * data_->block_size());
+                uint32_t c = (word & 0x7FFF) ? (word & 0x7FFF) : 1;
+                if (at + c > want && at > 0) break;
+                int e = index_->FindBlock(static_cast<uint32_t>(p) + at);
+                if (e < 0 || p + static_cast<int64_t>(at) + c > next) {
+                    error_ = kDicErrDamaged;
+                    return -1;
+                }
+                moves_.push_back({e, at});
+                at += c;
+            }
+            if (at > want && !data_->ReadBlocks(p, at, &compact_image_)) return -1;
+            int32_t to = p - hole_count;
+            if (!data_->WriteBlocks(to, compact_image_.data(), at)) {
+                own->set_current_block(-1);
                 return -1;
             }
-            if (!data_->CopyBlocks(p, to, c)) return -1;
-            index_->SetBlock(e, static_cast<uint32_t>(to));
-            to += static_cast<int32_t>(c);
-            p += static_cast<int32_t>(c);
+            for (auto [e, offset] : moves_) {
+                if (held == p + static_cast<int32_t>(offset)) own->set_current_block(to + static_cast<int32_t>(offset));
+                index_->SetBlock(e, static_cast<uint32_t>(to) + offset);
+            }
+            list->TakeBlocks(to, hole_count);
+            list->Register(to + static_cast<int32_t>(at), hole_count);
+            list->Normalize();
+            p += static_cast<int32_t>(at);
         }
-        list->TakeBlocks(hole, hole_count);
-        list->Register(to, hole_count);
-        list->Normalize();
         Changed();
         ++closed;
     }

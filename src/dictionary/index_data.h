@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dictionary/jlink.h"
@@ -190,6 +191,10 @@ protected:
     bool changed_while_tracing_ = false;
     uint32_t modify_count_ = 0;
     std::vector<uint8_t> encode_buffer_;
+    // Compaction's window of blocks and the data blocks it holds (entry
+    // number, block offset in the window); kept to spare allocations.
+    std::vector<uint8_t> compact_image_;
+    std::vector<std::pair<int, uint32_t>> moves_;
     // Serialises readers that write the cached block back for their cursors.
     std::mutex own_flush_lock_;
 };
