@@ -41,7 +41,7 @@ AllSearchParam::~AllSearchParam() { Release(); }
 
 bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, QarnRegExp* expression,
                           const CodeContext* context, DicLangProc* lang_proc) {
-    StopThread(true);
+    ResetWorker();
     keyBuf[0] = 13;
     keyBuf[1] = 10;
     key[0] = 0;
@@ -259,12 +259,18 @@ int AllSearchParam::PrevRecord(HQarnData* data) {
 
 int32_t AllSearchParam::LastRecord(HQarnData* data) { return dataBuf ? data->LastRecord(dataBuf, key) : 0; }
 
-bool AllSearchParam::EnsureWorker(IndexData* dic, bool forward) {
+bool AllSearchParam::EnsureWorker(IndexData* dic, bool forward, bool entries) {
     if (!worker) {
         worker.reset(new (std::nothrow) AllSearchThread(this, dic));
         if (!worker) return false;
     }
-    return worker->Start(forward);
+    return worker->Start(forward, entries);
+}
+
+void AllSearchParam::ResetWorker() {
+    if (!worker) return;
+    worker->Stop(true);
+    worker->Discard();
 }
 
 void AllSearchParam::StopThread(bool wait) {

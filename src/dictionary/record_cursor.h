@@ -93,7 +93,11 @@ public:
     void Release();
     // Makes the worker of this cursor's walk over `dic` on first use and
     // starts it in the given direction; false when it cannot be made.
-    bool EnsureWorker(IndexData* dic, bool forward);
+    // With `entries` the worker decodes each hit's entry.
+    bool EnsureWorker(IndexData* dic, bool forward, bool entries = true);
+    // Stops the worker (waiting) and drops the hits it queued: the walk's
+    // position is about to change.
+    void ResetWorker();
     // Asks a worker to stop; with `wait` until it has.
     void StopThread(bool wait);
 
