@@ -16,8 +16,11 @@
 // - the free chain is rebuilt from every block no data block uses, so a
 //   broken, looping or misdirected chain and unlinked free blocks are gone;
 // - the header's record count is counted again.
-// The work runs as one change of the dictionary: it is flushed and
-// committed at the end, and a crash in between rolls the file back.
+// Every block is read before anything changes, so a block the disk cannot
+// read ends the repair with error 5 and the dictionary untouched. The
+// changes then run as one change of the dictionary, flushed and committed
+// at the end; when a step of it fails (or the process dies) the file goes
+// back to its state before the repair.
 //
 // Threads: the caller holds the dictionary for itself (the console tool and
 // the check dialog work on a dictionary of their own).

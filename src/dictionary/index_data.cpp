@@ -22,9 +22,9 @@
 namespace {
 
 constexpr uint32_t kModeRegExp = 0x2000;
-constexpr uint32_t kModeAllFields = 0x4000000;
-constexpr uint32_t kDecodedFields = 0x2A0;       // example, pronunciation, object titles
-constexpr uint32_t kUnsearchedFields = 0x2000400;  // file-link names, linked file contents
+// Bytes compaction moves with one read and one write at most (a longer data
+// block is moved whole).
+constexpr uint32_t kCompactWindowBytes = 256 * 1024;
 
 // Set once at start-up; read by every open, on any thread.
 std::atomic<LangProcFinder> g_finder{nullptr};
@@ -39,16 +39,6 @@ std::string Utf8(const char16_t* s) {
 bool FileExists(const std::string& path) {
     FileStatInfo info;
     return Fio().StatPath(path, &info) == 0;
-}
-
-// The first byte of the stored form of the placeholder translation "?".
-uint8_t PlaceholderByte() {
-    static const uint8_t byte = [] {
-        uint8_t bytes[8] = {};
-        Bocu1Encode(u"?", nullptr, bytes);
-        return bytes[0];
-    }();
-    return byte;
 }
 
 }  // namespace
@@ -276,7 +266,7 @@ bool IndexData::StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* reg
     if (!BindBuffer(c)) return false;
     if (c != &cursor_ && !FlushOwnBuffer()) return false;
     c->dicCount = change_count();
-    if (!c->Init(text, mode, regexp, code_context_)) return false;
+    if (!c->Init(text, mode, regexp, code_context_, lang_proc_)) return false;
     if (c->prefixMode) Jump(reinterpret_cast<const uint8_t*>(c->prefixKey.c_str()), false, true, c);
     return true;
 }
@@ -355,90 +345,6 @@ bool IndexData::AtRecord(TDataBuf* b, int32_t offset) const {
     if (b->IsLongForm()) return offset == 2;
     if (static_cast<uint32_t>(offset) + 2 > b->ImageBytes()) return false;
     return ReadLE16(b->image() + offset) != 0;
-}
-
-bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
-    const uint8_t* img = b->image();
-    uint8_t attribute;
-    const uint8_t* body;
-    uint32_t body_length;
-    BlockRecordWalker w(img, b->ImageBytes());
-    RecordView rv;
-    if (b->IsLongForm()) {
-        if (w.LongRecord(&rv) < 0) return false;
-        attribute = rv.attribute;
-        body = rv.body;
-        body_length = rv.body_length;
-    } else {
-        uint32_t n = ReadLE16(img + offset);
-        const uint8_t* suffix = img + offset + 4;
-        const auto* nul = static_cast<const uint8_t*>(std::memchr(suffix, 0, n));
-        if (!nul) return false;
-        attribute = img[offset + 3];
-        body = nul + 1;
-        body_length = n - static_cast<uint32_t>(nul - suffix) - 1;
-    }
-    uint32_t sel = c->selector;
-    if (sel == 0x10) return (attribute & 0x40) != 0;
-    if (sel == 4) return true;
-    if (sel == 0xC) return (attribute & 0x20) != 0;
-    if (sel == 0x40) {
-        uint32_t level = attribute & 0x0F;
-        return level >= c->levelLow && level <= c->levelHigh;
-    }
-    if (sel == 0x100) return body_length > 0 && body[0] == PlaceholderByte();
-    bool all = (c->mode & kModeAllFields) != 0;
-    bool any_tested = false;
-    if (sel & 0x1) {
-        // Keys hold at most 1024 bytes: 0x800 units hold any of them.
-        char16_t* word = c->DecodeBuffer(0x800);
-        if (!word) return false;
-        const uint8_t* from = c->key;
-        Bocu1Decode(&from, kNoEndB, 0x800, word, nullptr, c->codeContext ? c->codeContext->from_key : nullptr);
-        bool hit = c->TestText(GetDisplayWord(word), 1);
-        any_tested = true;
-        if (hit && !all) return true;
-        if (!hit && all) return false;
-    }
-    if (sel & 0x2) {
-        // The translation runs to its NUL in an extended body, else to the
-        // body's end; a BOCU-1 byte yields at most two units.
-        const auto* nul = static_cast<const uint8_t*>(std::memchr(body, 0, body_length));
-        const uint8_t* end = nul ? nul : body + body_length;
-        size_t room = std::min<size_t>(2 * static_cast<size_t>(end - body) + 2, 0x40001);
-        char16_t* text = c->DecodeBuffer(room);
-        if (!text) return false;
-        const uint8_t* from = body;
-        int units = 0;
-        Bocu1Decode(&from, end, static_cast<int>(room), text, &units, nullptr);
-        bool hit = c->TestTextLen(text, static_cast<size_t>(units), 2);
-        any_tested = true;
-        if (hit && !all) return true;
-        if (!hit && all) return false;
-    }
-    if (sel & kDecodedFields) {
-        // The further fields are read through the entry decoder, which
-        // bounds every tag and length by the record.
-        Japa entry;
-        if ((attribute & kAttrExtended) && DecodeAt(b, offset, &entry) < 0) return false;
-        auto decide = [&](bool hit) {
-            any_tested = true;
-            return hit ? !all : all;  // true when this field decides the answer
-        };
-        if ((sel & 0x20) && decide(c->TestTextLen(entry.example.c_str(), entry.example.Length(), 32))) return !all;
-        if ((sel & 0x80) && decide(c->TestTextLen(entry.pronunciation.c_str(), entry.pronunciation.Length(), 128)))
-            return !all;
-        if (sel & 0x200) {
-            bool hit = false;
-            for (int i = 0; i < entry.objects.Count() && !hit; ++i)
-                hit = c->TestText(entry.objects.Get(i)->title().c_str(), 0);
-            if (decide(hit)) return !all;
-        }
-    }
-    // File names of file links and the contents of linked files are not
-    // searchable here: such a field never matches.
-    if (sel & kUnsearchedFields) return false;
-    return all && any_tested;
 }
 
 // Checks shared by both walk directions: the dictionary must be unchanged
@@ -955,26 +861,49 @@ int IndexData::Compact(int holes) {
             ++i;
             continue;
         }
-        own->set_current_block(-1);
-        int32_t to = hole;
+        // The stretch moves down by the hole's size in windows of whole data
+        // blocks, each taken in one read and put back in one write; after
+        // each window the moved blocks' entries and the hole follow, so a
+        // failure leaves every entry on its block and the hole free. The
+        // buffer is clean now; a block it holds keeps its image, which the
+        // move leaves equal to the file at the new place.
+        const uint32_t window = std::max<uint32_t>(1, kCompactWindowBytes / data_->block_size());
+        int32_t held = own->current_block();
         int32_t p = from;
         while (p < next) {
-            int32_t word = own->GetCountWord(p);
-            if (word < 0) return -1;
-            uint32_t c = (word & 0x7FFF) ? static_cast<uint32_t>(word & 0x7FFF) : 1;
-            int e = index_->FindBlock(static_cast<uint32_t>(p));
-            if (e < 0) {
-                error_ = kDicErrDamaged;
+            uint32_t want = std::min<uint32_t>(window, static_cast<uint32_t>(next - p));
+            if (!data_->ReadBlocks(p, want, &compact_image_)) return -1;
+            // The data blocks the window holds whole (a longer one is read
+            // whole on its own).
+            moves_.clear();
+            uint32_t at = 0;
+            while (at < want) {
+                uint32_t word = ReadLE16(compact_image_.data() + size_t{at} * data_->block_size());
+                uint32_t c = (word & 0x7FFF) ? (word & 0x7FFF) : 1;
+                if (at + c > want && at > 0) break;
+                int e = index_->FindBlock(static_cast<uint32_t>(p) + at);
+                if (e < 0 || p + static_cast<int64_t>(at) + c > next) {
+                    error_ = kDicErrDamaged;
+                    return -1;
+                }
+                moves_.push_back({e, at});
+                at += c;
+            }
+            if (at > want && !data_->ReadBlocks(p, at, &compact_image_)) return -1;
+            int32_t to = p - hole_count;
+            if (!data_->WriteBlocks(to, compact_image_.data(), at)) {
+                own->set_current_block(-1);
                 return -1;
             }
-            if (!data_->CopyBlocks(p, to, c)) return -1;
-            index_->SetBlock(e, static_cast<uint32_t>(to));
-            to += static_cast<int32_t>(c);
-            p += static_cast<int32_t>(c);
+            for (auto [e, offset] : moves_) {
+                if (held == p + static_cast<int32_t>(offset)) own->set_current_block(to + static_cast<int32_t>(offset));
+                index_->SetBlock(e, static_cast<uint32_t>(to) + offset);
+            }
+            list->TakeBlocks(to, hole_count);
+            list->Register(to + static_cast<int32_t>(at), hole_count);
+            list->Normalize();
+            p += static_cast<int32_t>(at);
         }
-        list->TakeBlocks(hole, hole_count);
-        list->Register(to, hole_count);
-        list->Normalize();
         Changed();
         ++closed;
     }

@@ -27,8 +27,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "dictionary/dic_lang_proc.h"
 #include "dictionary/jlink.h"
 #include "dictionary/qarn_data.h"
 #include "dictionary/record_cursor.h"
@@ -43,8 +45,8 @@ struct CodeContext;
 // Finds the language processor of a header's identifier (the exact one,
 // else the last with the same low 8 bits): false when none; releases a
 // processor the dictionary held.
-using LangProcFinder = bool (*)(uint32_t id, void** processor, const CodeContext** context);
-using LangProcReleaser = void (*)(void* processor);
+using LangProcFinder = bool (*)(uint32_t id, DicLangProc** processor, const CodeContext** context);
+using LangProcReleaser = void (*)(DicLangProc* processor);
 
 class IndexData : public DicOwner {
 public:
@@ -136,7 +138,7 @@ public:
     uint32_t change_count() const { return change_count_.load(std::memory_order_acquire); }
     uint32_t encode_flags() const { return encode_flags_; }
     const CodeContext* code_context() const { return code_context_; }
-    void* lang_proc() const { return lang_proc_; }
+    DicLangProc* lang_proc() const { return lang_proc_; }
     bool tracing() const { return tracing_; }
     const __tnstrW& trace_file() const { return trace_file_; }
     const __tnstrW& backup_folder() const { return backup_folder_; }
@@ -175,7 +177,7 @@ protected:
     HQarnData* data_ = nullptr;
     uint16_t version_ = 0;
     uint32_t encode_flags_ = 0;
-    void* lang_proc_ = nullptr;
+    DicLangProc* lang_proc_ = nullptr;
     const CodeContext* code_context_ = nullptr;
     void (*change_callback_)(void*) = nullptr;
     void* change_argument_ = nullptr;
@@ -190,6 +192,10 @@ protected:
     bool changed_while_tracing_ = false;
     uint32_t modify_count_ = 0;
     std::vector<uint8_t> encode_buffer_;
+    // Compaction's window of blocks and the data blocks it holds (entry
+    // number, block offset in the window); kept to spare allocations.
+    std::vector<uint8_t> compact_image_;
+    std::vector<std::pair<int, uint32_t>> moves_;
     // Serialises readers that write the cached block back for their cursors.
     std::mutex own_flush_lock_;
 };

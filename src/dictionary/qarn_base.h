@@ -190,6 +190,13 @@ public:
     static bool TempCloseIdle();
     static void SetTempCloseDelay(uint32_t ms);
 
+    // A change that failed part-way may leave the layers in memory apart
+    // from the file: the file is rolled back to its last commit (from the
+    // journal) and opened again, or stays closed when that fails. Keeps the
+    // error; always -1. (Public for the repairing link check, which changes
+    // the layers directly.)
+    int AbandonChange();
+
 protected:
     // The file steps of Create and Open without registering.
     int CreateFile(const char16_t* name, const char16_t* title, uint8_t type_flags, int32_t lang_id);
@@ -200,11 +207,6 @@ protected:
     int DoUpdate(const uint8_t* key, size_t length, Japa* entry);
     // After-change steps: flush (write-through), listener, mirror mark.
     void AfterChange(bool flush, bool listener_and_mirror);
-    // A change that failed part-way may leave the layers in memory apart
-    // from the file: the file is rolled back to its last commit (from the
-    // journal) and opened again, or stays closed when that fails. Keeps the
-    // error; always -1.
-    int AbandonChange();
     bool CheckEditKey(const uint8_t* key, size_t* length, bool record);
     // Set error 23 (read-only) or 18 (the writer side was refused).
     bool RefuseReadOnly();

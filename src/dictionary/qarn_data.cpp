@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr uint32_t kReadAheadBlocks = 4;
+
 // Common prefix of two NUL-terminated keys, as a stored count: the count is
 // one byte, so a longer common prefix is cut at 255 and the rest of the key
 // goes into the suffix.
@@ -184,6 +186,26 @@ bool QarnData::CopyBlocks(int32_t source, int32_t target, uint32_t count) {
     return true;
 }
 
+bool QarnData::ReadBlocks(int32_t block, uint32_t count, std::vector<uint8_t>* out) {
+    size_t bytes = size_t{count} * block_size_;
+    try {
+        out->resize(bytes);
+    } catch (const std::bad_alloc&) {
+        set_error(kDicErrNoMemory);
+        return false;
+    }
+    if (ReadAt(block, out->data(), static_cast<uint32_t>(bytes), 0) != static_cast<int32_t>(bytes)) {
+        set_error(kDicErrRead);
+        return false;
+    }
+    return true;
+}
+
+bool QarnData::WriteBlocks(int32_t block, const uint8_t* image, uint32_t count) {
+    ClearHint();
+    return WriteAt(block, image, count * block_size_, 0) >= 0;
+}
+
 int32_t QarnData::MoveBlock(int32_t block, int32_t* blocks) {
     if (!buffer_.Flush()) return -1;
     int32_t word = buffer_.GetCountWord(block);
@@ -271,7 +293,7 @@ void QarnData::FreeBlocks(int32_t block, uint32_t count) {
     if (EmptyList* list = FreeList()) list->Register(block, static_cast<int32_t>(count));
 }
 
-int32_t QarnData::AppendBlocks(uint32_t count) {
+int32_t QarnData::AppendBlocks(uint32_t count, bool extend) {
     if (uint64_t{data_blocks_} + count > kMaxDataBlocks) {
         set_error(kDicErrLimit);
         return -1;
@@ -279,12 +301,18 @@ int32_t QarnData::AppendBlocks(uint32_t count) {
     int32_t first = static_cast<int32_t>(data_blocks_);
     // The new blocks read as zeros until written.
     int64_t end = static_cast<int64_t>(data_start_ + (uint64_t{data_blocks_} + count) * block_size_);
-    if (!file_ || file_->Truncate(end) != 0) {
+    if (!file_ || (extend && file_->Truncate(end) != 0)) {
         set_error(kDicErrWrite);
         return -1;
     }
     data_blocks_ += count;
     return first;
+}
+
+void QarnData::CoverDataArea() {
+    int64_t end = static_cast<int64_t>(data_start_ + uint64_t{data_blocks_} * block_size_);
+    int64_t size = file_ ? file_->Size() : -1;
+    if (size >= 0 && size < end) file_->Truncate(end);
 }
 
 int32_t QarnData::AllocBlocks(uint32_t count) {
@@ -320,13 +348,23 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
         return -1;
     }
     std::lock_guard<std::mutex> lock(read_lock_);
-    uint8_t two[2];
     int64_t at = static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_);
-    if (file_->ReadAt(at, two, 2) != 2) {
+    // A cursor walking through the file reads ahead and looks at the
+    // blocks where they were read.
+    if (!expander_ && b != &buffer_) {
+        const int r = ReadThroughWindow(block, at, b);
+        if (r <= 0) return r;
+    }
+    // Most blocks span a few physical blocks: one read takes the count word
+    // with the first of them, a second one only the rest of a longer block.
+    uint32_t ahead = expander_ ? 1 : std::min<uint32_t>(kReadAheadBlocks, data_blocks_ - static_cast<uint32_t>(block));
+    if (read_ahead_.size() < size_t{ahead} * block_size_) read_ahead_.resize(size_t{ahead} * block_size_);
+    int32_t got = file_->ReadAt(at, read_ahead_.data(), expander_ ? 2 : ahead * block_size_);
+    if (got < 2) {
         set_error(kDicErrRead);
         return -1;
     }
-    uint16_t count_word = ReadLE16(two);
+    uint16_t count_word = ReadLE16(read_ahead_.data());
     uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
     if (!expander_ && static_cast<uint64_t>(block) + blocks > data_blocks_) {
         set_error(kDicErrDamaged);
@@ -339,7 +377,10 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
             set_error(kDicErrNoMemory);
             return -1;
         }
-        if (file_->ReadAt(at + 2, img + 2, size - 2) != static_cast<int32_t>(size - 2)) {
+        uint32_t have = std::min<uint32_t>(size, static_cast<uint32_t>(got));
+        std::memcpy(img, read_ahead_.data(), have);
+        if (have < size && (have < std::min(size, ahead * block_size_) ||
+                            file_->ReadAt(at + have, img + have, size - have) != static_cast<int32_t>(size - have))) {
             b->set_current_block(-1);
             set_error(kDicErrRead);
             return -1;
@@ -370,6 +411,58 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
     }
     b->set_current_block(block);
     b->set_dirty(false);
+    return 0;
+}
+
+int HQarnData::ReadThroughWindow(int32_t block, int64_t at, TDataBuf* b) {
+    const bool walking = b->NoteRead(block);
+    const int64_t data_start = static_cast<int64_t>(data_start_);
+    const int64_t data_end = static_cast<int64_t>(data_start_ + uint64_t{data_blocks_} * block_size_);
+    // Reads a window of the file from `start`; false when it cannot be had.
+    auto fill = [&](int64_t start) -> int {
+        const auto length = static_cast<uint32_t>(std::min<int64_t>(TDataBuf::kWindowBytes, data_end - start));
+        uint8_t* window = b->NewWindow(start, length);
+        if (!window) return 1;
+        // A file shorter than its data area gives a shorter window; what
+        // the window lacks is read (and reported) the usual way.
+        const int32_t got = file_->ReadAt(start, window, length);
+        if (got <= 0) {
+            b->DropWindow();
+            return 1;
+        }
+        b->TrimWindow(static_cast<uint32_t>(got));
+        return 0;
+    };
+    const uint8_t* head = b->WindowSpan(at, 2);
+    if (!head) {
+        if (!walking) return 1;
+        // Forward walks read from this block on, backward ones up to its
+        // end (whole blocks either way).
+        int64_t start = at;
+        if (b->backward_reads()) {
+            const int64_t back = std::min<int64_t>(at - data_start, TDataBuf::kWindowBytes - block_size_);
+            start = at - back / block_size_ * block_size_;
+        }
+        if (int r = fill(start); r != 0) return r;
+        head = b->WindowSpan(at, 2);
+        if (!head) return 1;
+    }
+    const uint16_t count_word = ReadLE16(head);
+    const uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
+    if (static_cast<uint64_t>(block) + blocks > data_blocks_) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    const uint32_t size = blocks * block_size_;
+    uint8_t* image = b->WindowSpan(at, size);
+    if (!image) {
+        // A block larger than a window is read the usual way.
+        if (size > TDataBuf::kWindowBytes) return 1;
+        if (int r = fill(at); r != 0) return r;
+        image = b->WindowSpan(at, size);
+        if (!image) return 1;
+    }
+    b->BorrowImage(image, count_word, block);
     return 0;
 }
 
@@ -736,14 +829,14 @@ int32_t HQarnData::GrowBlock(int32_t block, uint32_t old_count, uint16_t count_w
     return result;
 }
 
-int32_t HQarnData::AllocRun(uint32_t blocks) {
+int32_t HQarnData::AllocRun(uint32_t blocks, bool filled) {
     EmptyList* list = FreeList();
     if (!list) return -1;
     int32_t got = 0;
     int32_t first = list->HasRuns() ? list->Allocate(static_cast<int32_t>(blocks), &got) : -1;
     if (first >= 0 && static_cast<uint32_t>(got) < blocks) {
         if (static_cast<uint32_t>(first + got) == data_blocks_) {
-            if (AppendBlocks(blocks - static_cast<uint32_t>(got)) < 0) {
+            if (AppendBlocks(blocks - static_cast<uint32_t>(got), !filled) < 0) {
                 list->Register(first, got);
                 return -1;
             }
@@ -752,8 +845,11 @@ int32_t HQarnData::AllocRun(uint32_t blocks) {
             first = -1;
         }
     }
-    if (first < 0) first = AppendBlocks(blocks);
+    // The caller's write of the whole run extends the file and sets the
+    // count word; two more system calls per split would only repeat it.
+    if (first < 0) first = AppendBlocks(blocks, !filled);
     if (first < 0) return -1;
+    if (filled) return first;
     uint8_t two[2];
     WriteLE16(two, blocks);
     if (WriteAt(first, two, 2, 0) < 0) {
@@ -911,10 +1007,14 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
     uint32_t f = ReadLE16(first_image.data());
     uint32_t s = ReadLE16(second_image.data());
     // The second half goes straight to the file, with its index entry.
-    int32_t n = AllocRun(s);
+    int32_t n = AllocRun(s, true);
     if (n < 0) return -1;
-    if (WriteAt(n, second_image.data(), static_cast<uint32_t>(second_image.size()), 0) < 0 ||
-        index->Insert(entry + 1, static_cast<uint32_t>(n), &keys[recs[split].key_at]) < 0) {
+    if (WriteAt(n, second_image.data(), static_cast<uint32_t>(second_image.size()), 0) < 0) {
+        CoverDataArea();
+        FreeBlocks(n, s);
+        return -1;
+    }
+    if (index->Insert(entry + 1, static_cast<uint32_t>(n), &keys[recs[split].key_at]) < 0) {
         FreeBlocks(n, s);
         return -1;
     }

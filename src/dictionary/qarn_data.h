@@ -107,6 +107,12 @@ public:
     int TruncateToEnd();
     // Copies `count` blocks one at a time; false with error 11 or 5.
     bool CopyBlocks(int32_t source, int32_t target, uint32_t count);
+    // `count` whole blocks from the file in one read into `out`; false with
+    // error 5 (short) or 11.
+    bool ReadBlocks(int32_t block, uint32_t count, std::vector<uint8_t>* out);
+    // `count` blocks from `image` to the file in one write; false with the
+    // write's error.
+    bool WriteBlocks(int32_t block, const uint8_t* image, uint32_t count);
     // Moves the data block at `block` elsewhere; *blocks in: the blocks the
     // caller wants cleared, out: the block's count. The new place or -1.
     int32_t MoveBlock(int32_t block, int32_t* blocks);
@@ -127,8 +133,12 @@ public:
     // Registers blocks as free; a buffer image of one of them is forgotten.
     void FreeBlocks(int32_t block, uint32_t count);
     // `count` blocks at the end of the file; the first, or -1 (error 3 past
-    // 0x200000 blocks, 4 when the file cannot grow).
-    int32_t AppendBlocks(uint32_t count);
+    // 0x200000 blocks, 4 when the file cannot grow). With `extend` false the
+    // file is left as it is: the caller writes every new block at once (a
+    // failed write must be followed by CoverDataArea).
+    int32_t AppendBlocks(uint32_t count, bool extend = true);
+    // Makes the file reach the end of the data area when it is shorter.
+    void CoverDataArea();
     // `count` blocks from the free list, else appended.
     int32_t AllocBlocks(uint32_t count);
 
@@ -216,7 +226,9 @@ public:
     // afterwards, or -1.
     int32_t GrowBlock(int32_t block, uint32_t old_count, uint16_t count_word, bool copy);
     // A run of `blocks` blocks with its count word written; first or -1.
-    int32_t AllocRun(uint32_t blocks);
+    // With `filled` the caller writes the whole run right away, count word
+    // included (after a failed write it calls CoverDataArea).
+    int32_t AllocRun(uint32_t blocks, bool filled = false);
     // Gives back the buffer's blocks past `count`.
     void ShrinkBlock(int32_t block, uint32_t count);
     // Frees the buffer's block count of blocks at `block`.
@@ -246,10 +258,16 @@ public:
     static uint32_t SplitThreshold(uint32_t records);
 
 private:
+    // ReadBlock through a cursor buffer's read-ahead window: 0 done, -1
+    // failed, 1 when the block is to be read the usual way.
+    int ReadThroughWindow(int32_t block, int64_t at, TDataBuf* b);
     // Grows the position's block (image carried over) to `blocks`; 0 in
     // place, -3 moved (the position follows), -1.
     int GrowAt(QarnBlockPos* pos, uint32_t count, uint32_t blocks);
 
     AreaExpander* expander_ = nullptr;
     std::vector<uint8_t> scratch_;
+    // The first blocks of a block being read, count word included, taken
+    // in one read (under the read lock).
+    std::vector<uint8_t> read_ahead_;
 };

@@ -12,6 +12,16 @@ namespace {
 
 constexpr int kArrayStep = 256;
 constexpr uint32_t kMaxHeaderEntries = 0x7FFF00;
+// Block numbers the owner map covers: the data area never holds more blocks
+// (0x200000); a larger number only comes from a damaged index and is left to
+// the scan.
+constexpr uint32_t kMaxOwnedBlock = 0x400000;
+
+uint32_t BlockOf(const uint8_t* entry) {
+    uint32_t block;
+    std::memcpy(&block, entry, 4);
+    return block;
+}
 
 uint8_t* NewEntry(uint32_t block, const uint8_t* key, size_t key_length) {
     auto* e = new (std::nothrow) uint8_t[key_length + 8];
@@ -46,6 +56,52 @@ void QarnIndex::FreeEntries() {
     count_ = 0;
     capacity_ = 0;
     arena_.reset();
+    owner_.clear();
+    owner_.shrink_to_fit();
+    owner_bias_ = 0;
+    shared_owners_ = 0;
+}
+
+void QarnIndex::Link(uint8_t* entry) {
+    uint32_t slot = BlockOf(entry) + owner_bias_;
+    if (slot >= kMaxOwnedBlock) {
+        ++shared_owners_;
+        return;
+    }
+    if (slot >= owner_.size()) owner_.resize(std::max<size_t>(slot + 1, owner_.size() * 3 / 2), nullptr);
+    if (owner_[slot])
+        ++shared_owners_;
+    else
+        owner_[slot] = entry;
+}
+
+void QarnIndex::Unlink(const uint8_t* entry) {
+    uint32_t slot = BlockOf(entry) + owner_bias_;
+    if (slot < owner_.size() && owner_[slot] == entry)
+        owner_[slot] = nullptr;
+    else
+        --shared_owners_;
+}
+
+void QarnIndex::RebuildOwners() {
+    std::fill(owner_.begin(), owner_.end(), nullptr);
+    owner_bias_ = 0;
+    shared_owners_ = 0;
+    for (int i = 0; i < count_; ++i) Link(entries_[i]);
+}
+
+int QarnIndex::PositionOf(const uint8_t* entry) const {
+    // Keys ascend, so the entry's own key finds it; equal keys (a damaged
+    // index) are searched around, any other disorder by a scan.
+    int at = Find(entry + 4);
+    if (entries_[at] == entry) return at;
+    for (int i = at - 1; i >= 0 && KeyCompare(Key(i), entry + 4) == 0; --i)
+        if (entries_[i] == entry) return i;
+    for (int i = at + 1; i < count_ && KeyCompare(Key(i), entry + 4) == 0; ++i)
+        if (entries_[i] == entry) return i;
+    for (int i = 0; i < count_; ++i)
+        if (entries_[i] == entry) return i;
+    return -1;
 }
 
 bool QarnIndex::GrowArray(int new_capacity) {
@@ -116,6 +172,7 @@ int QarnIndex::ReadImage(bool compressed, std::vector<uint8_t>* image) {
 int QarnIndex::ParseEntries(const std::vector<uint8_t>& image, int number_bytes) {
     count_ = 0;
     used_bytes_ = 0;
+    RebuildOwners();
     // The 16-bit form needs 2 more bytes an entry to widen the numbers.
     // Every entry takes at least 4 bytes of the image, which bounds how far
     // the array may grow past a header count that is too small.
@@ -164,6 +221,7 @@ int QarnIndex::ParseEntries(const std::vector<uint8_t>& image, int number_bytes)
         std::memcpy(e, &block, 4);
         std::memcpy(e + 4, key, key_length + 1);
         entries_[count_++] = e;
+        Link(e);
         used_bytes_ += static_cast<int64_t>(key_length) + 5;
         p = nul + 1;
     }
@@ -176,6 +234,7 @@ int QarnIndex::Load() {
     if (image.size() <= 2) {
         count_ = 0;
         used_bytes_ = 0;
+        RebuildOwners();
         return 0;
     }
     return ParseEntries(image, 2);
@@ -189,6 +248,7 @@ int HQarnIndex::Load() {
     if (image.size() <= 4) {
         count_ = 0;
         used_bytes_ = 0;
+        RebuildOwners();
         return 0;
     }
     return ParseEntries(image, 4);
@@ -239,14 +299,26 @@ bool HQarnIndex::NeedsWideNumbers() const {
     return false;
 }
 
-uint32_t QarnIndex::Block(int entry) const {
-    uint32_t block;
-    std::memcpy(&block, entries_[entry], 4);
-    return block;
-}
+uint32_t QarnIndex::Block(int entry) const { return BlockOf(entries_[entry]); }
 
 void QarnIndex::SetBlock(int entry, uint32_t block) {
+    Unlink(entries_[entry]);
     std::memcpy(entries_[entry], &block, 4);
+    Link(entries_[entry]);
+    dirty_ = true;
+}
+
+void QarnIndex::ShiftBlocks(uint32_t blocks) {
+    for (int i = 0; i < count_; ++i) {
+        uint32_t block = BlockOf(entries_[i]) - blocks;
+        std::memcpy(entries_[i], &block, 4);
+    }
+    // Every number went down by the same amount, so the map keeps its slots
+    // and only the bias grows; a move the other way rebuilds it.
+    if (static_cast<int32_t>(blocks) >= 0 && uint64_t{owner_bias_} + blocks < kMaxOwnedBlock)
+        owner_bias_ += blocks;
+    else
+        RebuildOwners();
     dirty_ = true;
 }
 
@@ -284,6 +356,7 @@ int QarnIndex::Insert(int entry, uint32_t block, const uint8_t* key) {
     std::memmove(entries_ + entry + 1, entries_ + entry, sizeof(uint8_t*) * static_cast<size_t>(count_ - entry));
     entries_[entry] = e;
     ++count_;
+    Link(e);
     dirty_ = true;
     return 0;
 }
@@ -301,8 +374,10 @@ int QarnIndex::SetKey(int entry, const uint8_t* key) {
         set_error(kDicErrNoMemory2);
         return -1;
     }
+    Unlink(entries_[entry]);
     if (!arena_ || !arena_->Owns(entries_[entry])) delete[] entries_[entry];
     entries_[entry] = e;
+    Link(e);
     used_bytes_ = std::max<int64_t>(0, used_bytes_ - static_cast<int64_t>(old_length) - 8) + static_cast<int64_t>(length) + 8;
     dirty_ = true;
     return 0;
@@ -311,6 +386,7 @@ int QarnIndex::SetKey(int entry, const uint8_t* key) {
 int QarnIndex::Delete(int entry) {
     if (entry < 0 || entry >= count_) return -1;
     used_bytes_ = std::max<int64_t>(0, used_bytes_ - static_cast<int64_t>(KeyLen(Key(entry))) - 8);
+    Unlink(entries_[entry]);
     if (!arena_ || !arena_->Owns(entries_[entry])) delete[] entries_[entry];
     std::memmove(entries_ + entry, entries_ + entry + 1, sizeof(uint8_t*) * static_cast<size_t>(count_ - entry - 1));
     --count_;
@@ -325,6 +401,11 @@ uint32_t QarnIndex::FreeBytes() const {
 }
 
 int QarnIndex::FindBlock(uint32_t block) const {
+    if (shared_owners_ == 0) {
+        uint32_t slot = block + owner_bias_;
+        if (slot >= owner_.size() || !owner_[slot]) return -1;
+        return PositionOf(owner_[slot]);
+    }
     for (int i = 0; i < count_; ++i)
         if (Block(i) == block) return i;
     return -1;
@@ -338,15 +419,13 @@ bool QarnIndex::CanGrow(uint32_t blocks) const {
 void QarnIndex::Resize(int32_t blocks) {
     uint32_t bs = header_ ? header_->BlockSize() : 1024;
     area_size_ = static_cast<uint32_t>(static_cast<int64_t>(area_size_) + int64_t{blocks} * bs);
-    for (int i = 0; i < count_; ++i) SetBlock(i, Block(i) - static_cast<uint32_t>(blocks));
-    dirty_ = true;
+    ShiftBlocks(static_cast<uint32_t>(blocks));
 }
 
 void QarnIndex::MoveForward(uint32_t blocks) {
     uint32_t bs = header_ ? header_->BlockSize() : 1024;
     area_offset_ += uint64_t{blocks} * bs;
-    for (int i = 0; i < count_; ++i) SetBlock(i, Block(i) - blocks);
-    dirty_ = true;
+    ShiftBlocks(blocks);
 }
 
 void QarnIndex::MoveBack(uint32_t blocks) {

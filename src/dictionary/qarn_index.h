@@ -15,8 +15,14 @@
 // The header and the file belong to the dictionary object.
 // Threads: not synchronised; read under the dictionary's reader lock and
 // changed under its writer lock.
-// Invariant: used_bytes() bounds the room the entries take when written, so
-// that a write never passes the area.
+// Invariants: used_bytes() bounds the room the entries take when written, so
+// that a write never passes the area. The owner map names, for each block
+// number, the one entry that points at it, so that FindBlock does not scan
+// the entries (compaction asks it for every block it moves); every change of
+// an entry's block number or storage goes through this class and keeps the
+// map in step. Entries whose number another entry already holds (only a
+// damaged index has them) are counted in shared_owners_, and while there are
+// any FindBlock scans.
 #pragma once
 
 #include <cstddef>
@@ -101,6 +107,14 @@ protected:
     int WriteForm(int number_bytes);
     void FreeEntries();
     bool GrowArray(int new_capacity);
+    // Owner map upkeep: Link enters an entry under its block number, Unlink
+    // takes it out, RebuildOwners enters every entry afresh.
+    void Link(uint8_t* entry);
+    void Unlink(const uint8_t* entry);
+    void RebuildOwners();
+    // The entry number of an entry known to be in the array.
+    int PositionOf(const uint8_t* entry) const;
+    void ShiftBlocks(uint32_t blocks);
 
     FileBuf* file_;
     DicHeader* header_ = nullptr;
@@ -113,6 +127,11 @@ protected:
     uint8_t** entries_ = nullptr;
     int capacity_ = 0;
     std::unique_ptr<SimpleAllocator> arena_;
+    // owner_[block + owner_bias_] is the entry pointing at the block; moves
+    // of the whole area change the bias instead of every slot.
+    std::vector<uint8_t*> owner_;
+    uint32_t owner_bias_ = 0;
+    int shared_owners_ = 0;
 };
 
 class HQarnIndex : public QarnIndex {

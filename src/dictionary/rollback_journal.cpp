@@ -162,22 +162,28 @@ int RollbackJournal::Recover(const std::string& path) {
         Fio().Close(fd);
         return errno == ENOENT ? 0 : -1;
     }
+    // A journal the disk cannot read stays for a later try: only a record
+    // cut short (a crash while it was written) ends the pages to put back.
     int rc = 0;
     uint8_t head[kHeaderBytes];
-    if (PReadAll(j, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kMagic, 8) == 0) {
+    ssize_t got = PReadAll(j, head, sizeof head, 0);
+    if (got < 0) rc = -1;
+    if (got == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kMagic, 8) == 0) {
         int64_t original = static_cast<int64_t>(Get64(head + 8));
         std::vector<uint8_t> record(kRecordHead + kPage + 4);
         int64_t at = kHeaderBytes;
         for (;;) {
-            if (PReadAll(j, record.data(), kRecordHead, at) != kRecordHead) break;
+            got = PReadAll(j, record.data(), kRecordHead, at);
+            if (got < 0) rc = -1;
+            if (got != kRecordHead) break;
             int64_t page = static_cast<int64_t>(Get64(record.data()));
             uint32_t length = ReadLE32(record.data() + 8);
             // A record cut short by the crash protects a page that was not
             // touched yet; it and anything after it are ignored.
             if (length == 0 || length > kPage || page < 0 || page % kPage != 0 || page + length > original) break;
-            if (PReadAll(j, record.data() + kRecordHead, length + 4, at + kRecordHead) !=
-                static_cast<ssize_t>(length + 4))
-                break;
+            got = PReadAll(j, record.data() + kRecordHead, length + 4, at + kRecordHead);
+            if (got < 0) rc = -1;
+            if (got != static_cast<ssize_t>(length + 4)) break;
             if (ReadLE32(record.data() + kRecordHead + length) != CheckWord(record.data(), kRecordHead + length, 0))
                 break;
             if (!PWriteAll(fd, record.data() + kRecordHead, length, page)) {

@@ -43,6 +43,14 @@ bool TMainSearch::SaveAllPatternLists() {
     return settings_->list3.Save() && firstTwo;
 }
 
+void TMainSearch::ResetAdvanced(SearchWordSettings& s) {
+    s.levelFlag = false;
+    s.memoryFlag = false;
+    s.outFlag = 0;
+}
+
+bool TMainSearch::IsAdvancedOff(const SearchWordSettings& s) { return !s.levelFlag && !s.memoryFlag && s.outFlag == 0; }
+
 int TMainSearch::Search(const char16_t* text, uint32_t mode, const DicSet& set, std::unique_ptr<QarnRegExp> chain,
                         SrchOut* output, int levelLow, int levelHigh, int memory) {
     TSquareIF* view = GetView();

@@ -69,6 +69,10 @@ public:
     void LoadAllPatternLists();
     bool SavePatternLists();
     bool SaveAllPatternLists();
+    // No level limit, no mark limit, no output; the dialogs show their
+    // button for the advanced part in bold while it is not off.
+    static void ResetAdvanced(SearchWordSettings& settings);
+    static bool IsAdvancedOff(const SearchWordSettings& settings);
     void LoadItemSelections() { ::LoadItemSelections(*settings_); }
     bool SaveItemSelections() { return ::SaveItemSelections(*settings_); }
 

@@ -141,11 +141,3 @@ bool SaveItemSelections(const SearchWordSettings& s) {
     const bool ok = key->WriteInteger(u"ItemSel0", s.parts[0]) && key->WriteInteger(u"ItemSel1", s.parts[1]);
     return key->Flush() && ok;
 }
-
-void ResetAdvanced(SearchWordSettings& s) {
-    s.levelFlag = false;
-    s.memoryFlag = false;
-    s.outFlag = 0;
-}
-
-bool IsAdvancedOff(const SearchWordSettings& s) { return !s.levelFlag && !s.memoryFlag && s.outFlag == 0; }

@@ -104,10 +104,6 @@ bool SaveSearchSettings(const SearchWordSettings& settings, int groups, const ch
 void LoadItemSelections(SearchWordSettings& settings);
 bool SaveItemSelections(const SearchWordSettings& settings);
 
-// No level limit, no mark limit, no output.
-void ResetAdvanced(SearchWordSettings& settings);
-bool IsAdvancedOff(const SearchWordSettings& settings);
-
 struct SearchPatternSlot {
     // Verbs: how the pattern must occur.
     enum : int { kContains = 0, kBeginsWith, kEndsWith, kLacks, kLacksAtStart, kLacksAtEnd };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,18 +13,17 @@
 
 #include "conversion/native_engine_qarn.h"
 #include "dictionary/kstr.h"
+#include "foundation/file_io.h"
+#include "foundation/path_utils.h"
 #include "dictionary/qarn.h"
 #include "dictionary/qarn_index.h"
 #include "native_damage.h"
+#include "native_test_util.h"
 
 namespace {
 
 using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
-
-struct Collect : DicCheckHooks {
-    std::string text;
-    void Print(const char* t) override { text += t; }
-};
+using Collect = CollectHooks;
 
 struct LinkDamageCase {
     const char* name;
@@ -45,7 +45,7 @@ const LinkDamageCase kLinkDamages[] = {
     {"FreeChainLost", native_damage::FreeChainLost, "リンクされていない空きブロックです", false},
 };
 
-class NativeLinkRepair : public ::testing::TestWithParam<LinkDamageCase> {
+class NativeLinkRepairBase : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = GetNativeDicEngine();
@@ -86,34 +86,15 @@ protected:
         return left;
     }
 
-    int Check(std::string* findings) {
-        Collect hooks;
-        int error = 0;
-        std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path_.c_str(), 0x10, 0, &error));
-        if (!dic) return -100 - error;
-        int links = DicCheckLinks(dic.get(), &hooks, false);
-        int blocks = DicCheckBlocks(dic.get(), &hooks);
-        dic->Close();
-        *findings = hooks.text;
-        return std::min(links, blocks);
-    }
-
-    Entries ReadAll() {
-        Entries out;
-        int error = 0;
-        std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path_.c_str(), 1, 0, &error));
-        if (!dic) return out;
-        __tnstrW word;
-        Japa japa;
-        while (dic->ReadNext(word, japa) == 0) out.emplace_back(word.ToWideString(), japa.translation.ToWideString());
-        dic->Close();
-        return out;
-    }
+    int Check(std::string* findings) { return CheckNative(path_, findings); }
+    Entries ReadAll() { return ReadAllNative(path_); }
 
     NativeDicEngine* previous_ = nullptr;
     std::string folder_, file_;
     std::u16string path_;
 };
+
+class NativeLinkRepair : public NativeLinkRepairBase, public ::testing::WithParamInterface<LinkDamageCase> {};
 
 TEST_P(NativeLinkRepair, TheRepairingCheckMendsTheLinksAndKeepsEveryEntry) {
     const LinkDamageCase& c = GetParam();
@@ -167,5 +148,52 @@ TEST_P(NativeLinkRepair, ADictionaryOpenedReadOnlyIsNotChanged) {
     dic->Close();
     EXPECT_TRUE(native_damage::DicBytes(file_).bytes() == before.bytes());
 }
+
+// A disk that stops reading part-way through the check or the repair: the
+// dictionary is left as it was (after the roll-back of an unfinished change
+// at its next open), or wholly repaired when only reads after the repair's
+// commit failed.
+class NativeLinkRepairReadFailure : public NativeLinkRepairBase, public ::testing::WithParamInterface<int> {
+protected:
+    // The reads a repairing check makes after the open (0: none failed).
+    int64_t Repair(int64_t fail_at) {
+        FaultInjectingFileIo io;
+        ScopedFileIo scope(&io);
+        int error = 0;
+        std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path_.c_str(), 3, 0, &error));
+        EXPECT_TRUE(dic) << error;
+        if (!dic) return 0;
+        io.ResetCounts();
+        if (fail_at > 0) io.Arm(FileOp::Read, fail_at, EIO, true);
+        Collect hooks;
+        DicCheckLinks(dic.get(), &hooks, true);
+        int64_t reads = io.Count(FileOp::Read);
+        EXPECT_TRUE(fail_at == 0 || io.Fired());
+        io.Disarm();
+        dic->Close();
+        return reads;
+    }
+};
+
+TEST_P(NativeLinkRepairReadFailure, LeavesTheDictionaryAsItWasOrWhollyRepaired) {
+    MakeWithHoles();
+    ASSERT_TRUE(native_damage::UseBlockTwiceAndBreakTheOther(file_));
+    std::string damaged = native_damage::DicBytes(file_).bytes();
+    int64_t reads = Repair(0);
+    ASSERT_GT(reads, 10);
+    std::string repaired = native_damage::DicBytes(file_).bytes();
+    ASSERT_FALSE(repaired == damaged);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << damaged;
+    Repair(1 + reads * GetParam() / 1000);
+    {
+        auto_Qarn q(new Qarn());
+        ASSERT_EQ(q->Open(path_.c_str(), QarnBase::kReadWrite), 0);  // rolls an unfinished repair back
+        q->Close();
+    }
+    std::string now = native_damage::DicBytes(file_).bytes();
+    EXPECT_TRUE(now == damaged || now == repaired);
+}
+
+INSTANTIATE_TEST_SUITE_P(PerMille, NativeLinkRepairReadFailure, ::testing::Values(100, 500, 800, 950, 999));
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "dic_test_util.h"
 #include "dictionary/dic_bytes.h"
 #include "dictionary/dic_header.h"
@@ -206,6 +209,59 @@ TEST(QarnIndex, MovesKeepBlockNumbersInStep) {
     EXPECT_EQ(index.FindBlock(6), 1);
     EXPECT_TRUE(index.CanGrow(65531));
     EXPECT_FALSE(index.CanGrow(65532));
+}
+
+TEST(QarnIndex, FindBlockAgreesWithAScanThroughEveryChange) {
+    // Random inserts, renumberings, renames, deletions and moves of the
+    // whole area, mostly in key order with unique block numbers as the
+    // engine makes them, sometimes out of order or with a block number that
+    // another entry holds, as a damaged index may have them.
+    IndexFile f({0, 0, 0, 0}, 64, 0, false, 0);
+    HQarnIndex index(&f.error, &f.file);
+    ASSERT_EQ(index.Open(&f.header), 0);
+    std::mt19937 rng(14);
+    auto next_block = [&] { return static_cast<uint32_t>(rng() % 3000) + 16; };
+    auto key_for = [&](int at) {
+        // A key between the neighbours' keys (equal to one now and then).
+        std::string key = at > 0 ? reinterpret_cast<const char*>(index.Key(at - 1)) : "a";
+        if (rng() % 8) key += static_cast<char>('a' + rng() % 26);
+        return key;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        int count = index.Count();
+        unsigned op = rng() % 16;
+        int at = count ? static_cast<int>(rng() % static_cast<unsigned>(count)) : 0;
+        if (count < 40 || op < 6) {
+            int where = static_cast<int>(rng() % static_cast<unsigned>(count + 1));
+            std::string key = rng() % 10 ? key_for(where) : std::to_string(rng());
+            ASSERT_EQ(index.Insert(where, next_block(), K(key.c_str())), 0);
+        } else if (op < 9) {
+            index.SetBlock(at, rng() % 20 ? next_block() : index.Block(static_cast<int>(rng() % static_cast<unsigned>(count))));
+        } else if (op < 11) {
+            std::string key = key_for(at);
+            ASSERT_EQ(index.SetKey(at, K(key.c_str())), 0);
+        } else if (op < 15) {
+            ASSERT_EQ(index.Delete(at), 0);
+        } else {
+            // Block numbers and the area's size come back to where they were.
+            index.Resize(-3);
+            index.MoveForward(2);
+            index.MoveBack(2);
+            index.Resize(1);
+        }
+        if (step % 50 && step < 3990) continue;
+        for (uint32_t block = 0; block < 3100; ++block) {
+            int first = -1;
+            for (int i = 0; i < index.Count() && first < 0; ++i)
+                if (index.Block(i) == block) first = i;
+            int found = index.FindBlock(block);
+            // With a shared number any holder is a right answer.
+            if (first < 0 || found < 0)
+                ASSERT_EQ(found, first) << "block " << block << " step " << step;
+            else
+                ASSERT_EQ(index.Block(found), block) << "step " << step;
+        }
+    }
 }
 
 }  // namespace

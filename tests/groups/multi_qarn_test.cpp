@@ -333,13 +333,13 @@ public:
 
 LowerCaseProc* g_proc = nullptr;
 
-bool LendProc(uint32_t, void** processor, const CodeContext** context) {
+bool LendProc(uint32_t, DicLangProc** processor, const CodeContext** context) {
     AddRefLangProc(g_proc);
     *processor = g_proc;
     *context = g_proc->GetCodeContext();
     return true;
 }
-void GiveBackProc(void* processor) { ReleaseLangProc(static_cast<TLangProc*>(processor)); }
+void GiveBackProc(DicLangProc* processor) { ReleaseLangProc(static_cast<TLangProc*>(processor)); }
 
 class ProcGroupTest : public GroupTest {
 protected:

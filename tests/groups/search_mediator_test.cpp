@@ -296,6 +296,19 @@ TEST_F(MediatorTest, ExpressionSearchRanksHitsIntoThePoolByMatchLevel) {
     }
     EXPECT_TRUE(mediator_->hitFlag);
     EXPECT_EQ(mediator_->topOffset, 0);
+
+    // Running it again goes on after the word added last.
+    EXPECT_EQ(Utf8(mediator_->CurrentWord()), "red apple pie");
+    mediator_->Restart(&params_, u"apple pie");
+    EXPECT_TRUE(params_.MoreMayCome());
+    int r;
+    while ((r = group_.NextSearchStep(nullptr, nullptr, first, &page_->all)) == 0) {
+    }
+    EXPECT_EQ(r, -2);
+    // A word put first keeps the added index on its word.
+    mediator_->AddSubWordFirst(new __tnstrW(u"zzz"));
+    EXPECT_EQ(Utf8(subWords_.Text(0)), "zzz");
+    EXPECT_EQ(Utf8(mediator_->CurrentWord()), "red apple pie");
 }
 
 TEST_F(MediatorTest, RelatedSearchWalksHeadwordsBeginningWithTheFirstWord) {
@@ -307,6 +320,13 @@ TEST_F(MediatorTest, RelatedSearchWalksHeadwordsBeginningWithTheFirstWord) {
     EXPECT_EQ(RunHits(TSearchMediator::kRankRanked), (std::vector<std::u16string>{u"apple pie", u"apple tart pie"}));
 
     EXPECT_FALSE(mediator_->StartSpecialSearch(&group_, &params_, DicSet::All(), u" \x3000 ", true, &page_->all));
+}
+
+TEST_F(MediatorTest, ASearchThatDoesNotStartIsNotReportedAsStarted) {
+    // A dictionary closed for the while, whose file is gone meanwhile.
+    group_.TempCloseAll();
+    std::filesystem::remove(profile_.folder + "/d1.dic");
+    EXPECT_FALSE(mediator_->StartSpecialSearch(&group_, &params_, DicSet::All(), u"apple", false, &page_->all));
 }
 
 TEST_F(MediatorTest, WordsMissingFromTheGroupLeaveNoGapInTheList) {

@@ -265,14 +265,14 @@ TEST(SearchSettingsStore, PatternListsLiveInTheirOwnFiles) {
 
 TEST(SearchSettingsStore, AdvancedPartOffWhenNoLimitOrOutput) {
     SearchWordSettings s;
-    EXPECT_TRUE(IsAdvancedOff(s));
+    EXPECT_TRUE(TMainSearch::IsAdvancedOff(s));
     for (int which = 0; which < 3; ++which) {
         s.levelFlag = which == 0;
         s.memoryFlag = which == 1;
         s.outFlag = which == 2 ? 1 : 0;
-        EXPECT_FALSE(IsAdvancedOff(s)) << which;
-        ResetAdvanced(s);
-        EXPECT_TRUE(IsAdvancedOff(s)) << which;
+        EXPECT_FALSE(TMainSearch::IsAdvancedOff(s)) << which;
+        TMainSearch::ResetAdvanced(s);
+        EXPECT_TRUE(TMainSearch::IsAdvancedOff(s)) << which;
     }
 }
 
