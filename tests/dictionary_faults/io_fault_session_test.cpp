@@ -60,6 +60,8 @@ const std::vector<Step>& Session() {
         {"record long",
          [](Qarn& q) { return Put(q, u"large", Large(u"big")); },
          [](Words& w) { w[u"large"] = Large(u"big"); }},
+        // Frees the blocks of the large record: the free space is compacted.
+        {"erase long", [](Qarn& q) { return q.Erase(u"large") == 0; }, [](Words& w) { w.erase(u"large"); }},
         {"update",
          [](Qarn& q) { return Put(q, u"word010", u"changed", true); },
          [](Words& w) { w[u"word010"] = u"changed"; }},
@@ -76,8 +78,6 @@ const std::vector<Step>& Session() {
              return q.SetExtHeaderRaw("note", filler.c_str());
          },
          [](Words&) {}},
-        // Frees the blocks of the large record: the free space is compacted.
-        {"erase long", [](Qarn& q) { return q.Erase(u"large") == 0; }, [](Words& w) { w.erase(u"large"); }},
         // The area shrinks again: the index takes its block back and the
         // free space at the end of the file is cut off.
         {"extended header shrink", [](Qarn& q) { return q.SetExtHeaderRaw("note", "short"); }, [](Words&) {}},
