@@ -613,7 +613,7 @@ int IndexData::InsertRecord(const uint8_t* key, size_t key_length, Japa* entry) 
         } else if (r == -2) {
             if (EnsureIndexRoom(2080, 16) < 0) return -1;
             if (data_->SplitBlock(key, body, length, pos, true, &request, index_, pos->index) < 0) return -1;
-            Compact(data_->record_count() % 10 == 0 ? 5 : 1);
+            if (Compact(data_->record_count() % 10 == 0 ? 5 : 1) < 0) return -1;
         }
     } else {
         if (EnsureIndexRoom(1040, 16) < 0) return -1;
@@ -642,8 +642,7 @@ int IndexData::InsertRecord(const uint8_t* key, size_t key_length, Japa* entry) 
         pos->offset = 2;
         if (data_->PutLongRecord(key, key_length, body, length, block) < 0) return -1;
     }
-    error_ = 0;
-    return 0;
+    return EditDone();
 }
 
 int IndexData::ReplaceRecord(const uint8_t* key, size_t key_length, Japa* entry) {
@@ -701,8 +700,7 @@ int IndexData::ReplaceRecord(const uint8_t* key, size_t key_length, Japa* entry)
         if (Search(key) < 0) return -1;
         if (InsertRecord(key, key_length, &keep) < 0) return -1;
     }
-    error_ = 0;
-    return 0;
+    return EditDone();
 }
 
 int IndexData::EraseCurrent() {
@@ -725,17 +723,16 @@ int IndexData::EraseCurrent() {
         if (data_->IsEmptyBlock(b)) {
             index_->Delete(pos->index);
             data_->FreeBlock(pos->block);
-            Compact(1);
+            if (Compact(1) < 0) return -1;
         } else {
             if (pos->offset == 2) {
                 uint8_t first[kMaxKeyBytes + 1];
                 if (data_->KeyAt(b, first, 2) && SetKeyGrowing(pos->index, first, 1) < 0) return -1;
             }
-            if (r == 1) Compact(1);
+            if (r == 1 && Compact(1) < 0) return -1;
         }
     }
-    error_ = 0;
-    return 0;
+    return EditDone();
 }
 
 int IndexData::EraseAt(AllSearchParam* c) {
@@ -841,6 +838,17 @@ uint32_t IndexData::GrowIndexArea(uint32_t blocks, bool move_forward) {
     else
         index_->Resize(static_cast<int32_t>(gain));
     return gain;
+}
+
+int IndexData::EditDone() {
+    // Blocks the edit gave back but could not register as free (the free
+    // chain failed to load) would be lost to the file: the edit fails.
+    if (data_->TakeFreeLoss()) {
+        if (!error_) error_ = kDicErrRead;
+        return -1;
+    }
+    error_ = 0;
+    return 0;
 }
 
 int IndexData::Compact(int holes) {

@@ -170,6 +170,8 @@ protected:
     bool EnterLongBlock(AllSearchParam* cursor, TDataBuf* buffer);
     int StepWord(bool forward, __tnstrW* word, Japa* entry, AllSearchParam* cursor);
     int EnsureIndexRoom(uint32_t bytes, uint32_t blocks);
+    // The end of a successful edit: 0, or -1 when blocks it freed were lost.
+    int EditDone();
     int SetKeyGrowing(int entry, const uint8_t* key, uint32_t blocks);
 
     int error_ = 0;

@@ -82,6 +82,7 @@ int QarnData::Open(DicHeader* header) {
             if (data_blocks_ > held) data_blocks_ = static_cast<uint32_t>(held);
         }
     }
+    free_lost_ = false;
     open_ = true;
     return 0;
 }
@@ -290,7 +291,10 @@ void QarnData::FreeBlocks(int32_t block, uint32_t count) {
     ClearHint();
     if (count == 0) return;
     Forget(block, count);
-    if (EmptyList* list = FreeList()) list->Register(block, static_cast<int32_t>(count));
+    if (EmptyList* list = FreeList())
+        list->Register(block, static_cast<int32_t>(count));
+    else
+        free_lost_ = true;
 }
 
 int32_t QarnData::AppendBlocks(uint32_t count, bool extend) {
@@ -865,7 +869,10 @@ void HQarnData::ShrinkBlock(int32_t block, uint32_t count) {
     if (count >= old || count == 0) return;
     buffer_.SetBlockCount(count);
     int32_t dirty_block = buffer_.current_block();
-    if (EmptyList* list = FreeList()) list->Register(block + static_cast<int32_t>(count), static_cast<int32_t>(old - count));
+    if (EmptyList* list = FreeList())
+        list->Register(block + static_cast<int32_t>(count), static_cast<int32_t>(old - count));
+    else
+        free_lost_ = true;
     buffer_.set_current_block(dirty_block);
 }
 

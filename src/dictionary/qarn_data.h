@@ -131,7 +131,15 @@ public:
     // repairing link check, which rebuilds the chain from the block map.
     EmptyList* ResetFreeList();
     // Registers blocks as free; a buffer image of one of them is forgotten.
+    // Blocks that cannot be registered (the chain does not load) are noted.
     void FreeBlocks(int32_t block, uint32_t count);
+    // Whether blocks were given back since the last call that the free list
+    // could not take; clears the note.
+    bool TakeFreeLoss() {
+        bool lost = free_lost_;
+        free_lost_ = false;
+        return lost;
+    }
     // `count` blocks at the end of the file; the first, or -1 (error 3 past
     // 0x200000 blocks, 4 when the file cannot grow). With `extend` false the
     // file is left as it is: the caller writes every new block at once (a
@@ -177,6 +185,7 @@ protected:
     uint16_t version_ = 0;
     std::vector<uint8_t> zero_;
     std::unique_ptr<EmptyList> free_list_;
+    bool free_lost_ = false;
 
     // Where the last insert or update put a record in the layer's buffer,
     // with its key: a search of the same block for a larger key starts
