@@ -204,10 +204,86 @@ const uint8_t* BocuNeedle::Find(const uint8_t* from, const uint8_t* end) const {
             mask &= mask - 1;
         }
     }
+#else
+    const int ka = anchor_[0], kb = anchor_[1];
 #endif
     for (; p <= stop; ++p)
-        if (Matches(p)) return p;
+        if (Allowed(ka, p[ka]) && Allowed(kb, p[kb]) && Matches(p)) return p;
     return nullptr;
+}
+
+bool BocuNeedle::RequiredLiterals(const char16_t* pattern, std::vector<std::u16string>* out) {
+    out->clear();
+    if (!pattern) return false;
+    const std::u16string p(pattern);
+    if (p.find(u'\\') != std::u16string::npos || p.find(u"(?") != std::u16string::npos) return false;
+    std::u16string run, best;
+    int depth = 0;
+    size_t class_start = std::u16string::npos;
+    auto flush = [&] {
+        if (run.size() > best.size()) best = run;
+        run.clear();
+    };
+    auto end_alternative = [&] {
+        flush();
+        if (best.size() < 2) return false;
+        out->push_back(best);
+        best.clear();
+        return true;
+    };
+    for (size_t i = 0; i < p.size(); ++i) {
+        const char16_t c = p[i];
+        if (class_start != std::u16string::npos) {
+            // A ']' right after '[' or "[^" belongs to the class.
+            const bool first = i == class_start + 1 || (i == class_start + 2 && p[class_start + 1] == u'^');
+            if (c == u']' && !first) class_start = std::u16string::npos;
+            continue;
+        }
+        switch (c) {
+        case u'[':
+            flush();
+            class_start = i;
+            continue;
+        case u'(':
+            flush();
+            ++depth;
+            continue;
+        case u')':
+            flush();
+            if (--depth < 0) return false;
+            continue;
+        default:
+            break;
+        }
+        if (depth > 0) continue;
+        switch (c) {
+        case u'|':
+            if (!end_alternative()) return false;
+            break;
+        case u'*':
+        case u'+':
+        case u'?':
+        case u'{':
+            // The quantifier takes the character before it out of the run.
+            if (!run.empty()) run.pop_back();
+            flush();
+            if (c == u'{')
+                while (i + 1 < p.size() && p[i + 1] != u'}') ++i;
+            break;
+        case u'^':
+        case u'$':
+        case u'.':
+        case u'}':
+        case u']':
+            flush();
+            break;
+        default:
+            run += c;
+        }
+    }
+    if (class_start != std::u16string::npos || depth != 0) return false;
+    if (!end_alternative()) return false;
+    return true;
 }
 
 void BocuNeedle::SegmentAround(const uint8_t* begin, const uint8_t* end, const uint8_t* at, size_t count,

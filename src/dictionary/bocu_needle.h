@@ -22,6 +22,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class BocuNeedle {
 public:
@@ -44,11 +46,19 @@ public:
     // can only be control characters: decoding starts there in the state
     // the whole field's decoding has, and a search text without control
     // characters never crosses such a byte.
+    // The literal texts one of which every match of a regular expression
+    // holds: for each top-level alternative its longest run of plain
+    // characters outside groups and classes and not under a quantifier.
+    // False when the pattern is beyond this reading (escapes, inline
+    // options) or an alternative has no such run of two units.
+    static bool RequiredLiterals(const char16_t* pattern, std::vector<std::u16string>* out);
+
     static void SegmentAround(const uint8_t* begin, const uint8_t* end, const uint8_t* at, size_t count,
                               const uint8_t** out_begin, const uint8_t** out_end);
 
 private:
     bool Matches(const uint8_t* at) const;
+    bool Allowed(int k, uint8_t b) const { return (allowed_[k][b >> 6] >> (b & 63)) & 1; }
     const uint8_t* FindOne(const uint8_t* from, const uint8_t* end) const;
 
     int length_ = 0;

@@ -273,6 +273,7 @@ bool IndexData::StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* reg
 
 int IndexData::Jump(const uint8_t* key, bool backward, bool include, AllSearchParam* c) {
     if (!c) c = &cursor_;
+    c->ResetWorker();  // its queued hits lie on the old way
     if (!key || !key[0]) {
         if (!BindBuffer(c)) return -1;
         c->entryIndex = backward ? (index_ ? index_->Count() : 0) : -1;
@@ -304,6 +305,7 @@ int IndexData::JumpWord(const char16_t* word, bool backward, bool include, AllSe
 
 int IndexData::SetBeforeEntry(int entry, AllSearchParam* c) {
     if (!c) c = &cursor_;
+    c->ResetWorker();
     if (!index_ || entry >= index_->Count()) return 0;
     c->entryIndex = entry - 1;
     c->recordOffset = -1;
@@ -419,7 +421,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
 }
 
 int IndexData::ThreadedStep(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c, bool forward) {
-    if (!c->EnsureWorker(this, forward)) {
+    if (!c->EnsureWorker(this, forward, entry != nullptr)) {
         error_ = kDicErrNoMemory;
         return -1;
     }

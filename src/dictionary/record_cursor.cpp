@@ -41,7 +41,7 @@ AllSearchParam::~AllSearchParam() { Release(); }
 
 bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, QarnRegExp* expression,
                           const CodeContext* context, DicLangProc* lang_proc) {
-    StopThread(true);
+    ResetWorker();
     keyBuf[0] = 13;
     keyBuf[1] = 10;
     key[0] = 0;
@@ -69,6 +69,7 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
     }
     needle.Clear();
     keyNeedle = false;
+    expressionNeedles.clear();
     codeContext = nullptr;
     prefixKey.Clear();
     prefixLen = 0;
@@ -128,6 +129,20 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
     if (textLen >= 2 && !regexp && !normalize && finder && (plainTest == kFind || plainTest == kFindNoCase)) {
         needle.Build(text.c_str(), textLen, no_case);
         keyNeedle = needle.usable() && !(context && context->from_key);
+    }
+    // A single expression tests every field alike: its required literals
+    // tell the fields it cannot match.
+    std::vector<std::u16string> literals;
+    if (regexp && !regexp->NextLink() && !regexp->IsNegated() && !(regexp->Options() & GenericRexp::kIgnoreCase) &&
+        !normalize && BocuNeedle::RequiredLiterals(regexp->Pattern().c_str(), &literals)) {
+        for (const std::u16string& literal : literals) {
+            BocuNeedle n;
+            if (!n.Build(literal.c_str(), literal.size(), false)) {
+                expressionNeedles.clear();
+                break;
+            }
+            expressionNeedles.push_back(n);
+        }
     }
     return true;
 }
@@ -215,6 +230,10 @@ bool AllSearchParam::ExpandAndTest(const uint8_t* field, uint32_t length, int fi
 
 bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_t capacity, int field_id) {
     const size_t count = static_cast<size_t>(end - bytes);
+    if (!expressionNeedles.empty()) {
+        if (!AnyExpressionNeedle(bytes, end)) return false;
+        return DecodeAndTest(bytes, end, capacity, field_id, nullptr);
+    }
     // The byte form decides only where decoding the whole field would
     // reach its end.
     if (!needle.usable() || 2 * count + 2 > capacity) return DecodeAndTest(bytes, end, capacity, field_id, nullptr);
@@ -230,11 +249,20 @@ bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_
     }
 }
 
+bool AllSearchParam::AnyExpressionNeedle(const uint8_t* bytes, const uint8_t* end) const {
+    for (const BocuNeedle& n : expressionNeedles)
+        if (n.Find(bytes, end)) return true;
+    return false;
+}
+
 bool AllSearchParam::TestKey(const uint8_t* key_bytes) {
     const size_t n = std::strlen(reinterpret_cast<const char*>(key_bytes));
     if (keyNeedle) {
         const uint8_t* shown = GetDisplayWordA(key_bytes);
         if (!needle.Find(shown, key_bytes + n)) return false;
+    } else if (!expressionNeedles.empty() && !(codeContext && codeContext->from_key) &&
+               !AnyExpressionNeedle(GetDisplayWordA(key_bytes), key_bytes + n)) {
+        return false;
     }
     char16_t* word = DecodeBuffer(kKeyUnits);
     if (!word) return false;
@@ -259,12 +287,18 @@ int AllSearchParam::PrevRecord(HQarnData* data) {
 
 int32_t AllSearchParam::LastRecord(HQarnData* data) { return dataBuf ? data->LastRecord(dataBuf, key) : 0; }
 
-bool AllSearchParam::EnsureWorker(IndexData* dic, bool forward) {
+bool AllSearchParam::EnsureWorker(IndexData* dic, bool forward, bool entries) {
     if (!worker) {
         worker.reset(new (std::nothrow) AllSearchThread(this, dic));
         if (!worker) return false;
     }
-    return worker->Start(forward);
+    return worker->Start(forward, entries);
+}
+
+void AllSearchParam::ResetWorker() {
+    if (!worker) return;
+    worker->Stop(true);
+    worker->Discard();
 }
 
 void AllSearchParam::StopThread(bool wait) {

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "dictionary/bocu_needle.h"
 #include "dictionary/dic_bytes.h"
@@ -76,6 +77,8 @@ public:
     // The headword test on full key bytes: the display part (after a TAB)
     // decoded with the key context.
     bool TestKey(const uint8_t* key_bytes);
+    // True when one of the expression's literals shows in [bytes, end).
+    bool AnyExpressionNeedle(const uint8_t* bytes, const uint8_t* end) const;
     // The cursor's buffer for decoded field texts, with room for `units`
     // units and a NUL; grown, never shrunk, while the cursor lives. Null
     // when it cannot grow.
@@ -93,7 +96,11 @@ public:
     void Release();
     // Makes the worker of this cursor's walk over `dic` on first use and
     // starts it in the given direction; false when it cannot be made.
-    bool EnsureWorker(IndexData* dic, bool forward);
+    // With `entries` the worker decodes each hit's entry.
+    bool EnsureWorker(IndexData* dic, bool forward, bool entries = true);
+    // Stops the worker (waiting) and drops the hits it queued: the walk's
+    // position is about to change.
+    void ResetWorker();
     // Asks a worker to stop; with `wait` until it has.
     void StopThread(bool wait);
 
@@ -127,6 +134,9 @@ public:
     // key bytes (keys without a code mapping).
     BocuNeedle needle;
     bool keyNeedle = false;
+    // For a regular expression: the byte forms of its required literals
+    // (one of them stands in every field it matches); empty without.
+    std::vector<BocuNeedle> expressionNeedles;
     std::unique_ptr<char16_t[]> decodeBuf;
     size_t decodeCapacity = 0;
     int32_t entryIndex = -1;

@@ -5,6 +5,7 @@
 // field scanned by its bytes must answer what the decoded field answers.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "dictionary/bocu_needle.h"
 #include "dictionary/record_cursor.h"
 #include "foundation/encodings.h"
+#include "foundation/regexp_binding.h"
 #include "foundation/strings.h"
+#include "regexp/regexp_test_support.h"
 
 namespace {
 
@@ -82,6 +85,64 @@ TEST(BocuNeedle, TextsWithoutAByteFormScanEveryField) {
     BocuNeedle needle;
     ASSERT_TRUE(needle.Build(u"ab", 2, false));
     EXPECT_EQ(needle.length(), 1);  // the state is known only after the first code point
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BocuNeedle, RequiredLiteralsOfRegularExpressions) {
+    struct {
+        const char16_t* pattern;
+        std::vector<std::u16string> literals;  // empty: none
+    } cases[] = {
+        {u"Hund|Katze", {u"Hund", u"Katze"}},
+        {u"colou?r", {u"colo"}},
+        {u"(ein|zwei|drei)mal", {u"mal"}},
+        {u"ab*cde", {u"cde"}},
+        {u"x{2,3}yz", {u"yz"}},
+        {u"[a-z]+ung", {u"ung"}},
+        {u"[]ab]cd", {u"cd"}},
+        {u"^to be$", {u"to be"}},
+        {u"1[89][0-9]", {}},      // no run of two units
+        {u"ab|c", {}},            // one alternative without
+        {u"ab|", {}},             // an empty alternative matches anything
+        {u"a\\.bc", {}},          // escapes are beyond this reading
+        {u"(?i)hund", {}},        // so are inline options
+        {u"(ab", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::u16string> got;
+        const bool ok = BocuNeedle::RequiredLiterals(c.pattern, &got);
+        EXPECT_EQ(ok, !c.literals.empty()) << U16ToUtf8(c.pattern);
+        if (ok) {
+            EXPECT_EQ(got, c.literals) << U16ToUtf8(c.pattern);
+        }
+    }
+}
+
+TEST(BocuNeedle, ExpressionFieldsScanAsDecoded) {
+    UseBuiltBregonig use_built;
+    const char16_t* patterns[] = {u"ab|kn", u"ä?ss", u"(x|i)ne", u"日本|ねこ", u"r.c", u"t[a-z]+e"};
+    std::mt19937 rng(7);
+    for (const char16_t* pattern : patterns) {
+        auto expression = std::make_unique<TBregonig>();
+        ASSERT_TRUE(expression->Load());
+        ASSERT_NE(expression->SetPattern(pattern), nullptr);
+        AllSearchParam cursor;
+        ASSERT_TRUE(cursor.Init(pattern, 0x2002, expression.get(), nullptr));
+        int hits = 0;
+        for (int round = 0; round < 400; ++round) {
+            std::u16string field = RandomText(rng, 1 + rng() % 80);
+            if (round % 3 == 0) field.insert(rng() % field.size(), u"abknssinexne日本r.ctxe");
+            const std::vector<uint8_t> bytes = Encode(field);
+            const bool expected = cursor.TestTextLen(field.c_str(), field.size(), 2);
+            EXPECT_EQ(cursor.ScanAndTest(bytes.data(), bytes.data() + bytes.size(), 0x40001, 2), expected)
+                << U16ToUtf8(pattern) << " in " << U16ToUtf8(field);
+            hits += expected;
+        }
+        EXPECT_GT(hits, 0) << U16ToUtf8(pattern);
+    }
 }
 
 }  // namespace

@@ -302,6 +302,16 @@ TEST_F(GroupTest, ThreadUpAllUndoesItsRegistrationsWhenOneIsRefused) {
     EXPECT_EQ(group.Dic(1)->thread_count(), 0);
 }
 
+TEST_F(GroupTest, ASearchRefusesADictionaryClosedOutright) {
+    MultiQarn group;
+    OpenAll(group, {MakeDic("a.dic", {{u"wa", u"x"}}), MakeDic("b.dic", {{u"wb", u"y"}}),
+                    MakeDic("c.dic", {{u"wc", u"z"}})});
+    group.Dic(1)->Close();
+    EXPECT_EQ(group.InitSearch(u"w", 0x1001, nullptr), -1);
+    EXPECT_EQ(group.lastIndex, 1);
+    EXPECT_EQ(group.Dic(1)->error(), 7);
+}
+
 TEST_F(GroupTest, EditsGoToTheChosenDictionary) {
     MultiQarn group;
     OpenAll(group, {MakeDic("a.dic", {{u"w", u"x"}}), MakeDic("b.dic", {})});
