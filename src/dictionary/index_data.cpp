@@ -138,6 +138,9 @@ int IndexData::FlushLayers() {
     if (!data_ || !index_) return 0;
     int rc = 0;
     if (!data_->buffer()->Flush()) rc = -1;
+    // Blocks appended for the buffer's image reach the file with its write;
+    // one given back before that (or a failed write) must still be there.
+    data_->CoverDataArea();
     if (data_->DropFreeList() < 0) rc = -1;
     if (index_->dirty() && index_->Write() < 0) rc = -1;
     return rc;

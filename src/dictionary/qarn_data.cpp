@@ -91,6 +91,7 @@ void QarnData::Close() {
     if (open_ && file_ && file_->IsOpen()) {
         if (free_list_) DropFreeList();
         buffer_.Flush();
+        CoverDataArea();
     }
     buffer_.SetCacheMode(0);
     buffer_.Init(block_size_);
@@ -718,8 +719,11 @@ int32_t HQarnData::GrowBlock(int32_t block, uint32_t old_count, uint16_t count_w
     uint32_t extra = new_count - old_count;
     int32_t behind = block + static_cast<int32_t>(old_count);
     int32_t result = block;
+    // With `copy` the buffer holds the whole grown image and its write
+    // extends the file; the flush of the layers covers the data area should
+    // that write never come.
     if (static_cast<uint32_t>(behind) == data_blocks_) {
-        if (AppendBlocks(extra) < 0) return -1;
+        if (AppendBlocks(extra, !copy) < 0) return -1;
     } else {
         EmptyList* list = FreeList();
         if (!list) return -1;
@@ -727,11 +731,11 @@ int32_t HQarnData::GrowBlock(int32_t block, uint32_t old_count, uint16_t count_w
         if (run >= static_cast<int32_t>(extra)) {
             list->TakeBlocks(behind, static_cast<int32_t>(extra));
         } else if (run > 0 && static_cast<uint32_t>(behind + run) == data_blocks_) {
-            if (AppendBlocks(extra - static_cast<uint32_t>(run)) < 0) return -1;
+            if (AppendBlocks(extra - static_cast<uint32_t>(run), !copy) < 0) return -1;
             list->TakeBlocks(behind, run);
         } else {
             int32_t target = list->HasRuns() ? list->Allocate(static_cast<int32_t>(new_count)) : -1;
-            if (target < 0) target = AppendBlocks(new_count);
+            if (target < 0) target = AppendBlocks(new_count, !copy);
             if (target < 0) return -1;
             // The old place is given back; the image travels with the buffer.
             bool held = buffer_.current_block() == block;
