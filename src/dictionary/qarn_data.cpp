@@ -82,6 +82,7 @@ int QarnData::Open(DicHeader* header) {
             if (data_blocks_ > held) data_blocks_ = static_cast<uint32_t>(held);
         }
     }
+    free_lost_ = false;
     open_ = true;
     return 0;
 }
@@ -291,7 +292,10 @@ void QarnData::FreeBlocks(int32_t block, uint32_t count) {
     ClearHint();
     if (count == 0) return;
     Forget(block, count);
-    if (EmptyList* list = FreeList()) list->Register(block, static_cast<int32_t>(count));
+    if (EmptyList* list = FreeList())
+        list->Register(block, static_cast<int32_t>(count));
+    else
+        free_lost_ = true;
 }
 
 int32_t QarnData::AppendBlocks(uint32_t count, bool extend) {
@@ -350,6 +354,12 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
     }
     std::lock_guard<std::mutex> lock(read_lock_);
     int64_t at = static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_);
+    // A cursor walking through the file reads ahead and looks at the
+    // blocks where they were read.
+    if (!expander_ && b != &buffer_) {
+        const int r = ReadThroughWindow(block, at, b);
+        if (r <= 0) return r;
+    }
     // Most blocks span a few physical blocks: one read takes the count word
     // with the first of them, a second one only the rest of a longer block.
     uint32_t ahead = expander_ ? 1 : std::min<uint32_t>(kReadAheadBlocks, data_blocks_ - static_cast<uint32_t>(block));
@@ -406,6 +416,58 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
     }
     b->set_current_block(block);
     b->set_dirty(false);
+    return 0;
+}
+
+int HQarnData::ReadThroughWindow(int32_t block, int64_t at, TDataBuf* b) {
+    const bool walking = b->NoteRead(block);
+    const int64_t data_start = static_cast<int64_t>(data_start_);
+    const int64_t data_end = static_cast<int64_t>(data_start_ + uint64_t{data_blocks_} * block_size_);
+    // Reads a window of the file from `start`; false when it cannot be had.
+    auto fill = [&](int64_t start) -> int {
+        const auto length = static_cast<uint32_t>(std::min<int64_t>(TDataBuf::kWindowBytes, data_end - start));
+        uint8_t* window = b->NewWindow(start, length);
+        if (!window) return 1;
+        // A file shorter than its data area gives a shorter window; what
+        // the window lacks is read (and reported) the usual way.
+        const int32_t got = file_->ReadAt(start, window, length);
+        if (got <= 0) {
+            b->DropWindow();
+            return 1;
+        }
+        b->TrimWindow(static_cast<uint32_t>(got));
+        return 0;
+    };
+    const uint8_t* head = b->WindowSpan(at, 2);
+    if (!head) {
+        if (!walking) return 1;
+        // Forward walks read from this block on, backward ones up to its
+        // end (whole blocks either way).
+        int64_t start = at;
+        if (b->backward_reads()) {
+            const int64_t back = std::min<int64_t>(at - data_start, TDataBuf::kWindowBytes - block_size_);
+            start = at - back / block_size_ * block_size_;
+        }
+        if (int r = fill(start); r != 0) return r;
+        head = b->WindowSpan(at, 2);
+        if (!head) return 1;
+    }
+    const uint16_t count_word = ReadLE16(head);
+    const uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
+    if (static_cast<uint64_t>(block) + blocks > data_blocks_) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    const uint32_t size = blocks * block_size_;
+    uint8_t* image = b->WindowSpan(at, size);
+    if (!image) {
+        // A block larger than a window is read the usual way.
+        if (size > TDataBuf::kWindowBytes) return 1;
+        if (int r = fill(at); r != 0) return r;
+        image = b->WindowSpan(at, size);
+        if (!image) return 1;
+    }
+    b->BorrowImage(image, count_word, block);
     return 0;
 }
 
@@ -811,7 +873,10 @@ void HQarnData::ShrinkBlock(int32_t block, uint32_t count) {
     if (count >= old || count == 0) return;
     buffer_.SetBlockCount(count);
     int32_t dirty_block = buffer_.current_block();
-    if (EmptyList* list = FreeList()) list->Register(block + static_cast<int32_t>(count), static_cast<int32_t>(old - count));
+    if (EmptyList* list = FreeList())
+        list->Register(block + static_cast<int32_t>(count), static_cast<int32_t>(old - count));
+    else
+        free_lost_ = true;
     buffer_.set_current_block(dirty_block);
 }
 

@@ -436,6 +436,21 @@ char16_t* Bocu1Decode(const uint8_t** cursor, const uint8_t* end, int max_units,
     return dst;
 }
 
+int32_t Bocu1NextPrev(uint32_t c) {
+    if (c < 0x20) return kAsciiPrev;
+    return NextPrev(static_cast<int32_t>(c));
+}
+
+int Bocu1EncodeCodePoint(uint32_t c, int32_t* prev, uint8_t* out) {
+    if (c > 0x10FFFF) return 0;
+    if (c <= 0x20) {
+        if (c != 0x20) *prev = kAsciiPrev;
+        *out = static_cast<uint8_t>(c);
+        return 1;
+    }
+    return static_cast<int>(WriteCodePoint(static_cast<int32_t>(c), *prev, out) - out);
+}
+
 char16_t* Bocu1DecodeString(const uint8_t* src, const uint8_t** nul_out) {
     size_t n = 0;
     if (src)

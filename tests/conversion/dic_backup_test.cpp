@@ -19,6 +19,7 @@
 #include "foundation/folders.h"
 #include "foundation/path_utils.h"
 #include "native_damage.h"
+#include "native_test_util.h"
 #include "settings/qn_profile.h"
 
 namespace {
@@ -76,15 +77,7 @@ protected:
     std::string BackupOf(const std::string& file) const { return DicBackupName(file, backups_, now_); }
 
     static int CountEntries(const std::string& file) {
-        int error = 0;
-        std::unique_ptr<NativeDicFile> dic(OpenNativeDic(Utf8ToU16(file).c_str(), 1, 0, &error));
-        if (!dic) return -1;
-        int n = 0;
-        __tnstrW word;
-        Japa japa;
-        while (dic->ReadNext(word, japa) == 0) ++n;
-        dic->Close();
-        return n;
+        return static_cast<int>(ReadAllNative(Utf8ToU16(file)).size());
     }
 
     Owner owner_;

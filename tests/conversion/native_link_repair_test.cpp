@@ -18,15 +18,12 @@
 #include "dictionary/qarn.h"
 #include "dictionary/qarn_index.h"
 #include "native_damage.h"
+#include "native_test_util.h"
 
 namespace {
 
 using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
-
-struct Collect : DicCheckHooks {
-    std::string text;
-    void Print(const char* t) override { text += t; }
-};
+using Collect = CollectHooks;
 
 struct LinkDamageCase {
     const char* name;
@@ -89,29 +86,8 @@ protected:
         return left;
     }
 
-    int Check(std::string* findings) {
-        Collect hooks;
-        int error = 0;
-        std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path_.c_str(), 0x10, 0, &error));
-        if (!dic) return -100 - error;
-        int links = DicCheckLinks(dic.get(), &hooks, false);
-        int blocks = DicCheckBlocks(dic.get(), &hooks);
-        dic->Close();
-        *findings = hooks.text;
-        return std::min(links, blocks);
-    }
-
-    Entries ReadAll() {
-        Entries out;
-        int error = 0;
-        std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path_.c_str(), 1, 0, &error));
-        if (!dic) return out;
-        __tnstrW word;
-        Japa japa;
-        while (dic->ReadNext(word, japa) == 0) out.emplace_back(word.ToWideString(), japa.translation.ToWideString());
-        dic->Close();
-        return out;
-    }
+    int Check(std::string* findings) { return CheckNative(path_, findings); }
+    Entries ReadAll() { return ReadAllNative(path_); }
 
     NativeDicEngine* previous_ = nullptr;
     std::string folder_, file_;

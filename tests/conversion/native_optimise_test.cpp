@@ -12,6 +12,7 @@
 
 #include "conversion/native_engine_qarn.h"
 #include "dictionary/qarn.h"
+#include "native_test_util.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ int64_t SizeOf(const std::string& path) {
 std::string ReadFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::pair<std::u16string, std::u16string>> ReadAllNative(const std::u16string& path) {
-    std::vector<std::pair<std::u16string, std::u16string>> out;
-    int error = 0;
-    std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path.c_str(), 1, 0, &error));
-    if (!dic) return out;
-    __tnstrW word;
-    Japa japa;
-    while (dic->ReadNext(word, japa) == 0) out.emplace_back(word.ToWideString(), japa.translation.ToWideString());
-    dic->Close();
-    return out;
 }
 
 TEST(NativeOptimise, KeepsEveryEntryAndShrinksAfterManyErasures) {

@@ -12,6 +12,7 @@
 #include "foundation/file_io.h"
 #include "foundation/path_utils.h"
 #include "native_damage.h"
+#include "native_test_util.h"
 
 namespace {
 
@@ -61,20 +62,7 @@ protected:
         return entries;
     }
 
-    int Check(const std::u16string& path, std::string* findings) {
-        struct Collect : DicCheckHooks {
-            std::string text;
-            void Print(const char* t) override { text += t; }
-        } hooks;
-        int error = 0;
-        std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path.c_str(), 0x10, 0, &error));
-        if (!dic) return -100 - error;
-        int links = DicCheckLinks(dic.get(), &hooks, false);
-        int blocks = DicCheckBlocks(dic.get(), &hooks);
-        dic->Close();
-        *findings = hooks.text;
-        return std::min(links, blocks);
-    }
+    static int Check(const std::u16string& path, std::string* findings) { return CheckNative(path, findings); }
 
     // DicRepairBlocks over the file; its answer.
     static int Optimise(const std::u16string& path) {

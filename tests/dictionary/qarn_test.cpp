@@ -382,6 +382,21 @@ TEST_F(QarnTest, TemporaryCloseNoticesAnotherWriter) {
     QarnBase::SetTempCloseDelay(500);
 }
 
+// Writes over the file through a journal and never commits, as a writer
+// that died would; with `truncate` the file is also cut short.
+bool LeaveUnfinishedChange(const std::u16string& path, bool truncate) {
+    RollbackJournal journal;
+    FileBuf f;
+    if (f.OpenReadWrite(path.c_str()) != 0) return false;
+    journal.Attach(f.path());
+    f.set_journal(&journal);
+    std::vector<uint8_t> junk(3000, 0xEE);
+    bool ok = f.WriteAt(100, junk.data(), static_cast<uint32_t>(junk.size())) == 3000;
+    if (truncate && f.Truncate(1500) != 0) ok = false;
+    f.Close();
+    return ok;
+}
+
 TEST_F(QarnTest, LeftoverJournalIsRolledBack) {
     std::u16string path = NewDic();
     std::string file = tmp.File("d.dic");
@@ -393,18 +408,8 @@ TEST_F(QarnTest, LeftoverJournalIsRolledBack) {
         ASSERT_EQ(q.Record(u"a", &e, false), 0);
     }
     std::vector<uint8_t> good = ReadFile(file);
-    {
-        // A change that never reaches its commit: the journal stays behind.
-        RollbackJournal journal;
-        FileBuf f;
-        ASSERT_EQ(f.OpenReadWrite(path.c_str()), 0);
-        journal.Attach(f.path());
-        f.set_journal(&journal);
-        std::vector<uint8_t> junk(3000, 0xEE);
-        ASSERT_EQ(f.WriteAt(100, junk.data(), static_cast<uint32_t>(junk.size())), 3000);
-        ASSERT_EQ(f.Truncate(1500), 0);
-        f.Close();
-    }
+    // A change that never reaches its commit: the journal stays behind.
+    ASSERT_TRUE(LeaveUnfinishedChange(path, true));
     ASSERT_TRUE(std::filesystem::exists(file + "-journal"));
     Qarn q;
     ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadOnly), 0) << q.error();
@@ -418,16 +423,7 @@ TEST_F(QarnTest, AJournalTheDiskCannotReadStaysForTheNextTry) {
     std::u16string path = NewDic();
     std::string file = tmp.File("d.dic");
     std::vector<uint8_t> good = ReadFile(file);
-    {
-        RollbackJournal journal;
-        FileBuf f;
-        ASSERT_EQ(f.OpenReadWrite(path.c_str()), 0);
-        journal.Attach(f.path());
-        f.set_journal(&journal);
-        std::vector<uint8_t> junk(3000, 0xEE);
-        ASSERT_EQ(f.WriteAt(100, junk.data(), static_cast<uint32_t>(junk.size())), 3000);
-        f.Close();
-    }
+    ASSERT_TRUE(LeaveUnfinishedChange(path, false));
     {
         FaultInjectingFileIo faults;
         ScopedFileIo scope(&faults);

@@ -1,0 +1,44 @@
+// Helpers of the tests over the real native engine: the checks of a file
+// with their printed findings, and every entry of a file read back.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "conversion/native_engine.h"
+
+// Keeps what a check prints.
+struct CollectHooks : DicCheckHooks {
+    std::string text;
+    void Print(const char* t) override { text += t; }
+};
+
+// Both structure checks (read-write with the read-only fallback, as the
+// tool opens); the lower answer, or -100 - the open's error.
+inline int CheckNative(const std::u16string& path, std::string* findings) {
+    CollectHooks hooks;
+    int error = 0;
+    std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path.c_str(), 0x10, 0, &error));
+    if (!dic) return -100 - error;
+    int links = DicCheckLinks(dic.get(), &hooks, false);
+    int blocks = DicCheckBlocks(dic.get(), &hooks);
+    dic->Close();
+    if (findings) *findings = hooks.text;
+    return std::min(links, blocks);
+}
+
+// (headword, translation) of every entry in key order.
+inline std::vector<std::pair<std::u16string, std::u16string>> ReadAllNative(const std::u16string& path) {
+    std::vector<std::pair<std::u16string, std::u16string>> out;
+    int error = 0;
+    std::unique_ptr<NativeDicFile> dic(OpenNativeDic(path.c_str(), 1, 0, &error));
+    if (!dic) return out;
+    __tnstrW word;
+    Japa japa;
+    while (dic->ReadNext(word, japa) == 0) out.emplace_back(word.ToWideString(), japa.translation.ToWideString());
+    dic->Close();
+    return out;
+}
