@@ -125,6 +125,9 @@ int IndexData::FlushLayers() {
     if (!data_ || !index_) return 0;
     int rc = 0;
     if (!data_->buffer()->Flush()) rc = -1;
+    // Blocks appended for the buffer's image reach the file with its write;
+    // one given back before that (or a failed write) must still be there.
+    data_->CoverDataArea();
     if (data_->DropFreeList() < 0) rc = -1;
     if (index_->dirty() && index_->Write() < 0) rc = -1;
     return rc;
@@ -854,7 +857,6 @@ int IndexData::EditDone() {
 int IndexData::Compact(int holes) {
     if (!index_ || index_->Count() == 0) return 0;
     TDataBuf* own = data_->buffer();
-    if (!own->Flush()) return -1;
     EmptyList* list = data_->FreeList();
     if (!list) return -1;
     list->Normalize();
@@ -874,11 +876,14 @@ int IndexData::Compact(int holes) {
         // The stretch moves down by the hole's size in windows of whole data
         // blocks, each taken in one read and put back in one write; after
         // each window the moved blocks' entries and the hole follow, so a
-        // failure leaves every entry on its block and the hole free. The
-        // buffer is clean now; a block it holds keeps its image, which the
-        // move leaves equal to the file at the new place.
+        // failure leaves every entry on its block and the hole free. A block
+        // the buffer holds keeps its image, which the move leaves equal to
+        // the file at the new place.
         const uint32_t window = std::max<uint32_t>(1, kCompactWindowBytes / data_->block_size());
+        // Blocks are moved from the file: a changed image of one of them is
+        // written first (any other stays in the buffer, unwritten).
         int32_t held = own->current_block();
+        if (own->dirty() && held >= from && held < next && !own->Flush()) return -1;
         int32_t p = from;
         while (p < next) {
             uint32_t want = std::min<uint32_t>(window, static_cast<uint32_t>(next - p));

@@ -92,6 +92,7 @@ void QarnData::Close() {
     if (open_ && file_ && file_->IsOpen()) {
         if (free_list_) DropFreeList();
         buffer_.Flush();
+        CoverDataArea();
     }
     buffer_.SetCacheMode(0);
     buffer_.Init(block_size_);
@@ -780,8 +781,11 @@ int32_t HQarnData::GrowBlock(int32_t block, uint32_t old_count, uint16_t count_w
     uint32_t extra = new_count - old_count;
     int32_t behind = block + static_cast<int32_t>(old_count);
     int32_t result = block;
+    // With `copy` the buffer holds the whole grown image and its write
+    // extends the file; the flush of the layers covers the data area should
+    // that write never come.
     if (static_cast<uint32_t>(behind) == data_blocks_) {
-        if (AppendBlocks(extra) < 0) return -1;
+        if (AppendBlocks(extra, !copy) < 0) return -1;
     } else {
         EmptyList* list = FreeList();
         if (!list) return -1;
@@ -789,11 +793,11 @@ int32_t HQarnData::GrowBlock(int32_t block, uint32_t old_count, uint16_t count_w
         if (run >= static_cast<int32_t>(extra)) {
             list->TakeBlocks(behind, static_cast<int32_t>(extra));
         } else if (run > 0 && static_cast<uint32_t>(behind + run) == data_blocks_) {
-            if (AppendBlocks(extra - static_cast<uint32_t>(run)) < 0) return -1;
+            if (AppendBlocks(extra - static_cast<uint32_t>(run), !copy) < 0) return -1;
             list->TakeBlocks(behind, run);
         } else {
             int32_t target = list->HasRuns() ? list->Allocate(static_cast<int32_t>(new_count)) : -1;
-            if (target < 0) target = AppendBlocks(new_count);
+            if (target < 0) target = AppendBlocks(new_count, !copy);
             if (target < 0) return -1;
             // The old place is given back; the image travels with the buffer.
             bool held = buffer_.current_block() == block;
@@ -1013,16 +1017,26 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
     std::vector<uint8_t> second_image = second.Finish();
     uint32_t f = ReadLE16(first_image.data());
     uint32_t s = ReadLE16(second_image.data());
-    // The second half goes straight to the file, with its index entry.
+    // The buffer keeps the half with the new record, where the next change
+    // most likely falls. With the new record in the first half, the second
+    // half goes straight to the file and the first becomes the block's
+    // image; otherwise the first half goes to the file and the second stays
+    // in the buffer to be written with the changes that follow (its run was
+    // not written yet; the flush of the layers covers it).
+    bool new_in_second = false;
+    for (size_t j = split; j < recs.size(); ++j) new_in_second = new_in_second || recs[j].is_new;
     int32_t n = AllocRun(s, true);
     if (n < 0) return -1;
-    if (WriteAt(n, second_image.data(), static_cast<uint32_t>(second_image.size()), 0) < 0) {
+    auto give_back = [&]() {
         CoverDataArea();
         FreeBlocks(n, s);
+    };
+    if (!new_in_second && WriteAt(n, second_image.data(), static_cast<uint32_t>(second_image.size()), 0) < 0) {
+        give_back();
         return -1;
     }
     if (index->Insert(entry + 1, static_cast<uint32_t>(n), &keys[recs[split].key_at]) < 0) {
-        FreeBlocks(n, s);
+        give_back();
         return -1;
     }
     // The first half replaces the block, which may have to grow or shrink.
@@ -1031,13 +1045,27 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
         target = GrowBlock(block, old_count, static_cast<uint16_t>(f), false);
         if (target < 0) {
             index->Delete(entry + 1);
-            FreeBlocks(n, s);
+            give_back();
             return -1;
         }
     }
-    if (PutBlock(target, first_image.data(), f) < 0 || buffer_.MarkDirty(target) < 0) {
+    if (new_in_second) {
+        if (WriteAt(target, first_image.data(), static_cast<uint32_t>(first_image.size()), 0) < 0) {
+            index->Delete(entry + 1);
+            give_back();
+            return -1;
+        }
+        // The buffer's image of the block is out of date now.
+        buffer_.set_dirty(false);
+        buffer_.set_current_block(-1);
+        if ((PutBlock(n, second_image.data(), s) < 0 || buffer_.MarkDirty(n) < 0) &&
+            WriteAt(n, second_image.data(), static_cast<uint32_t>(second_image.size()), 0) < 0) {
+            CoverDataArea();
+            return -1;
+        }
+    } else if (PutBlock(target, first_image.data(), f) < 0 || buffer_.MarkDirty(target) < 0) {
         index->Delete(entry + 1);
-        FreeBlocks(n, s);
+        give_back();
         return -1;
     }
     if (f < old_count) FreeBlocks(block + static_cast<int32_t>(f), old_count - f);
