@@ -4,11 +4,13 @@
 // entry decoded, one headword-prefix search and one full-text search; and
 // through the layers one by one (header checks, extended header, index,
 // data blocks, records, entries with compressed objects, free chain). Then
-// it is opened read-write and edited once. Any crash, sanitizer report,
-// leak or hang is a finding.
+// it is opened read-write and edited once; last the converter checks the
+// edited file and repairs it twice, which must give the same bytes. Any
+// crash, sanitizer report, leak or hang is a finding.
 #include <cstddef>
 #include <cstdint>
 
+#include "dictionary_faults/check_repair.h"
 #include "dictionary_faults/dictionary_walk.h"
 #include "dictionary_faults/memory_file_io.h"
 #include "dictionary_faults/qarn_walk.h"
@@ -41,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             d.Rename(u"plum002", u"zz");
             d.Close();
         }
+    }
+    CheckFile(u"/fuzz/input.dic");
+    if (RepairFile(u"/fuzz/input.dic") == 0) {
+        std::vector<uint8_t> once = *memory.Get(kPath);
+        if (RepairFile(u"/fuzz/input.dic") != 0 || *memory.Get(kPath) != once) __builtin_trap();
     }
     return 0;
 }

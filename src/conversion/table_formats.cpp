@@ -136,25 +136,42 @@ int CSVFile::Write(const char16_t* word, const Japa& japa) {
 int TSVFile::ReadNext(__tnstrW& word, Japa& japa) {
     std::u16string_view line;
     if (NextTextLine(line) != 0) return -1;
-    fields_.clear();
-    fields_.emplace_back();
+    // The field strings are reused from line to line, and the text between
+    // two tabs or escapes is appended as one run.
+    size_t count = 0;
+    auto next_field = [&]() -> std::u16string& {
+        if (count == fields_.size()) fields_.emplace_back();
+        std::u16string& f = fields_[count++];
+        f.clear();
+        return f;
+    };
+    std::u16string* field = &next_field();
+    size_t start = 0;
     for (size_t i = 0; i < line.size(); ++i) {
         char16_t c = line[i];
+        if (c != u'\t' && c != u'\\') continue;
+        if (c == u'\\' && i + 1 == line.size()) break;  // a lone backslash at the end stays
+        field->append(line.substr(start, i - start));
+        start = i + 1;
         if (c == u'\t') {
-            if (fields_.size() >= CSVFile::kMaxFields) break;
-            fields_.emplace_back();
+            if (count >= CSVFile::kMaxFields) {
+                start = line.size();
+                break;
+            }
+            field = &next_field();
             continue;
         }
-        if (c == u'\\' && i + 1 < line.size()) {
-            char16_t e = line[++i];
-            if (e == u't') c = u'\t';
-            else if (e == u'n') {
-                fields_.back().append(u"\r\n");
-                continue;
-            } else c = e;
-        }
-        fields_.back().push_back(c);
+        char16_t e = line[++i];
+        start = i + 1;
+        if (e == u't')
+            field->push_back(u'\t');
+        else if (e == u'n')
+            field->append(u"\r\n");
+        else
+            field->push_back(e);
     }
+    if (start < line.size()) field->append(line.substr(start));
+    fields_.resize(count);
     return EntryFromFields(fields_, word, japa) ? 0 : -1;
 }
 

@@ -14,94 +14,126 @@ AllSearchThread::~AllSearchThread() {
     Join();
 }
 
-void AllSearchThread::SignalGo() {
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        go_ = true;
-    }
-    signal_.notify_all();
-}
-
 void AllSearchThread::Join() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-bool AllSearchThread::Start(bool forward) {
+bool AllSearchThread::Start(bool forward, bool entries) {
     forward_.store(forward);
     if (thread_.joinable()) {
         if (!stop_.load() && !finished_.load()) return true;
         Join();  // a worker that ended or was asked to end is not reused
     }
+    if (queue_.empty()) {
+        try {
+            queue_.resize(kQueueDepth);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
     stop_.store(false);
+    block_.store(cursor_->entryIndex);
     finished_.store(false);
-    state_.store(kStarting);
     {
         std::lock_guard<std::mutex> hold(mutex_);
-        go_ = false;
+        entries_ = entries;
+        running_ = true;
+        starting_ = true;
         ready_ = false;
+        final_ = kBeforeStart;
     }
     try {
         thread_ = std::thread(&AllSearchThread::Run, this);
     } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        running_ = false;
+        starting_ = false;
         finished_.store(true);
-        state_.store(kBeforeStart);
         return false;
     }
-    state_.store(kStepRunning);
-    SignalGo();
     return true;
 }
 
 void AllSearchThread::Run() {
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        starting_ = false;
+    }
+    int answer = 0;
     for (;;) {
+        Hit* slot;
+        bool entries;
         {
             std::unique_lock<std::mutex> hold(mutex_);
-            signal_.wait(hold, [this] { return go_; });
-            go_ = false;
+            signal_.wait(hold, [this] { return stop_.load() || count_ < kQueueDepth; });
+            if (stop_.load()) break;
+            slot = &queue_[static_cast<size_t>((head_ + count_) % kQueueDepth)];
+            entries = entries_;
         }
-        if (stop_.load()) break;
-        if (!hit_key_) hit_key_ = std::make_unique<__tnstrbufA>();
-        if (!hit_entry_) hit_entry_ = std::make_unique<Japa>();
-        state_.store(kStepRunning);
-        int answer;
+        // The slot is not counted yet: Fetch leaves it alone.
+        if (entries && !slot->entry) slot->entry = std::make_unique<Japa>();
         {
             autolock<TReadWriteLockR> reading(dic_->lock());
-            answer = forward_.load() ? dic_->NextRecord(hit_key_.get(), hit_entry_.get(), cursor_)
-                                     : dic_->PrevRecord(hit_key_.get(), hit_entry_.get(), cursor_);
+            Japa* entry = entries ? slot->entry.get() : nullptr;
+            answer = forward_.load() ? dic_->NextRecord(&slot->key, entry, cursor_)
+                                     : dic_->PrevRecord(&slot->key, entry, cursor_);
         }
+        block_.store(cursor_->entryIndex);
+        if (answer == 0) continue;  // a block without a hit: walk on
         {
-            // The state and the ready signal change together, so that a
-            // Fetch never sees a finished step whose signal is still to come.
             std::lock_guard<std::mutex> hold(mutex_);
-            state_.store(answer);
+            if (answer == 1) {
+                ++count_;
+            } else {
+                final_ = answer;
+                running_ = false;
+            }
             ready_ = true;
         }
         signal_.notify_all();
-        if (answer == -1 || answer == -2) break;
+        if (answer != 1) break;
+    }
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        running_ = false;
+        if (final_ == kBeforeStart) final_ = 0;  // stopped: a new start goes on
     }
     finished_.store(true);
+    signal_.notify_all();
+}
+
+int AllSearchThread::State() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (count_ > 0) return 1;
+    if (starting_) return kStarting;
+    if (running_) return kStepRunning;
+    return final_;
 }
 
 int AllSearchThread::Fetch(__tnstrbufA* out_key, Japa* out_entry) {
-    int state;
+    int answer;
     {
         std::lock_guard<std::mutex> hold(mutex_);
-        state = state_.load();
-        if (state == 0 || state == 1) ready_ = false;
+        if (count_ > 0) {
+            Hit& hit = queue_[static_cast<size_t>(head_)];
+            if (out_key) out_key->Set(hit.key.c_str());
+            if (out_entry) {
+                if (hit.entry) out_entry->Assign(*hit.entry);
+                else out_entry->Clear();
+            }
+            head_ = (head_ + 1) % kQueueDepth;
+            --count_;
+            answer = 1;
+        } else {
+            answer = starting_ ? kStarting : running_ ? kStepRunning : final_;
+        }
     }
-    if (state == -1 || state == -2) {
-        Join();
-        return state;
+    if (answer == 1) {
+        signal_.notify_all();
+        return 1;
     }
-    if (state != 0 && state != 1) return state;
-    // The worker waits for go: the hit is ours to copy.
-    if (state == 1) {
-        if (out_key) out_key->Set(hit_key_->c_str());
-        if (out_entry) out_entry->Assign(*hit_entry_);
-    }
-    state_.store(kStepRunning);
-    SignalGo();
-    return state;
+    if (answer == -1 || answer == -2) Join();
+    return answer;
 }
 
 bool AllSearchThread::WaitReady(int ms) {
@@ -113,9 +145,20 @@ bool AllSearchThread::WaitReady(int ms) {
 
 void AllSearchThread::Stop(bool wait) {
     if (!thread_.joinable()) return;
-    stop_.store(true);
-    SignalGo();
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        stop_.store(true);
+    }
+    signal_.notify_all();
     if (!wait) return;
     while (!finished_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     Join();
+}
+
+void AllSearchThread::Discard() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    head_ = 0;
+    count_ = 0;
+    ready_ = false;
+    if (!running_) final_ = kBeforeStart;
 }

@@ -1,24 +1,30 @@
 // AllSearchThread: the worker that runs the record walk of one search
-// cursor on a thread of its own, one step at a time, so that a search over
-// a group proceeds in all its dictionaries at once while the GUI thread only
-// collects finished hits.
+// cursor on a thread of its own, so that a search over a group proceeds in
+// all its dictionaries at once while the GUI thread only collects finished
+// hits.
 //
-// Protocol: Start makes the thread (once) and starts the first step. Each
-// step is started by the `go` signal and answered through `state` and the
-// `ready` signal (counting at most one finished step). Fetch, called by the
-// GUI thread without waiting, hands over a finished step's hit and starts
-// the next step; while a step runs it answers -4 or -5. A step that answers
-// -1 (error) or -2 (end) ends the worker; the next Start makes a new thread.
+// Protocol: Start makes the thread (once) and starts the walk. The worker
+// walks on by itself through blocks without hits and puts each hit into a
+// queue of at most kQueueDepth hits, waiting while the queue is full; a
+// walk that ends (-2) or fails (-1) ends the worker after the hits before
+// it. Fetch, called by the GUI thread without waiting, takes the oldest
+// hit; while none is there it answers -5 (or -4 while starting). So the
+// walk never waits for the GUI thread's idle steps unless it is that far
+// ahead of them. Hits that a stopped worker left in the queue are handed out
+// by the next Fetch; Discard drops them when the cursor is set up anew.
 //
-// States: -2 before the first start, -4 while starting, -5 while a step
-// runs, else the last step's answer (1 hit, 0 block ended without a hit,
-// -1 error, -2 end).
+// States (State()): -2 before the first start, -4 while starting, -5 while
+// the walk runs with no hit waiting, 1 while a hit waits, else the walk's
+// last answer (-1 error, -2 end) once the queue is empty; 0 when the worker
+// was stopped before the walk's end (the next start goes on).
 //
-// Ownership: owned by its cursor (AllSearchParam::worker); owns the hit
-// buffers. The cursor and the dictionary outlive the worker.
-// Threads: the worker thread touches the cursor, the dictionary (under its
-// reader lock) and the hit buffers only while a step runs; the GUI thread
-// copies the hit only between steps, so the hit needs no lock of its own.
+// Ownership: owned by its cursor (AllSearchParam::worker); owns the queued
+// hits. The cursor and the dictionary outlive the worker.
+// Threads: the worker thread alone touches the cursor while it runs (it
+// reads the dictionary under its reader lock); the queue and the states are
+// guarded by the worker's mutex; a queue slot is written by the worker
+// before it is counted and read by Fetch only while it is counted. Block()
+// publishes the walk's index block for progress displays.
 #pragma once
 
 #include <atomic>
@@ -26,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "foundation/strings.h"
 
@@ -38,46 +45,60 @@ public:
     static constexpr int kBeforeStart = -2;
     static constexpr int kStarting = -4;
     static constexpr int kStepRunning = -5;
+    static constexpr int kQueueDepth = 64;
 
     AllSearchThread(AllSearchParam* cursor, IndexData* dic);
-    // Stops the worker and waits for the step it may be in.
+    // Stops the worker and waits for the record it may be in.
     ~AllSearchThread();
     AllSearchThread(const AllSearchThread&) = delete;
     AllSearchThread& operator=(const AllSearchThread&) = delete;
 
-    // Sets the direction of the coming steps (next hit or previous hit) and
-    // makes and starts the thread unless it runs; false when it cannot be
-    // made.
-    bool Start(bool forward);
-    // -1 / -2: the worker has ended (its thread is joined). 0 / 1: a step
-    // finished (with 1 its hit is copied into out_key and, when given,
-    // out_entry) and the next step is started. Else a step still runs.
+    // Sets the direction of the walk (next hit or previous hit) and makes
+    // and starts the thread unless it runs; with `entries` the worker also
+    // decodes each hit's entry. False when the thread cannot be made.
+    bool Start(bool forward, bool entries = true);
+    // 1: the oldest queued hit is moved into out_key and, when given (and
+    // decoded), out_entry. -1 / -2: the walk has ended and every hit was
+    // taken (the thread is joined). Else the walk still runs.
     int Fetch(__tnstrbufA* out_key, Japa* out_entry);
-    // Takes a finished step's signal within `ms` milliseconds.
+    // True when a hit or the walk's end was reported within `ms`
+    // milliseconds (the report is taken).
     bool WaitReady(int ms);
-    // Asks the worker to end; with `wait` until it has (a running step is
-    // finished first).
+    // Asks the worker to end after the record it is in; with `wait` until it
+    // has.
     void Stop(bool wait);
+    // Drops the queued hits (the worker must not run).
+    void Discard();
 
-    int State() const { return state_.load(); }
+    int State() const;
     bool Finished() const { return finished_.load(); }
+    // The index block the walk last stood at.
+    int32_t Block() const { return block_.load(); }
 
 private:
+    struct Hit {
+        __tnstrbufA key;
+        std::unique_ptr<Japa> entry;
+    };
+
     void Run();
-    void SignalGo();
     void Join();
 
     AllSearchParam* cursor_;
     IndexData* dic_;
     std::thread thread_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable signal_;
-    bool go_ = false;     // auto-reset: one signal starts one step
-    bool ready_ = false;  // at most one finished step is counted
+    std::vector<Hit> queue_;  // a ring of kQueueDepth slots
+    int head_ = 0;
+    int count_ = 0;
+    bool ready_ = false;      // a hit or the end was reported since the last WaitReady
+    bool running_ = false;
+    bool starting_ = false;
+    int final_ = kBeforeStart;  // the walk's last answer once it ended
+    bool entries_ = true;
     std::atomic<bool> stop_{false};
     std::atomic<bool> finished_{true};
-    std::atomic<int> state_{kBeforeStart};
     std::atomic<bool> forward_{true};
-    std::unique_ptr<__tnstrbufA> hit_key_;
-    std::unique_ptr<Japa> hit_entry_;
+    std::atomic<int32_t> block_{-1};
 };

@@ -12,7 +12,8 @@ constexpr size_t kLargeImage = 0x80000;
 TDataBufBase::~TDataBufBase() { FreeImage(); }
 
 void TDataBufBase::FreeImage() {
-    delete[] buffer_;
+    if (!borrowed_) delete[] buffer_;
+    borrowed_ = false;
     buffer_ = nullptr;
     large_allocation_ = false;
 }
@@ -43,7 +44,7 @@ uint8_t* TDataBufFile::Alloc(int32_t block, uint16_t count_word) {
 
 uint8_t* TDataBufFile::Reserve(int32_t block, uint16_t count_word) {
     uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
-    if (!buffer_ || capacity_ < blocks) return Alloc(block, count_word);
+    if (!buffer_ || borrowed_ || capacity_ < blocks) return Alloc(block, count_word);
     SetHead(count_word, block);
     return buffer_;
 }
@@ -95,11 +96,74 @@ bool TDataBufFile::Flush() {
 
 bool TDataBufFile::Invalidate() {
     bool ok = Flush();
+    DropWindow();
     current_block_ = -1;
     return ok;
 }
 
+bool TDataBufFile::NoteRead(int32_t block) {
+    // Reads a few blocks apart, all the same way, count as a walk through
+    // the file.
+    constexpr int kRunForWindow = 4;
+    constexpr int32_t kNear = 64;
+    const bool forward = last_read_ >= 0 && block > last_read_ && block - last_read_ < kNear;
+    const bool backward = last_read_ >= 0 && block < last_read_ && last_read_ - block < kNear;
+    if (forward || backward) {
+        run_ = (run_ == 0 || backward == backward_) ? run_ + 1 : 1;
+        backward_ = backward;
+    } else if (block != last_read_) {
+        run_ = 0;
+    }
+    last_read_ = block;
+    return run_ >= kRunForWindow;
+}
+
+uint8_t* TDataBufFile::WindowSpan(int64_t offset, uint32_t count) {
+    if (!window_ || offset < window_start_ || offset + count > window_start_ + window_length_) return nullptr;
+    return window_.get() + (offset - window_start_);
+}
+
+uint8_t* TDataBufFile::NewWindow(int64_t offset, uint32_t count) {
+    if (buffer_ && borrowed_) {
+        buffer_ = nullptr;
+        borrowed_ = false;
+        current_block_ = -1;
+    }
+    if (!window_) window_.reset(new (std::nothrow) uint8_t[kWindowBytes]);
+    if (!window_ || count > kWindowBytes) {
+        DropWindow();
+        return nullptr;
+    }
+    window_start_ = offset;
+    window_length_ = count;
+    return window_.get();
+}
+
+void TDataBufFile::DropWindow() {
+    window_.reset();
+    if (borrowed_) {
+        buffer_ = nullptr;
+        borrowed_ = false;
+        capacity_ = 0;
+        current_block_ = -1;
+    }
+    window_start_ = -1;
+    window_length_ = 0;
+}
+
+void TDataBufFile::BorrowImage(uint8_t* image, uint16_t count_word, int32_t block) {
+    FreeImage();
+    buffer_ = image;
+    borrowed_ = true;
+    const uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
+    capacity_ = blocks;
+    count_word_ = count_word;
+    current_block_ = block;
+    dirty_ = false;
+}
+
 void TDataBufFile::ShiftBlocks(int64_t old_start, int64_t new_start) {
+    DropWindow();
     if (!buffer_ || current_block_ < 0 || block_size_ == 0) return;
     current_block_ -= static_cast<int32_t>((new_start - old_start) / block_size_);
 }

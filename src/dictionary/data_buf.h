@@ -10,7 +10,10 @@
 //
 // Ownership: the buffer owns its image (also one handed over by Attach);
 // destroying a buffer frees the image and never writes it back, so owners
-// flush first where the image must reach the file.
+// flush first where the image must reach the file. A search cursor's buffer
+// may also hold a read-ahead window of the file, and its image may then lie
+// inside the window (a borrowed image, never written: cursors only read);
+// the window goes with every invalidation.
 // Threads: not synchronised; a buffer belongs to one cursor or layer.
 // Invariants: the first two bytes of an image are the count word; the image
 // has room for `capacity` physical blocks and grows only. A count word read
@@ -20,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class TDataBufFile;
 
@@ -54,6 +58,7 @@ protected:
     uint32_t block_size_ = 0;
     uint8_t* buffer_ = nullptr;
     bool large_allocation_ = false;  // images of 0x80000 bytes or more
+    bool borrowed_ = false;          // the image lies in a read-ahead window
 };
 
 class TDataBufFile : public TDataBufBase {
@@ -79,6 +84,24 @@ public:
     int32_t GetCountWord(int32_t block);
     bool WriteCountWord(int32_t block, uint16_t count_word);
     void SetBlockCount(uint32_t blocks);
+
+    // Read-ahead of walks (cursor buffers only): the file's bytes
+    // [window_start(), + window_length()) when a window is held.
+    static constexpr uint32_t kWindowBytes = 0x40000;
+    // Notes a read of `block`; answers true once the reads have gone one
+    // way through the file long enough for read-ahead.
+    bool NoteRead(int32_t block);
+    bool backward_reads() const { return backward_; }
+    // The window's bytes for [offset, offset + count), or null.
+    uint8_t* WindowSpan(int64_t offset, uint32_t count);
+    // Room for a window of `count` bytes at `offset` (its bytes are the
+    // caller's to read); null when memory fails.
+    uint8_t* NewWindow(int64_t offset, uint32_t count);
+    void DropWindow();
+    // Keeps only the first `count` bytes of the window.
+    void TrimWindow(uint32_t count) { window_length_ = count < window_length_ ? count : window_length_; }
+    // Makes the image the window's bytes at `image` (no copy).
+    void BorrowImage(uint8_t* image, uint16_t count_word, int32_t block);
     uint8_t* FirstRecord() { return buffer_ ? buffer_ + 2 : nullptr; }
     uint8_t* RecordAt(uint32_t offset) { return buffer_ ? buffer_ + (offset ? offset : 2) : nullptr; }
 
@@ -97,6 +120,12 @@ public:
 
 private:
     int cache_mode_ = 0;
+    std::unique_ptr<uint8_t[]> window_;
+    int64_t window_start_ = -1;
+    uint32_t window_length_ = 0;
+    int32_t last_read_ = -1;
+    int run_ = 0;
+    bool backward_ = false;
     bool dirty_ = false;
     int32_t current_block_ = -1;
     uint32_t count_word_ = 0;

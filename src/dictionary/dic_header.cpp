@@ -47,6 +47,9 @@ int DicHeader::ReadFrom(FileBuf& file) {
     Set16(kHeaderSize, 0);
     uint8_t image[kSize];
     int32_t got = file.Read(image, kSize);
+    // A failed read says nothing about the file: it is no "not a
+    // dictionary", after which callers would try other formats.
+    if (got < 0) return kDicErrRead;
     if (got != static_cast<int32_t>(kSize)) return kDicErrNotDictionary;
     std::memcpy(bytes_, image, kSize);
     return HeaderSize() == 1024 ? 0 : kDicErrNotDictionary;

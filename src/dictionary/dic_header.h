@@ -75,8 +75,8 @@ public:
     void MakeNew(uint8_t type_flags, uint32_t lang_proc_id);
 
     // Reads the header from offset 0. 0, or the error number: 6 when the seek
-    // fails, 19 when fewer than 1024 bytes came or the header-size field is
-    // not 1024 (the field is cleared before reading).
+    // fails, 5 when the read fails, 19 when fewer than 1024 bytes came or the
+    // header-size field is not 1024 (the field is cleared before reading).
     int ReadFrom(FileBuf& file);
     // Writes the 1024 bytes at offset 0; 0, or the file's error number.
     int WriteTo(FileBuf& file) const;

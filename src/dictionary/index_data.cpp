@@ -25,9 +25,6 @@ constexpr uint32_t kModeRegExp = 0x2000;
 // Bytes compaction moves with one read and one write at most (a longer data
 // block is moved whole).
 constexpr uint32_t kCompactWindowBytes = 256 * 1024;
-constexpr uint32_t kModeAllFields = 0x4000000;
-constexpr uint32_t kDecodedFields = 0x2A0;       // example, pronunciation, object titles
-constexpr uint32_t kUnsearchedFields = 0x2000400;  // file-link names, linked file contents
 
 // Set once at start-up; read by every open, on any thread.
 std::atomic<LangProcFinder> g_finder{nullptr};
@@ -42,16 +39,6 @@ std::string Utf8(const char16_t* s) {
 bool FileExists(const std::string& path) {
     FileStatInfo info;
     return Fio().StatPath(path, &info) == 0;
-}
-
-// The first byte of the stored form of the placeholder translation "?".
-uint8_t PlaceholderByte() {
-    static const uint8_t byte = [] {
-        uint8_t bytes[8] = {};
-        Bocu1Encode(u"?", nullptr, bytes);
-        return bytes[0];
-    }();
-    return byte;
 }
 
 }  // namespace
@@ -138,6 +125,9 @@ int IndexData::FlushLayers() {
     if (!data_ || !index_) return 0;
     int rc = 0;
     if (!data_->buffer()->Flush()) rc = -1;
+    // Blocks appended for the buffer's image reach the file with its write;
+    // one given back before that (or a failed write) must still be there.
+    data_->CoverDataArea();
     if (data_->DropFreeList() < 0) rc = -1;
     if (index_->dirty() && index_->Write() < 0) rc = -1;
     return rc;
@@ -279,13 +269,14 @@ bool IndexData::StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* reg
     if (!BindBuffer(c)) return false;
     if (c != &cursor_ && !FlushOwnBuffer()) return false;
     c->dicCount = change_count();
-    if (!c->Init(text, mode, regexp, code_context_)) return false;
+    if (!c->Init(text, mode, regexp, code_context_, lang_proc_)) return false;
     if (c->prefixMode) Jump(reinterpret_cast<const uint8_t*>(c->prefixKey.c_str()), false, true, c);
     return true;
 }
 
 int IndexData::Jump(const uint8_t* key, bool backward, bool include, AllSearchParam* c) {
     if (!c) c = &cursor_;
+    c->ResetWorker();  // its queued hits lie on the old way
     if (!key || !key[0]) {
         if (!BindBuffer(c)) return -1;
         c->entryIndex = backward ? (index_ ? index_->Count() : 0) : -1;
@@ -317,6 +308,7 @@ int IndexData::JumpWord(const char16_t* word, bool backward, bool include, AllSe
 
 int IndexData::SetBeforeEntry(int entry, AllSearchParam* c) {
     if (!c) c = &cursor_;
+    c->ResetWorker();
     if (!index_ || entry >= index_->Count()) return 0;
     c->entryIndex = entry - 1;
     c->recordOffset = -1;
@@ -358,90 +350,6 @@ bool IndexData::AtRecord(TDataBuf* b, int32_t offset) const {
     if (b->IsLongForm()) return offset == 2;
     if (static_cast<uint32_t>(offset) + 2 > b->ImageBytes()) return false;
     return ReadLE16(b->image() + offset) != 0;
-}
-
-bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
-    const uint8_t* img = b->image();
-    uint8_t attribute;
-    const uint8_t* body;
-    uint32_t body_length;
-    BlockRecordWalker w(img, b->ImageBytes());
-    RecordView rv;
-    if (b->IsLongForm()) {
-        if (w.LongRecord(&rv) < 0) return false;
-        attribute = rv.attribute;
-        body = rv.body;
-        body_length = rv.body_length;
-    } else {
-        uint32_t n = ReadLE16(img + offset);
-        const uint8_t* suffix = img + offset + 4;
-        const auto* nul = static_cast<const uint8_t*>(std::memchr(suffix, 0, n));
-        if (!nul) return false;
-        attribute = img[offset + 3];
-        body = nul + 1;
-        body_length = n - static_cast<uint32_t>(nul - suffix) - 1;
-    }
-    uint32_t sel = c->selector;
-    if (sel == 0x10) return (attribute & 0x40) != 0;
-    if (sel == 4) return true;
-    if (sel == 0xC) return (attribute & 0x20) != 0;
-    if (sel == 0x40) {
-        uint32_t level = attribute & 0x0F;
-        return level >= c->levelLow && level <= c->levelHigh;
-    }
-    if (sel == 0x100) return body_length > 0 && body[0] == PlaceholderByte();
-    bool all = (c->mode & kModeAllFields) != 0;
-    bool any_tested = false;
-    if (sel & 0x1) {
-        // Keys hold at most 1024 bytes: 0x800 units hold any of them.
-        char16_t* word = c->DecodeBuffer(0x800);
-        if (!word) return false;
-        const uint8_t* from = c->key;
-        Bocu1Decode(&from, kNoEndB, 0x800, word, nullptr, c->codeContext ? c->codeContext->from_key : nullptr);
-        bool hit = c->TestText(GetDisplayWord(word), 1);
-        any_tested = true;
-        if (hit && !all) return true;
-        if (!hit && all) return false;
-    }
-    if (sel & 0x2) {
-        // The translation runs to its NUL in an extended body, else to the
-        // body's end; a BOCU-1 byte yields at most two units.
-        const auto* nul = static_cast<const uint8_t*>(std::memchr(body, 0, body_length));
-        const uint8_t* end = nul ? nul : body + body_length;
-        size_t room = std::min<size_t>(2 * static_cast<size_t>(end - body) + 2, 0x40001);
-        char16_t* text = c->DecodeBuffer(room);
-        if (!text) return false;
-        const uint8_t* from = body;
-        int units = 0;
-        Bocu1Decode(&from, end, static_cast<int>(room), text, &units, nullptr);
-        bool hit = c->TestTextLen(text, static_cast<size_t>(units), 2);
-        any_tested = true;
-        if (hit && !all) return true;
-        if (!hit && all) return false;
-    }
-    if (sel & kDecodedFields) {
-        // The further fields are read through the entry decoder, which
-        // bounds every tag and length by the record.
-        Japa entry;
-        if ((attribute & kAttrExtended) && DecodeAt(b, offset, &entry) < 0) return false;
-        auto decide = [&](bool hit) {
-            any_tested = true;
-            return hit ? !all : all;  // true when this field decides the answer
-        };
-        if ((sel & 0x20) && decide(c->TestTextLen(entry.example.c_str(), entry.example.Length(), 32))) return !all;
-        if ((sel & 0x80) && decide(c->TestTextLen(entry.pronunciation.c_str(), entry.pronunciation.Length(), 128)))
-            return !all;
-        if (sel & 0x200) {
-            bool hit = false;
-            for (int i = 0; i < entry.objects.Count() && !hit; ++i)
-                hit = c->TestText(entry.objects.Get(i)->title().c_str(), 0);
-            if (decide(hit)) return !all;
-        }
-    }
-    // File names of file links and the contents of linked files are not
-    // searchable here: such a field never matches.
-    if (sel & kUnsearchedFields) return false;
-    return all && any_tested;
 }
 
 // Checks shared by both walk directions: the dictionary must be unchanged
@@ -516,7 +424,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
 }
 
 int IndexData::ThreadedStep(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c, bool forward) {
-    if (!c->EnsureWorker(this, forward)) {
+    if (!c->EnsureWorker(this, forward, entry != nullptr)) {
         error_ = kDicErrNoMemory;
         return -1;
     }
@@ -708,7 +616,7 @@ int IndexData::InsertRecord(const uint8_t* key, size_t key_length, Japa* entry) 
         } else if (r == -2) {
             if (EnsureIndexRoom(2080, 16) < 0) return -1;
             if (data_->SplitBlock(key, body, length, pos, true, &request, index_, pos->index) < 0) return -1;
-            Compact(data_->record_count() % 10 == 0 ? 5 : 1);
+            if (Compact(data_->record_count() % 10 == 0 ? 5 : 1) < 0) return -1;
         }
     } else {
         if (EnsureIndexRoom(1040, 16) < 0) return -1;
@@ -737,8 +645,7 @@ int IndexData::InsertRecord(const uint8_t* key, size_t key_length, Japa* entry) 
         pos->offset = 2;
         if (data_->PutLongRecord(key, key_length, body, length, block) < 0) return -1;
     }
-    error_ = 0;
-    return 0;
+    return EditDone();
 }
 
 int IndexData::ReplaceRecord(const uint8_t* key, size_t key_length, Japa* entry) {
@@ -796,8 +703,7 @@ int IndexData::ReplaceRecord(const uint8_t* key, size_t key_length, Japa* entry)
         if (Search(key) < 0) return -1;
         if (InsertRecord(key, key_length, &keep) < 0) return -1;
     }
-    error_ = 0;
-    return 0;
+    return EditDone();
 }
 
 int IndexData::EraseCurrent() {
@@ -820,17 +726,16 @@ int IndexData::EraseCurrent() {
         if (data_->IsEmptyBlock(b)) {
             index_->Delete(pos->index);
             data_->FreeBlock(pos->block);
-            Compact(1);
+            if (Compact(1) < 0) return -1;
         } else {
             if (pos->offset == 2) {
                 uint8_t first[kMaxKeyBytes + 1];
                 if (data_->KeyAt(b, first, 2) && SetKeyGrowing(pos->index, first, 1) < 0) return -1;
             }
-            if (r == 1) Compact(1);
+            if (r == 1 && Compact(1) < 0) return -1;
         }
     }
-    error_ = 0;
-    return 0;
+    return EditDone();
 }
 
 int IndexData::EraseAt(AllSearchParam* c) {
@@ -938,10 +843,20 @@ uint32_t IndexData::GrowIndexArea(uint32_t blocks, bool move_forward) {
     return gain;
 }
 
+int IndexData::EditDone() {
+    // Blocks the edit gave back but could not register as free (the free
+    // chain failed to load) would be lost to the file: the edit fails.
+    if (data_->TakeFreeLoss()) {
+        if (!error_) error_ = kDicErrRead;
+        return -1;
+    }
+    error_ = 0;
+    return 0;
+}
+
 int IndexData::Compact(int holes) {
     if (!index_ || index_->Count() == 0) return 0;
     TDataBuf* own = data_->buffer();
-    if (!own->Flush()) return -1;
     EmptyList* list = data_->FreeList();
     if (!list) return -1;
     list->Normalize();
@@ -961,11 +876,14 @@ int IndexData::Compact(int holes) {
         // The stretch moves down by the hole's size in windows of whole data
         // blocks, each taken in one read and put back in one write; after
         // each window the moved blocks' entries and the hole follow, so a
-        // failure leaves every entry on its block and the hole free. The
-        // buffer is clean now; a block it holds keeps its image, which the
-        // move leaves equal to the file at the new place.
+        // failure leaves every entry on its block and the hole free. A block
+        // the buffer holds keeps its image, which the move leaves equal to
+        // the file at the new place.
         const uint32_t window = std::max<uint32_t>(1, kCompactWindowBytes / data_->block_size());
+        // Blocks are moved from the file: a changed image of one of them is
+        // written first (any other stays in the buffer, unwritten).
         int32_t held = own->current_block();
+        if (own->dirty() && held >= from && held < next && !own->Flush()) return -1;
         int32_t p = from;
         while (p < next) {
             uint32_t want = std::min<uint32_t>(window, static_cast<uint32_t>(next - p));

@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "dictionary/dic_lang_proc.h"
 #include "dictionary/jlink.h"
 #include "dictionary/qarn_data.h"
 #include "dictionary/record_cursor.h"
@@ -44,8 +45,8 @@ struct CodeContext;
 // Finds the language processor of a header's identifier (the exact one,
 // else the last with the same low 8 bits): false when none; releases a
 // processor the dictionary held.
-using LangProcFinder = bool (*)(uint32_t id, void** processor, const CodeContext** context);
-using LangProcReleaser = void (*)(void* processor);
+using LangProcFinder = bool (*)(uint32_t id, DicLangProc** processor, const CodeContext** context);
+using LangProcReleaser = void (*)(DicLangProc* processor);
 
 class IndexData : public DicOwner {
 public:
@@ -137,7 +138,7 @@ public:
     uint32_t change_count() const { return change_count_.load(std::memory_order_acquire); }
     uint32_t encode_flags() const { return encode_flags_; }
     const CodeContext* code_context() const { return code_context_; }
-    void* lang_proc() const { return lang_proc_; }
+    DicLangProc* lang_proc() const { return lang_proc_; }
     bool tracing() const { return tracing_; }
     const __tnstrW& trace_file() const { return trace_file_; }
     const __tnstrW& backup_folder() const { return backup_folder_; }
@@ -169,6 +170,8 @@ protected:
     bool EnterLongBlock(AllSearchParam* cursor, TDataBuf* buffer);
     int StepWord(bool forward, __tnstrW* word, Japa* entry, AllSearchParam* cursor);
     int EnsureIndexRoom(uint32_t bytes, uint32_t blocks);
+    // The end of a successful edit: 0, or -1 when blocks it freed were lost.
+    int EditDone();
     int SetKeyGrowing(int entry, const uint8_t* key, uint32_t blocks);
 
     int error_ = 0;
@@ -176,7 +179,7 @@ protected:
     HQarnData* data_ = nullptr;
     uint16_t version_ = 0;
     uint32_t encode_flags_ = 0;
-    void* lang_proc_ = nullptr;
+    DicLangProc* lang_proc_ = nullptr;
     const CodeContext* code_context_ = nullptr;
     void (*change_callback_)(void*) = nullptr;
     void* change_argument_ = nullptr;

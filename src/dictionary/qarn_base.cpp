@@ -532,6 +532,12 @@ bool QarnBase::ReopenCheck() {
 
 bool QarnBase::EnsureOpenForRead() {
     if (mirror_busy_) return true;
+    // A dictionary closed outright has no layers left to read from; only a
+    // temporary close is undone here.
+    if (!IsOpen()) {
+        set_error(kDicErrNotReady);
+        return false;
+    }
     LeaveTempCloseList();
     if ((!temp_closed_ || opened_for_reading_) && !full_reopen_) return true;
     if (!ReopenCheck()) return false;

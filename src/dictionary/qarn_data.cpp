@@ -82,6 +82,7 @@ int QarnData::Open(DicHeader* header) {
             if (data_blocks_ > held) data_blocks_ = static_cast<uint32_t>(held);
         }
     }
+    free_lost_ = false;
     open_ = true;
     return 0;
 }
@@ -91,6 +92,7 @@ void QarnData::Close() {
     if (open_ && file_ && file_->IsOpen()) {
         if (free_list_) DropFreeList();
         buffer_.Flush();
+        CoverDataArea();
     }
     buffer_.SetCacheMode(0);
     buffer_.Init(block_size_);
@@ -290,7 +292,10 @@ void QarnData::FreeBlocks(int32_t block, uint32_t count) {
     ClearHint();
     if (count == 0) return;
     Forget(block, count);
-    if (EmptyList* list = FreeList()) list->Register(block, static_cast<int32_t>(count));
+    if (EmptyList* list = FreeList())
+        list->Register(block, static_cast<int32_t>(count));
+    else
+        free_lost_ = true;
 }
 
 int32_t QarnData::AppendBlocks(uint32_t count, bool extend) {
@@ -349,6 +354,12 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
     }
     std::lock_guard<std::mutex> lock(read_lock_);
     int64_t at = static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_);
+    // A cursor walking through the file reads ahead and looks at the
+    // blocks where they were read.
+    if (!expander_ && b != &buffer_) {
+        const int r = ReadThroughWindow(block, at, b);
+        if (r <= 0) return r;
+    }
     // Most blocks span a few physical blocks: one read takes the count word
     // with the first of them, a second one only the rest of a longer block.
     uint32_t ahead = expander_ ? 1 : std::min<uint32_t>(kReadAheadBlocks, data_blocks_ - static_cast<uint32_t>(block));
@@ -405,6 +416,58 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
     }
     b->set_current_block(block);
     b->set_dirty(false);
+    return 0;
+}
+
+int HQarnData::ReadThroughWindow(int32_t block, int64_t at, TDataBuf* b) {
+    const bool walking = b->NoteRead(block);
+    const int64_t data_start = static_cast<int64_t>(data_start_);
+    const int64_t data_end = static_cast<int64_t>(data_start_ + uint64_t{data_blocks_} * block_size_);
+    // Reads a window of the file from `start`; false when it cannot be had.
+    auto fill = [&](int64_t start) -> int {
+        const auto length = static_cast<uint32_t>(std::min<int64_t>(TDataBuf::kWindowBytes, data_end - start));
+        uint8_t* window = b->NewWindow(start, length);
+        if (!window) return 1;
+        // A file shorter than its data area gives a shorter window; what
+        // the window lacks is read (and reported) the usual way.
+        const int32_t got = file_->ReadAt(start, window, length);
+        if (got <= 0) {
+            b->DropWindow();
+            return 1;
+        }
+        b->TrimWindow(static_cast<uint32_t>(got));
+        return 0;
+    };
+    const uint8_t* head = b->WindowSpan(at, 2);
+    if (!head) {
+        if (!walking) return 1;
+        // Forward walks read from this block on, backward ones up to its
+        // end (whole blocks either way).
+        int64_t start = at;
+        if (b->backward_reads()) {
+            const int64_t back = std::min<int64_t>(at - data_start, TDataBuf::kWindowBytes - block_size_);
+            start = at - back / block_size_ * block_size_;
+        }
+        if (int r = fill(start); r != 0) return r;
+        head = b->WindowSpan(at, 2);
+        if (!head) return 1;
+    }
+    const uint16_t count_word = ReadLE16(head);
+    const uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
+    if (static_cast<uint64_t>(block) + blocks > data_blocks_) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    const uint32_t size = blocks * block_size_;
+    uint8_t* image = b->WindowSpan(at, size);
+    if (!image) {
+        // A block larger than a window is read the usual way.
+        if (size > TDataBuf::kWindowBytes) return 1;
+        if (int r = fill(at); r != 0) return r;
+        image = b->WindowSpan(at, size);
+        if (!image) return 1;
+    }
+    b->BorrowImage(image, count_word, block);
     return 0;
 }
 
@@ -718,8 +781,11 @@ int32_t HQarnData::GrowBlock(int32_t block, uint32_t old_count, uint16_t count_w
     uint32_t extra = new_count - old_count;
     int32_t behind = block + static_cast<int32_t>(old_count);
     int32_t result = block;
+    // With `copy` the buffer holds the whole grown image and its write
+    // extends the file; the flush of the layers covers the data area should
+    // that write never come.
     if (static_cast<uint32_t>(behind) == data_blocks_) {
-        if (AppendBlocks(extra) < 0) return -1;
+        if (AppendBlocks(extra, !copy) < 0) return -1;
     } else {
         EmptyList* list = FreeList();
         if (!list) return -1;
@@ -727,11 +793,11 @@ int32_t HQarnData::GrowBlock(int32_t block, uint32_t old_count, uint16_t count_w
         if (run >= static_cast<int32_t>(extra)) {
             list->TakeBlocks(behind, static_cast<int32_t>(extra));
         } else if (run > 0 && static_cast<uint32_t>(behind + run) == data_blocks_) {
-            if (AppendBlocks(extra - static_cast<uint32_t>(run)) < 0) return -1;
+            if (AppendBlocks(extra - static_cast<uint32_t>(run), !copy) < 0) return -1;
             list->TakeBlocks(behind, run);
         } else {
             int32_t target = list->HasRuns() ? list->Allocate(static_cast<int32_t>(new_count)) : -1;
-            if (target < 0) target = AppendBlocks(new_count);
+            if (target < 0) target = AppendBlocks(new_count, !copy);
             if (target < 0) return -1;
             // The old place is given back; the image travels with the buffer.
             bool held = buffer_.current_block() == block;
@@ -807,7 +873,10 @@ void HQarnData::ShrinkBlock(int32_t block, uint32_t count) {
     if (count >= old || count == 0) return;
     buffer_.SetBlockCount(count);
     int32_t dirty_block = buffer_.current_block();
-    if (EmptyList* list = FreeList()) list->Register(block + static_cast<int32_t>(count), static_cast<int32_t>(old - count));
+    if (EmptyList* list = FreeList())
+        list->Register(block + static_cast<int32_t>(count), static_cast<int32_t>(old - count));
+    else
+        free_lost_ = true;
     buffer_.set_current_block(dirty_block);
 }
 
@@ -948,16 +1017,26 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
     std::vector<uint8_t> second_image = second.Finish();
     uint32_t f = ReadLE16(first_image.data());
     uint32_t s = ReadLE16(second_image.data());
-    // The second half goes straight to the file, with its index entry.
+    // The buffer keeps the half with the new record, where the next change
+    // most likely falls. With the new record in the first half, the second
+    // half goes straight to the file and the first becomes the block's
+    // image; otherwise the first half goes to the file and the second stays
+    // in the buffer to be written with the changes that follow (its run was
+    // not written yet; the flush of the layers covers it).
+    bool new_in_second = false;
+    for (size_t j = split; j < recs.size(); ++j) new_in_second = new_in_second || recs[j].is_new;
     int32_t n = AllocRun(s, true);
     if (n < 0) return -1;
-    if (WriteAt(n, second_image.data(), static_cast<uint32_t>(second_image.size()), 0) < 0) {
+    auto give_back = [&]() {
         CoverDataArea();
         FreeBlocks(n, s);
+    };
+    if (!new_in_second && WriteAt(n, second_image.data(), static_cast<uint32_t>(second_image.size()), 0) < 0) {
+        give_back();
         return -1;
     }
     if (index->Insert(entry + 1, static_cast<uint32_t>(n), &keys[recs[split].key_at]) < 0) {
-        FreeBlocks(n, s);
+        give_back();
         return -1;
     }
     // The first half replaces the block, which may have to grow or shrink.
@@ -966,13 +1045,27 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
         target = GrowBlock(block, old_count, static_cast<uint16_t>(f), false);
         if (target < 0) {
             index->Delete(entry + 1);
-            FreeBlocks(n, s);
+            give_back();
             return -1;
         }
     }
-    if (PutBlock(target, first_image.data(), f) < 0 || buffer_.MarkDirty(target) < 0) {
+    if (new_in_second) {
+        if (WriteAt(target, first_image.data(), static_cast<uint32_t>(first_image.size()), 0) < 0) {
+            index->Delete(entry + 1);
+            give_back();
+            return -1;
+        }
+        // The buffer's image of the block is out of date now.
+        buffer_.set_dirty(false);
+        buffer_.set_current_block(-1);
+        if ((PutBlock(n, second_image.data(), s) < 0 || buffer_.MarkDirty(n) < 0) &&
+            WriteAt(n, second_image.data(), static_cast<uint32_t>(second_image.size()), 0) < 0) {
+            CoverDataArea();
+            return -1;
+        }
+    } else if (PutBlock(target, first_image.data(), f) < 0 || buffer_.MarkDirty(target) < 0) {
         index->Delete(entry + 1);
-        FreeBlocks(n, s);
+        give_back();
         return -1;
     }
     if (f < old_count) FreeBlocks(block + static_cast<int32_t>(f), old_count - f);

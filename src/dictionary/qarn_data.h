@@ -131,7 +131,15 @@ public:
     // repairing link check, which rebuilds the chain from the block map.
     EmptyList* ResetFreeList();
     // Registers blocks as free; a buffer image of one of them is forgotten.
+    // Blocks that cannot be registered (the chain does not load) are noted.
     void FreeBlocks(int32_t block, uint32_t count);
+    // Whether blocks were given back since the last call that the free list
+    // could not take; clears the note.
+    bool TakeFreeLoss() {
+        bool lost = free_lost_;
+        free_lost_ = false;
+        return lost;
+    }
     // `count` blocks at the end of the file; the first, or -1 (error 3 past
     // 0x200000 blocks, 4 when the file cannot grow). With `extend` false the
     // file is left as it is: the caller writes every new block at once (a
@@ -177,6 +185,7 @@ protected:
     uint16_t version_ = 0;
     std::vector<uint8_t> zero_;
     std::unique_ptr<EmptyList> free_list_;
+    bool free_lost_ = false;
 
     // Where the last insert or update put a record in the layer's buffer,
     // with its key: a search of the same block for a larger key starts
@@ -258,6 +267,9 @@ public:
     static uint32_t SplitThreshold(uint32_t records);
 
 private:
+    // ReadBlock through a cursor buffer's read-ahead window: 0 done, -1
+    // failed, 1 when the block is to be read the usual way.
+    int ReadThroughWindow(int32_t block, int64_t at, TDataBuf* b);
     // Grows the position's block (image carried over) to `blocks`; 0 in
     // place, -3 moved (the position follows), -1.
     int GrowAt(QarnBlockPos* pos, uint32_t count, uint32_t blocks);

@@ -58,12 +58,12 @@ void QarnIndex::FreeEntries() {
     arena_.reset();
     owner_.clear();
     owner_.shrink_to_fit();
-    owner_bias_ = 0;
+    base_ = 0;
     shared_owners_ = 0;
 }
 
 void QarnIndex::Link(uint8_t* entry) {
-    uint32_t slot = BlockOf(entry) + owner_bias_;
+    uint32_t slot = BlockOf(entry);
     if (slot >= kMaxOwnedBlock) {
         ++shared_owners_;
         return;
@@ -76,7 +76,7 @@ void QarnIndex::Link(uint8_t* entry) {
 }
 
 void QarnIndex::Unlink(const uint8_t* entry) {
-    uint32_t slot = BlockOf(entry) + owner_bias_;
+    uint32_t slot = BlockOf(entry);
     if (slot < owner_.size() && owner_[slot] == entry)
         owner_[slot] = nullptr;
     else
@@ -85,7 +85,6 @@ void QarnIndex::Unlink(const uint8_t* entry) {
 
 void QarnIndex::RebuildOwners() {
     std::fill(owner_.begin(), owner_.end(), nullptr);
-    owner_bias_ = 0;
     shared_owners_ = 0;
     for (int i = 0; i < count_; ++i) Link(entries_[i]);
 }
@@ -172,6 +171,7 @@ int QarnIndex::ReadImage(bool compressed, std::vector<uint8_t>* image) {
 int QarnIndex::ParseEntries(const std::vector<uint8_t>& image, int number_bytes) {
     count_ = 0;
     used_bytes_ = 0;
+    base_ = 0;
     RebuildOwners();
     // The 16-bit form needs 2 more bytes an entry to widen the numbers.
     // Every entry takes at least 4 bytes of the image, which bounds how far
@@ -234,6 +234,7 @@ int QarnIndex::Load() {
     if (image.size() <= 2) {
         count_ = 0;
         used_bytes_ = 0;
+        base_ = 0;
         RebuildOwners();
         return 0;
     }
@@ -248,6 +249,7 @@ int HQarnIndex::Load() {
     if (image.size() <= 4) {
         count_ = 0;
         used_bytes_ = 0;
+        base_ = 0;
         RebuildOwners();
         return 0;
     }
@@ -299,26 +301,31 @@ bool HQarnIndex::NeedsWideNumbers() const {
     return false;
 }
 
-uint32_t QarnIndex::Block(int entry) const { return BlockOf(entries_[entry]); }
+uint32_t QarnIndex::Block(int entry) const { return BlockOf(entries_[entry]) - base_; }
 
 void QarnIndex::SetBlock(int entry, uint32_t block) {
     Unlink(entries_[entry]);
-    std::memcpy(entries_[entry], &block, 4);
+    uint32_t stored = block + base_;
+    std::memcpy(entries_[entry], &stored, 4);
     Link(entries_[entry]);
     dirty_ = true;
 }
 
 void QarnIndex::ShiftBlocks(uint32_t blocks) {
-    for (int i = 0; i < count_; ++i) {
-        uint32_t block = BlockOf(entries_[i]) - blocks;
-        std::memcpy(entries_[i], &block, 4);
-    }
-    // Every number went down by the same amount, so the map keeps its slots
-    // and only the bias grows; a move the other way rebuilds it.
-    if (static_cast<int32_t>(blocks) >= 0 && uint64_t{owner_bias_} + blocks < kMaxOwnedBlock)
-        owner_bias_ += blocks;
-    else
+    // Every number goes down by `blocks`: the base takes the change, the
+    // stored numbers and the owner map stay. Only a move the other way past
+    // the base rewrites the numbers.
+    uint32_t up = static_cast<uint32_t>(-static_cast<int64_t>(static_cast<int32_t>(blocks)));
+    if (static_cast<int32_t>(blocks) >= 0 || base_ >= up) {
+        base_ += blocks;
+    } else {
+        for (int i = 0; i < count_; ++i) {
+            uint32_t block = Block(i) + up;
+            std::memcpy(entries_[i], &block, 4);
+        }
+        base_ = 0;
         RebuildOwners();
+    }
     dirty_ = true;
 }
 
@@ -347,7 +354,7 @@ int QarnIndex::Insert(int entry, uint32_t block, const uint8_t* key) {
         set_error(kDicErrNoMemory2);
         return -1;
     }
-    uint8_t* e = NewEntry(block, key, length);
+    uint8_t* e = NewEntry(block + base_, key, length);
     if (!e) {
         set_error(kDicErrNoMemory2);
         return -1;
@@ -369,7 +376,7 @@ int QarnIndex::SetKey(int entry, const uint8_t* key) {
         set_error(kDicErrLimit);
         return -1;
     }
-    uint8_t* e = NewEntry(Block(entry), key, length);
+    uint8_t* e = NewEntry(BlockOf(entries_[entry]), key, length);
     if (!e) {
         set_error(kDicErrNoMemory2);
         return -1;
@@ -402,7 +409,7 @@ uint32_t QarnIndex::FreeBytes() const {
 
 int QarnIndex::FindBlock(uint32_t block) const {
     if (shared_owners_ == 0) {
-        uint32_t slot = block + owner_bias_;
+        uint32_t slot = block + base_;
         if (slot >= owner_.size() || !owner_[slot]) return -1;
         return PositionOf(owner_[slot]);
     }

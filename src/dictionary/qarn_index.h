@@ -127,10 +127,11 @@ protected:
     uint8_t** entries_ = nullptr;
     int capacity_ = 0;
     std::unique_ptr<SimpleAllocator> arena_;
-    // owner_[block + owner_bias_] is the entry pointing at the block; moves
-    // of the whole area change the bias instead of every slot.
+    // Entries hold block + base_, so that moving the whole data area
+    // changes one number; owner_[block + base_] is the entry pointing at
+    // the block.
+    uint32_t base_ = 0;
     std::vector<uint8_t*> owner_;
-    uint32_t owner_bias_ = 0;
     int shared_owners_ = 0;
 };
 

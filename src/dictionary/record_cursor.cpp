@@ -1,12 +1,16 @@
 #include "dictionary/record_cursor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "dictionary/all_search_thread.h"
 #include "dictionary/data_buf.h"
+#include "dictionary/dic_lang_proc.h"
 #include "dictionary/find_str.h"
+#include "dictionary/japa.h"
 #include "dictionary/kstr.h"
 #include "foundation/regexp_chain.h"
 
@@ -19,6 +23,12 @@ constexpr uint32_t kModeNormalize = 0x10000;
 constexpr uint32_t kSelectorMask = 0x20007FF;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Keys hold at most 1024 bytes: 0x800 units hold any of them.
+constexpr size_t kKeyUnits = 0x800;
+
+// Units a field of `bytes` bytes may decode to, within `capacity`.
+size_t DecodeRoom(size_t bytes, size_t capacity) { return std::min(2 * bytes + 2, capacity); }
 }  // namespace
 
 AllSearchParam::AllSearchParam() : key(keyBuf + 2) {
@@ -30,8 +40,8 @@ AllSearchParam::AllSearchParam() : key(keyBuf + 2) {
 AllSearchParam::~AllSearchParam() { Release(); }
 
 bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, QarnRegExp* expression,
-                          const CodeContext* context) {
-    StopThread(true);
+                          const CodeContext* context, DicLangProc* lang_proc) {
+    ResetWorker();
     keyBuf[0] = 13;
     keyBuf[1] = 10;
     key[0] = 0;
@@ -53,6 +63,13 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
     selector = search_mode & kSelectorMask;
     prefixMode = (search_mode & kModePrefix) && selector == 1;
     normalize = (search_mode & kModeNormalize) != 0;
+    if (langProc) {
+        langProc->Release();
+        langProc = nullptr;
+    }
+    needle.Clear();
+    keyNeedle = false;
+    expressionNeedles.clear();
     codeContext = nullptr;
     prefixKey.Clear();
     prefixLen = 0;
@@ -86,6 +103,17 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
             prefixLen = static_cast<uint32_t>(prefixKey.Length());
         } else {
             text = search_text;
+            if (normalize && lang_proc) {
+                langProc = lang_proc;
+                langProc->AddRef();
+                // The text is compared with folded fields, so it is folded
+                // the same way (folding twice changes nothing).
+                std::u16string folded(search_text);
+                if (char16_t* end = langProc->NormalizeForSearch(folded.data())) {
+                    folded.resize(static_cast<size_t>(end - folded.data()));
+                    text = folded.c_str();
+                }
+            }
             textLen = static_cast<uint32_t>(text.Length());
             finder = std::make_unique<mtFindStr>(text.c_str(), (search_mode & kModeNoCase) != 0);
         }
@@ -96,6 +124,26 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
         plainTest = no_case ? kBeginsNoCase : kBegins;
     else
         plainTest = no_case ? kFindNoCase : kFind;
+    // Plain substring tests of unfolded fields can look at the stored bytes
+    // first.
+    if (textLen >= 2 && !regexp && !normalize && finder && (plainTest == kFind || plainTest == kFindNoCase)) {
+        needle.Build(text.c_str(), textLen, no_case);
+        keyNeedle = needle.usable() && !(context && context->from_key);
+    }
+    // A single expression tests every field alike: its required literals
+    // tell the fields it cannot match.
+    std::vector<std::u16string> literals;
+    if (regexp && !regexp->NextLink() && !regexp->IsNegated() && !(regexp->Options() & GenericRexp::kIgnoreCase) &&
+        !normalize && BocuNeedle::RequiredLiterals(regexp->Pattern().c_str(), &literals)) {
+        for (const std::u16string& literal : literals) {
+            BocuNeedle n;
+            if (!n.Build(literal.c_str(), literal.size(), false)) {
+                expressionNeedles.clear();
+                break;
+            }
+            expressionNeedles.push_back(n);
+        }
+    }
     return true;
 }
 
@@ -155,6 +203,77 @@ bool AllSearchParam::TestTextLen(const char16_t* field, size_t length, int field
     }
 }
 
+bool AllSearchParam::DecodeAndTest(const uint8_t* bytes, const uint8_t* end, size_t capacity, int field_id,
+                                   const uint8_t** after, CodeMapFunc map) {
+    if (after) {
+        const auto* nul = static_cast<const uint8_t*>(std::memchr(bytes, 0, static_cast<size_t>(end - bytes)));
+        *after = nul ? nul + 1 : nullptr;
+    }
+    const size_t room = DecodeRoom(static_cast<size_t>(end - bytes), capacity);
+    char16_t* field = DecodeBuffer(room);
+    if (!field) return false;
+    const uint8_t* from = bytes;
+    int units = 0;
+    Bocu1Decode(&from, end, static_cast<int>(room), field, &units, map);
+    size_t length = static_cast<size_t>(units);
+    if (normalize && langProc)
+        if (char16_t* folded_end = langProc->NormalizeForSearch(field)) length = static_cast<size_t>(folded_end - field);
+    return TestTextLen(field, length, field_id);
+}
+
+bool AllSearchParam::ExpandAndTest(const uint8_t* field, uint32_t length, int field_id) {
+    uint32_t expanded_length = 0;
+    std::unique_ptr<uint8_t[]> expanded(DecompressField(field, length, &expanded_length));
+    if (!expanded) return false;
+    return DecodeAndTest(expanded.get(), expanded.get() + expanded_length, Japa::kMaxTextUnits + 1, field_id, nullptr);
+}
+
+bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_t capacity, int field_id) {
+    const size_t count = static_cast<size_t>(end - bytes);
+    if (!expressionNeedles.empty()) {
+        if (!AnyExpressionNeedle(bytes, end)) return false;
+        return DecodeAndTest(bytes, end, capacity, field_id, nullptr);
+    }
+    // The byte form decides only where decoding the whole field would
+    // reach its end.
+    if (!needle.usable() || 2 * count + 2 > capacity) return DecodeAndTest(bytes, end, capacity, field_id, nullptr);
+    for (const uint8_t* from = bytes;;) {
+        const uint8_t* at = needle.Find(from, end);
+        if (!at) return false;
+        const uint8_t* segment;
+        const uint8_t* segment_end;
+        BocuNeedle::SegmentAround(bytes, end, at, static_cast<size_t>(needle.length()), &segment, &segment_end);
+        if (DecodeAndTest(segment, segment_end, capacity, field_id, nullptr)) return true;
+        // The text cannot stand across the segment's ends.
+        from = segment_end;
+    }
+}
+
+bool AllSearchParam::AnyExpressionNeedle(const uint8_t* bytes, const uint8_t* end) const {
+    for (const BocuNeedle& n : expressionNeedles)
+        if (n.Find(bytes, end)) return true;
+    return false;
+}
+
+bool AllSearchParam::TestKey(const uint8_t* key_bytes) {
+    const size_t n = std::strlen(reinterpret_cast<const char*>(key_bytes));
+    if (keyNeedle) {
+        const uint8_t* shown = GetDisplayWordA(key_bytes);
+        if (!needle.Find(shown, key_bytes + n)) return false;
+    } else if (!expressionNeedles.empty() && !(codeContext && codeContext->from_key) &&
+               !AnyExpressionNeedle(GetDisplayWordA(key_bytes), key_bytes + n)) {
+        return false;
+    }
+    char16_t* word = DecodeBuffer(kKeyUnits);
+    if (!word) return false;
+    const uint8_t* from = key_bytes;
+    Bocu1Decode(&from, key_bytes + n, static_cast<int>(kKeyUnits), word, nullptr,
+                codeContext ? codeContext->from_key : nullptr);
+    char16_t* shown = const_cast<char16_t*>(GetDisplayWord(word));
+    if (normalize && langProc) langProc->NormalizeForSearch(shown);
+    return TestText(shown, 1);
+}
+
 void AllSearchParam::SetDataBuf(TDataBuf* buffer, bool owned) {
     if (dataBuf && ownsDataBuf && dataBuf != buffer) delete dataBuf;
     dataBuf = buffer;
@@ -168,12 +287,18 @@ int AllSearchParam::PrevRecord(HQarnData* data) {
 
 int32_t AllSearchParam::LastRecord(HQarnData* data) { return dataBuf ? data->LastRecord(dataBuf, key) : 0; }
 
-bool AllSearchParam::EnsureWorker(IndexData* dic, bool forward) {
+bool AllSearchParam::EnsureWorker(IndexData* dic, bool forward, bool entries) {
     if (!worker) {
         worker.reset(new (std::nothrow) AllSearchThread(this, dic));
         if (!worker) return false;
     }
-    return worker->Start(forward);
+    return worker->Start(forward, entries);
+}
+
+void AllSearchParam::ResetWorker() {
+    if (!worker) return;
+    worker->Stop(true);
+    worker->Discard();
 }
 
 void AllSearchParam::StopThread(bool wait) {
@@ -184,6 +309,12 @@ void AllSearchParam::Release() {
     // The worker reads through the buffer: it goes first.
     worker.reset();
     finder.reset();
+    needle.Clear();
+    keyNeedle = false;
+    if (langProc) {
+        langProc->Release();
+        langProc = nullptr;
+    }
     SetRegExp(nullptr, false);
     decodeBuf.reset();
     decodeCapacity = 0;

@@ -4,12 +4,14 @@
 // which both read blocks. Every dictionary embeds one (its built-in cursor,
 // whose lookup result is the position that inserts, replacements and
 // erasures work on); callers that keep walks apart pass cursors of their
-// own. The search conditions (text, mode, level range, headword prefix) are
-// carried here for the walk's record tests.
+// own. The search conditions (text, mode, level range, headword prefix,
+// language normalisation) are carried here with the field tests that the
+// walk's record test (record_match.cpp) applies to the stored bytes.
 //
 // Ownership: a cursor owns its buffer when `ownsDataBuf` is set; the
 // built-in cursor borrows the data layer's buffer. It owns its worker
-// (AllSearchThread), which is stopped before the cursor changes.
+// (AllSearchThread), which is stopped before the cursor changes. While
+// normalisation is on it holds a reference to the language processor.
 // Threads: a cursor belongs to one thread at a time. `dicCount` is read by
 // the walk of the owning thread only, so it needs no atomic.
 // Invariants: `key` points into `keyBuf` after its two leading bytes 13 10;
@@ -19,13 +21,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "dictionary/bocu_needle.h"
 #include "dictionary/dic_bytes.h"
 #include "dictionary/qarn_data.h"
+#include "foundation/encodings.h"
 #include "foundation/strings.h"
 
 struct CodeContext;
 class AllSearchThread;
+class DicLangProc;
 class HQarnData;
 class IndexData;
 class QarnRegExp;
@@ -42,8 +48,11 @@ public:
     // Sets up the conditions and puts the walk before the first entry
     // (stopping a worker first). False only when the mode asks for a regular
     // expression and neither `regexp` nor a previously set one is there.
-    // A regular expression passed here stays the caller's.
-    bool Init(const char16_t* text, uint32_t mode, QarnRegExp* regexp, const CodeContext* context);
+    // A regular expression passed here stays the caller's. With mode bit
+    // 0x10000 texts (the search text and every field) are folded through
+    // `lang_proc`'s search table before they are compared.
+    bool Init(const char16_t* text, uint32_t mode, QarnRegExp* regexp, const CodeContext* context,
+              DicLangProc* lang_proc = nullptr);
     // Replaces the expression (deleting an owned previous one) and looks up
     // its nodes for the headword, translation, example and pronunciation.
     void SetRegExp(QarnRegExp* expression, bool owned);
@@ -52,6 +61,24 @@ public:
     // mode. TestTextLen looks at the first `length` units only.
     bool TestText(const char16_t* field, int field_id);
     bool TestTextLen(const char16_t* field, size_t length, int field_id);
+    // Decodes the BOCU-1 field at [bytes, end), up to its NUL and at most
+    // `capacity` units, into the decode buffer (mapping code points with
+    // `map`), folds it when normalising, and tests it. *after, when asked,
+    // receives the position after the field's NUL (null without one).
+    bool DecodeAndTest(const uint8_t* bytes, const uint8_t* end, size_t capacity, int field_id,
+                       const uint8_t** after, CodeMapFunc map = nullptr);
+    // Expands a compressed field (its bytes after the length) and tests the
+    // text it holds; false when it cannot be expanded.
+    bool ExpandAndTest(const uint8_t* field, uint32_t length, int field_id);
+    // As DecodeAndTest for a field without a NUL inside, looking first for
+    // the search text's byte form and decoding only around the places it
+    // shows.
+    bool ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_t capacity, int field_id);
+    // The headword test on full key bytes: the display part (after a TAB)
+    // decoded with the key context.
+    bool TestKey(const uint8_t* key_bytes);
+    // True when one of the expression's literals shows in [bytes, end).
+    bool AnyExpressionNeedle(const uint8_t* bytes, const uint8_t* end) const;
     // The cursor's buffer for decoded field texts, with room for `units`
     // units and a NUL; grown, never shrunk, while the cursor lives. Null
     // when it cannot grow.
@@ -69,7 +96,11 @@ public:
     void Release();
     // Makes the worker of this cursor's walk over `dic` on first use and
     // starts it in the given direction; false when it cannot be made.
-    bool EnsureWorker(IndexData* dic, bool forward);
+    // With `entries` the worker decodes each hit's entry.
+    bool EnsureWorker(IndexData* dic, bool forward, bool entries = true);
+    // Stops the worker (waiting) and drops the hits it queued: the walk's
+    // position is about to change.
+    void ResetWorker();
     // Asks a worker to stop; with `wait` until it has.
     void StopThread(bool wait);
 
@@ -86,6 +117,9 @@ public:
     bool prefixMode = false;
     const CodeContext* codeContext = nullptr;
     bool normalize = false;
+    // The processor whose search table folds texts, referenced while
+    // `normalize` is on; null otherwise.
+    DicLangProc* langProc = nullptr;
     // The substring finder of `text`, made by Init for the full-text modes.
     std::unique_ptr<mtFindStr> finder;
     QarnRegExp* regexp = nullptr;
@@ -95,6 +129,14 @@ public:
     // The plain test chosen for the mode (kFind... below).
     uint8_t plainTest = 0;
     enum : uint8_t { kFind = 0, kFindNoCase = 1, kBegins = 2, kBeginsNoCase = 3 };
+    // The byte form of `text` for the plain substring tests (unusable when
+    // the test cannot be decided that way); `keyNeedle` when it also serves
+    // key bytes (keys without a code mapping).
+    BocuNeedle needle;
+    bool keyNeedle = false;
+    // For a regular expression: the byte forms of its required literals
+    // (one of them stands in every field it matches); empty without.
+    std::vector<BocuNeedle> expressionNeedles;
     std::unique_ptr<char16_t[]> decodeBuf;
     size_t decodeCapacity = 0;
     int32_t entryIndex = -1;

@@ -14,6 +14,10 @@
 #include <cstddef>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int32_t kAsciiPrev = 0x40;
@@ -162,6 +166,37 @@ size_t EncodeCore(const char16_t* s, const char16_t* end, uint8_t* dst, CodeMapF
     uint8_t* out = dst;
     size_t counted = 0;
     for (;;) {
+#if defined(__SSE2__)
+        if constexpr (kBounded && !kCount && !kMapped) {
+            // After any character below 0x80 prev is 0x40 again, and every
+            // unit from 01 to 7F is one byte: itself up to the space, else
+            // itself + 0x50, with prev staying 0x40. Runs of them go eight
+            // units at a time.
+            while (prev == kAsciiPrev && end - s >= 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80)));
+                const unsigned bad = static_cast<unsigned>(
+                    ~_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) | _mm_movemask_epi8(_mm_cmpeq_epi16(v, zero))) &
+                                     0xFFFFu;
+                const __m128i add = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x20)), _mm_set1_epi16(0x50));
+                const __m128i bytes = _mm_packus_epi16(_mm_add_epi16(v, add), zero);
+                if (!bad) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), bytes);
+                    out += 8;
+                    s += 8;
+                    continue;
+                }
+                const unsigned ascii = static_cast<unsigned>(__builtin_ctz(bad)) / 2;
+                uint8_t run[8];
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(run), bytes);
+                for (unsigned k = 0; k < ascii; ++k) out[k] = run[k];
+                out += ascii;
+                s += ascii;
+                break;
+            }
+        }
+#endif
         if (kBounded && s >= end) break;
         uint32_t c = *s++;
         if (kMapped) {
@@ -399,6 +434,21 @@ char16_t* Bocu1Decode(const uint8_t** cursor, const uint8_t* end, int max_units,
     dst[units] = 0;
     if (out_units) *out_units = units;
     return dst;
+}
+
+int32_t Bocu1NextPrev(uint32_t c) {
+    if (c < 0x20) return kAsciiPrev;
+    return NextPrev(static_cast<int32_t>(c));
+}
+
+int Bocu1EncodeCodePoint(uint32_t c, int32_t* prev, uint8_t* out) {
+    if (c > 0x10FFFF) return 0;
+    if (c <= 0x20) {
+        if (c != 0x20) *prev = kAsciiPrev;
+        *out = static_cast<uint8_t>(c);
+        return 1;
+    }
+    return static_cast<int>(WriteCodePoint(static_cast<int32_t>(c), *prev, out) - out);
 }
 
 char16_t* Bocu1DecodeString(const uint8_t* src, const uint8_t** nul_out) {

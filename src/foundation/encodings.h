@@ -33,6 +33,14 @@ int Bocu1Encode(const char16_t* src, const char16_t* src_end, uint8_t* dst);
 char16_t* Bocu1Decode(const uint8_t** cursor, const uint8_t* end, int max_units, char16_t* dst,
                       int* out_units, CodeMapFunc map);
 
+// The state after code point c: the `prev` that the next code point is coded
+// against. Spaces leave the state alone and are not covered here.
+int32_t Bocu1NextPrev(uint32_t c);
+// Writes the bytes of one code point (1 to 4; up to 0x20 the byte itself)
+// coded against *prev and moves *prev on as the encoder does; answers the
+// byte count, 0 for a code point above U+10FFFF.
+int Bocu1EncodeCodePoint(uint32_t c, int32_t* prev, uint8_t* out);
+
 // New[] UTF-16 text of NUL-terminated BOCU-1 bytes; *nul_out (when not null)
 // receives the position of the input's NUL.
 char16_t* Bocu1DecodeString(const uint8_t* src, const uint8_t** nul_out);

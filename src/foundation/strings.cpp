@@ -4,9 +4,14 @@
 
 #include <unicode/uchar.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/codepage.h"
 #include "foundation/encodings.h"
@@ -20,6 +25,36 @@ size_t Len(const T* s) {
     while (s[n]) ++n;
     return n;
 }
+
+template <>
+size_t Len(const char* s) {
+    return s ? std::strlen(s) : 0;
+}
+
+// The strings know no length of their own, so this runs over every text
+// the engine stores (several times for each). Past the first aligned unit it
+// reads whole aligned 16-byte words, which never cross a page: the word
+// that holds the terminator may reach past the text's allocation, as the C
+// library's string functions do, which the sanitizers are told.
+#if defined(__SSE2__)
+template <>
+[[gnu::no_sanitize("address", "thread")]] size_t Len(const char16_t* s) {
+    if (!s) return 0;
+    const char16_t* p = s;
+    if (reinterpret_cast<uintptr_t>(p) & 1) {
+        while (*p) ++p;
+        return static_cast<size_t>(p - s);
+    }
+    for (; reinterpret_cast<uintptr_t>(p) & 15; ++p)
+        if (!*p) return static_cast<size_t>(p - s);
+    const __m128i zero = _mm_setzero_si128();
+    for (;; p += 8) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, zero));
+        if (mask) return static_cast<size_t>(p - s) + (static_cast<unsigned>(__builtin_ctz(mask)) >> 1);
+    }
+}
+#endif
 
 // Characters of s before a NUL, at most n.
 template <typename T>

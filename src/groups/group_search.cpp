@@ -1,6 +1,7 @@
 // The stepwise searches over a group: every dictionary's cursor walks its
 // own hits, and the steps merge them in key order (or, with a threaded
 // state, hand them on as each dictionary's worker delivers them).
+#include <algorithm>
 #include <mutex>
 
 #include "dictionary/all_search_thread.h"
@@ -18,11 +19,10 @@ constexpr uint32_t kModeEveryRecord = 4;
 constexpr int kErrNoMemory = 11;
 constexpr int kProgressWithoutBlocks = 1000;
 
-// A worker that waits for its next go signal leaves its cursor alone.
-bool WorkerIdle(const AllSearchParam& cursor) {
-    if (!cursor.worker) return true;
-    const int s = cursor.worker->State();
-    return s != AllSearchThread::kStarting && s != AllSearchThread::kStepRunning;
+// The index block a cursor's walk stands at; a running worker publishes it
+// (the cursor itself is the worker's then).
+int32_t WalkBlock(const AllSearchParam& cursor) {
+    return cursor.worker && !cursor.worker->Finished() ? cursor.worker->Block() : cursor.entryIndex;
 }
 
 }  // namespace
@@ -173,9 +173,7 @@ int MultiQarn::ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set
         if (status == TMultiAllSearchParam::kOut) continue;
         any = true;
         AllSearchParam* cursor = state.Cursor(i);
-        // Fetching a finished step starts the next one: the cursor is read
-        // before.
-        if (WorkerIdle(*cursor)) state.lastBlock[static_cast<size_t>(i)] = cursor->entryIndex;
+        state.lastBlock[static_cast<size_t>(i)] = WalkBlock(*cursor);
         const int r = Dic(i)->ThreadedStep(&key, nullptr, cursor, forward);
         if (r == 1) {
             Japa none;
@@ -245,8 +243,7 @@ int MultiQarn::GetProgress(DicSet set, TMultiAllSearchParam* state) {
             continue;
         }
         const AllSearchParam* cursor = state->Cursor(i);
-        // A running step moves the cursor: its last idle position stands in.
-        const int32_t block = WorkerIdle(*cursor) ? cursor->entryIndex : state->lastBlock[at];
+        const int32_t block = WalkBlock(*cursor);
         if (block > 0) done += block;
     }
     if (total == 0) return kProgressWithoutBlocks;

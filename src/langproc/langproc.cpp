@@ -7,6 +7,7 @@
 #include "langproc/irreg_dic.h"
 #include "foundation/text_ifile.h"
 #include "foundation/text_utils.h"
+#include "langproc/langproc_man.h"
 #include "langproc/lp_files.h"
 #include "settings/qn_profile.h"
 #include "langproc/word_char.h"
@@ -73,6 +74,10 @@ char16_t* TLangProc::NormalizeForSearch(char16_t* text) {
     *w = 0;
     return w;
 }
+
+void TLangProc::AddRef() { AddRefLangProc(this); }
+
+void TLangProc::Release() { ReleaseLangProc(this); }
 
 const char16_t* TLangProc::GetTableName() {
     return main_table_ ? main_table_->GetLabel().c_str() : u"";

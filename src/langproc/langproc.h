@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 
+#include "dictionary/dic_lang_proc.h"
 #include "dictionary/kstr.h"
 #include "foundation/encodings.h"
 #include "foundation/string_list.h"
@@ -35,7 +36,7 @@ class TWebSearchCounter;
 // Event callback of a web search: (thread, event code, argument, data).
 using TWebSearchCallback = int (*)(TWebSearchThread* thread, int code, intptr_t arg, void* data);
 
-class TLangProc {
+class TLangProc : public DicLangProc {
 public:
     class TIrregDicManager;
 
@@ -58,7 +59,10 @@ public:
     virtual __tnstrW Normalize(const char16_t* word);
     // 6: folds `text` in place through the search table; answers its new
     // terminating NUL, or null (text unchanged) without text or table.
-    virtual char16_t* NormalizeForSearch(char16_t* text);
+    char16_t* NormalizeForSearch(char16_t* text) override;
+    // The search's reference (the registry's count, as AddRefLangProc).
+    void AddRef() override;
+    void Release() override;
     // 7: the main table's label; empty without a main table.
     virtual const char16_t* GetTableName();
     // 8: the word (or run of words) at `pos`; see langproc_base.h.

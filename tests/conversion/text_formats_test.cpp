@@ -47,6 +47,10 @@ const ParseCase kParses[] = {
     {"CsvLevelAndMarks", kFormatCsv, "  \"w\",t,,12,1,1,\"p\"\n", {{u"w", u"t", u"", u"p", 0x6C}}},
     {"CsvOpenQuoteAtEnd", kFormatCsv, "\"w\",\"never closed\n", {{u"w", u"never closed", u"", u"", 0}}},
     {"TsvHeadwordOnly", kFormatTsv, "word\n", {{u"word", u"?", u"", u"", 0}}},
+    // Escapes inside fields, a lone backslash at the end, and a shorter
+    // line after a longer one (no field of the first may carry over).
+    {"TsvEscapesAndShorterLines", kFormatTsv, "w\\t1\tt\\\\x\\ny\tex\\\ntwo\tfields\n",
+     {{u"w\t1", u"t\\x\r\ny", u"ex\\", u"", 0}, {u"two", u"fields", u"", u"", 0}}},
     {"FengEntry", kFormatFeng,
      "preamble\n■ＡＢＣ、ｄｅｆ : text here\n* ex one\nignored\n* ex two\n■ＸＹ\n",
      {{u"ABC,def", u"text here", u"ex one / ex two", u"", 0}, {u"XY", u"?", u"", u"", 0}}},

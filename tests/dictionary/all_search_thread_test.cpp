@@ -1,6 +1,6 @@
 // The worker that runs a cursor's walk on its own thread: the same hits as
-// the walk on the calling thread, and stopping that neither hangs nor cuts a
-// step short.
+// the walk on the calling thread, and stopping that neither hangs, cuts a
+// record short nor loses queued hits.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -75,7 +75,11 @@ TEST_F(AllSearchThreadTest, AChangedDictionaryEndsTheWorkerWithError44) {
     ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
     ASSERT_TRUE(cursor.EnsureWorker(&s.dic, true));
     ASSERT_TRUE(cursor.worker->WaitReady(5000));
-    ASSERT_EQ(s.Put("k0000a", u"new"), 0);  // the worker waits for go: no step runs
+    {
+        // The worker walks on: the change takes the writer side, as edits do.
+        autolock<TReadWriteLockW> writing(s.dic.lock());
+        ASSERT_EQ(s.Put("k0000a", u"new"), 0);
+    }
     __tnstrbufA key;
     std::vector<std::string> hits;
     int r;
@@ -85,7 +89,10 @@ TEST_F(AllSearchThreadTest, AChangedDictionaryEndsTheWorkerWithError44) {
     }
     EXPECT_EQ(r, -1);
     EXPECT_EQ(s.dic.error(), 44);
-    EXPECT_EQ(hits, std::vector<std::string>{"k0000"});  // the hit made before the change
+    // The hits found before the change, in order, then the error.
+    ASSERT_FALSE(hits.empty());
+    EXPECT_LE(hits.size(), static_cast<size_t>(AllSearchThread::kQueueDepth) + 1);
+    EXPECT_EQ(hits, std::vector<std::string>(keys.begin(), keys.begin() + static_cast<long>(hits.size())));
     // Set up again, the cursor walks the changed dictionary.
     ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
     EXPECT_EQ(Collect(cursor, true).size(), keys.size() + 1);
@@ -134,13 +141,13 @@ TEST_F(AllSearchThreadTest, AStartAfterAStopWithoutWaitingRunsANewWorker) {
     AllSearchParam cursor;
     ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
     ASSERT_TRUE(cursor.EnsureWorker(&s.dic, true));
-    ASSERT_TRUE(cursor.worker->WaitReady(5000));  // the hit of the first step is never fetched
+    ASSERT_TRUE(cursor.worker->WaitReady(5000));  // hits wait, none fetched
     cursor.StopThread(false);
-    // The stopped worker is not taken for a running one: the walk goes on
-    // after the dropped hit and reaches its end.
+    // The stopped worker is not taken for a running one: a new one goes on
+    // after the queued hits, which are handed out first; nothing is lost.
     std::vector<std::string> rest = Collect(cursor, true);
     EXPECT_EQ(last_answer, -2);
-    EXPECT_EQ(rest, std::vector<std::string>(keys.begin() + 1, keys.end()));
+    EXPECT_EQ(rest, keys);
 }
 
 TEST(AllSearchThreadState, BeforeTheFirstStart) {

@@ -4,6 +4,7 @@
 // and an integrity walk over the file after close and reopen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -142,6 +143,28 @@ TEST(IndexDataModel, RandomInsertReplaceEraseMatchesMap) {
         model.erase(keys[i]);
     }
     ExpectEqualsModel(s.dic, model, rng);
+    ReopenAndCheck(s, path, path8, model, rng);
+    ASSERT_EQ(s.Close(), 0);
+}
+
+// Keys in ascending order, as imports bring them: blocks grow at the end of
+// the file and split there, and compaction moves long stretches. The file
+// must hold every block its header counts and every record.
+TEST(IndexDataModel, AscendingInsertsKeepTheFileWhole) {
+    TempFolder tmp;
+    std::u16string path = tmp.File16("ascending.dic");
+    std::string path8 = tmp.File("ascending.dic");
+    DicSession s;
+    ASSERT_EQ(s.Create(path), 0);
+    std::mt19937 rng(14);
+    Model model;
+    for (int i = 0; i < kKeys / 4; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "k%07d", i);
+        std::u16string t = RandomText(rng, i % 3);
+        ASSERT_EQ(s.Put(key, t), 0) << "error " << s.dic.error();
+        model[key] = t;
+    }
     ReopenAndCheck(s, path, path8, model, rng);
     ASSERT_EQ(s.Close(), 0);
 }

@@ -9,7 +9,10 @@
 
 #include "dic_session.h"
 #include "dic_test_util.h"
+#include "dictionary/dic_lang_proc.h"
+#include "dictionary/jlink.h"
 #include "dictionary/kstr.h"
+#include "foundation/encodings.h"
 #include "foundation/regexp_binding.h"
 #include "regexp/regexp_test_support.h"
 
@@ -238,6 +241,148 @@ TEST_F(SearchWalk, RegularExpressionsTestEachFieldWithItsNode) {
     EXPECT_EQ(cursor.regexp, both.get());
     EXPECT_TRUE(cursor.Init(u"x", 0x1, nullptr, nullptr));
     EXPECT_EQ(cursor.regexp, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Objects whose stored form this test writes itself: a file link (kind 2:
+// identifier, title, header of 6 bytes, file name) and an object of a kind
+// the program does not know, carried unchanged.
+JLink* StoredObject(uint8_t kind, const std::u16string& title, const std::u16string& name) {
+    std::vector<uint8_t> bytes = {1, 0, 0, 0};
+    std::vector<uint8_t> text(4 * (title.size() + name.size()) + 8);
+    uint8_t* end = Bocu1EncodeRange(title.data(), title.data() + title.size(), text.data(), nullptr);
+    bytes.insert(bytes.end(), text.data(), end);
+    bytes.push_back(0);
+    if (kind == 2) {
+        bytes.insert(bytes.end(), {6, 0, 100, 0, 100, 0});
+        end = Bocu1EncodeRange(name.data(), name.data() + name.size(), text.data(), nullptr);
+        bytes.insert(bytes.end(), text.data(), end);
+        bytes.push_back(0);
+    }
+    auto* object = new JLUFO(kind, nullptr, 1);
+    object->ReadStored(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    return object;
+}
+
+TEST_F(SearchWalk, ObjectTitlesAndFileNamesAreReadFromTheirStoredForm) {
+    struct {
+        const char16_t* word;
+        uint8_t kind;
+        const char16_t* title;
+        const char16_t* name;
+    } objects[] = {{u"rain", 2, u"Sound of rain", u"sounds/rain.wav"}, {u"snow", 9, u"Flakes of snow", u""}};
+    for (const auto& o : objects) {
+        kstr k(o.word, s.dic.code_context());
+        Japa entry;
+        entry.translation = u"weather";
+        entry.example = u"outside";
+        entry.objects.Add(StoredObject(o.kind, o.title, o.name));
+        ASSERT_GE(s.dic.Search(k.GetKey()), 0);
+        ASSERT_EQ(s.dic.InsertRecord(k.GetKey(), k.KeyLength(), &entry), 0);
+    }
+    struct {
+        const char16_t* text;
+        uint32_t mode;
+        std::vector<std::u16string> hits;
+    } cases[] = {
+        {u"of", 0x200, {u"rain", u"snow"}},
+        {u"rain.wav", 0x400, {u"rain"}},
+        {u"Sound", 0x400, {}},          // a title is no file name
+        {u"sounds/", 0x200, {}},        // nor the other way round
+        {u"side", 0x4000220, {}},       // all fields: the titles miss
+        {u"o", 0x4000220, {u"rain", u"snow"}},
+        {u"WAV", 0xC00, {u"rain"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Walk(c.text, c.mode), c.hits) << U16ToUtf8(c.text) << std::hex << c.mode;
+}
+
+// A processor whose search table lowers ASCII, takes the umlauts to their
+// base letters and drops hyphens; it counts the references it is given.
+class FoldingProc : public DicLangProc {
+public:
+    void AddRef() override { ++refs; }
+    void Release() override { --refs; }
+    char16_t* NormalizeForSearch(char16_t* text) override {
+        char16_t* w = text;
+        for (const char16_t* r = text; *r; ++r) {
+            char16_t c = *r;
+            if (c == u'-') continue;
+            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+            if (c == u'ä' || c == u'Ä') c = u'a';
+            if (c == u'ö' || c == u'Ö') c = u'o';
+            *w++ = c;
+        }
+        *w = 0;
+        return w;
+    }
+    static std::u16string Fold(std::u16string t) {
+        FoldingProc p;
+        t.push_back(0);
+        t.resize(static_cast<size_t>(p.NormalizeForSearch(t.data()) - t.data()));
+        return t;
+    }
+    int refs = 0;
+};
+
+FoldingProc* g_folding = nullptr;
+bool LendFolding(uint32_t, DicLangProc** processor, const CodeContext** context) {
+    g_folding->AddRef();
+    *processor = g_folding;
+    *context = DefaultCodeContext();
+    return true;
+}
+void TakeBackFolding(DicLangProc* processor) { processor->Release(); }
+
+TEST(SearchNormalisation, TextAndFieldsAreFoldedBeforeTheyAreCompared) {
+    FoldingProc proc;
+    g_folding = &proc;
+    IndexData::SetLangProcHooks(LendFolding, TakeBackFolding);
+    {
+        TempFolder tmp;
+        DicSession s;
+        ASSERT_EQ(s.Create(tmp.File16("n.dic")), 0);
+        const std::vector<std::pair<std::u16string, std::u16string>> records = {
+            {u"Äpfel", u"apples"}, {u"Öl-Kanne", u"oil can"}, {u"apfel", u"APPLE"}, {u"Tee", u"tea, Kräuter-Tee"}};
+        for (const auto& r : records) {
+            kstr k(r.first.c_str(), s.dic.code_context());
+            Japa entry;
+            entry.translation = r.second.c_str();
+            ASSERT_GE(s.dic.Search(k.GetKey()), 0);
+            ASSERT_EQ(s.dic.InsertRecord(k.GetKey(), k.KeyLength(), &entry), 0);
+        }
+        const int held = proc.refs;
+        for (const std::u16string text : {u"apfel", u"ÄPFEL", u"olkanne", u"krauter", u"apple", u"e-e"}) {
+            for (uint32_t mode : {0x10001u, 0x10002u, 0x10003u}) {
+                AllSearchParam cursor;
+                ASSERT_TRUE(s.dic.StartSearch(text.c_str(), mode, nullptr, &cursor));
+                EXPECT_EQ(proc.refs, held + 1);  // the search holds the processor
+                std::vector<std::u16string> hits, model;
+                __tnstrW word;
+                for (int r; (r = s.dic.NextWord(&word, nullptr, &cursor)) != -2;) {
+                    ASSERT_NE(r, -1);
+                    if (r == 1) hits.emplace_back(word.c_str());
+                }
+                const std::u16string folded = FoldingProc::Fold(text);
+                for (const auto& r : records) {
+                    bool hit = ((mode & 1) && FoldingProc::Fold(r.first).find(folded) != std::u16string::npos) ||
+                               ((mode & 2) && FoldingProc::Fold(r.second).find(folded) != std::u16string::npos);
+                    if (hit) model.push_back(r.first);
+                }
+                std::sort(hits.begin(), hits.end());
+                std::sort(model.begin(), model.end());
+                EXPECT_EQ(hits, model) << U16ToUtf8(text) << std::hex << mode;
+                // Without the bit nothing is folded, and the reference goes.
+                ASSERT_TRUE(s.dic.StartSearch(text.c_str(), mode & 3, nullptr, &cursor));
+                EXPECT_EQ(proc.refs, held);
+            }
+        }
+    }
+    IndexData::SetLangProcHooks(nullptr, nullptr);
+    EXPECT_EQ(proc.refs, 0);
+    g_folding = nullptr;
 }
 
 }  // namespace

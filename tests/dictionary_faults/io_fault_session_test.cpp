@@ -1,6 +1,6 @@
 // A scripted editing session over the dictionary object with the file
 // interface failing: for each operation (create, record, a long record,
-// update, erase, rename, extended-header writes, optimise, close) the Nth
+// update, erase, rename, extended-header writes, open, optimise, close) the Nth
 // read, write, seek, flush, truncation or rename fails with EIO and with
 // ENOSPC, for every N the operation reaches; the session runs with the
 // default commits and with durable ones (which flush). A call that fails
@@ -35,7 +35,8 @@ struct Step {
     std::function<bool(Qarn&)> run;
     // What the dictionary holds once it succeeded.
     std::function<void(Words&)> effect;
-    std::function<bool(const std::u16string&)> run_on_file = nullptr;
+    // 0, or the error number.
+    std::function<int(const std::u16string&)> run_on_file = nullptr;
 };
 
 std::u16string Large(const std::u16string& text) {
@@ -59,6 +60,8 @@ const std::vector<Step>& Session() {
         {"record long",
          [](Qarn& q) { return Put(q, u"large", Large(u"big")); },
          [](Words& w) { w[u"large"] = Large(u"big"); }},
+        // Frees the blocks of the large record: the free space is compacted.
+        {"erase long", [](Qarn& q) { return q.Erase(u"large") == 0; }, [](Words& w) { w.erase(u"large"); }},
         {"update",
          [](Qarn& q) { return Put(q, u"word010", u"changed", true); },
          [](Words& w) { w[u"word010"] = u"changed"; }},
@@ -75,12 +78,18 @@ const std::vector<Step>& Session() {
              return q.SetExtHeaderRaw("note", filler.c_str());
          },
          [](Words&) {}},
-        // Frees the blocks of the large record: the free space is compacted.
-        {"erase long", [](Qarn& q) { return q.Erase(u"large") == 0; }, [](Words& w) { w.erase(u"large"); }},
         // The area shrinks again: the index takes its block back and the
         // free space at the end of the file is cut off.
         {"extended header shrink", [](Qarn& q) { return q.SetExtHeaderRaw("note", "short"); }, [](Words&) {}},
-        {"optimise", nullptr, [](Words&) {}, [](const std::u16string& path) { return RepairFile(path) == 0; }},
+        {"open", nullptr, [](Words&) {},
+         [](const std::u16string& path) {
+             Qarn q;
+             int rc = q.Open(path.c_str(), QarnBase::kReadWrite);
+             int error = q.error();
+             q.Close();
+             return rc == 0 ? 0 : error;
+         }},
+        {"optimise", nullptr, [](Words&) {}, [](const std::u16string& path) { return RepairFile(path); }},
     };
     return steps;
 }
@@ -225,7 +234,7 @@ TEST_P(IoFaultSession, EveryFailingCallOfEveryStepLeavesAWholeFile) {
         std::map<FileOp, int64_t> reach;
         if (step.run_on_file) {
             Restore(image);
-            reach = Reach(io, [&] { ASSERT_TRUE(step.run_on_file(wide_)) << step.name; });
+            reach = Reach(io, [&] { ASSERT_EQ(step.run_on_file(wide_), 0) << step.name; });
             for (const Failure& f : kFailures) {
                 for (int64_t n = 1; n <= reach[f.op]; ++n) {
                     std::string what = std::string(step.name) + " " + OpName(f.op) + " errno " +
@@ -233,9 +242,16 @@ TEST_P(IoFaultSession, EveryFailingCallOfEveryStepLeavesAWholeFile) {
                     Restore(image);
                     io.ResetCounts();
                     io.Arm(f.op, n, f.error);
-                    bool ok = step.run_on_file(wide_);
+                    int error = step.run_on_file(wide_);
+                    bool fired = io.Fired();
                     io.Disarm();
                     Count(f);
+                    bool ok = error == 0;
+                    // The open inside the step answers 2 for an index it
+                    // could not load, as for one it has no memory for.
+                    if (fired && !ok) {
+                        EXPECT_TRUE(kIoErrors.count(error) || error == 2) << what << ": error " << error;
+                    }
                     ExpectWhole(ok ? after : before, after, what);
                 }
             }

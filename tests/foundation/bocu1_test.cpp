@@ -253,6 +253,22 @@ std::vector<uint8_t> EncodeBytes(const std::u16string& s) {
     return out;
 }
 
+// Long runs below 0x80 are coded several units at a time: a NUL or a
+// wider unit at each place of such a run must end or break it exactly.
+TEST(Bocu1, RunsBelow0x80StopAtEveryPlace) {
+    const std::u16string run = u"Ab c\x01d-efghij klmnop~qrs";
+    IcuBocu1 icu;
+    for (char16_t odd : {u'\0', u'\x80', u'\xE4', u'\x3042'})
+        for (size_t at = 0; at < run.size(); ++at) {
+            std::u16string text = run;
+            text[at] = odd;
+            // A NUL ends the text.
+            const std::vector<uint8_t> expected = icu.Encode(odd == 0 ? text.substr(0, at) : text);
+            const std::vector<uint8_t> ours = EncodeBytes(text);
+            EXPECT_EQ(Hex(ours.data(), ours.size()), Hex(expected.data(), expected.size())) << int(odd) << " at " << at;
+        }
+}
+
 // Dictionary keys are compared as bytes, so the byte order of coded texts
 // must be the code-point order of the texts.
 TEST(Bocu1, ByteOrderIsCodePointOrder) {

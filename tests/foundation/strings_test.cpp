@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/strings.h"
 
@@ -25,6 +27,20 @@ TEST(TnStr, EmptySourceAllocatesNothingButAssignOfZeroDoes) {
     assigned.tnstrAssign(nullptr, 5);
     ASSERT_NE(assigned.data(), nullptr);
     EXPECT_EQ(assigned.Length(), 0u);
+}
+
+TEST(TnStr, LengthAtEveryAlignmentAndTerminatorPlace) {
+    // The terminator in each unit of a 16-byte word, the text starting at
+    // each unit, and non-zero units on both sides of the zero's word.
+    std::vector<char16_t> buffer(96, u'x');
+    for (size_t start = 0; start < 9; ++start)
+        for (size_t length = 0; length < 40; ++length) {
+            std::fill(buffer.begin(), buffer.end(), char16_t(0x100 + length));
+            buffer[start + length] = 0;
+            EXPECT_EQ(__tnstrW::StrLen(buffer.data() + start), length) << start << " " << length;
+            EXPECT_EQ(SafeStrLen(buffer.data() + start), length);
+        }
+    EXPECT_EQ(__tnstrW::StrLen(nullptr), 0u);
 }
 
 TEST(TnStr, AssignAndAppendStopAtCountOrNul) {

@@ -302,6 +302,16 @@ TEST_F(GroupTest, ThreadUpAllUndoesItsRegistrationsWhenOneIsRefused) {
     EXPECT_EQ(group.Dic(1)->thread_count(), 0);
 }
 
+TEST_F(GroupTest, ASearchRefusesADictionaryClosedOutright) {
+    MultiQarn group;
+    OpenAll(group, {MakeDic("a.dic", {{u"wa", u"x"}}), MakeDic("b.dic", {{u"wb", u"y"}}),
+                    MakeDic("c.dic", {{u"wc", u"z"}})});
+    group.Dic(1)->Close();
+    EXPECT_EQ(group.InitSearch(u"w", 0x1001, nullptr), -1);
+    EXPECT_EQ(group.lastIndex, 1);
+    EXPECT_EQ(group.Dic(1)->error(), 7);
+}
+
 TEST_F(GroupTest, EditsGoToTheChosenDictionary) {
     MultiQarn group;
     OpenAll(group, {MakeDic("a.dic", {{u"w", u"x"}}), MakeDic("b.dic", {})});
@@ -333,13 +343,13 @@ public:
 
 LowerCaseProc* g_proc = nullptr;
 
-bool LendProc(uint32_t, void** processor, const CodeContext** context) {
+bool LendProc(uint32_t, DicLangProc** processor, const CodeContext** context) {
     AddRefLangProc(g_proc);
     *processor = g_proc;
     *context = g_proc->GetCodeContext();
     return true;
 }
-void GiveBackProc(void* processor) { ReleaseLangProc(static_cast<TLangProc*>(processor)); }
+void GiveBackProc(DicLangProc* processor) { ReleaseLangProc(static_cast<TLangProc*>(processor)); }
 
 class ProcGroupTest : public GroupTest {
 protected:

@@ -403,6 +403,16 @@ TEST_F(MediatorTest, AFullWindowLooksUpOnlyWhatFallsIntoItAndHandsOutTheRest) {
     EXPECT_FALSE(mediator_->SetDirection(false, false));
 }
 
+TEST_F(MediatorTest, BackwardAfterRemovalsStartsAtTheListsLastWord) {
+    subWords_.AddSorted(new __tnstrW(u"b"), 0);
+    subWords_.AddSorted(new __tnstrW(u"a"), 0);
+    search_.backward = true;
+    mediator_->subWordIndex = 5;  // words past it were removed
+    const char16_t* next = nullptr;
+    ASSERT_EQ(mediator_->NextSubWord(&next), 1);
+    EXPECT_EQ(Utf8(next), "b");
+}
+
 class FixedBookmarks : public TBookmarkFinder {
 public:
     bool Find(const char16_t* word) override { return std::u16string_view(word) == u"kept"; }

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Full-text search of a real dictionary beside ripgrep, in one run.
+#
+# The German-English dictd dictionary (dict-freedict-deu-eng), with a few
+# Japanese entries added, is imported with `qnconv32 -c` once as one
+# dictionary and once split into four (the entries dealt round-robin); every
+# dictionary is exported as UTF-8 text, one entry a line (headword, TAB,
+# translation with its line breaks as TABs). Each query of
+# bench/fulltext_queries.tsv then runs
+#   - through the engine as the search front end runs it (MultiQarn, all
+#     hits stepped through): on the one dictionary single-threaded, and on
+#     the group of four with SearchMT on (one worker per dictionary);
+#   - through `rg -c`: `rg -j1` on the export of the one dictionary, and rg
+#     with its default threads on the four exports.
+# Hit counts must agree (entries = lines); each time is the best of REPEAT
+# runs. Prints a table, the ratios and the machine load.
+#   BUILD_DIR  an optimised build folder (default: build-release/ of the
+#              checkout, configured with CMAKE_BUILD_TYPE=Release)
+#   REPEAT     runs per query and tool (default 5)
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${BUILD_DIR:-$ROOT/build-release}"
+REPEAT="${REPEAT:-5}"
+DICTD=/usr/share/dictd/freedict-deu-eng
+QUERIES="$ROOT/bench/fulltext_queries.tsv"
+
+need=()
+[ -f "$DICTD.index" ] || need+=(dict-freedict-deu-eng)
+command -v rg >/dev/null || need+=(ripgrep)
+if [ "${#need[@]}" -gt 0 ]; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${need[@]}" >/dev/null
+fi
+
+BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+QNCONV="$BUILD/bin/qnconv32"
+DRIVER="$BUILD/bench/bench_fulltext"
+export QARN_BREGONIG="$BUILD/bin/bregonig.dll"
+
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
+
+python3 "$ROOT/bench/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv 2>/dev/null
+cat >> words.tsv <<'EOF'
+辞書	Wörterbuch, dictionary (じしょ)
+日本	Japan (にほん)
+日本語	Japanisch, the Japanese language
+東京	Tokio, capital of 日本
+猫	Katze, cat (ねこ)
+犬	Hund, dog (いぬ)
+学校	Schule, school (がっこう)
+ありがとう	danke, thank you
+カタカナ	Katakana, the angular Japanese syllabary
+EOF
+awk '{ print > ("part" (NR % 4) ".tsv") }' words.tsv
+"$QNCONV" -c words.tsv all.dic >/dev/null
+"$DRIVER" export all.txt all.dic 2>/dev/null
+for p in 0 1 2 3; do
+    "$QNCONV" -c "part$p.tsv" "part$p.dic" >/dev/null
+    "$DRIVER" export "part$p.txt" "part$p.dic" 2>/dev/null
+done
+entries=$(wc -l < all.txt)
+bytes=$(stat -c %s all.txt)
+
+"$DRIVER" search --repeat "$REPEAT" "$QUERIES" all.dic > engine1.txt
+"$DRIVER" search --mt --repeat "$REPEAT" "$QUERIES" part0.dic part1.dic part2.dic part3.dic > engine4.txt
+
+# rg: hits (summed over files) and the best wall time of REPEAT runs.
+python3 - "$QUERIES" "$REPEAT" > rg.txt <<'PY'
+import subprocess, sys, time
+queries, repeat = sys.argv[1], int(sys.argv[2])
+for line in open(queries, encoding="utf-8"):
+    if not line.strip() or line.startswith("#"):
+        continue
+    name, mode, text = line.rstrip("\n").split("\t", 2)
+    mode = int(mode, 16)
+    opts = [] if mode & 0x2000 else ["-F"]
+    if mode & 0x800:
+        opts.append("-i")
+    out = []
+    for threads, files in ((["-j1"], ["all.txt"]), ([], ["part0.txt", "part1.txt", "part2.txt", "part3.txt"])):
+        best, hits = 1e9, 0
+        for _ in range(repeat):
+            t = time.perf_counter()
+            r = subprocess.run(["rg", "-c", "--no-filename", *threads, *opts, "-e", text, *files],
+                               capture_output=True, text=True)
+            best = min(best, time.perf_counter() - t)
+            hits = sum(int(n) for n in r.stdout.split())
+        out += [str(hits), f"{best:.6f}"]
+    print(name, *out, sep="\t")
+PY
+
+load=$(uptime)
+python3 - engine1.txt engine4.txt rg.txt "$entries" "$bytes" "$load" <<'PY'
+import math, sys
+e1 = [l.rstrip("\n").split("\t") for l in open(sys.argv[1])]
+e4 = [l.rstrip("\n").split("\t") for l in open(sys.argv[2])]
+rg = [l.rstrip("\n").split("\t") for l in open(sys.argv[3])]
+print(f"{sys.argv[4]} entries, {int(sys.argv[5]) / 1e6:.1f} MB of text; best of runs, milliseconds")
+print(f"{'query':22} {'hits':>7} {'qarn 1T':>8} {'qarn MT':>8} {'rg -j1':>8} {'rg':>8} {'1T/rg-j1':>9} {'MT/rg-j1':>9} {'MT/rg':>7}")
+ratios = {"1T/rg-j1": [], "MT/rg-j1": [], "MT/rg": []}
+sums = [0.0] * 4
+agree = True
+for a, b, r in zip(e1, e4, rg):
+    name, h1, t1 = a[0], int(a[1]), float(a[2])
+    h4, t4 = int(b[1]), float(b[2])
+    hj, tj, hd, td = int(r[1]), float(r[2]), int(r[3]), float(r[4])
+    same = h1 == h4 == hj == hd
+    agree &= same
+    for k, v in zip(ratios, (t1 / tj, t4 / tj, t4 / td)):
+        ratios[k].append(v)
+    for i, v in enumerate((t1, t4, tj, td)):
+        sums[i] += v
+    mark = "" if same else f"  MISMATCH {h1} {h4} {hj} {hd}"
+    print(f"{name:22} {h1:7} {t1*1e3:8.1f} {t4*1e3:8.1f} {tj*1e3:8.1f} {td*1e3:8.1f} "
+          f"{t1/tj:9.2f} {t4/tj:9.2f} {t4/td:7.2f}{mark}")
+print(f"{'total':22} {'':7} {sums[0]*1e3:8.1f} {sums[1]*1e3:8.1f} {sums[2]*1e3:8.1f} {sums[3]*1e3:8.1f} "
+      f"{sums[0]/sums[2]:9.2f} {sums[1]/sums[2]:9.2f} {sums[1]/sums[3]:7.2f}")
+geo = {k: math.exp(sum(map(math.log, v)) / len(v)) for k, v in ratios.items()}
+print("geometric mean of the ratios: " + ", ".join(f"{k} {v:.2f}" for k, v in geo.items()))
+print("hit counts agree" if agree else "HIT COUNTS DIFFER")
+print("load:", sys.argv[6].strip())
+sys.exit(0 if agree else 1)
+PY

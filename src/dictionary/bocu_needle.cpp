@@ -1,0 +1,297 @@
+#include "dictionary/bocu_needle.h"
+
+#include <cstring>
+#include <memory>
+
+#include "foundation/encodings.h"
+#include "foundation/strings.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr int32_t kUnknown = -1;
+// Variants looked at per unit; more leave the unit out of the needle.
+constexpr int kMaxCollected = 16;
+
+// CharLowerW of every unit, made once: the units a case-folding finder
+// takes for one pattern unit are those with the same entry.
+const char16_t* LowerTable() {
+    static const std::unique_ptr<char16_t[]> table = [] {
+        std::unique_ptr<char16_t[]> t(new char16_t[0x10000]);
+        for (uint32_t u = 0; u < 0x10000; ++u) t[u] = CharLowerW(static_cast<char16_t>(u));
+        return t;
+    }();
+    return table.get();
+}
+
+bool IsSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+
+// A byte that only a control character (which sets the state to the ASCII
+// one) can be: no lead byte is below 21, and trail bytes use only the
+// controls 01-06, 10-19 and 1C-1F.
+bool IsStateReset(uint8_t b) { return (b >= 0x07 && b <= 0x0F) || b == 0x1A || b == 0x1B; }
+
+// The bytes of one run of the needle being built.
+struct Run {
+    int length = 0;
+    uint8_t values[BocuNeedle::kMaxBytes][BocuNeedle::kMaxVariants] = {};
+    uint8_t counts[BocuNeedle::kMaxBytes] = {};
+
+    bool Add(int at, uint8_t value) {
+        for (int i = 0; i < counts[at]; ++i)
+            if (values[at][i] == value) return true;
+        if (counts[at] == BocuNeedle::kMaxVariants) return false;
+        values[at][counts[at]++] = value;
+        return true;
+    }
+};
+
+// How common a byte is in stored text, roughly: lower is rarer. ASCII
+// characters after ASCII stand as 0x90 + (c - 0x40).
+int Commonness(uint8_t b) {
+    static constexpr char kLetters[] = "etaoinsrhdlucmfgwypbvkzjxq";  // most common first
+    if (b == 0x20) return 100;
+    if (b < 0x71 || b > 0xCF) return 30;
+    const char c = static_cast<char>(b - 0x90 + 0x40);
+    if (c >= 'a' && c <= 'z') {
+        for (int i = 0; kLetters[i]; ++i)
+            if (kLetters[i] == c) return 95 - 3 * i;
+    }
+    if (c >= 'A' && c <= 'Z') return 12;
+    if (c >= '0' && c <= '9') return 10;
+    if (c == ',' || c == '.' || c == '<' || c == '>' || c == '/') return 45;
+    return 20;
+}
+
+}  // namespace
+
+bool BocuNeedle::Build(const char16_t* pattern, size_t n, bool no_case) {
+    length_ = 0;
+    if (!pattern || n < 2) return false;
+    const char16_t* lower = no_case ? LowerTable() : nullptr;
+    Run best, run;
+    int32_t prev = kUnknown;  // the state after the units so far, when all variants agree
+    auto close_run = [&] {
+        if (run.length > best.length) best = run;
+        run = Run();
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t u = pattern[i];
+        if (u < 0x20 || IsSurrogate(u)) return false;
+        uint32_t variants[kMaxCollected];
+        int count = 0;
+        bool complete = true;
+        if (!lower || u == 0x20) {
+            variants[count++] = u;
+        } else {
+            const char16_t folded = lower[u];
+            for (uint32_t v = 1; v < 0x10000; ++v) {
+                if (lower[v] != folded || IsSurrogate(static_cast<char16_t>(v))) continue;
+                if (count == kMaxCollected) {
+                    complete = false;
+                    break;
+                }
+                variants[count++] = v;
+            }
+        }
+        // The bytes of this unit's variants against the state before it.
+        bool eligible = complete && count <= kMaxVariants && (u == 0x20 || prev != kUnknown);
+        uint8_t bytes[kMaxVariants][4];
+        int width = -1;
+        for (int v = 0; eligible && v < count; ++v) {
+            int32_t state = prev == kUnknown ? 0x40 : prev;
+            const int w = Bocu1EncodeCodePoint(variants[v], &state, bytes[v]);
+            if (width >= 0 && w != width) eligible = false;
+            width = w;
+        }
+        if (eligible && run.length + width > kMaxBytes) close_run();
+        if (eligible) {
+            for (int k = 0; k < width && eligible; ++k)
+                for (int v = 0; v < count && eligible; ++v) eligible = run.Add(run.length + k, bytes[v][k]);
+        }
+        if (eligible) {
+            run.length += width;
+        } else {
+            // A unit left out may still have left the values of a longer
+            // stretch in its slots: clear them with the run.
+            Run keep = run;
+            for (int k = keep.length; k < kMaxBytes; ++k) keep.counts[k] = 0;
+            run = keep;
+            close_run();
+        }
+        // The state after this unit: spaces keep it; otherwise all variants
+        // must leave the same one.
+        if (u != 0x20) {
+            int32_t next = complete ? Bocu1NextPrev(variants[0]) : kUnknown;
+            for (int v = 1; v < count && next != kUnknown; ++v)
+                if (Bocu1NextPrev(variants[v]) != next) next = kUnknown;
+            prev = next;
+        }
+    }
+    close_run();
+    if (best.length == 0) return false;
+    length_ = best.length;
+    exact_ = true;
+    std::memset(allowed_, 0, sizeof allowed_);
+    for (int k = 0; k < length_; ++k) {
+        value_count_[k] = best.counts[k];
+        for (int v = 0; v < best.counts[k]; ++v) {
+            const uint8_t b = best.values[k][v];
+            values_[k][v] = b;
+            allowed_[k][b >> 6] |= uint64_t{1} << (b & 63);
+        }
+        exact_bytes_[k] = best.values[k][0];
+        if (best.counts[k] != 1) exact_ = false;
+    }
+    // The rarest position first, then the rarest other one.
+    int score[kMaxBytes];
+    for (int k = 0; k < length_; ++k) {
+        score[k] = 0;
+        for (int v = 0; v < value_count_[k]; ++v) score[k] += Commonness(values_[k][v]);
+    }
+    anchor_[0] = 0;
+    for (int k = 1; k < length_; ++k)
+        if (score[k] < score[anchor_[0]]) anchor_[0] = k;
+    anchor_[1] = anchor_[0] == 0 ? 1 : 0;
+    for (int k = 0; k < length_; ++k)
+        if (k != anchor_[0] && score[k] < score[anchor_[1]]) anchor_[1] = k;
+    return true;
+}
+
+bool BocuNeedle::Matches(const uint8_t* at) const {
+    if (exact_) return std::memcmp(at, exact_bytes_, static_cast<size_t>(length_)) == 0;
+    for (int k = 0; k < length_; ++k)
+        if (!((allowed_[k][at[k] >> 6] >> (at[k] & 63)) & 1)) return false;
+    return true;
+}
+
+const uint8_t* BocuNeedle::FindOne(const uint8_t* from, const uint8_t* end) const {
+    if (value_count_[0] == 1) return static_cast<const uint8_t*>(std::memchr(from, values_[0][0], end - from));
+    for (const uint8_t* p = from; p < end; ++p)
+        if (Matches(p)) return p;
+    return nullptr;
+}
+
+const uint8_t* BocuNeedle::Find(const uint8_t* from, const uint8_t* end) const {
+    if (length_ == 0 || !from || end - from < length_) return nullptr;
+    if (length_ == 1) return FindOne(from, end);
+    // The last place a match can start.
+    const uint8_t* const stop = end - length_;
+    const uint8_t* p = from;
+#if defined(__SSE2__)
+    // Candidates must show an allowed byte at the two rarest positions:
+    // both are tested for 16 places at once, the rest of the needle only
+    // where both hold.
+    const int ka = anchor_[0], kb = anchor_[1];
+    __m128i va[kMaxVariants], vb[kMaxVariants];
+    const int na = value_count_[ka], nb = value_count_[kb];
+    for (int v = 0; v < na; ++v) va[v] = _mm_set1_epi8(static_cast<char>(values_[ka][v]));
+    for (int v = 0; v < nb; ++v) vb[v] = _mm_set1_epi8(static_cast<char>(values_[kb][v]));
+    for (; stop - p >= 15; p += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + ka));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kb));
+        __m128i ma = _mm_cmpeq_epi8(a, va[0]);
+        for (int v = 1; v < na; ++v) ma = _mm_or_si128(ma, _mm_cmpeq_epi8(a, va[v]));
+        __m128i mb = _mm_cmpeq_epi8(b, vb[0]);
+        for (int v = 1; v < nb; ++v) mb = _mm_or_si128(mb, _mm_cmpeq_epi8(b, vb[v]));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ma, mb)));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (Matches(p + bit)) return p + bit;
+            mask &= mask - 1;
+        }
+    }
+#else
+    const int ka = anchor_[0], kb = anchor_[1];
+#endif
+    for (; p <= stop; ++p)
+        if (Allowed(ka, p[ka]) && Allowed(kb, p[kb]) && Matches(p)) return p;
+    return nullptr;
+}
+
+bool BocuNeedle::RequiredLiterals(const char16_t* pattern, std::vector<std::u16string>* out) {
+    out->clear();
+    if (!pattern) return false;
+    const std::u16string p(pattern);
+    if (p.find(u'\\') != std::u16string::npos || p.find(u"(?") != std::u16string::npos) return false;
+    std::u16string run, best;
+    int depth = 0;
+    size_t class_start = std::u16string::npos;
+    auto flush = [&] {
+        if (run.size() > best.size()) best = run;
+        run.clear();
+    };
+    auto end_alternative = [&] {
+        flush();
+        if (best.size() < 2) return false;
+        out->push_back(best);
+        best.clear();
+        return true;
+    };
+    for (size_t i = 0; i < p.size(); ++i) {
+        const char16_t c = p[i];
+        if (class_start != std::u16string::npos) {
+            // A ']' right after '[' or "[^" belongs to the class.
+            const bool first = i == class_start + 1 || (i == class_start + 2 && p[class_start + 1] == u'^');
+            if (c == u']' && !first) class_start = std::u16string::npos;
+            continue;
+        }
+        switch (c) {
+        case u'[':
+            flush();
+            class_start = i;
+            continue;
+        case u'(':
+            flush();
+            ++depth;
+            continue;
+        case u')':
+            flush();
+            if (--depth < 0) return false;
+            continue;
+        default:
+            break;
+        }
+        if (depth > 0) continue;
+        switch (c) {
+        case u'|':
+            if (!end_alternative()) return false;
+            break;
+        case u'*':
+        case u'+':
+        case u'?':
+        case u'{':
+            // The quantifier takes the character before it out of the run.
+            if (!run.empty()) run.pop_back();
+            flush();
+            if (c == u'{')
+                while (i + 1 < p.size() && p[i + 1] != u'}') ++i;
+            break;
+        case u'^':
+        case u'$':
+        case u'.':
+        case u'}':
+        case u']':
+            flush();
+            break;
+        default:
+            run += c;
+        }
+    }
+    if (class_start != std::u16string::npos || depth != 0) return false;
+    if (!end_alternative()) return false;
+    return true;
+}
+
+void BocuNeedle::SegmentAround(const uint8_t* begin, const uint8_t* end, const uint8_t* at, size_t count,
+                               const uint8_t** out_begin, const uint8_t** out_end) {
+    const uint8_t* b = at;
+    while (b > begin && !IsStateReset(b[-1])) --b;
+    const uint8_t* e = at + count;
+    while (e < end && !IsStateReset(*e)) ++e;
+    *out_begin = b;
+    *out_end = e;
+}

@@ -1,0 +1,76 @@
+// BocuNeedle: a byte pre-filter for substring tests over BOCU-1 text, so
+// that a full-text search looks at the stored bytes of a field and decodes
+// only the few places where the search text may stand.
+//
+// BOCU-1 codes each code point against the state left by the one before
+// it, and that state depends only on that code point (spaces leave it
+// alone). So once the first code point of the search text is past, the rest
+// of the text has one byte form wherever it stands: every occurrence of the
+// text in a field shows those bytes. Folding case gives each unit a few
+// variants; the needle keeps, for each byte, the set of bytes the variants
+// give, over the longest stretch where that set is small and the state is
+// the same for all variants. A text that yields no such stretch (one code
+// point, surrogates, control characters) gives no needle.
+//
+// The needle is a necessary condition only: callers confirm a candidate by
+// decoding the part of the field around it (see SegmentAround). That holds
+// for text as the encoder writes it; a field with reset bytes inside a word
+// (which no encoder writes) is not searched through them.
+//
+// Threads: built once per search, then only read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class BocuNeedle {
+public:
+    static constexpr int kMaxBytes = 32;
+    static constexpr int kMaxVariants = 4;
+
+    // Builds the needle of the first `length` units of `pattern`, folding
+    // case as the case-insensitive finder does (CharLowerW on both sides)
+    // when `no_case`. False (and no needle) when the text gives none.
+    bool Build(const char16_t* pattern, size_t length, bool no_case);
+    void Clear() { length_ = 0; }
+    bool usable() const { return length_ > 0; }
+    int length() const { return length_; }
+
+    // The first place in [from, end) where the needle's bytes stand, or
+    // null.
+    const uint8_t* Find(const uint8_t* from, const uint8_t* end) const;
+
+    // The stretch of [begin, end) around [at, at + count) between bytes that
+    // can only be control characters: decoding starts there in the state
+    // the whole field's decoding has, and a search text without control
+    // characters never crosses such a byte.
+    // The literal texts one of which every match of a regular expression
+    // holds: for each top-level alternative its longest run of plain
+    // characters outside groups and classes and not under a quantifier.
+    // False when the pattern is beyond this reading (escapes, inline
+    // options) or an alternative has no such run of two units.
+    static bool RequiredLiterals(const char16_t* pattern, std::vector<std::u16string>* out);
+
+    static void SegmentAround(const uint8_t* begin, const uint8_t* end, const uint8_t* at, size_t count,
+                              const uint8_t** out_begin, const uint8_t** out_end);
+
+private:
+    bool Matches(const uint8_t* at) const;
+    bool Allowed(int k, uint8_t b) const { return (allowed_[k][b >> 6] >> (b & 63)) & 1; }
+    const uint8_t* FindOne(const uint8_t* from, const uint8_t* end) const;
+
+    int length_ = 0;
+    // The two positions the vector scan tests first: those whose bytes are
+    // the least common in text.
+    int anchor_[2] = {0, 0};
+    // Every position allows one byte only: `values_[k][0]`.
+    bool exact_ = false;
+    uint8_t exact_bytes_[kMaxBytes] = {};
+    // Byte values allowed at each position, as a list (first and last
+    // positions, for the vector scan) and as a 256-bit set.
+    uint8_t values_[kMaxBytes][kMaxVariants] = {};
+    uint8_t value_count_[kMaxBytes] = {};
+    uint64_t allowed_[kMaxBytes][4] = {};
+};

@@ -1,0 +1,219 @@
+// The record test of the dictionary's search walks: whether the record at a
+// cursor's position meets the cursor's conditions. Fields are tested where
+// they are stored: only the fields the search looks at are decoded, one at
+// a time into the cursor's buffer, and the translation is first scanned for
+// the search text's byte form (BocuNeedle) so that most records are never
+// decoded.
+#include <algorithm>
+#include <cstring>
+
+#include "dictionary/block_format.h"
+#include "dictionary/data_buf.h"
+#include "dictionary/dic_bytes.h"
+#include "dictionary/index_data.h"
+#include "dictionary/japa.h"
+#include "dictionary/kstr.h"
+#include "foundation/encodings.h"
+
+namespace {
+
+constexpr uint32_t kModeAllFields = 0x4000000;
+constexpr uint32_t kFurtherFields = 0x6A0;       // example, pronunciation, object titles, file-link names
+constexpr uint32_t kUnsearchedFields = 0x2000000;  // contents of linked files
+constexpr size_t kTextUnits = 0x40001;
+
+// The first byte of the stored form of the placeholder translation "?".
+uint8_t PlaceholderByte() {
+    static const uint8_t byte = [] {
+        uint8_t bytes[8] = {};
+        Bocu1Encode(u"?", nullptr, bytes);
+        return bytes[0];
+    }();
+    return byte;
+}
+
+const uint8_t* FindNul(const uint8_t* from, const uint8_t* end) {
+    return static_cast<const uint8_t*>(std::memchr(from, 0, static_cast<size_t>(end - from)));
+}
+
+// The results of the further fields of one record, by selector bit: a bit
+// in `hit` for each field kind that matched at least once.
+struct FieldHits {
+    uint32_t hit = 0;
+    uint32_t seen = 0;  // example (0x20) and pronunciation (0x80) fields met
+};
+
+// Tests the title (and, for file links, the file name) of an object whose
+// stored form [stored, end) begins with its 4-byte identifier.
+void TestObject(AllSearchParam* c, uint32_t sel, uint8_t kind, const uint8_t* stored, const uint8_t* end,
+                FieldHits* hits) {
+    if (end - stored < 4) return;
+    const uint8_t* title = stored + 4;
+    const uint8_t* after = nullptr;
+    const size_t title_room = 2 * static_cast<size_t>(end - title) + 2;
+    const bool want_title = (sel & 0x200) && !(hits->hit & 0x200);
+    if (want_title) {
+        if (c->DecodeAndTest(title, end, title_room, 0, &after)) hits->hit |= 0x200;
+    } else {
+        after = FindNul(title, end);
+        if (after) ++after;
+    }
+    // A file link: after the title's NUL, a header whose 16-bit length
+    // stands at its start, then the file name.
+    if (kind != 2 || !(sel & 0x400) || (hits->hit & 0x400) || !after) return;
+    if (end - after < 2) return;
+    const uint16_t header = ReadLE16(after);
+    if (header > end - after) return;
+    const uint8_t* name = after + header;
+    if (c->DecodeAndTest(name, end, 2 * static_cast<size_t>(end - name) + 2, 0, nullptr)) hits->hit |= 0x400;
+}
+
+// Walks the tagged fields of an extended record from `p` (after the
+// translation's NUL) and tests those the selector names.
+void TestFurtherFields(AllSearchParam* c, uint32_t sel, const uint8_t* p, const uint8_t* end, int length_size,
+                       FieldHits* hits) {
+    while (p < end) {
+        const uint8_t tag = *p++;
+        const uint8_t* value = p;
+        uint32_t value_length = 0;
+        const uint8_t* stored_end = end;
+        if (tag & 0x10) {
+            if (end - p < length_size) return;
+            const uint32_t n = length_size == 2 ? ReadLE16(p) : ReadLE32(p);
+            p += length_size;
+            if (n > static_cast<uint64_t>(end - p)) return;
+            value = p;
+            value_length = n;
+            stored_end = p + n;
+        }
+        if (tag & 0x40) {
+            if (!(tag & 0x10)) return;
+            if (tag & 0x04) {
+                // A compressed object keeps its identifier and title in the
+                // uncompressed prefix; its kind follows the prefix count m.
+                if (value_length >= 2) {
+                    const uint8_t m = value[0];
+                    if ((sel & 0x200) && !(hits->hit & 0x200) && m > 4 && uint32_t{m} + 1 <= value_length) {
+                        const uint8_t* title = value + 2 + 4;
+                        const uint8_t* prefix_end = value + 1 + m;
+                        if (title <= prefix_end &&
+                            c->DecodeAndTest(title, prefix_end, 2 * static_cast<size_t>(prefix_end - title) + 2, 0,
+                                             nullptr))
+                            hits->hit |= 0x200;
+                    }
+                }
+            } else {
+                const uint32_t kind = (tag & 0x3F) == 0x11 ? 0x20 : (tag & 0x3F) == 0x12 ? 0x80 : 0;
+                hits->seen |= kind;
+                if (kind && (sel & kind) && !(hits->hit & kind) &&
+                    c->ExpandAndTest(value, value_length, kind == 0x20 ? 32 : 128))
+                    hits->hit |= kind;
+            }
+            p = stored_end;
+            continue;
+        }
+        if (tag & 0x10) {
+            p = stored_end;
+            const uint8_t* value_end = value + value_length;
+            if (tag == 0x11) hits->seen |= 0x20;
+            if (tag == 0x12) hits->seen |= 0x80;
+            if (tag == 0x11 && (sel & 0x20) && !(hits->hit & 0x20)) {
+                if (c->DecodeAndTest(value, value_end, kTextUnits, 32, nullptr)) hits->hit |= 0x20;
+            } else if (tag == 0x12 && (sel & 0x80) && !(hits->hit & 0x80)) {
+                if (c->DecodeAndTest(value, value_end, kTextUnits, 128, nullptr)) hits->hit |= 0x80;
+            } else if (tag == 0x14 && value_length >= 1) {
+                TestObject(c, sel, value[0], value + 1, value_end, hits);
+            }
+            continue;
+        }
+        if (tag == 0x01 || tag == 0x02) {
+            const uint32_t kind = tag == 0x01 ? 0x20 : 0x80;
+            hits->seen |= kind;
+            const uint8_t* after = nullptr;
+            if ((sel & kind) && !(hits->hit & kind)) {
+                if (c->DecodeAndTest(p, end, kTextUnits, tag == 0x01 ? 32 : 128, &after)) hits->hit |= kind;
+            } else {
+                after = FindNul(p, end);
+                if (after) ++after;
+            }
+            if (!after) return;  // a text that runs to the record's end ends the fields
+            p = after;
+        } else if (tag == 0x05) {
+            // An EPWING reference: an object without a title.
+            if (end - p < 6) return;
+            if ((sel & 0x200) && !(hits->hit & 0x200) && c->TestTextLen(u"", 0, 0)) hits->hit |= 0x200;
+            p += 6;
+        } else {
+            return;  // the end tag, or a tag without a length this walk cannot skip
+        }
+    }
+}
+
+}  // namespace
+
+bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
+    const uint8_t* img = b->image();
+    uint8_t attribute;
+    const uint8_t* body;
+    uint32_t body_length;
+    const bool long_form = b->IsLongForm();
+    if (long_form) {
+        BlockRecordWalker w(img, b->ImageBytes());
+        RecordView rv;
+        if (w.LongRecord(&rv) < 0) return false;
+        attribute = rv.attribute;
+        body = rv.body;
+        body_length = rv.body_length;
+    } else {
+        const uint32_t n = ReadLE16(img + offset);
+        if (static_cast<uint64_t>(offset) + 4 + n > b->ImageBytes()) return false;
+        const uint8_t* suffix = img + offset + 4;
+        const auto* nul = static_cast<const uint8_t*>(std::memchr(suffix, 0, n));
+        if (!nul) return false;
+        attribute = img[offset + 3];
+        body = nul + 1;
+        body_length = n - static_cast<uint32_t>(nul - suffix) - 1;
+    }
+    const uint32_t sel = c->selector;
+    if (sel == 0x10) return (attribute & 0x40) != 0;
+    if (sel == 4) return true;
+    if (sel == 0xC) return (attribute & 0x20) != 0;
+    if (sel == 0x40) {
+        const uint32_t level = attribute & 0x0F;
+        return level >= c->levelLow && level <= c->levelHigh;
+    }
+    if (sel == 0x100) return body_length > 0 && body[0] == PlaceholderByte();
+    const bool all = (c->mode & kModeAllFields) != 0;
+    bool any_tested = false;
+    // True when this field's answer decides the record's.
+    auto decides = [&](bool hit) {
+        any_tested = true;
+        return hit ? !all : all;
+    };
+    if ((sel & 0x1) && decides(c->TestKey(c->key))) return !all;
+    const uint8_t* body_end = body + body_length;
+    const uint8_t* translation_nul = (attribute & kAttrExtended) ? FindNul(body, body_end) : nullptr;
+    if (sel & 0x2) {
+        // The translation runs to its NUL in an extended body, else to the
+        // body's end.
+        const uint8_t* end = translation_nul ? translation_nul : body_end;
+        if (decides(c->ScanAndTest(body, end, kTextUnits, 2))) return !all;
+    }
+    if (sel & kFurtherFields) {
+        FieldHits hits;
+        if ((attribute & kAttrExtended) && translation_nul)
+            TestFurtherFields(c, sel, translation_nul + 1, body_end, long_form ? 4 : 2, &hits);
+        // A selected text field the record lacks is tested as an empty text.
+        for (uint32_t kind : {0x20u, 0x80u}) {
+            if (!(sel & kind)) continue;
+            const bool hit = (hits.seen & kind) ? (hits.hit & kind) != 0 : c->TestTextLen(u"", 0, kind == 0x20 ? 32 : 128);
+            if (decides(hit)) return !all;
+        }
+        if ((sel & 0x200) && decides((hits.hit & 0x200) != 0)) return !all;
+        if ((sel & 0x400) && decides((hits.hit & 0x400) != 0)) return !all;
+    }
+    // The contents of linked files are not searched: such a field never
+    // matches.
+    if (sel & kUnsearchedFields) return false;
+    return all && any_tested;
+}

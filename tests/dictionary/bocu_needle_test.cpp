@@ -1,0 +1,148 @@
+// The byte pre-filter of full-text searches against decoding the whole
+// field: for random texts of mixed scripts (state changes, spaces, line
+// breaks, case pairs in other blocks such as the Kelvin sign and dotted
+// capital I) and search texts taken from them with their case changed, a
+// field scanned by its bytes must answer what the decoded field answers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dictionary/bocu_needle.h"
+#include "dictionary/record_cursor.h"
+#include "foundation/encodings.h"
+#include "foundation/regexp_binding.h"
+#include "foundation/strings.h"
+#include "regexp/regexp_test_support.h"
+
+namespace {
+
+const std::u16string kAlphabet =
+    u"abcdeiknrstuvAEIKNRSTäöüÄÖÜßéˈʊŋ \n\t,.-<>"
+    u"日本語辞書ねこカタカナ한국"
+    u"\u212A\u0130\u017F\u0131";
+
+std::u16string RandomText(std::mt19937& rng, size_t length) {
+    std::uniform_int_distribution<size_t> pick(0, kAlphabet.size() - 1);
+    std::u16string t;
+    for (size_t i = 0; i < length; ++i) t += kAlphabet[pick(rng)];
+    return t;
+}
+
+std::u16string ChangeCase(std::mt19937& rng, std::u16string t) {
+    for (char16_t& c : t)
+        if (rng() % 2) c = (rng() % 2) ? CharUpperW(c) : CharLowerW(c);
+    return t;
+}
+
+std::vector<uint8_t> Encode(const std::u16string& text) {
+    std::vector<uint8_t> bytes(text.size() * 4 + 4);
+    uint8_t* end = Bocu1EncodeRange(text.data(), text.data() + text.size(), bytes.data(), nullptr);
+    bytes.resize(static_cast<size_t>(end - bytes.data()));
+    return bytes;
+}
+
+TEST(BocuNeedle, ScanningTheBytesAnswersAsTheDecodedField) {
+    std::mt19937 rng(20261226);
+    int usable = 0, hits = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const std::u16string field = RandomText(rng, 1 + rng() % 120);
+        std::u16string pattern;
+        if (rng() % 4 == 0) {
+            pattern = RandomText(rng, 2 + rng() % 3);
+        } else {
+            const size_t at = rng() % field.size();
+            pattern = field.substr(at, 2 + rng() % 6);
+        }
+        const bool no_case = rng() % 2;
+        if (no_case) pattern = ChangeCase(rng, pattern);
+        if (pattern.size() < 2 || pattern.find(u'\0') != std::u16string::npos) continue;
+        const uint32_t mode = no_case ? 0x802 : 0x2;
+        AllSearchParam cursor;
+        ASSERT_TRUE(cursor.Init(pattern.c_str(), mode, nullptr, nullptr));
+        const std::vector<uint8_t> bytes = Encode(field);
+        const uint8_t* begin = bytes.data();
+        const bool expected = cursor.TestTextLen(field.c_str(), field.size(), 2);
+        const bool scanned = cursor.ScanAndTest(begin, begin + bytes.size(), 0x40001, 2);
+        ASSERT_EQ(scanned, expected) << "pattern " << U16ToUtf8(pattern) << " in " << U16ToUtf8(field)
+                                     << (no_case ? " (no case)" : "");
+        usable += cursor.needle.usable();
+        hits += expected;
+    }
+    // The filter was really in play, for hits and misses alike.
+    EXPECT_GT(usable, 1000);
+    EXPECT_GT(hits, 500);
+}
+
+TEST(BocuNeedle, TextsWithoutAByteFormScanEveryField) {
+    // One code point, a control character, a lone surrogate: no needle.
+    for (const char16_t* text : {u"a", u"a\tb", u"\xD800x"}) {
+        BocuNeedle needle;
+        EXPECT_FALSE(needle.Build(text, std::u16string(text).size(), false)) << U16ToUtf8(text);
+    }
+    BocuNeedle needle;
+    ASSERT_TRUE(needle.Build(u"ab", 2, false));
+    EXPECT_EQ(needle.length(), 1);  // the state is known only after the first code point
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BocuNeedle, RequiredLiteralsOfRegularExpressions) {
+    struct {
+        const char16_t* pattern;
+        std::vector<std::u16string> literals;  // empty: none
+    } cases[] = {
+        {u"Hund|Katze", {u"Hund", u"Katze"}},
+        {u"colou?r", {u"colo"}},
+        {u"(ein|zwei|drei)mal", {u"mal"}},
+        {u"ab*cde", {u"cde"}},
+        {u"x{2,3}yz", {u"yz"}},
+        {u"[a-z]+ung", {u"ung"}},
+        {u"[]ab]cd", {u"cd"}},
+        {u"^to be$", {u"to be"}},
+        {u"1[89][0-9]", {}},      // no run of two units
+        {u"ab|c", {}},            // one alternative without
+        {u"ab|", {}},             // an empty alternative matches anything
+        {u"a\\.bc", {}},          // escapes are beyond this reading
+        {u"(?i)hund", {}},        // so are inline options
+        {u"(ab", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::u16string> got;
+        const bool ok = BocuNeedle::RequiredLiterals(c.pattern, &got);
+        EXPECT_EQ(ok, !c.literals.empty()) << U16ToUtf8(c.pattern);
+        if (ok) {
+            EXPECT_EQ(got, c.literals) << U16ToUtf8(c.pattern);
+        }
+    }
+}
+
+TEST(BocuNeedle, ExpressionFieldsScanAsDecoded) {
+    UseBuiltBregonig use_built;
+    const char16_t* patterns[] = {u"ab|kn", u"ä?ss", u"(x|i)ne", u"日本|ねこ", u"r.c", u"t[a-z]+e"};
+    std::mt19937 rng(7);
+    for (const char16_t* pattern : patterns) {
+        auto expression = std::make_unique<TBregonig>();
+        ASSERT_TRUE(expression->Load());
+        ASSERT_NE(expression->SetPattern(pattern), nullptr);
+        AllSearchParam cursor;
+        ASSERT_TRUE(cursor.Init(pattern, 0x2002, expression.get(), nullptr));
+        int hits = 0;
+        for (int round = 0; round < 400; ++round) {
+            std::u16string field = RandomText(rng, 1 + rng() % 80);
+            if (round % 3 == 0) field.insert(rng() % field.size(), u"abknssinexne日本r.ctxe");
+            const std::vector<uint8_t> bytes = Encode(field);
+            const bool expected = cursor.TestTextLen(field.c_str(), field.size(), 2);
+            EXPECT_EQ(cursor.ScanAndTest(bytes.data(), bytes.data() + bytes.size(), 0x40001, 2), expected)
+                << U16ToUtf8(pattern) << " in " << U16ToUtf8(field);
+            hits += expected;
+        }
+        EXPECT_GT(hits, 0) << U16ToUtf8(pattern);
+    }
+}
+
+}  // namespace
