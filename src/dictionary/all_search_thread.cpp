@@ -79,10 +79,16 @@ void AllSearchThread::Run() {
         // The slot is not counted yet: Fetch leaves it alone.
         if (entries && !slot->entry) slot->entry = std::make_unique<Japa>();
         {
+            // Up to a few blocks without hits under one hold of the reader
+            // side: writers wait no longer than that.
+            constexpr int kBlocksPerHold = 32;
             autolock<TReadWriteLockR> reading(dic_->lock());
             Japa* entry = entries ? slot->entry.get() : nullptr;
-            answer = forward_.load() ? dic_->NextRecord(&slot->key, entry, cursor_)
-                                     : dic_->PrevRecord(&slot->key, entry, cursor_);
+            for (int blocks = 0;; ++blocks) {
+                answer = forward_.load() ? dic_->NextRecord(&slot->key, entry, cursor_)
+                                         : dic_->PrevRecord(&slot->key, entry, cursor_);
+                if (answer != 0 || blocks + 1 >= kBlocksPerHold || stop_.load()) break;
+            }
         }
         block_.store(cursor_->entryIndex);
         if (answer == 0) continue;  // a block without a hit: walk on

@@ -18,6 +18,7 @@ constexpr uint32_t kModeAllRecords = 0x1000004;
 constexpr uint32_t kModeEveryRecord = 4;
 constexpr int kErrNoMemory = 11;
 constexpr int kProgressWithoutBlocks = 1000;
+constexpr int kBlocksPerStep = 32;
 
 // The index block a cursor's walk stands at; a running worker publishes it
 // (the cursor itself is the worker's then).
@@ -132,8 +133,14 @@ int MultiQarn::MergedStep(bool backward, __tnstrW* outWord, Japa* outEntry, cons
             entry.Clear();
             int r;
             {
+                // A few blocks without hits per step: each step still
+                // returns soon, and the walk does not pay a step's cost for
+                // every block.
                 autolock<TReadWriteLockR> hold(d->lock());
-                r = backward ? d->PrevRecord(&key, into, cursor) : d->NextRecord(&key, into, cursor);
+                for (int blocks = 0;; ++blocks) {
+                    r = backward ? d->PrevRecord(&key, into, cursor) : d->NextRecord(&key, into, cursor);
+                    if (r != 0 || blocks + 1 >= kBlocksPerStep) break;
+                }
             }
             if (r == -2) {
                 status = TMultiAllSearchParam::kOut;
