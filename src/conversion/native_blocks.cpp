@@ -197,7 +197,8 @@ bool LinkRepair::PlanEntries() {
 }
 
 bool LinkRepair::CountKept() {
-    for (auto& [first, b] : linked_) {
+    for (auto& entry : linked_) {
+        auto& b = entry.second;  // a plain reference: lambdas may capture it
         bool long_form = false;
         int r = Read(b.block, &long_form);
         if (r < 0) return false;

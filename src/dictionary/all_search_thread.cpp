@@ -65,7 +65,13 @@ void AllSearchThread::Run() {
         bool entries;
         {
             std::unique_lock<std::mutex> hold(mutex_);
-            signal_.wait(hold, [this] { return stop_.load() || count_ < kQueueDepth; });
+            // A full queue is let drain to half before the walk goes on, so
+            // that the two threads do not wake each other for every hit.
+            if (count_ == kQueueDepth) {
+                waiting_ = true;
+                signal_.wait(hold, [this] { return stop_.load() || count_ <= kQueueDepth / 2; });
+                waiting_ = false;
+            }
             if (stop_.load()) break;
             slot = &queue_[static_cast<size_t>((head_ + count_) % kQueueDepth)];
             entries = entries_;
@@ -123,15 +129,13 @@ int AllSearchThread::Fetch(__tnstrbufA* out_key, Japa* out_entry) {
             }
             head_ = (head_ + 1) % kQueueDepth;
             --count_;
-            answer = 1;
+            answer = waiting_ && count_ <= kQueueDepth / 2 ? 2 : 1;
         } else {
             answer = starting_ ? kStarting : running_ ? kStepRunning : final_;
         }
     }
-    if (answer == 1) {
-        signal_.notify_all();
-        return 1;
-    }
+    if (answer == 2) signal_.notify_all();
+    if (answer >= 1) return 1;
     if (answer == -1 || answer == -2) Join();
     return answer;
 }

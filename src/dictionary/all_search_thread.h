@@ -94,6 +94,7 @@ private:
     int count_ = 0;
     bool ready_ = false;      // a hit or the end was reported since the last WaitReady
     bool running_ = false;
+    bool waiting_ = false;    // the worker waits for room in the queue
     bool starting_ = false;
     int final_ = kBeforeStart;  // the walk's last answer once it ended
     bool entries_ = true;

@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QARN_NEEDLE_AVX2 1
+#endif
 
 namespace {
 
@@ -175,12 +179,52 @@ const uint8_t* BocuNeedle::FindOne(const uint8_t* from, const uint8_t* end) cons
     return nullptr;
 }
 
+#if defined(QARN_NEEDLE_AVX2)
+namespace {
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+}  // namespace
+
+__attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_t** from, const uint8_t* stop) const {
+    const uint8_t* p = *from;
+    const int ka = anchor_[0], kb = anchor_[1];
+    __m256i va[kMaxVariants], vb[kMaxVariants];
+    const int na = value_count_[ka], nb = value_count_[kb];
+    for (int v = 0; v < na; ++v) va[v] = _mm256_set1_epi8(static_cast<char>(values_[ka][v]));
+    for (int v = 0; v < nb; ++v) vb[v] = _mm256_set1_epi8(static_cast<char>(values_[kb][v]));
+    for (; stop - p >= 31; p += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + ka));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kb));
+        __m256i ma = _mm256_cmpeq_epi8(a, va[0]);
+        for (int v = 1; v < na; ++v) ma = _mm256_or_si256(ma, _mm256_cmpeq_epi8(a, va[v]));
+        __m256i mb = _mm256_cmpeq_epi8(b, vb[0]);
+        for (int v = 1; v < nb; ++v) mb = _mm256_or_si256(mb, _mm256_cmpeq_epi8(b, vb[v]));
+        unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(ma, mb)));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (Matches(p + bit)) return p + bit;
+            mask &= mask - 1;
+        }
+    }
+    *from = p;
+    return nullptr;
+}
+#else
+const uint8_t* BocuNeedle::FindWide(const uint8_t**, const uint8_t*) const { return nullptr; }
+#endif
+
 const uint8_t* BocuNeedle::Find(const uint8_t* from, const uint8_t* end) const {
     if (length_ == 0 || !from || end - from < length_) return nullptr;
     if (length_ == 1) return FindOne(from, end);
     // The last place a match can start.
     const uint8_t* const stop = end - length_;
     const uint8_t* p = from;
+#if defined(QARN_NEEDLE_AVX2)
+    if (stop - p >= 31 && HasAvx2())
+        if (const uint8_t* hit = FindWide(&p, stop)) return hit;
+#endif
 #if defined(__SSE2__)
     // Candidates must show an allowed byte at the two rarest positions:
     // both are tested for 16 places at once, the rest of the needle only

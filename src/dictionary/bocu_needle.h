@@ -60,6 +60,9 @@ private:
     bool Matches(const uint8_t* at) const;
     bool Allowed(int k, uint8_t b) const { return (allowed_[k][b >> 6] >> (b & 63)) & 1; }
     const uint8_t* FindOne(const uint8_t* from, const uint8_t* end) const;
+    // The 32-place vector scan where the processor has it: a match, or
+    // null with *from moved to where the scan stopped.
+    const uint8_t* FindWide(const uint8_t** from, const uint8_t* stop) const;
 
     int length_ = 0;
     // The two positions the vector scan tests first: those whose bytes are

@@ -91,9 +91,11 @@ public:
     virtual int NextRecord(__tnstrbufA* key, Japa* entry, AllSearchParam* cursor = nullptr);
     virtual int PrevRecord(__tnstrbufA* key, Japa* entry, AllSearchParam* cursor = nullptr);
     // One step of a walk run by the cursor's worker thread: makes or reuses
-    // the worker and takes its state (AllSearchThread::Fetch: 1 a hit, 0 a
-    // block ended without one and the next step runs, -1, -2, or -4 / -5
-    // while a step still runs); -1 with error 11 when no worker can be made.
+    // the worker (decoding entries only when `entry` is given) and takes its
+    // next queued hit (AllSearchThread::Fetch: 1 a hit, -1, -2 once the walk
+    // has ended and every hit was taken, 0 after a stop, -4 / -5 while the
+    // walk runs without a hit waiting); -1 with error 11 when no worker can
+    // be made.
     int ThreadedStep(__tnstrbufA* key, Japa* entry, AllSearchParam* cursor, bool forward);
     virtual int NextWord(__tnstrW* word, Japa* entry, AllSearchParam* cursor = nullptr);
     virtual int PrevWord(__tnstrW* word, Japa* entry, AllSearchParam* cursor = nullptr);

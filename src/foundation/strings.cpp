@@ -35,8 +35,15 @@ size_t Len(const char* s) {
 // the engine stores (several times for each). Past the first aligned unit it
 // reads whole aligned 16-byte words, which never cross a page: the word
 // that holds the terminator may reach past the text's allocation, as the C
-// library's string functions do, which the sanitizers are told.
-#if defined(__SSE2__)
+// library's string functions do, which the sanitizers are told. Clang's
+// AddressSanitizer still checks the inlined vector load (the fuzz build):
+// there the plain loop serves.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QARN_PLAIN_WIDE_LEN 1
+#endif
+#endif
+#if defined(__SSE2__) && !defined(QARN_PLAIN_WIDE_LEN)
 template <>
 [[gnu::no_sanitize("address", "thread")]] size_t Len(const char16_t* s) {
     if (!s) return 0;

@@ -131,6 +131,14 @@ TEST_P(NativeLinkRepair, TheRepairingCheckMendsTheLinksAndKeepsEveryEntry) {
     left.emplace_back(u"w01234", u"after the repair");
     std::sort(left.begin(), left.end());
     EXPECT_EQ(ReadAll(), left);
+
+    // A second repairing check finds nothing and changes nothing.
+    std::string once = native_damage::DicBytes(file_).bytes();
+    dic.reset(OpenNativeDic(path_.c_str(), 3, 0, &error));
+    ASSERT_TRUE(dic) << error;
+    EXPECT_EQ(DicCheckLinks(dic.get(), &hooks, true), 0);
+    ASSERT_EQ(dic->Close(), 0);
+    EXPECT_TRUE(native_damage::DicBytes(file_).bytes() == once);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NativeLinkRepair, ::testing::ValuesIn(kLinkDamages),

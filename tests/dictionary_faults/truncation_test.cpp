@@ -81,6 +81,8 @@ TEST(DictionaryTruncation, EveryCutGivesAnErrorOrTheIntactPart) {
             EXPECT_NE(std::find(s.records.begin(), s.records.end(), r), s.records.end()) << r.key;
     }
 
+    std::printf("Truncation cases: %zu\n", cuts.size());
+
     // The whole file reads completely.
     WriteBytes(path, s.bytes);
     WalkOutcome whole = WalkDictionary(ScratchFolder::Wide(path).c_str());
@@ -95,8 +97,8 @@ TEST(DictionaryTruncation, EveryCutGivesAnErrorOrTheIntactPart) {
     EXPECT_EQ(q.records, s.records);
 }
 
-// Every length from 0 to the whole file, for a file of a few blocks: the
-// property above at every byte, not just at the chosen places.
+// Lengths from 0 to the whole file in steps of 29 bytes, for a file of a
+// few blocks: the property above all along, not just at the chosen places.
 TEST(DictionaryTruncation, EveryLengthOfASmallFile) {
     SetDebugTraceSink(nullptr);
     ScratchFolder dir;
@@ -107,13 +109,19 @@ TEST(DictionaryTruncation, EveryLengthOfASmallFile) {
     SampleImage s = MakeSampleImage(dir, small);
     std::string path = dir.File("cut.dic");
     TimeBound bound(60);
-    for (size_t n = 0; n < s.bytes.size(); n += 29) {
+    int lengths = 0;
+    for (size_t n = 0; n < s.bytes.size(); n += 29, ++lengths) {
         WriteBytes(path, std::vector<uint8_t>(s.bytes.begin(), s.bytes.begin() + static_cast<long>(n)));
         WalkOutcome w = WalkDictionary(ScratchFolder::Wide(path).c_str());
         ASSERT_TRUE(w.error == 0 || w.error == 5 || w.error == 19) << n << ": " << w.error;
         ASSERT_LE(w.records.size(), s.records.size());
         ASSERT_TRUE(std::equal(w.records.begin(), w.records.end(), s.records.begin())) << n;
+        QarnWalkOutcome q = WalkQarn(ScratchFolder::Wide(path).c_str());
+        ASSERT_TRUE(q.error == 0 || q.error == 5 || q.error == 19) << n << ": object error " << q.error;
+        for (const WalkedRecord& r : q.records)
+            ASSERT_NE(std::find(s.records.begin(), s.records.end(), r), s.records.end()) << n << ": " << r.key;
     }
+    std::printf("Truncated lengths of the small file: %d\n", lengths);
 }
 
 }  // namespace
