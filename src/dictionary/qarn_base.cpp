@@ -185,7 +185,13 @@ int QarnBase::OpenFile(const char16_t* name, int mode) {
         return -1;
     };
     if (ReadHeader() < 0) return fail();
-    if (int e = header_->CheckAreasStart(file_.Size())) {
+    int64_t size = file_.Size();
+    int e = header_->CheckAreasStart(size);
+    // A writer would put new blocks behind a data area that starts past
+    // the end of the file (the file was cut, or the sizes are damaged), and
+    // grow the file by as much.
+    if (e == 0 && !read_only && size >= 0 && header_->DataAreaOffset() > static_cast<uint64_t>(size)) e = kDicErrRead;
+    if (e != 0) {
         set_error(e);
         return fail();
     }

@@ -302,6 +302,43 @@ TEST(DictionaryCorruption, DamagedCompressedFieldCostsOnlyThatField) {
 
 namespace {
 
+// A file whose data area starts past its end (an index area or extended
+// header that runs past it): it opens for reading, but a writer is refused
+// with 5 and the file stays as it is, instead of growing to where the
+// header points (a found case grew a 1 KB file to 3 GB with one record).
+TEST(DictionaryCorruption, AWriterRefusesAFileWhoseDataAreaStartsPastItsEnd) {
+    SetDebugTraceSink(nullptr);
+    ScratchFolder dir;
+    SampleImage s = MakeSampleImage(dir);
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> apply;
+    };
+    const Case cases[] = {
+        {"index area of 0xFFFF blocks", [](auto& b) { Put16(b, DicHeader::kIndexBlocks, 0xFFFF); }},
+        {"extended header of 3 GB without an index",
+         [](auto& b) {
+             Put32(b, DicHeader::kExtHeaderSize, 0xC4C4C4C4);
+             Put16(b, DicHeader::kIndexBlocks, 0);
+         }},
+    };
+    std::string path = dir.File("past.dic");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = s.bytes;
+        c.apply(bytes);
+        WriteBytes(path, bytes);
+        Qarn q;
+        EXPECT_EQ(q.Open(ScratchFolder::Wide(path).c_str(), QarnBase::kReadWrite), -1);
+        EXPECT_EQ(q.error(), 5);
+        q.Close();
+        EXPECT_EQ(ReadBytes(path), bytes);
+        Qarn reader;
+        EXPECT_EQ(reader.Open(ScratchFolder::Wide(path).c_str(), QarnBase::kReadOnly), 0) << reader.error();
+        reader.Close();
+    }
+}
+
 // Editing a file whose header claims far more data blocks than it holds:
 // new blocks go where the file ends, not where the count points.
 TEST(DictionaryCorruption, AnEditOfAFileWithAHugeBlockCountKeepsTheFileSmall) {
