@@ -70,6 +70,7 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
     needle.Clear();
     keyNeedle = false;
     expressionNeedles.clear();
+    scanLimit = nullptr;
     codeContext = nullptr;
     prefixKey.Clear();
     prefixLen = 0;
@@ -228,7 +229,8 @@ bool AllSearchParam::ExpandAndTest(const uint8_t* field, uint32_t length, int fi
     return DecodeAndTest(expanded.get(), expanded.get() + expanded_length, Japa::kMaxTextUnits + 1, field_id, nullptr);
 }
 
-bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_t capacity, int field_id) {
+bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_t capacity, int field_id,
+                                 const uint8_t* limit, int32_t block) {
     const size_t count = static_cast<size_t>(end - bytes);
     if (!expressionNeedles.empty()) {
         if (!AnyExpressionNeedle(bytes, end)) return false;
@@ -237,8 +239,27 @@ bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_
     // The byte form decides only where decoding the whole field would
     // reach its end.
     if (!needle.usable() || 2 * count + 2 > capacity) return DecodeAndTest(bytes, end, capacity, field_id, nullptr);
+    const uint8_t* at;
+    if (limit && limit >= end) {
+        // The first place at or after the field's start, from the last look
+        // when it covers that start.
+        const bool known = scanLimit == limit && scanBlock == block && scanFrom && bytes >= scanFrom &&
+                           (!scanHit || scanHit >= bytes);
+        if (!known) {
+            scanLimit = limit;
+            scanBlock = block;
+            scanFrom = bytes;
+            scanHit = needle.Find(bytes, limit);
+        }
+        at = scanHit;
+        // A first place that does not fit in the field leaves none inside.
+        if (!at || at + needle.length() > end) return false;
+    } else {
+        at = needle.Find(bytes, end);
+        if (!at) return false;
+    }
     for (const uint8_t* from = bytes;;) {
-        const uint8_t* at = needle.Find(from, end);
+        if (!at) at = needle.Find(from, end);
         if (!at) return false;
         const uint8_t* segment;
         const uint8_t* segment_end;
@@ -246,6 +267,7 @@ bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_
         if (DecodeAndTest(segment, segment_end, capacity, field_id, nullptr)) return true;
         // The text cannot stand across the segment's ends.
         from = segment_end;
+        at = nullptr;
     }
 }
 

@@ -72,8 +72,11 @@ public:
     bool ExpandAndTest(const uint8_t* field, uint32_t length, int field_id);
     // As DecodeAndTest for a field without a NUL inside, looking first for
     // the search text's byte form and decoding only around the places it
-    // shows.
-    bool ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_t capacity, int field_id);
+    // shows. With `limit` (the end of the block image holding the field,
+    // whose number is `block`) the look runs on to there once and serves
+    // the fields after this one in the same block too.
+    bool ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_t capacity, int field_id,
+                     const uint8_t* limit = nullptr, int32_t block = -1);
     // The headword test on full key bytes: the display part (after a TAB)
     // decoded with the key context.
     bool TestKey(const uint8_t* key_bytes);
@@ -137,6 +140,12 @@ public:
     // For a regular expression: the byte forms of its required literals
     // (one of them stands in every field it matches); empty without.
     std::vector<BocuNeedle> expressionNeedles;
+    // The last look through a block image: from `scanFrom` on, the first
+    // place of the needle before `scanLimit` is `scanHit` (null: none).
+    const uint8_t* scanLimit = nullptr;
+    int32_t scanBlock = -1;
+    const uint8_t* scanFrom = nullptr;
+    const uint8_t* scanHit = nullptr;
     std::unique_ptr<char16_t[]> decodeBuf;
     size_t decodeCapacity = 0;
     int32_t entryIndex = -1;

@@ -197,7 +197,7 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
         // The translation runs to its NUL in an extended body, else to the
         // body's end.
         const uint8_t* end = translation_nul ? translation_nul : body_end;
-        if (decides(c->ScanAndTest(body, end, kTextUnits, 2))) return !all;
+        if (decides(c->ScanAndTest(body, end, kTextUnits, 2, img + b->ImageBytes(), b->current_block()))) return !all;
     }
     if (sel & kFurtherFields) {
         FieldHits hits;

@@ -76,6 +76,40 @@ TEST(BocuNeedle, ScanningTheBytesAnswersAsTheDecodedField) {
     EXPECT_GT(hits, 500);
 }
 
+TEST(BocuNeedle, FieldsOfOneImageScanAsDecoded) {
+    // Several fields laid out in one block image, with other bytes between
+    // them, each scanned with the look running on to the image's end.
+    std::mt19937 rng(99);
+    int hits = 0;
+    for (int round = 0; round < 300; ++round) {
+        const std::u16string pattern = RandomText(rng, 2 + rng() % 3);
+        if (pattern.find_first_of(u"\n\t") != std::u16string::npos) continue;
+        AllSearchParam cursor;
+        ASSERT_TRUE(cursor.Init(pattern.c_str(), rng() % 2 ? 0x802 : 0x2, nullptr, nullptr));
+        std::vector<std::u16string> fields;
+        std::vector<uint8_t> image;
+        std::vector<std::pair<size_t, size_t>> spans;
+        for (int f = 0; f < 6; ++f) {
+            std::u16string field = RandomText(rng, 1 + rng() % 60);
+            if (rng() % 3 == 0) field.insert(rng() % field.size(), pattern);
+            for (int k = 0; k < 3; ++k) image.push_back(static_cast<uint8_t>(rng()));  // a record head
+            const std::vector<uint8_t> bytes = Encode(field);
+            spans.emplace_back(image.size(), bytes.size());
+            image.insert(image.end(), bytes.begin(), bytes.end());
+            fields.push_back(field);
+        }
+        const uint8_t* limit = image.data() + image.size();
+        for (size_t f = 0; f < fields.size(); ++f) {
+            const uint8_t* begin = image.data() + spans[f].first;
+            const bool expected = cursor.TestTextLen(fields[f].c_str(), fields[f].size(), 2);
+            ASSERT_EQ(cursor.ScanAndTest(begin, begin + spans[f].second, 0x40001, 2, limit, round), expected)
+                << U16ToUtf8(pattern) << " in " << U16ToUtf8(fields[f]);
+            hits += expected;
+        }
+    }
+    EXPECT_GT(hits, 100);
+}
+
 TEST(BocuNeedle, TextsWithoutAByteFormScanEveryField) {
     // One code point, a control character, a lone surrogate: no needle.
     for (const char16_t* text : {u"a", u"a\tb", u"\xD800x"}) {
