@@ -135,38 +135,34 @@ int QarnNativeFile::Write(const char16_t* word, const Japa& japa) {
         ++rejected_;
         return Fail(QarnBase::kErrKey);
     }
-    Japa stored;
-    int found = q_->FindWord(word, &stored);
-    if (found < 0) {
-        ++rejected_;
-        return Fail(q_->error() ? q_->error() : kDicErrRead);
-    }
-    if (found == 1) {
-        if (japa.SameText(stored) && (japa.attribute | stored.attribute) == stored.attribute) return 0;
-        Japa merged;
-        merged.Assign(stored);
-        if (merged.Merge(japa, u",", q_, kMergeTranslation | kMergeExample | kMergePronunciation, nullptr) < 0) {
-            ++rejected_;
-            return Fail(kDicErrNoMemory);
-        }
-        merged.attribute = static_cast<uint8_t>(stored.attribute | japa.attribute);
-        if (merged.SameText(stored) && merged.attribute == stored.attribute) return 0;
-        if (q_->Update(word, &merged) < 0) {
-            ++rejected_;
-            return Fail(q_->error());
-        }
-        ++modified_;
-        changed_ = true;
-        return 0;
-    }
+    // One lookup: a new word is recorded at once, a known one comes back to
+    // be merged.
     Japa copy;
     copy.Assign(japa);
-    if (q_->Record(word, &copy, false) < 0) {
+    Japa stored;
+    int found = q_->RecordNew(word, &copy, &stored);
+    if (found < 0) {
+        ++rejected_;
+        return Fail(q_->error() ? q_->error() : kDicErrWrite);
+    }
+    if (found == 0) {
+        ++new_;
+        return 0;
+    }
+    if (japa.SameText(stored) && (japa.attribute | stored.attribute) == stored.attribute) return 0;
+    Japa merged;
+    merged.Assign(stored);
+    if (merged.Merge(japa, u",", q_, kMergeTranslation | kMergeExample | kMergePronunciation, nullptr) < 0) {
+        ++rejected_;
+        return Fail(kDicErrNoMemory);
+    }
+    merged.attribute = static_cast<uint8_t>(stored.attribute | japa.attribute);
+    if (merged.SameText(stored) && merged.attribute == stored.attribute) return 0;
+    if (q_->Update(word, &merged) < 0) {
         ++rejected_;
         return Fail(q_->error());
     }
-    ++new_;
-    changed_ = true;
+    ++modified_;
     return 0;
 }
 

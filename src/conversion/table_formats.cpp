@@ -1,6 +1,27 @@
 #include "conversion/table_formats.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// The first tab or backslash of the line from `i` on, else its length.
+// Lines are long and those units rare, so eight units are tested at once.
+size_t NextTabOrEscape(std::u16string_view line, size_t i) {
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi16(u'\t');
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    for (; i + 8 <= line.size(); i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, backslash)));
+        if (hits) return i + static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(hits))) / 2;
+    }
+#endif
+    for (; i < line.size(); ++i)
+        if (line[i] == u'\t' || line[i] == u'\\') break;
+    return i;
+}
 
 // The level field: leading decimal digits, bounded.
 int ParseLevel(const std::u16string& text) {
@@ -147,9 +168,8 @@ int TSVFile::ReadNext(__tnstrW& word, Japa& japa) {
     };
     std::u16string* field = &next_field();
     size_t start = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
+    for (size_t i = NextTabOrEscape(line, 0); i < line.size(); i = NextTabOrEscape(line, i + 1)) {
         char16_t c = line[i];
-        if (c != u'\t' && c != u'\\') continue;
         if (c == u'\\' && i + 1 == line.size()) break;  // a lone backslash at the end stays
         field->append(line.substr(start, i - start));
         start = i + 1;

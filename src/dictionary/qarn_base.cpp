@@ -835,10 +835,11 @@ void QarnBase::AfterChange(bool flush, bool listener_and_mirror) {
     }
 }
 
-int QarnBase::DoRecord(const uint8_t* key, size_t length, Japa* entry) {
+int QarnBase::DoRecord(const uint8_t* key, size_t length, Japa* entry, Japa* stored) {
     if (SharedConnecting()) return -1;
     int r = Search(key);
     if (r < 0) return -1;
+    if (stored && r == 1 && KeyAtCursorIs(key)) return ReadRecord(stored) < 0 ? -1 : 1;
     // A key that is there already is replaced, never stored twice.
     if (r == 1 && KeyAtCursorIs(key)) {
         if (ReplaceRecord(key, 0, entry) < 0) return AbandonChange();
@@ -869,6 +870,27 @@ int QarnBase::RecordKey(const uint8_t* key, Japa* entry, bool /*check_existing*/
     autolock<TReadWriteLockW> hold(lock());
     if (WriterRefused(hold)) return -1;
     return DoRecord(key, n, entry);
+}
+
+int QarnBase::RecordNew(const char16_t* word, Japa* entry, Japa* stored) {
+    kstr k(word, code_context());
+    size_t n = 0;
+    if (!CheckEditKey(k.GetKey(), &n, true)) return -1;
+    if (!EnsureOpenForWrite()) return -1;
+    int r;
+    if (!use_writer_lock_) {
+        r = DoRecord(k.GetKey(), n, entry, stored);
+    } else {
+        autolock<TReadWriteLockW> hold(lock());
+        if (WriterRefused(hold)) return -1;
+        r = DoRecord(k.GetKey(), n, entry, stored);
+    }
+    // Traced as a record only when it was one (or failed as one).
+    if (r != 1 && tracing())
+        Trace("record : %s /// %s / %s", U16ToUtf8(word ? word : u"").c_str(), entry->translation.ToUtf8().c_str(),
+              entry->example.ToUtf8().c_str());
+    if (r == 0 && change_callback_) change_callback_(change_argument_);
+    return r;
 }
 
 int QarnBase::Record(const char16_t* word, Japa* entry, bool check_existing) {

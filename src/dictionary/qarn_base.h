@@ -133,6 +133,9 @@ public:
     // --- edits -----------------------------------------------------------
     virtual int Record(const char16_t* word, Japa* entry, bool check_existing);
     int RecordKey(const uint8_t* key, Japa* entry, bool check_existing);
+    // Records a word that is not there yet with one lookup: 0 recorded, 1
+    // the word is there (its entry goes to `stored`, nothing changes), -1.
+    int RecordNew(const char16_t* word, Japa* entry, Japa* stored);
     virtual int Update(const char16_t* word, Japa* entry);
     int UpdateKey(const uint8_t* key, Japa* entry, bool must_exist);
     virtual int Erase(const char16_t* word);
@@ -203,7 +206,9 @@ protected:
     int OpenFile(const char16_t* name, int mode);
     void CloseFile();
     int FlushOnClose();
-    int DoRecord(const uint8_t* key, size_t length, Japa* entry);
+    // With `stored`, a key that is there is read into it (answer 1)
+    // instead of replaced.
+    int DoRecord(const uint8_t* key, size_t length, Japa* entry, Japa* stored = nullptr);
     int DoUpdate(const uint8_t* key, size_t length, Japa* entry);
     // After-change steps: flush (write-through), listener, mirror mark.
     void AfterChange(bool flush, bool listener_and_mirror);

@@ -330,6 +330,22 @@ void QarnIndex::ShiftBlocks(uint32_t blocks) {
 }
 
 int QarnIndex::Find(const uint8_t* key) const {
+    // Lookups of an ordered run of keys (an import, a walk) land on the
+    // entry of the last lookup or the next one; two comparisons confirm it.
+    int hint = last_found_.load(std::memory_order_relaxed);
+    for (int at = hint; at >= 0 && at <= hint + 1 && at < count_; ++at) {
+        if (KeyCompare(Key(at), key) > 0) break;
+        if (at + 1 == count_ || KeyCompare(key, Key(at + 1)) < 0) {
+            if (at != hint) last_found_.store(at, std::memory_order_relaxed);
+            return at;
+        }
+    }
+    int found = FindSearch(key);
+    last_found_.store(found, std::memory_order_relaxed);
+    return found;
+}
+
+int QarnIndex::FindSearch(const uint8_t* key) const {
     int lo = 0, hi = count_;
     while (lo < hi) {
         int mid = (lo + hi) / 2;

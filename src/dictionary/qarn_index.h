@@ -25,6 +25,7 @@
 // any FindBlock scans.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -114,6 +115,8 @@ protected:
     void RebuildOwners();
     // The entry number of an entry known to be in the array.
     int PositionOf(const uint8_t* entry) const;
+    // The binary search of Find.
+    int FindSearch(const uint8_t* key) const;
     void ShiftBlocks(uint32_t blocks);
 
     FileBuf* file_;
@@ -131,6 +134,9 @@ protected:
     // changes one number; owner_[block + base_] is the entry pointing at
     // the block.
     uint32_t base_ = 0;
+    // The answer of the last binary search (a hint only; readers of several
+    // threads share it).
+    mutable std::atomic<int> last_found_{0};
     std::vector<uint8_t*> owner_;
     int shared_owners_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -67,6 +68,35 @@ TEST(QarnIndex, FindAnswersTheLastEntryNotAboveTheKey) {
         int entry;
     } cases[] = {{"a", 0}, {"b", 0}, {"c", 0}, {"d", 1}, {"e", 1}, {"f", 2}, {"z", 2}};
     for (auto c : cases) EXPECT_EQ(index.Find(K(c.key)), c.entry) << c.key;
+}
+
+TEST(QarnIndex, FindAgreesWithAnOrderedSearchInAnyLookupOrder) {
+    // Lookups in ascending order (which reuse the last answer), in random
+    // order, and after entries were inserted before the last answer.
+    IndexFile f({0, 0, 0, 0}, 16, 0, false, 0);
+    HQarnIndex index(&f.error, &f.file);
+    ASSERT_EQ(index.Open(&f.header), 0);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 200; ++i) keys.push_back("k" + std::to_string(1000 + 5 * i));
+    for (size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(index.Insert(static_cast<int>(i), 16 + i, K(keys[i].c_str())), 0);
+    auto expect = [&](const std::string& probe) {
+        auto after = std::upper_bound(keys.begin(), keys.end(), probe);
+        int want = after == keys.begin() ? 0 : static_cast<int>(after - keys.begin()) - 1;
+        ASSERT_EQ(index.Find(K(probe.c_str())), want) << probe;
+    };
+    std::vector<std::string> probes = {"a", "z"};
+    for (int v = 990; v < 2010; ++v) probes.push_back("k" + std::to_string(v));
+    for (const auto& p : probes) expect(p);
+    std::mt19937 rng(3);
+    std::shuffle(probes.begin(), probes.end(), rng);
+    for (const auto& p : probes) expect(p);
+    for (int i = 0; i < 20; ++i) {
+        std::string key = "k" + std::to_string(1002 + 5 * i * 7);
+        auto at = std::lower_bound(keys.begin(), keys.end(), key);
+        ASSERT_EQ(index.Insert(static_cast<int>(at - keys.begin()), 900 + i, K(key.c_str())), 0);
+        keys.insert(at, key);
+        for (int v = 990; v < 2010; v += 3) expect("k" + std::to_string(v));
+    }
 }
 
 TEST(QarnIndex, EmptyAreaAndZeroEntryHeader) {

@@ -69,6 +69,26 @@ TEST_F(QarnTest, CreateAndCloseLeavesTheHeaderOnly) {
     EXPECT_NE(Hex(q.header()->Identifier(), 8), Hex(q2.header()->Identifier(), 8));
 }
 
+TEST_F(QarnTest, RecordNewRecordsOnlyWhatIsNotThere) {
+    std::u16string path = NewDic();
+    Qarn q;
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0) << q.error();
+    Japa first, second, stored;
+    first.translation = u"one";
+    second.translation = u"two";
+    EXPECT_EQ(q.RecordNew(u"word", &first, &stored), 0);
+    EXPECT_EQ(q.RecordNew(u"word", &second, &stored), 1);
+    EXPECT_EQ(stored.translation.view(), u"one");
+    Japa read;
+    ASSERT_EQ(q.FindWord(u"word", &read), 1);
+    EXPECT_EQ(read.translation.view(), u"one");
+    EXPECT_EQ(q.data()->record_count(), 1u);
+    q.Close();
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadOnly), 0);
+    EXPECT_EQ(q.RecordNew(u"other", &second, &stored), -1);
+    EXPECT_NE(q.error(), 0);
+}
+
 TEST_F(QarnTest, ExtendedHeaderRoundTripsAndGrowsInSteps) {
     std::u16string path = NewDic();
     {
