@@ -33,14 +33,12 @@ const char16_t* LowerTable() {
 
 bool IsSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDFFF; }
 
-// A byte that only a control character (which sets the state to the ASCII
-// one) can be: no lead byte is below 21, and trail bytes use only the
-// controls 01-06, 10-19 and 1C-1F.
-bool IsStateReset(uint8_t b) { return (b >= 0x07 && b <= 0x0F) || b == 0x1A || b == 0x1B; }
-
 // The bytes of one run of the needle being built.
 struct Run {
     int length = 0;
+    // The pattern units the run covers: [first, end).
+    size_t first = 0;
+    size_t end = 0;
     uint8_t values[BocuNeedle::kMaxBytes][BocuNeedle::kMaxVariants] = {};
     uint8_t counts[BocuNeedle::kMaxBytes] = {};
 
@@ -117,7 +115,9 @@ bool BocuNeedle::Build(const char16_t* pattern, size_t n, bool no_case) {
                 for (int v = 0; v < count && eligible; ++v) eligible = run.Add(run.length + k, bytes[v][k]);
         }
         if (eligible) {
+            if (run.length == 0) run.first = i;
             run.length += width;
+            run.end = i + 1;
         } else {
             // A unit left out may still have left the values of a longer
             // stretch in its slots: clear them with the run.
@@ -139,6 +139,7 @@ bool BocuNeedle::Build(const char16_t* pattern, size_t n, bool no_case) {
     if (best.length == 0) return false;
     length_ = best.length;
     exact_ = true;
+    tail_ = false;
     std::memset(allowed_, 0, sizeof allowed_);
     for (int k = 0; k < length_; ++k) {
         value_count_[k] = best.counts[k];
@@ -150,6 +151,11 @@ bool BocuNeedle::Build(const char16_t* pattern, size_t n, bool no_case) {
         exact_bytes_[k] = best.values[k][0];
         if (best.counts[k] != 1) exact_ = false;
     }
+    // The state before unit 1 is the one its first unit leaves, and a
+    // space would leave it unknown.
+    tail_ = exact_ && !no_case && best.first == 1 && best.end == n && pattern[0] != 0x20;
+    first_unit_ = pattern[0];
+    first_leaves_ascii_ = Bocu1NextPrev(pattern[0]) == Bocu1NextPrev(u'a');
     // The rarest position first, then the rarest other one.
     int score[kMaxBytes];
     for (int k = 0; k < length_; ++k) {

@@ -37,6 +37,19 @@ public:
     void Clear() { length_ = 0; }
     bool usable() const { return length_ > 0; }
     int length() const { return length_; }
+    // The needle is the one byte form of all the text after its first unit
+    // (`first_unit()`), matched as it stands: the text stands at a place the
+    // needle shows exactly when decoding the field up to that place ends on
+    // a character boundary with the first unit (and no reset byte between).
+    bool covers_tail() const { return tail_; }
+    char16_t first_unit() const { return first_unit_; }
+    // The first unit leaves the ASCII state (the one after a reset byte).
+    bool first_leaves_ascii() const { return first_leaves_ascii_; }
+    // A byte that only a control character (which sets the state to the
+    // ASCII one) can be: no lead byte is below 21, and trail bytes use only
+    // the controls 01-06, 10-19 and 1C-1F. Decoding may start after it in
+    // the state a field starts in.
+    static bool IsStateReset(uint8_t b) { return (b >= 0x07 && b <= 0x0F) || b == 0x1A || b == 0x1B; }
 
     // The first place in [from, end) where the needle's bytes stand, or
     // null.
@@ -70,6 +83,9 @@ private:
     int anchor_[2] = {0, 0};
     // Every position allows one byte only: `values_[k][0]`.
     bool exact_ = false;
+    bool tail_ = false;
+    char16_t first_unit_ = 0;
+    bool first_leaves_ascii_ = false;
     uint8_t exact_bytes_[kMaxBytes] = {};
     // Byte values allowed at each position, as a list (first and last
     // positions, for the vector scan) and as a 256-bit set.

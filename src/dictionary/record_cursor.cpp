@@ -233,7 +233,7 @@ bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_
                                  const uint8_t* limit, int32_t block) {
     const size_t count = static_cast<size_t>(end - bytes);
     if (!expressionNeedles.empty()) {
-        if (!AnyExpressionNeedle(bytes, end)) return false;
+        if (!AnyExpressionLiteral(bytes, end)) return false;
         return DecodeAndTest(bytes, end, capacity, field_id, nullptr);
     }
     // The byte form decides only where decoding the whole field would
@@ -258,6 +258,7 @@ bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_
         at = needle.Find(bytes, end);
         if (!at) return false;
     }
+    if (needle.covers_tail()) return TailStands(needle, bytes, at, end);
     for (const uint8_t* from = bytes;;) {
         if (!at) at = needle.Find(from, end);
         if (!at) return false;
@@ -274,6 +275,50 @@ bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_
 bool AllSearchParam::AnyExpressionNeedle(const uint8_t* bytes, const uint8_t* end) const {
     for (const BocuNeedle& n : expressionNeedles)
         if (n.Find(bytes, end)) return true;
+    return false;
+}
+
+bool AllSearchParam::AnyExpressionLiteral(const uint8_t* bytes, const uint8_t* end) {
+    for (const BocuNeedle& n : expressionNeedles) {
+        const uint8_t* at = n.Find(bytes, end);
+        if (at && (!n.covers_tail() || TailStands(n, bytes, at, end))) return true;
+    }
+    return false;
+}
+
+bool AllSearchParam::TailStands(const BocuNeedle& n, const uint8_t* bytes, const uint8_t* at, const uint8_t* end) {
+    // Decoding starts where the state is the one a field starts in: the
+    // field's start, after a reset byte, or after an ASCII character other
+    // than a space that an earlier candidate's decoding ended on.
+    const uint8_t* known = bytes;
+    // Decodes [start, to) into the buffer; true when it ends on a character
+    // boundary at `to` (it stops short when `to` stands inside one).
+    int count = 0;
+    auto decodes_to = [&](const uint8_t* start, const uint8_t* to, char16_t* units) {
+        const uint8_t* from = start;
+        Bocu1Decode(&from, to, static_cast<int>(to - start), units, &count, nullptr);
+        return from == to;
+    };
+    for (; at; at = n.Find(at + 1, end)) {
+        // The first unit needs a character before the needle.
+        if (at == bytes) continue;
+        const uint8_t* start = at;
+        while (start > known && !BocuNeedle::IsStateReset(start[-1])) --start;
+        char16_t* units = DecodeBuffer(static_cast<size_t>(at - start));
+        if (!units) return false;
+        // An FF before the needle is a trail byte or a reset byte; a reset
+        // leaves the ASCII state, which is the one the needle's bytes assume
+        // only when the first unit leaves it too.
+        if (at[-1] == 0xFF && decodes_to(start, at - 1, units)) {
+            if (!n.first_leaves_ascii()) continue;
+        } else if (!decodes_to(start, at, units)) {
+            continue;
+        }
+        if (count == 0) continue;
+        const char16_t last = units[count - 1];
+        if (last == n.first_unit()) return true;
+        if (last < 0x80 && last != 0x20) known = at;
+    }
     return false;
 }
 

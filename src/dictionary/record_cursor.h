@@ -82,6 +82,13 @@ public:
     bool TestKey(const uint8_t* key_bytes);
     // True when one of the expression's literals shows in [bytes, end).
     bool AnyExpressionNeedle(const uint8_t* bytes, const uint8_t* end) const;
+    // As AnyExpressionNeedle, confirming the literals whose needles cover
+    // their tails (see TailStands) in the field [bytes, end).
+    bool AnyExpressionLiteral(const uint8_t* bytes, const uint8_t* end);
+    // For a needle that covers its text's tail: whether the text stands in
+    // the field [bytes, end) at `at` (a place of the needle) or a later
+    // place, decoding only the stretches before the places up to them.
+    bool TailStands(const BocuNeedle& n, const uint8_t* bytes, const uint8_t* at, const uint8_t* end);
     // The cursor's buffer for decoded field texts, with room for `units`
     // units and a NUL; grown, never shrunk, while the cursor lives. Null
     // when it cannot grow.

@@ -46,7 +46,7 @@ std::vector<uint8_t> Encode(const std::u16string& text) {
 
 TEST(BocuNeedle, ScanningTheBytesAnswersAsTheDecodedField) {
     std::mt19937 rng(20261226);
-    int usable = 0, hits = 0;
+    int usable = 0, tails = 0, hits = 0;
     for (int round = 0; round < 3000; ++round) {
         const std::u16string field = RandomText(rng, 1 + rng() % 120);
         std::u16string pattern;
@@ -69,11 +69,46 @@ TEST(BocuNeedle, ScanningTheBytesAnswersAsTheDecodedField) {
         ASSERT_EQ(scanned, expected) << "pattern " << U16ToUtf8(pattern) << " in " << U16ToUtf8(field)
                                      << (no_case ? " (no case)" : "");
         usable += cursor.needle.usable();
+        tails += cursor.needle.covers_tail();
         hits += expected;
     }
-    // The filter was really in play, for hits and misses alike.
+    // The filter was really in play, for hits and misses alike, and so was
+    // the confirmation of needles that cover the text after its first unit.
     EXPECT_GT(usable, 1000);
+    EXPECT_GT(tails, 500);
     EXPECT_GT(hits, 500);
+}
+
+TEST(BocuNeedle, ResetBytesBeforeTheNeedleScanAsDecoded) {
+    // A reset byte (FF) right before the bytes of the search text after its
+    // first unit: they are decoded from the ASCII state, which the needle
+    // assumes only after an ASCII first unit.
+    struct {
+        const char16_t* before;
+        const char16_t* pattern;
+        bool found;
+    } cases[] = {
+        {u"xo", u"of", true},
+        {u"a本", u"本語", false},
+        {u"aß", u"ß辞v", false},
+    };
+    for (const auto& c : cases) {
+        const std::u16string pattern = c.pattern;
+        std::vector<uint8_t> bytes = Encode(c.before);
+        bytes.push_back(0xFF);
+        const std::vector<uint8_t> whole = Encode(pattern), first = Encode(pattern.substr(0, 1));
+        bytes.insert(bytes.end(), whole.begin() + static_cast<ptrdiff_t>(first.size()), whole.end());
+        AllSearchParam cursor;
+        ASSERT_TRUE(cursor.Init(c.pattern, 0x2, nullptr, nullptr));
+        ASSERT_TRUE(cursor.needle.covers_tail()) << U16ToUtf8(pattern);
+        // What decoding the whole field shows.
+        const uint8_t* from = bytes.data();
+        int units = 0;
+        std::unique_ptr<char16_t[]> decoded(Bocu1Decode(&from, bytes.data() + bytes.size(), 64, nullptr, &units, nullptr));
+        ASSERT_EQ(cursor.TestTextLen(decoded.get(), static_cast<size_t>(units), 2), c.found) << U16ToUtf8(pattern);
+        EXPECT_EQ(cursor.ScanAndTest(bytes.data(), bytes.data() + bytes.size(), 0x40001, 2), c.found)
+            << U16ToUtf8(pattern) << " after " << U16ToUtf8(c.before) << " FF";
+    }
 }
 
 TEST(BocuNeedle, FieldsOfOneImageScanAsDecoded) {
@@ -157,7 +192,7 @@ TEST(BocuNeedle, RequiredLiteralsOfRegularExpressions) {
 
 TEST(BocuNeedle, ExpressionFieldsScanAsDecoded) {
     UseBuiltBregonig use_built;
-    const char16_t* patterns[] = {u"ab|kn", u"ä?ss", u"(x|i)ne", u"日本|ねこ", u"r.c", u"t[a-z]+e"};
+    const char16_t* patterns[] = {u"ab|kn", u"ä?ss", u"(x|i)ne", u"日本|ねこ", u"r.c", u"t[a-z]+e", u"Kn|ßa"};
     std::mt19937 rng(7);
     for (const char16_t* pattern : patterns) {
         auto expression = std::make_unique<TBregonig>();
