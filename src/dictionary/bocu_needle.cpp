@@ -156,6 +156,8 @@ bool BocuNeedle::Build(const char16_t* pattern, size_t n, bool no_case) {
     tail_ = exact_ && !no_case && best.first == 1 && best.end == n && pattern[0] != 0x20;
     first_unit_ = pattern[0];
     first_leaves_ascii_ = Bocu1NextPrev(pattern[0]) == Bocu1NextPrev(u'a');
+    // Every one-byte form of an ASCII unit is coded against the ASCII state.
+    first_byte_ = pattern[0] > 0x20 && pattern[0] < 0x80 ? static_cast<uint8_t>(0x90 + pattern[0] - 0x40) : 0;
     // The rarest position first, then the rarest other one.
     int score[kMaxBytes];
     for (int k = 0; k < length_; ++k) {

@@ -43,6 +43,18 @@ public:
     // a character boundary with the first unit (and no reset byte between).
     bool covers_tail() const { return tail_; }
     char16_t first_unit() const { return first_unit_; }
+    // For a needle that covers its text's tail with an ASCII first unit:
+    // true when the bytes before `at` (a place in a field that starts at
+    // `begin`) show that the character before it is not the first unit:
+    // the byte right before stands as a character of its own (no lead byte
+    // of a longer form is close enough before it to make it a trail byte)
+    // and is not the one form an ASCII unit takes in one byte.
+    bool RulesOutFirst(const uint8_t* begin, const uint8_t* at) const {
+        if (!first_byte_ || at[-1] == first_byte_ || at[-1] == 0xFF) return false;
+        for (const uint8_t* p = at - 2; p >= begin && p >= at - 4; --p)
+            if ((*p >= 0x21 && *p < 0x50) || (*p >= 0xD0 && *p < 0xFF)) return false;
+        return true;
+    }
     // The first unit leaves the ASCII state (the one after a reset byte).
     bool first_leaves_ascii() const { return first_leaves_ascii_; }
     // A byte that only a control character (which sets the state to the
@@ -86,6 +98,8 @@ private:
     bool tail_ = false;
     char16_t first_unit_ = 0;
     bool first_leaves_ascii_ = false;
+    // The byte of an ASCII first unit after ASCII (0: not ASCII).
+    uint8_t first_byte_ = 0;
     uint8_t exact_bytes_[kMaxBytes] = {};
     // Byte values allowed at each position, as a list (first and last
     // positions, for the vector scan) and as a 256-bit set.

@@ -301,7 +301,7 @@ bool AllSearchParam::TailStands(const BocuNeedle& n, const uint8_t* bytes, const
     };
     for (; at; at = n.Find(at + 1, end)) {
         // The first unit needs a character before the needle.
-        if (at == bytes) continue;
+        if (at == bytes || n.RulesOutFirst(bytes, at)) continue;
         const uint8_t* start = at;
         while (start > known && !BocuNeedle::IsStateReset(start[-1])) --start;
         char16_t* units = DecodeBuffer(static_cast<size_t>(at - start));
