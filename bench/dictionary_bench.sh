@@ -8,16 +8,13 @@
 #   QARN_WORDLIST   another word list, one headword a line (UTF-8)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 
 need=()
 [ -n "${QARN_WORDLIST:-}" ] || [ -f /usr/share/dict/american-english-huge ] || need+=(wamerican-huge)
 pkg-config --exists sqlite3 2>/dev/null || need+=(libsqlite3-dev)
-if [ "${#need[@]}" -gt 0 ]; then
-    SUDO=""
-    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-    $SUDO apt-get install -y "${need[@]}"
-fi
+install_missing "${need[@]}"
 
 BUILD_DIR="$BUILD" "$ROOT/scripts/build" >/dev/null
 BIN="$BUILD/bench/bench_dictionary"

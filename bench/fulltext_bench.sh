@@ -19,6 +19,7 @@
 #   REPEAT     runs per query and tool (default 5)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
 REPEAT="${REPEAT:-5}"
 DICTD=/usr/share/dictd/freedict-deu-eng
@@ -27,11 +28,7 @@ QUERIES="$ROOT/bench/fulltext_queries.tsv"
 need=()
 [ -f "$DICTD.index" ] || need+=(dict-freedict-deu-eng)
 command -v rg >/dev/null || need+=(ripgrep)
-if [ "${#need[@]}" -gt 0 ]; then
-    SUDO=""
-    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${need[@]}" >/dev/null
-fi
+install_missing "${need[@]}"
 
 BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 QNCONV="$BUILD/bin/qnconv32"

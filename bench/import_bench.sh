@@ -10,6 +10,7 @@
 #               checkout, configured with CMAKE_BUILD_TYPE=Release)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
 DICTD=/usr/share/dictd/freedict-deu-eng
 
@@ -17,11 +18,7 @@ need=()
 [ -f "$DICTD.index" ] || need+=(dict-freedict-deu-eng)
 command -v sqlite3 >/dev/null || need+=(sqlite3)
 [ -x /usr/bin/time ] || need+=(time)
-if [ "${#need[@]}" -gt 0 ]; then
-    SUDO=""
-    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${need[@]}" >/dev/null
-fi
+install_missing "${need[@]}"
 
 BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 QNCONV="$BUILD/bin/qnconv32"

@@ -1,6 +1,6 @@
 // SrchStat: the state of one search of a word-list page: what is searched
 // (text, mode bits, dictionary selection, level range, mark filter and the
-// compiled expression chain), an optional second specification applied to
+// compiled expression chain), an optional second condition applied to
 // the translation of each hit, the kind of search, whether it runs and in
 // which direction, and its hit counters. A page keeps one for its main
 // search and one for its related-word (sub) search; the search mediator
@@ -56,7 +56,7 @@ public:
     SrchStat(const SrchStat&) = delete;
     SrchStat& operator=(const SrchStat&) = delete;
 
-    // State 0; the values as given; the second specification cleared. The
+    // State 0; the values as given; the second condition cleared. The
     // main expression is kept (SetRegExp replaces it).
     void Set(uint32_t kind, const char16_t* text, uint32_t mode, const DicSet& targets, int levelMin, int levelMax,
              int markFilter);
@@ -64,12 +64,12 @@ public:
     // regular-expression bit; with one and ignore case in the mode, every
     // link of its chain ignores case.
     void SetRegExp(std::unique_ptr<QarnRegExp> expression);
-    // The same for the second specification, with its own text and mode
+    // The same for the second condition, with its own text and mode
     // (mode 0: none).
     void SetSecond(const char16_t* text, uint32_t mode, std::unique_ptr<QarnRegExp> expression);
     void ClearSecond() { SetSecond(nullptr, 0, nullptr); }
 
-    // Either specification has an expression and the regular-expression bit.
+    // Either condition has an expression and the regular-expression bit.
     bool UsesRegExp() const;
     // There is a main expression and it holds the library.
     bool RegExpReady() const;
