@@ -338,6 +338,121 @@ bool BocuNeedle::RequiredLiterals(const char16_t* pattern, std::vector<std::u16s
     return true;
 }
 
+bool BocuNeedle::RequiredClassRun(const char16_t* pattern, std::vector<std::u16string>* out) {
+    out->clear();
+    if (!pattern) return false;
+    const std::u16string p(pattern);
+    if (p.find_first_of(u"\\|") != std::u16string::npos || p.find(u"(?") != std::u16string::npos) return false;
+    auto plain = [](char16_t c) { return c > 0x20 && c < 0x7F; };
+    std::vector<std::u16string> run, best;
+    auto flush = [&] {
+        if (run.size() > best.size()) best = run;
+        run.clear();
+    };
+    int depth = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const char16_t c = p[i];
+        if (c == u'(') {
+            flush();
+            ++depth;
+            continue;
+        }
+        if (c == u')') {
+            flush();
+            if (--depth < 0) return false;
+            continue;
+        }
+        std::u16string set;
+        if (c == u'[') {
+            // Plain characters and ranges only: no negation, nested classes,
+            // intersections or a leading or closing '-' or ']'.
+            const size_t close = p.find(u']', i + 1);
+            if (close == std::u16string::npos || close == i + 1) return false;
+            const std::u16string body = p.substr(i + 1, close - i - 1);
+            if (body[0] == u'^' || body[0] == u'-' || body.back() == u'-' || body.find(u'[') != std::u16string::npos ||
+                body.find(u"&&") != std::u16string::npos)
+                return false;
+            for (size_t k = 0; k < body.size(); ++k) {
+                if (!plain(body[k])) return false;
+                if (k + 2 < body.size() && body[k + 1] == u'-') {
+                    if (!plain(body[k + 2]) || body[k + 2] < body[k]) return false;
+                    for (char16_t u = body[k]; u <= body[k + 2]; ++u)
+                        if (set.find(u) == std::u16string::npos) set += u;
+                    k += 2;
+                } else if (set.find(body[k]) == std::u16string::npos) {
+                    set += body[k];
+                }
+            }
+            i = close;
+        } else if (c == u'*' || c == u'+' || c == u'?' || c == u'{') {
+            // The quantifier takes the position before it out of the run.
+            if (!run.empty()) run.pop_back();
+            flush();
+            if (c == u'{')
+                while (i + 1 < p.size() && p[i + 1] != u'}') ++i;
+            continue;
+        } else if (c == u'^' || c == u'$' || c == u'.' || c == u'}' || c == u']' || !plain(c)) {
+            flush();
+            continue;
+        } else {
+            set = c;
+        }
+        if (depth == 0) {
+            run.push_back(set);
+        } else {
+            flush();
+        }
+    }
+    if (depth != 0) return false;
+    flush();
+    if (best.size() < 2) return false;
+    *out = best;
+    return true;
+}
+
+bool BocuNeedle::BuildClasses(const std::vector<std::u16string>& sets) {
+    length_ = 0;
+    tail_ = false;
+    first_byte_ = 0;
+    if (sets.size() < 2 || sets.size() - 1 > kMaxBytes) return false;
+    for (const std::u16string& set : sets)
+        for (char16_t u : set)
+            if (u <= 0x20 || u >= 0x80) return false;
+    // After an ASCII unit the state is the ASCII one, so positions after
+    // the first take one byte each, 0x90 + (unit - 0x40).
+    const int n = static_cast<int>(sets.size()) - 1;
+    std::memset(allowed_, 0, sizeof allowed_);
+    int score[kMaxBytes];
+    int anchors = 0;
+    for (int k = 0; k < n; ++k) {
+        const std::u16string& set = sets[static_cast<size_t>(k) + 1];
+        value_count_[k] = 0;
+        score[k] = 1 << 20;
+        for (char16_t u : set) {
+            const uint8_t b = static_cast<uint8_t>(0x90 + u - 0x40);
+            allowed_[k][b >> 6] |= uint64_t{1} << (b & 63);
+            if (set.size() <= static_cast<size_t>(kMaxVariants)) values_[k][value_count_[k]++] = b;
+        }
+        if (value_count_[k] > 0) {
+            score[k] = 0;
+            for (int v = 0; v < value_count_[k]; ++v) score[k] += Commonness(values_[k][v]);
+            ++anchors;
+        }
+    }
+    if (anchors == 0) return false;
+    length_ = n;
+    exact_ = false;
+    anchor_[0] = 0;
+    for (int k = 1; k < n; ++k)
+        if (score[k] < score[anchor_[0]]) anchor_[0] = k;
+    // With one position to anchor on, the scan tests it twice.
+    anchor_[1] = anchor_[0];
+    for (int k = 0; k < n; ++k)
+        if (k != anchor_[0] && score[k] < (1 << 20) && (anchor_[1] == anchor_[0] || score[k] < score[anchor_[1]]))
+            anchor_[1] = k;
+    return true;
+}
+
 void BocuNeedle::SegmentAround(const uint8_t* begin, const uint8_t* end, const uint8_t* at, size_t count,
                                const uint8_t** out_begin, const uint8_t** out_end) {
     const uint8_t* b = at;

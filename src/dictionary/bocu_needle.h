@@ -77,6 +77,16 @@ public:
     // False when the pattern is beyond this reading (escapes, inline
     // options) or an alternative has no such run of two units.
     static bool RequiredLiterals(const char16_t* pattern, std::vector<std::u16string>* out);
+    // For an expression without such literals: the longest run of plain
+    // ASCII characters and classes of them (as "[0-9a-f]") outside groups
+    // and not under a quantifier, in a pattern of one alternative; each
+    // position as the set of its units. False when there is none of two
+    // positions or the pattern is beyond this reading.
+    static bool RequiredClassRun(const char16_t* pattern, std::vector<std::u16string>* out);
+    // Builds the needle of such a run: every unit is ASCII, so each
+    // position after the first has one byte per unit. False when no
+    // position after the first has few enough units to anchor the scan.
+    bool BuildClasses(const std::vector<std::u16string>& sets);
 
     static void SegmentAround(const uint8_t* begin, const uint8_t* end, const uint8_t* at, size_t count,
                               const uint8_t** out_begin, const uint8_t** out_end);

@@ -134,8 +134,9 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
     // A single expression tests every field alike: its required literals
     // tell the fields it cannot match.
     std::vector<std::u16string> literals;
-    if (regexp && !regexp->NextLink() && !regexp->IsNegated() && !(regexp->Options() & GenericRexp::kIgnoreCase) &&
-        !normalize && BocuNeedle::RequiredLiterals(regexp->Pattern().c_str(), &literals)) {
+    const bool plain_expression = regexp && !regexp->NextLink() && !regexp->IsNegated() &&
+                                  !(regexp->Options() & GenericRexp::kIgnoreCase) && !normalize;
+    if (plain_expression && BocuNeedle::RequiredLiterals(regexp->Pattern().c_str(), &literals)) {
         for (const std::u16string& literal : literals) {
             BocuNeedle n;
             if (!n.Build(literal.c_str(), literal.size(), false)) {
@@ -144,6 +145,11 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
             }
             expressionNeedles.push_back(n);
         }
+    } else if (plain_expression && BocuNeedle::RequiredClassRun(regexp->Pattern().c_str(), &literals)) {
+        // Without literals, a run of characters and classes still has a
+        // byte form.
+        BocuNeedle n;
+        if (n.BuildClasses(literals)) expressionNeedles.push_back(n);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dictionary/bocu_needle.h"
@@ -180,6 +181,27 @@ TEST(BocuNeedle, RequiredLiteralsOfRegularExpressions) {
         {u"(?i)hund", {}},        // so are inline options
         {u"(ab", {}},
     };
+    struct {
+        const char16_t* pattern;
+        std::vector<std::u16string> sets;  // empty: none
+    } class_cases[] = {
+        {u"1[89][0-9][0-9]", {u"1", u"89", u"0123456789", u"0123456789"}},
+        {u"x?a[b-dk]c+", {u"a", u"bcdk"}},
+        {u"(ab)[cd]e", {u"cd", u"e"}},
+        {u"[^0-9]ab", {}},   // negation
+        {u"[a-]b", {}},      // a '-' of its own
+        {u"1|[0-9]", {}},    // alternatives
+        {u"ä[ab]", {}},      // not ASCII: no run of two
+        {u"\\d[0-9]", {}}, // escapes
+    };
+    for (const auto& c : class_cases) {
+        std::vector<std::u16string> got;
+        const bool ok = BocuNeedle::RequiredClassRun(c.pattern, &got);
+        EXPECT_EQ(ok, !c.sets.empty()) << U16ToUtf8(c.pattern);
+        if (ok) {
+            EXPECT_EQ(got, c.sets) << U16ToUtf8(c.pattern);
+        }
+    }
     for (const auto& c : cases) {
         std::vector<std::u16string> got;
         const bool ok = BocuNeedle::RequiredLiterals(c.pattern, &got);
@@ -192,7 +214,8 @@ TEST(BocuNeedle, RequiredLiteralsOfRegularExpressions) {
 
 TEST(BocuNeedle, ExpressionFieldsScanAsDecoded) {
     UseBuiltBregonig use_built;
-    const char16_t* patterns[] = {u"ab|kn", u"ä?ss", u"(x|i)ne", u"日本|ねこ", u"r.c", u"t[a-z]+e", u"Kn|ßa"};
+    const char16_t* patterns[] = {u"ab|kn", u"ä?ss", u"(x|i)ne", u"日本|ねこ", u"r.c", u"t[a-z]+e", u"Kn|ßa",
+                                u"1[89][0-9][0-9]", u"[bk][nr][a-s]t?", u"r[.,]c"};
     std::mt19937 rng(7);
     for (const char16_t* pattern : patterns) {
         auto expression = std::make_unique<TBregonig>();
@@ -200,10 +223,14 @@ TEST(BocuNeedle, ExpressionFieldsScanAsDecoded) {
         ASSERT_NE(expression->SetPattern(pattern), nullptr);
         AllSearchParam cursor;
         ASSERT_TRUE(cursor.Init(pattern, 0x2002, expression.get(), nullptr));
+        // Every pattern but two gives the scan needles.
+        const std::u16string_view p(pattern);
+        EXPECT_EQ(cursor.expressionNeedles.empty(), p == u"r.c" || p == u"t[a-z]+e") << U16ToUtf8(pattern);
         int hits = 0;
         for (int round = 0; round < 400; ++round) {
             std::u16string field = RandomText(rng, 1 + rng() % 80);
             if (round % 3 == 0) field.insert(rng() % field.size(), u"abknssinexne日本r.ctxe");
+            if (round % 5 == 0) field.insert(rng() % field.size(), round % 2 ? u"ä1987" : u"11899");
             const std::vector<uint8_t> bytes = Encode(field);
             const bool expected = cursor.TestTextLen(field.c_str(), field.size(), 2);
             EXPECT_EQ(cursor.ScanAndTest(bytes.data(), bytes.data() + bytes.size(), 0x40001, 2), expected)
