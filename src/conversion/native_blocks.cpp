@@ -58,6 +58,15 @@ namespace {
 
 using Key = std::vector<uint8_t>;  // NUL-terminated
 
+// Byte order of keys, as the index sorts them.
+struct KeyLess {
+    bool operator()(const Key& a, const Key& b) const {
+        const size_t n = std::min(a.size(), b.size());
+        const int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
+        return c < 0 || (c == 0 && a.size() < b.size());
+    }
+};
+
 // A record kept in memory until it can be inserted again.
 struct HeldRecord {
     Key key;
@@ -118,7 +127,7 @@ private:
     std::vector<uint8_t> image_;
     std::vector<uint8_t> claimed_;
     // The index as it will be: first key -> block.
-    std::map<Key, LinkedBlock> linked_;
+    std::map<Key, LinkedBlock, KeyLess> linked_;
     std::vector<int> dropped_;  // entry numbers, ascending
     std::vector<UnlinkedBlock> unlinked_;
     std::vector<HeldRecord> held_;
