@@ -13,10 +13,8 @@
 
 namespace {
 
-constexpr uint32_t kModeIncremental = 0x1001;
 constexpr uint32_t kModeAllRecords = 0x1000004;
 constexpr uint32_t kModeEveryRecord = 4;
-constexpr int kErrNoMemory = 11;
 constexpr int kProgressWithoutBlocks = 1000;
 constexpr int kBlocksPerStep = 32;
 
@@ -45,7 +43,7 @@ int MultiQarn::InitSearch(const char16_t* text, uint32_t mode, QarnRegExp* regex
             std::unique_ptr<QarnRegExp> clone = regexp->Clone();
             if (!clone) {
                 lastIndex = i;
-                error = kErrNoMemory;
+                error = kDicErrNoMemory;
                 return -1;
             }
             cursor->StopThread(true);
@@ -62,7 +60,7 @@ int MultiQarn::InitSearch(const char16_t* text, uint32_t mode, QarnRegExp* regex
 }
 
 int MultiQarn::InitIncSearch(const char16_t* text, TMultiAllSearchParam* state) {
-    return InitSearch(text, kModeIncremental, nullptr, state);
+    return InitSearch(text, kModeHeadwordPrefix, nullptr, state);
 }
 
 int MultiQarn::InitAllSearch(const char16_t* text, TMultiAllSearchParam* state) {

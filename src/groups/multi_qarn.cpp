@@ -13,10 +13,8 @@
 
 namespace {
 
-constexpr uint32_t kModeHeadwordPrefix = 0x1001;
 constexpr int kCollectHitLimit = 500;
 constexpr int kCollectFewWords = 10;
-constexpr int kErrOutOfMemory = 11;
 constexpr int kErrFileNotFound = 1;
 
 bool HasTab(const char16_t* text) { return text && std::u16string_view(text).find(u'\t') != std::u16string_view::npos; }
@@ -85,7 +83,7 @@ int MultiQarn::Open(int index, const char16_t* file, const char16_t* epwFile, co
     std::lock_guard<std::recursive_mutex> cursors(cursor_lock_);
     if (index < 0 || index > Count()) index = Count();
     if (dics_.Insert(index, dic) != 0) {
-        error = kErrOutOfMemory;
+        error = kDicErrNoMemory;
         dic->Close();
         dic->Release();
         return -1;
@@ -241,7 +239,7 @@ int MultiQarn::CheckPrefix(const char16_t* word, DicSet set) {
         autolock<TReadWriteLockR> hold(d->lock());
         int r = d->Search(bytes, false, cursor);
         if (r < 0) {
-            if (d->error() == kErrOutOfMemory) {
+            if (d->error() == kDicErrNoMemory) {
                 TraceLogPrintf("!!!! DICERR_MEMORY : i=%d", i);
                 continue;
             }

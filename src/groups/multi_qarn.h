@@ -39,6 +39,9 @@
 #include "langproc/langproc.h"
 #include "langproc/langproc_group.h"
 
+// The headword prefix walk that look-up while typing runs over a group.
+inline constexpr uint32_t kModeHeadwordPrefix = 0x1001;
+
 // The group's dictionaries; removing an item gives back the group's
 // reference instead of deleting it.
 class TMultiDicArray : public FlexObjectArray<Qarn> {
