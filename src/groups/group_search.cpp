@@ -26,14 +26,24 @@ int32_t WalkBlock(const AllSearchParam& cursor) {
 
 }  // namespace
 
+TMultiAllSearchParam* MultiQarn::StateFor(TMultiAllSearchParam* state,
+                                         std::unique_lock<std::recursive_mutex>& hold) {
+    if (state) return state;
+    hold.lock();
+    return &search_;
+}
+
+TMultiAllSearchParam* MultiQarn::BoundStateFor(TMultiAllSearchParam* state,
+                                              std::unique_lock<std::recursive_mutex>& hold) {
+    state = StateFor(state, hold);
+    if (state->group() != this || state->Count() != Count()) state->Bind(this);
+    return state;
+}
+
 int MultiQarn::InitSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, TMultiAllSearchParam* state) {
     std::unique_lock<std::recursive_mutex> cursors(cursor_lock_, std::defer_lock);
-    if (!state) {
-        cursors.lock();
-        state = &search_;
-    }
+    state = BoundStateFor(state, cursors);
     const int n = Count();
-    if (state->group() != this || state->Count() != n) state->Bind(this);
     for (int i = 0; i < n; ++i) {
         Qarn* d = Dic(i);
         AllSearchParam* cursor = state->Cursor(i);
@@ -69,12 +79,8 @@ int MultiQarn::InitAllSearch(const char16_t* text, TMultiAllSearchParam* state) 
 
 int MultiQarn::JumpSearch(const char16_t* word, bool backward, bool includeWord, TMultiAllSearchParam* state) {
     std::unique_lock<std::recursive_mutex> cursors(cursor_lock_, std::defer_lock);
-    if (!state) {
-        cursors.lock();
-        state = &search_;
-    }
+    state = BoundStateFor(state, cursors);
     const int n = Count();
-    if (state->group() != this || state->Count() != n) state->Bind(this);
     kstr key(word ? word : u"", KeyContext());
     const uint8_t* bytes = key.GetKey();
     if (!bytes) return -1;
@@ -101,10 +107,7 @@ int MultiQarn::PrevSearchStep(__tnstrW* outWord, Japa* outEntry, DicSet set, TMu
 
 int MultiQarn::Step(bool backward, __tnstrW* outWord, Japa* outEntry, DicSet set, TMultiAllSearchParam* state) {
     std::unique_lock<std::recursive_mutex> cursors(cursor_lock_, std::defer_lock);
-    if (!state) {
-        cursors.lock();
-        state = &search_;
-    }
+    state = StateFor(state, cursors);
     if (outEntry) outEntry->Clear();
     // A state that no search of this group started has nothing to walk.
     if (state->group() != this || state->Count() != Count()) return -2;
@@ -230,10 +233,7 @@ int MultiQarn::Neighbour(const char16_t* word, bool backward, __tnstrW* outWord)
 
 int MultiQarn::GetProgress(DicSet set, TMultiAllSearchParam* state) {
     std::unique_lock<std::recursive_mutex> cursors(cursor_lock_, std::defer_lock);
-    if (!state) {
-        cursors.lock();
-        state = &search_;
-    }
+    state = StateFor(state, cursors);
     const int n = std::min(Count(), state->Count());
     int64_t total = 0;
     int64_t done = 0;

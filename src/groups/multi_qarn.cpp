@@ -266,12 +266,8 @@ int MultiQarn::CheckPrefix(const char16_t* word, DicSet set) {
 int MultiQarn::SearchNearest(const char16_t* word, __tnstrW* outWord, Japa* outEntry, DicSet set,
                              TMultiAllSearchParam* state) {
     std::unique_lock<std::recursive_mutex> cursors(cursor_lock_, std::defer_lock);
-    if (!state) {
-        cursors.lock();
-        state = &search_;
-    }
+    state = BoundStateFor(state, cursors);
     const int n = Count();
-    if (state->group() != this || state->Count() != n) state->Bind(this);
     state->words.Reset(n);
     state->words.set_mode(state->mergeMode);
     state->states.assign(static_cast<size_t>(n), -1);

@@ -184,6 +184,11 @@ protected:
     const CodeContext* KeyContext() const;
     bool Selected(const DicSet& set, int i) const { return i >= 0 && i < Count() && set.Has(i); }
     bool Collect(const char16_t* text, tnstrW_vec& outList, DicSet set, bool hashOnly);
+    // The state a call works on: `state`, or the group's own, which `hold`
+    // then keeps locked for the rest of the call.
+    TMultiAllSearchParam* StateFor(TMultiAllSearchParam* state, std::unique_lock<std::recursive_mutex>& hold);
+    // The same, bound to the group's dictionaries, for calls that start a walk.
+    TMultiAllSearchParam* BoundStateFor(TMultiAllSearchParam* state, std::unique_lock<std::recursive_mutex>& hold);
     int Step(bool backward, __tnstrW* outWord, Japa* outEntry, DicSet set, TMultiAllSearchParam* state);
     int MergedStep(bool backward, __tnstrW* outWord, Japa* outEntry, const DicSet& set, TMultiAllSearchParam& state);
     int ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set, TMultiAllSearchParam& state);
