@@ -872,6 +872,12 @@ int QarnBase::RecordKey(const uint8_t* key, Japa* entry, bool /*check_existing*/
     return DoRecord(key, n, entry);
 }
 
+void QarnBase::TraceEdit(const char* verb, const char16_t* word, const Japa* entry) {
+    if (!tracing()) return;
+    Trace("%s : %s /// %s / %s", verb, U16ToUtf8(word ? word : u"").c_str(), entry->translation.ToUtf8().c_str(),
+          entry->example.ToUtf8().c_str());
+}
+
 int QarnBase::RecordNew(const char16_t* word, Japa* entry, Japa* stored) {
     kstr k(word, code_context());
     size_t n = 0;
@@ -886,17 +892,13 @@ int QarnBase::RecordNew(const char16_t* word, Japa* entry, Japa* stored) {
         r = DoRecord(k.GetKey(), n, entry, stored);
     }
     // Traced as a record only when it was one (or failed as one).
-    if (r != 1 && tracing())
-        Trace("record : %s /// %s / %s", U16ToUtf8(word ? word : u"").c_str(), entry->translation.ToUtf8().c_str(),
-              entry->example.ToUtf8().c_str());
+    if (r != 1) TraceEdit("record", word, entry);
     if (r == 0 && change_callback_) change_callback_(change_argument_);
     return r;
 }
 
 int QarnBase::Record(const char16_t* word, Japa* entry, bool check_existing) {
-    if (tracing())
-        Trace("record : %s /// %s / %s", U16ToUtf8(word ? word : u"").c_str(), entry->translation.ToUtf8().c_str(),
-              entry->example.ToUtf8().c_str());
+    TraceEdit("record", word, entry);
     kstr k(word, code_context());
     int r = RecordKey(k.GetKey(), entry, check_existing);
     if (r == 0 && change_callback_) change_callback_(change_argument_);
@@ -918,9 +920,7 @@ int QarnBase::UpdateKey(const uint8_t* key, Japa* entry, bool must_exist) {
 }
 
 int QarnBase::Update(const char16_t* word, Japa* entry) {
-    if (tracing())
-        Trace("update : %s /// %s / %s", U16ToUtf8(word ? word : u"").c_str(), entry->translation.ToUtf8().c_str(),
-              entry->example.ToUtf8().c_str());
+    TraceEdit("update", word, entry);
     kstr k(word, code_context());
     int r = UpdateKey(k.GetKey(), entry, true);
     if (r == 0 && change_callback_) change_callback_(change_argument_);

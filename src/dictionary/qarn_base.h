@@ -205,6 +205,8 @@ protected:
     int CreateFile(const char16_t* name, const char16_t* title, uint8_t type_flags, int32_t lang_id);
     int OpenFile(const char16_t* name, int mode);
     void CloseFile();
+    // One trace line for an edit of `word` ("record", "update"), when tracing.
+    void TraceEdit(const char* verb, const char16_t* word, const Japa* entry);
     int FlushOnClose();
     // With `stored`, a key that is there is read into it (answer 1)
     // instead of replaced.
