@@ -13,8 +13,7 @@ TDataBufBase::~TDataBufBase() { FreeImage(); }
 
 void TDataBufBase::FreeImage() {
     if (!borrowed_) delete[] buffer_;
-    borrowed_ = false;
-    buffer_ = nullptr;
+    ForgetBorrowed();
     large_allocation_ = false;
 }
 
@@ -125,8 +124,7 @@ uint8_t* TDataBufFile::WindowSpan(int64_t offset, uint32_t count) {
 
 uint8_t* TDataBufFile::NewWindow(int64_t offset, uint32_t count) {
     if (buffer_ && borrowed_) {
-        buffer_ = nullptr;
-        borrowed_ = false;
+        ForgetBorrowed();
         current_block_ = -1;
     }
     if (!window_) window_.reset(new (std::nothrow) uint8_t[kWindowBytes]);
@@ -142,8 +140,7 @@ uint8_t* TDataBufFile::NewWindow(int64_t offset, uint32_t count) {
 void TDataBufFile::DropWindow() {
     window_.reset();
     if (borrowed_) {
-        buffer_ = nullptr;
-        borrowed_ = false;
+        ForgetBorrowed();
         capacity_ = 0;
         current_block_ = -1;
     }
@@ -160,6 +157,14 @@ void TDataBufFile::BorrowImage(uint8_t* image, uint16_t count_word, int32_t bloc
     count_word_ = count_word;
     current_block_ = block;
     dirty_ = false;
+}
+
+void TDataBufFile::BorrowView(const uint8_t* image, uint16_t count_word, int32_t block, const MappedRegion* view,
+                              uint64_t epoch) {
+    // Never written through: BorrowImage's images are only read.
+    BorrowImage(const_cast<uint8_t*>(image), count_word, block);
+    view_ = view;
+    view_epoch_ = epoch;
 }
 
 void TDataBufFile::ShiftBlocks(int64_t old_start, int64_t new_start) {
