@@ -103,7 +103,7 @@ bool TDataBufFile::Invalidate() {
 bool TDataBufFile::NoteRead(int32_t block) {
     // Reads a few blocks apart, all the same way, count as a walk through
     // the file.
-    constexpr int kRunForWindow = 4;
+    constexpr int kRunForWindow = kReadsForWalk;
     constexpr int32_t kNear = 64;
     const bool forward = last_read_ >= 0 && block > last_read_ && block - last_read_ < kNear;
     const bool backward = last_read_ >= 0 && block < last_read_ && last_read_ - block < kNear;
@@ -113,6 +113,7 @@ bool TDataBufFile::NoteRead(int32_t block) {
     } else if (block != last_read_) {
         run_ = 0;
     }
+    if (block != last_read_ && blocks_read_ < kReadsForWalk) ++blocks_read_;
     last_read_ = block;
     return run_ >= kRunForWindow;
 }

@@ -105,6 +105,10 @@ public:
     // way through the file long enough for read-ahead.
     bool NoteRead(int32_t block);
     bool backward_reads() const { return backward_; }
+    // Whether the buffer has taken a few blocks, in any order: a walk (a
+    // lookup reads one or two).
+    bool many_reads() const { return blocks_read_ >= kReadsForWalk; }
+    static constexpr int kReadsForWalk = 4;
     // The window's bytes for [offset, offset + count), or null.
     uint8_t* WindowSpan(int64_t offset, uint32_t count);
     // Room for a window of `count` bytes at `offset` (its bytes are the
@@ -145,6 +149,7 @@ private:
     uint32_t window_length_ = 0;
     int32_t last_read_ = -1;
     int run_ = 0;
+    int blocks_read_ = 0;  // counted up to kReadsForWalk
     bool backward_ = false;
     bool dirty_ = false;
     int32_t current_block_ = -1;

@@ -161,6 +161,13 @@ const uint8_t* FileBuf::MappedSpan(int64_t offset, uint32_t count, bool may_map,
     return v->data() + offset;
 }
 
+bool FileBuf::ViewCut() const {
+    if (views_.empty()) return false;
+    if (views_.back()->damaged()) return true;
+    const int64_t size = Size();
+    return size >= 0 && size < view_served_.load(std::memory_order_acquire);
+}
+
 int32_t FileBuf::Read(void* buffer, uint32_t count) {
     last_count_ = 0;
     if (handle_ < 0) {

@@ -435,9 +435,18 @@ int HQarnData::CheckView(TDataBuf* b) {
     return -1;
 }
 
-int HQarnData::ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool walking) {
+int HQarnData::EndWalk(TDataBuf* b) {
+    if (b == &buffer_ || !file_) return -2;
+    std::lock_guard<std::mutex> lock(read_lock_);
+    if (!file_->ViewCut()) return -2;
+    b->DropWindow();
+    set_error(kDicErrRead);
+    return -1;
+}
+
+int HQarnData::ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_map) {
     const MappedRegion* view = nullptr;
-    const uint8_t* head = file_->MappedSpan(at, 2, walking, &view);
+    const uint8_t* head = file_->MappedSpan(at, 2, may_map, &view);
     if (!head) return 1;
     const uint16_t count_word = ReadLE16(head);
     if (view->damaged()) {
@@ -449,7 +458,7 @@ int HQarnData::ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool walk
         set_error(kDicErrDamaged);
         return -1;
     }
-    const uint8_t* image = file_->MappedSpan(at, blocks * block_size_, walking, &view);
+    const uint8_t* image = file_->MappedSpan(at, blocks * block_size_, may_map, &view);
     if (!image) return 1;
     b->BorrowView(image, count_word, block, view, file_->map_epoch());
     return 0;
@@ -457,7 +466,9 @@ int HQarnData::ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool walk
 
 int HQarnData::ReadThroughWindow(int32_t block, int64_t at, TDataBuf* b) {
     const bool walking = b->NoteRead(block);
-    if (const int r = ReadThroughView(block, at, b, walking); r <= 0) return r;
+    // A view serves any order of reads: it is made once a walk has begun,
+    // whichever way the blocks lie.
+    if (const int r = ReadThroughView(block, at, b, b->many_reads()); r <= 0) return r;
     const int64_t data_start = static_cast<int64_t>(data_start_);
     const int64_t data_end = static_cast<int64_t>(data_start_ + uint64_t{data_blocks_} * block_size_);
     // Reads a window of the file from `start`; false when it cannot be had.
