@@ -13,8 +13,7 @@ TDataBufBase::~TDataBufBase() { FreeImage(); }
 
 void TDataBufBase::FreeImage() {
     if (!borrowed_) delete[] buffer_;
-    borrowed_ = false;
-    buffer_ = nullptr;
+    ForgetBorrowed();
     large_allocation_ = false;
 }
 
@@ -104,7 +103,7 @@ bool TDataBufFile::Invalidate() {
 bool TDataBufFile::NoteRead(int32_t block) {
     // Reads a few blocks apart, all the same way, count as a walk through
     // the file.
-    constexpr int kRunForWindow = 4;
+    constexpr int kRunForWindow = kReadsForWalk;
     constexpr int32_t kNear = 64;
     const bool forward = last_read_ >= 0 && block > last_read_ && block - last_read_ < kNear;
     const bool backward = last_read_ >= 0 && block < last_read_ && last_read_ - block < kNear;
@@ -114,6 +113,7 @@ bool TDataBufFile::NoteRead(int32_t block) {
     } else if (block != last_read_) {
         run_ = 0;
     }
+    if (block != last_read_ && blocks_read_ < kReadsForWalk) ++blocks_read_;
     last_read_ = block;
     return run_ >= kRunForWindow;
 }
@@ -125,8 +125,7 @@ uint8_t* TDataBufFile::WindowSpan(int64_t offset, uint32_t count) {
 
 uint8_t* TDataBufFile::NewWindow(int64_t offset, uint32_t count) {
     if (buffer_ && borrowed_) {
-        buffer_ = nullptr;
-        borrowed_ = false;
+        ForgetBorrowed();
         current_block_ = -1;
     }
     if (!window_) window_.reset(new (std::nothrow) uint8_t[kWindowBytes]);
@@ -142,8 +141,7 @@ uint8_t* TDataBufFile::NewWindow(int64_t offset, uint32_t count) {
 void TDataBufFile::DropWindow() {
     window_.reset();
     if (borrowed_) {
-        buffer_ = nullptr;
-        borrowed_ = false;
+        ForgetBorrowed();
         capacity_ = 0;
         current_block_ = -1;
     }
@@ -160,6 +158,14 @@ void TDataBufFile::BorrowImage(uint8_t* image, uint16_t count_word, int32_t bloc
     count_word_ = count_word;
     current_block_ = block;
     dirty_ = false;
+}
+
+void TDataBufFile::BorrowView(const uint8_t* image, uint16_t count_word, int32_t block, const MappedRegion* view,
+                              uint64_t epoch) {
+    // Never written through: BorrowImage's images are only read.
+    BorrowImage(const_cast<uint8_t*>(image), count_word, block);
+    view_ = view;
+    view_epoch_ = epoch;
 }
 
 void TDataBufFile::ShiftBlocks(int64_t old_start, int64_t new_start) {

@@ -12,8 +12,11 @@
 // destroying a buffer frees the image and never writes it back, so owners
 // flush first where the image must reach the file. A search cursor's buffer
 // may also hold a read-ahead window of the file, and its image may then lie
-// inside the window (a borrowed image, never written: cursors only read);
-// the window goes with every invalidation.
+// inside the window or inside a view of the file that the file owns (a
+// borrowed image, never written: cursors only read, and a view is
+// read-only memory); the window and a borrowed image go with every
+// invalidation. A view image is used only while its view stands (the
+// reader checks the view's epoch and damage, see HQarnData::ReadBlock).
 // Threads: not synchronised; a buffer belongs to one cursor or layer.
 // Invariants: the first two bytes of an image are the count word; the image
 // has room for `capacity` physical blocks and grows only. A count word read
@@ -25,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 
+class MappedRegion;
 class TDataBufFile;
 
 class DataBlockIo {
@@ -53,12 +57,21 @@ public:
 
 protected:
     void FreeImage();
+    // Forgets a borrowed image (the memory is not the buffer's).
+    void ForgetBorrowed() {
+        buffer_ = nullptr;
+        borrowed_ = false;
+        view_ = nullptr;
+        view_epoch_ = 0;
+    }
 
     DataBlockIo* owner_;
     uint32_t block_size_ = 0;
     uint8_t* buffer_ = nullptr;
     bool large_allocation_ = false;  // images of 0x80000 bytes or more
-    bool borrowed_ = false;          // the image lies in a read-ahead window
+    bool borrowed_ = false;          // the image lies in a window or a view
+    const MappedRegion* view_ = nullptr;  // the view a borrowed image lies in
+    uint64_t view_epoch_ = 0;             // the file's map epoch of view_
 };
 
 class TDataBufFile : public TDataBufBase {
@@ -92,6 +105,10 @@ public:
     // way through the file long enough for read-ahead.
     bool NoteRead(int32_t block);
     bool backward_reads() const { return backward_; }
+    // Whether the buffer has taken a few blocks, in any order: a walk (a
+    // lookup reads one or two).
+    bool many_reads() const { return blocks_read_ >= kReadsForWalk; }
+    static constexpr int kReadsForWalk = 4;
     // The window's bytes for [offset, offset + count), or null.
     uint8_t* WindowSpan(int64_t offset, uint32_t count);
     // Room for a window of `count` bytes at `offset` (its bytes are the
@@ -102,6 +119,13 @@ public:
     void TrimWindow(uint32_t count) { window_length_ = count < window_length_ ? count : window_length_; }
     // Makes the image the window's bytes at `image` (no copy).
     void BorrowImage(uint8_t* image, uint16_t count_word, int32_t block);
+    // Makes the image bytes of a view of the file (no copy), borrowed in
+    // the file's map epoch `epoch`.
+    void BorrowView(const uint8_t* image, uint16_t count_word, int32_t block, const MappedRegion* view,
+                    uint64_t epoch);
+    // The view the image lies in, null for any other image.
+    const MappedRegion* view() const { return view_; }
+    uint64_t view_epoch() const { return view_epoch_; }
     uint8_t* FirstRecord() { return buffer_ ? buffer_ + 2 : nullptr; }
     uint8_t* RecordAt(uint32_t offset) { return buffer_ ? buffer_ + (offset ? offset : 2) : nullptr; }
 
@@ -125,6 +149,7 @@ private:
     uint32_t window_length_ = 0;
     int32_t last_read_ = -1;
     int run_ = 0;
+    int blocks_read_ = 0;  // counted up to kReadsForWalk
     bool backward_ = false;
     bool dirty_ = false;
     int32_t current_block_ = -1;

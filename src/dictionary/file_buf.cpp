@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <unistd.h>
 
 #include "dictionary/dic_bytes.h"
 #include "foundation/file_io.h"
+#include "foundation/mapped_region.h"
 #include "foundation/strings.h"
 
 namespace {
@@ -55,6 +57,10 @@ uint32_t WindowsCodeOfErrno(int e) {
 // Windows epoch (1601) to Unix epoch (1970) in seconds.
 constexpr int64_t kEpochDelta = 11644473600LL;
 
+std::atomic<uint64_t> g_next_map_epoch{1};
+
+uint64_t NewMapEpoch() { return g_next_map_epoch.fetch_add(1, std::memory_order_relaxed); }
+
 std::string AbsolutePath(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
     char cwd[PATH_MAX];
@@ -74,7 +80,7 @@ int MapWindowsError(uint32_t code) {
 
 int MapFileError(int errno_value) { return MapWindowsError(WindowsCodeOfErrno(errno_value)); }
 
-FileBuf::FileBuf(int* error_field) : error_(error_field ? error_field : &own_error_) {}
+FileBuf::FileBuf(int* error_field) : error_(error_field ? error_field : &own_error_), map_epoch_(NewMapEpoch()) {}
 
 FileBuf::~FileBuf() { Close(); }
 
@@ -123,6 +129,43 @@ void FileBuf::Close() {
     if (handle_ < 0) return;
     Fio().Close(handle_);  // closing the descriptor releases its flock
     handle_ = -1;
+    views_.clear();
+    view_served_.store(0);
+    views_off_ = false;
+    map_epoch_ = NewMapEpoch();
+}
+
+const uint8_t* FileBuf::MappedSpan(int64_t offset, uint32_t count, bool may_map, const MappedRegion** view) {
+    if (views_off_ || handle_ < 0 || offset < 0) return nullptr;
+    const int64_t end = offset + count;
+    if (views_.empty() || end > view_served_.load(std::memory_order_acquire)) {
+        if (!may_map || views_.size() >= kMaxViews) return nullptr;
+        // Bytes past the end of the file are read, and reported short, the
+        // usual way.
+        const int64_t size = Size();
+        if (size < end || static_cast<uint64_t>(size) > SIZE_MAX) return nullptr;
+        std::unique_ptr<MappedRegion> v = MappedRegion::Map(handle_, static_cast<size_t>(size));
+        if (!v) {
+            views_off_ = true;
+            return nullptr;
+        }
+        views_.push_back(std::move(v));
+        view_served_.store(size, std::memory_order_release);
+    }
+    const MappedRegion* v = views_.back().get();
+    if (v->damaged()) {
+        views_off_ = true;
+        return nullptr;
+    }
+    *view = v;
+    return v->data() + offset;
+}
+
+bool FileBuf::ViewCut() const {
+    if (views_.empty()) return false;
+    if (views_.back()->damaged()) return true;
+    const int64_t size = Size();
+    return size >= 0 && size < view_served_.load(std::memory_order_acquire);
 }
 
 int32_t FileBuf::Read(void* buffer, uint32_t count) {
@@ -190,6 +233,9 @@ int FileBuf::Seek(int64_t offset) {
 int FileBuf::Truncate(int64_t offset) {
     if (handle_ < 0 || offset < 0) return -1;
     if (journal_ && journal_->BeforeTruncate(handle_, offset) < 0) return -1;
+    // Pages of a view past the new end would fault: they are not served
+    // from here on (a later growth maps anew).
+    if (offset < view_served_.load(std::memory_order_relaxed)) view_served_.store(offset, std::memory_order_release);
     if (Fio().Seek(handle_, offset, kFioSeekSet) != offset) return -1;
     return Fio().Truncate(handle_, offset) == 0 ? 0 : -1;
 }

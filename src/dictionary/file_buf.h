@@ -8,14 +8,30 @@
 // another opener holds in a conflicting way fails with error 17, as a
 // sharing violation does.
 //
+// Views: walks through the data area read the file through a read-only
+// view of it (foundation/mapped_region.h) instead of copying it, made at
+// the first walk read and covering the file as long as it was then. The
+// views live until Close, so that images borrowed from them stay readable
+// while their buffers still hold them; a file grown past the newest view
+// gets a new one (a few at most, then walks read the usual way). Our own
+// truncations lower the length a view serves; a view that a cut by another
+// program damaged serves nothing more.
+//
 // Ownership: one FileBuf per dictionary object, reused for every re-open;
 // the error field belongs to the owner and outlives the FileBuf.
-// Threads: not synchronised; the data layer serialises reads with its lock.
+// Threads: not synchronised; the data layer serialises reads (MappedSpan
+// included) with its lock. The served length is atomic, for truncations
+// under the writer lock.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+class MappedRegion;
 
 // What a write-ahead journal needs to see before the file changes: the
 // range a write is about to overwrite, or the length a truncation cuts the
@@ -66,6 +82,21 @@ public:
     // Current size of the open file, -1 when unknown.
     int64_t Size() const;
 
+    // The file's bytes [offset, offset + count) in the newest view, with
+    // the view in *view; null when they are to be read instead: no view
+    // (one is made only when `may_map`), the bytes lie past what the view
+    // serves, or views failed or were damaged in this open.
+    const uint8_t* MappedSpan(int64_t offset, uint32_t count, bool may_map, const MappedRegion** view);
+    // Whether the file was cut short under the newest view: a page of it
+    // faulted, or the file is now shorter than what the view serves (a
+    // cut inside a page leaves no fault: the rest of that page reads as
+    // zeros). False without views.
+    bool ViewCut() const;
+    // Changes at every Close: an image borrowed from a view is valid only
+    // while the epoch it was borrowed in lasts. Unique in the process.
+    uint64_t map_epoch() const { return map_epoch_; }
+    static constexpr size_t kMaxViews = 4;
+
     bool IsOpen() const { return handle_ >= 0; }
     bool read_only() const { return read_only_; }
     int handle() const { return handle_; }
@@ -92,6 +123,10 @@ private:
     uint32_t last_count_ = 0;
     int own_error_ = 0;
     int* error_;
+    std::vector<std::unique_ptr<MappedRegion>> views_;  // the newest last
+    std::atomic<int64_t> view_served_{0};  // bytes of the newest view to serve
+    bool views_off_ = false;
+    uint64_t map_epoch_;
 };
 
 // Engine error number of a Windows error code (the table the engine's

@@ -399,7 +399,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             if (c->entryIndex + 1 >= count) {
                 c->entryIndex = count;
                 c->recordOffset = 2;
-                return -2;
+                return data_->EndWalk(b);
             }
             c->entryIndex = std::max(c->entryIndex + 1, 0);
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
@@ -421,7 +421,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
         }
         if (c->prefixMode) {
             if (std::strncmp(reinterpret_cast<const char*>(c->key), c->prefixKey.c_str(), c->prefixLen) != 0)
-                return -2;
+                return data_->EndWalk(b);
             if (!(c->mode & kModeRegExp)) break;
         }
         if (RecordMatches(c, b, c->recordOffset)) break;
@@ -450,7 +450,7 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             if (c->entryIndex - 1 < 0) {
                 c->entryIndex = -1;
                 c->recordOffset = -1;
-                return -2;
+                return data_->EndWalk(b);
             }
             c->entryIndex -= 1;
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
@@ -474,7 +474,7 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
         }
         if (c->prefixMode) {
             int cmp = std::strncmp(reinterpret_cast<const char*>(c->key), c->prefixKey.c_str(), c->prefixLen);
-            if (cmp < 0) return -2;
+            if (cmp < 0) return data_->EndWalk(b);
             if (cmp == 0 && !(c->mode & kModeRegExp)) break;
             if (cmp > 0) {
                 if (c->recordOffset <= 2) return 0;

@@ -9,6 +9,7 @@
 #include "dictionary/file_buf.h"
 #include "dictionary/qarn_index.h"
 #include "foundation/debug_trace.h"
+#include "foundation/mapped_region.h"
 
 namespace {
 
@@ -345,6 +346,9 @@ int HQarnData::Open(DicHeader* header, AreaExpander* expander) {
 
 int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
     if (!b) b = &buffer_;
+    // The bytes of a view image read so far must have been the file's,
+    // whether the walk stays in the block or leaves it.
+    if (b->view() && CheckView(b) < 0) return -1;
     if (b->current_block() == block && b->image()) return 0;
     if (!b->Flush()) return -1;
     if (b == &buffer_) ClearHint();
@@ -419,8 +423,52 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
     return 0;
 }
 
+int HQarnData::CheckView(TDataBuf* b) {
+    if (!file_ || b->view_epoch() != file_->map_epoch()) {
+        b->DropWindow();  // the file was closed since: read the block anew
+        return 0;
+    }
+    if (!b->view()->damaged()) return 0;
+    // The file was cut under the view: its missing pages read as zeros.
+    b->DropWindow();
+    set_error(kDicErrRead);
+    return -1;
+}
+
+int HQarnData::EndWalk(TDataBuf* b) {
+    if (b == &buffer_ || !file_) return -2;
+    std::lock_guard<std::mutex> lock(read_lock_);
+    if (!file_->ViewCut()) return -2;
+    b->DropWindow();
+    set_error(kDicErrRead);
+    return -1;
+}
+
+int HQarnData::ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_map) {
+    const MappedRegion* view = nullptr;
+    const uint8_t* head = file_->MappedSpan(at, 2, may_map, &view);
+    if (!head) return 1;
+    const uint16_t count_word = ReadLE16(head);
+    if (view->damaged()) {
+        set_error(kDicErrRead);
+        return -1;
+    }
+    const uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
+    if (static_cast<uint64_t>(block) + blocks > data_blocks_) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    const uint8_t* image = file_->MappedSpan(at, blocks * block_size_, may_map, &view);
+    if (!image) return 1;
+    b->BorrowView(image, count_word, block, view, file_->map_epoch());
+    return 0;
+}
+
 int HQarnData::ReadThroughWindow(int32_t block, int64_t at, TDataBuf* b) {
     const bool walking = b->NoteRead(block);
+    // A view serves any order of reads: it is made once a walk has begun,
+    // whichever way the blocks lie.
+    if (const int r = ReadThroughView(block, at, b, b->many_reads()); r <= 0) return r;
     const int64_t data_start = static_cast<int64_t>(data_start_);
     const int64_t data_end = static_cast<int64_t>(data_start_ + uint64_t{data_blocks_} * block_size_);
     // Reads a window of the file from `start`; false when it cannot be had.

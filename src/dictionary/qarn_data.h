@@ -206,6 +206,10 @@ public:
     int Open(DicHeader* header, AreaExpander* expander);
     int Open(DicHeader* header) override { return Open(header, nullptr); }
 
+    // A walk through cursor buffer `b` reached its end: -2, or -1 with
+    // error 5 when the file was cut short under the view the walk may have
+    // read from (what it read there past the cut were zeros).
+    int EndWalk(TDataBuf* b);
     // Reads block n into `b` (null: the layer's buffer); 0 or -1.
     int ReadBlock(int32_t block, TDataBuf* b = nullptr, bool force = false);
     // 1 positioned at the first record not below `key`, 0 past the block's
@@ -270,6 +274,14 @@ private:
     // ReadBlock through a cursor buffer's read-ahead window: 0 done, -1
     // failed, 1 when the block is to be read the usual way.
     int ReadThroughWindow(int32_t block, int64_t at, TDataBuf* b);
+    // The same through the file's view (FileBuf::MappedSpan), made when
+    // `may_map`: 0 done (the image borrowed from the view), -1 failed, 1
+    // when the view does not serve the block.
+    int ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_map);
+    // Before a cursor buffer's view image is used again or left: drops it
+    // when the file was closed since it was borrowed (0), and when a cut of
+    // the file damaged the view, then fails with error 5 (-1); else 0.
+    int CheckView(TDataBuf* b);
     // Grows the position's block (image carried over) to `blocks`; 0 in
     // place, -3 moved (the position follows), -1.
     int GrowAt(QarnBlockPos* pos, uint32_t count, uint32_t blocks);

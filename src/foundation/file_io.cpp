@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,6 +100,13 @@ public:
         errno = saved;
         return r;
     }
+    int Map(int fd, int64_t offset, size_t length, const void** out) override {
+        void* p = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, static_cast<off_t>(offset));
+        if (p == MAP_FAILED) return -1;
+        *out = p;
+        return 0;
+    }
+    int Unmap(const void* addr, size_t length) override { return ::munmap(const_cast<void*>(addr), length); }
 
 private:
     static void Fill(const struct stat& st, FileStatInfo* info) {
@@ -219,6 +227,10 @@ int FaultInjectingFileIo::Remove(const std::string& path) {
 int FaultInjectingFileIo::FlushFolderOf(const std::string& path) {
     return ShouldFail(FileOp::Flush) ? -1 : target_.FlushFolderOf(path);
 }
+int FaultInjectingFileIo::Map(int fd, int64_t offset, size_t length, const void** out) {
+    return ShouldFail(FileOp::Map) ? -1 : target_.Map(fd, offset, length, out);
+}
+int FaultInjectingFileIo::Unmap(const void* addr, size_t length) { return target_.Unmap(addr, length); }
 
 namespace {
 

@@ -6,7 +6,9 @@
 // Handles are plain integers (POSIX descriptors for the default
 // implementation), -1 meaning "closed". Every call answers -1 on failure
 // with errno set, as the C library does, so callers map errno to their own
-// error numbers in one place.
+// error numbers in one place. Map makes a read-only view of a file that
+// reflects its later writes; callers that may see the file cut short under
+// a view guard it (foundation/mapped_region.h).
 //
 // Ownership: the process-wide instance is owned by this module; a scoped
 // override (ScopedFileIo) must outlive every call made while it is active.
@@ -34,7 +36,7 @@ enum FileOpenFlags : unsigned {
 enum FileSeekOrigin { kFioSeekSet = 0, kFioSeekCur = 1, kFioSeekEnd = 2 };
 
 // Kinds of operation, for fault injection and accounting.
-enum class FileOp : int { Open, Read, Write, Seek, Flush, Truncate, Rename, Remove, Lock, Close, kCount };
+enum class FileOp : int { Open, Read, Write, Seek, Flush, Truncate, Rename, Remove, Lock, Close, Map, kCount };
 
 struct FileStatInfo {
     int64_t size = 0;
@@ -76,6 +78,11 @@ public:
     virtual int Remove(const std::string& path) = 0;
     // Flushes the folder that holds `path`, so that a rename into it is durable.
     virtual int FlushFolderOf(const std::string& path) = 0;
+    // A read-only shared view of `length` bytes of the file from `offset`
+    // (a multiple of the page size) in *out; 0 or -1. The view stays valid
+    // after the descriptor closes, until Unmap with the same length.
+    virtual int Map(int fd, int64_t offset, size_t length, const void** out) = 0;
+    virtual int Unmap(const void* addr, size_t length) = 0;
 };
 
 // The POSIX implementation (open/read/write/pread/pwrite/fsync/flock...).
@@ -132,6 +139,8 @@ public:
     int Rename(const std::string& from, const std::string& to) override;
     int Remove(const std::string& path) override;
     int FlushFolderOf(const std::string& path) override;
+    int Map(int fd, int64_t offset, size_t length, const void** out) override;
+    int Unmap(const void* addr, size_t length) override;
 
 private:
     // Counts the call and answers true when it must fail (errno is set).

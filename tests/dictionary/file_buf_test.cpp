@@ -7,6 +7,7 @@
 
 #include "dic_test_util.h"
 #include "foundation/file_io.h"
+#include "foundation/mapped_region.h"
 
 namespace {
 
@@ -103,6 +104,49 @@ TEST(FileBuf, FailuresGiveTheirErrorNumbers) {
     EXPECT_EQ(file.Truncate(2), 0);
     EXPECT_EQ(file.Size(), 2);
     EXPECT_GT(file.GetFileTime(), 116444736000000000ULL);  // after 1970 in 100-ns units since 1601
+}
+
+TEST(FileBuf, ViewsServeWhatTheFileHeldAndFollowOurTruncationsAndGrowth) {
+    if (!MappedRegion::Supported()) GTEST_SKIP() << "views are not used in this build";
+    TempFolder dir;
+    FileBuf file;
+    ASSERT_EQ(file.Create(dir.File16("v.dic").c_str()), 0);
+    std::vector<uint8_t> bytes(20000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    ASSERT_EQ(file.WriteAt(0, bytes.data(), 20000), 20000);
+    const MappedRegion* view = nullptr;
+    EXPECT_EQ(file.MappedSpan(100, 10, /*may_map=*/false, &view), nullptr);  // no view yet
+    const uint8_t* p = file.MappedSpan(19990, 10, true, &view);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[9], bytes[19999]);
+    EXPECT_EQ(file.MappedSpan(19990, 11, false, &view), nullptr);  // past the file
+
+    // Our own writes show; a truncation stops serving what it cut.
+    uint8_t x = 0xEE;
+    ASSERT_EQ(file.WriteAt(5000, &x, 1), 1);
+    EXPECT_EQ(file.MappedSpan(5000, 1, false, &view)[0], 0xEE);
+    ASSERT_EQ(file.Truncate(8000), 0);
+    EXPECT_FALSE(file.ViewCut());
+    EXPECT_EQ(file.MappedSpan(8000, 1, false, &view), nullptr);
+    EXPECT_NE(file.MappedSpan(7999, 1, false, &view), nullptr);
+
+    // Growth is served by a new view, a few times at most.
+    for (size_t n = 1; n < FileBuf::kMaxViews; ++n) {
+        const int64_t end = 8000 + 4096 * static_cast<int64_t>(n);
+        ASSERT_EQ(file.Truncate(end), 0);
+        ASSERT_EQ(file.WriteAt(end - 1, &x, 1), 1);
+        p = file.MappedSpan(end - 1, 1, true, &view);
+        ASSERT_NE(p, nullptr) << n;
+        EXPECT_EQ(p[0], 0xEE);
+    }
+    ASSERT_EQ(file.Truncate(40000), 0);
+    EXPECT_EQ(file.MappedSpan(39000, 1, true, &view), nullptr);
+    EXPECT_NE(file.MappedSpan(100, 1, true, &view), nullptr);
+
+    const uint64_t epoch = file.map_epoch();
+    file.Close();
+    EXPECT_NE(file.map_epoch(), epoch);
+    EXPECT_EQ(file.MappedSpan(100, 1, true, &view), nullptr);
 }
 
 }  // namespace

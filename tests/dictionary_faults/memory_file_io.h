@@ -120,6 +120,10 @@ public:
     }
     int Remove(const std::string& path) override { return files_.erase(path) ? 0 : Fail(ENOENT); }
     int FlushFolderOf(const std::string&) override { return 0; }
+    // Vectors move when they grow: memory files give no views, and readers
+    // take the positional reads instead.
+    int Map(int, int64_t, size_t, const void**) override { return Fail(ENODEV); }
+    int Unmap(const void*, size_t) override { return Fail(EINVAL); }
 
 private:
     struct Handle {
