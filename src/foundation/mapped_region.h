@@ -23,8 +23,8 @@
 class MappedRegion {
 public:
     // Views `length` bytes of `fd` from its start; null when the view cannot
-    // be had (an empty length, Map fails, the table is full, the handler
-    // could not be installed, or views are not used in this build).
+    // be had (an empty length, Map fails, the table is full, or the handler
+    // could not be installed).
     static std::unique_ptr<MappedRegion> Map(int fd, size_t length);
     ~MappedRegion();
     MappedRegion(const MappedRegion&) = delete;
@@ -36,8 +36,8 @@ public:
     // page reads as zeros from then on.
     bool damaged() const;
 
-    // Whether this build guards views (false where a sanitizer keeps the
-    // handler from working; Map then always answers null).
+    // Whether the handler is in place (installed at the first call); Map
+    // always answers null without it.
     static bool Supported();
 
 private:
