@@ -118,7 +118,7 @@ std::unique_ptr<MappedRegion> MappedRegion::Map(int fd, size_t length) {
     s.begin.store(begin);
     s.end.store(begin + length);
     s.state.store(Slot::kGuarded);
-    return std::unique_ptr<MappedRegion>(new MappedRegion(static_cast<const uint8_t*>(p), length, slot));
+    return std::unique_ptr<MappedRegion>(new MappedRegion(static_cast<const uint8_t*>(p), length, slot, &s.damaged));
 }
 
 MappedRegion::~MappedRegion() {
@@ -131,5 +131,3 @@ MappedRegion::~MappedRegion() {
     s.end.store(0);
     s.state.store(Slot::kFree);
 }
-
-bool MappedRegion::damaged() const { return g_slots[slot_].damaged.load(std::memory_order_acquire); }

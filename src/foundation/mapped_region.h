@@ -16,6 +16,7 @@
 // answers null (the caller reads the file instead).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -34,16 +35,18 @@ public:
     size_t length() const { return length_; }
     // True once a read touched a page that the file no longer held; the
     // page reads as zeros from then on.
-    bool damaged() const;
+    bool damaged() const { return damaged_->load(std::memory_order_acquire); }
 
     // Whether the handler is in place (installed at the first call); Map
     // always answers null without it.
     static bool Supported();
 
 private:
-    MappedRegion(const uint8_t* data, size_t length, int slot) : data_(data), length_(length), slot_(slot) {}
+    MappedRegion(const uint8_t* data, size_t length, int slot, const std::atomic<bool>* damaged)
+        : data_(data), length_(length), slot_(slot), damaged_(damaged) {}
 
     const uint8_t* data_;
     size_t length_;
     int slot_;
+    const std::atomic<bool>* damaged_;  // the flag of the view's slot in the handler's table
 };
