@@ -155,9 +155,8 @@ bool BocuNeedle::Build(const char16_t* pattern, size_t n, bool no_case) {
     // space would leave it unknown.
     tail_ = exact_ && !no_case && best.first == 1 && best.end == n && pattern[0] != 0x20;
     first_unit_ = pattern[0];
-    first_leaves_ascii_ = Bocu1NextPrev(pattern[0]) == Bocu1NextPrev(u'a');
-    // Every one-byte form of an ASCII unit is coded against the ASCII state.
-    first_byte_ = pattern[0] > 0x20 && pattern[0] < 0x80 ? static_cast<uint8_t>(0x90 + pattern[0] - 0x40) : 0;
+    if (tail_) CollectFirstForms(pattern[0]);
+    CollectPositions();
     // The rarest position first, then the rarest other one.
     int score[kMaxBytes];
     for (int k = 0; k < length_; ++k) {
@@ -167,10 +166,34 @@ bool BocuNeedle::Build(const char16_t* pattern, size_t n, bool no_case) {
     anchor_[0] = 0;
     for (int k = 1; k < length_; ++k)
         if (score[k] < score[anchor_[0]]) anchor_[0] = k;
-    anchor_[1] = anchor_[0] == 0 ? 1 : 0;
+    // A needle of one byte tests it twice.
+    anchor_[1] = length_ == 1 ? 0 : anchor_[0] == 0 ? 1 : 0;
     for (int k = 0; k < length_; ++k)
         if (k != anchor_[0] && score[k] < score[anchor_[1]]) anchor_[1] = k;
     return true;
+}
+
+void BocuNeedle::CollectFirstForms(char16_t u) {
+    std::memset(first_forms_, 0, sizeof first_forms_);
+    auto add = [&](int32_t state) {
+        uint8_t bytes[4];
+        const int width = Bocu1EncodeCodePoint(u, &state, bytes);
+        if (width >= 1 && width <= 4) first_forms_[width - 1][bytes[0] >> 6] |= uint64_t{1} << (bytes[0] & 63);
+    };
+    // The states a character can leave: one for each block of 128 code
+    // points (the ASCII one among them), and those of the three scripts the
+    // encoder gives a state of their own. States no character leaves only
+    // widen the sets.
+    for (uint32_t c = 0; c <= 0x10FFFF; c += 0x80) add(Bocu1NextPrev(c + 0x7F));
+    for (uint32_t c : {0x3040u, 0x4E00u, 0xAC00u}) add(Bocu1NextPrev(c));
+}
+
+void BocuNeedle::CollectPositions() {
+    for (int b = 0; b < 256; ++b) {
+        positions_[b] = 0;
+        for (int k = 0; k < length_; ++k)
+            if (Allowed(k, static_cast<uint8_t>(b))) positions_[b] |= uint32_t{1} << k;
+    }
 }
 
 bool BocuNeedle::Matches(const uint8_t* at) const {
@@ -178,13 +201,6 @@ bool BocuNeedle::Matches(const uint8_t* at) const {
     for (int k = 0; k < length_; ++k)
         if (!((allowed_[k][at[k] >> 6] >> (at[k] & 63)) & 1)) return false;
     return true;
-}
-
-const uint8_t* BocuNeedle::FindOne(const uint8_t* from, const uint8_t* end) const {
-    if (value_count_[0] == 1) return static_cast<const uint8_t*>(std::memchr(from, values_[0][0], end - from));
-    for (const uint8_t* p = from; p < end; ++p)
-        if (Matches(p)) return p;
-    return nullptr;
 }
 
 #if defined(QARN_NEEDLE_AVX2)
@@ -195,13 +211,33 @@ bool HasAvx2() {
 }
 }  // namespace
 
-__attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_t** from, const uint8_t* stop) const {
+__attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_t** from, const uint8_t* stop,
+                                                                   const uint8_t* begin) const {
     const uint8_t* p = *from;
     const int ka = anchor_[0], kb = anchor_[1];
     __m256i va[kMaxVariants], vb[kMaxVariants];
     const int na = value_count_[ka], nb = value_count_[kb];
     for (int v = 0; v < na; ++v) va[v] = _mm256_set1_epi8(static_cast<char>(values_[ka][v]));
     for (int v = 0; v < nb; ++v) vb[v] = _mm256_set1_epi8(static_cast<char>(values_[kb][v]));
+    if (na == 1 && nb == 1) {
+        // One byte at each anchor, the usual case: 64 places a round.
+        for (; stop - p >= 63; p += 64) {
+            const __m256i m0 = _mm256_and_si256(
+                _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + ka)), va[0]),
+                _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kb)), vb[0]));
+            const __m256i m1 = _mm256_and_si256(
+                _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 + ka)), va[0]),
+                _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 + kb)), vb[0]));
+            if (_mm256_testz_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m0, m1))) continue;
+            uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(m0)) |
+                            uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(m1))} << 32;
+            while (mask) {
+                const int bit = __builtin_ctzll(mask);
+                if (Accepts(p + bit, begin)) return p + bit;
+                mask &= mask - 1;
+            }
+        }
+    }
     for (; stop - p >= 31; p += 32) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + ka));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kb));
@@ -212,7 +248,7 @@ __attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_
         unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(ma, mb)));
         while (mask) {
             const int bit = __builtin_ctz(mask);
-            if (Matches(p + bit)) return p + bit;
+            if (Accepts(p + bit, begin)) return p + bit;
             mask &= mask - 1;
         }
     }
@@ -220,18 +256,18 @@ __attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_
     return nullptr;
 }
 #else
-const uint8_t* BocuNeedle::FindWide(const uint8_t**, const uint8_t*) const { return nullptr; }
+const uint8_t* BocuNeedle::FindWide(const uint8_t**, const uint8_t*, const uint8_t*) const { return nullptr; }
 #endif
 
-const uint8_t* BocuNeedle::Find(const uint8_t* from, const uint8_t* end) const {
+const uint8_t* BocuNeedle::Find(const uint8_t* from, const uint8_t* end, const uint8_t* begin) const {
     if (length_ == 0 || !from || end - from < length_) return nullptr;
-    if (length_ == 1) return FindOne(from, end);
+    if (!tail_) begin = nullptr;
     // The last place a match can start.
     const uint8_t* const stop = end - length_;
     const uint8_t* p = from;
 #if defined(QARN_NEEDLE_AVX2)
     if (stop - p >= 31 && HasAvx2())
-        if (const uint8_t* hit = FindWide(&p, stop)) return hit;
+        if (const uint8_t* hit = FindWide(&p, stop, begin)) return hit;
 #endif
 #if defined(__SSE2__)
     // Candidates must show an allowed byte at the two rarest positions:
@@ -252,7 +288,7 @@ const uint8_t* BocuNeedle::Find(const uint8_t* from, const uint8_t* end) const {
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ma, mb)));
         while (mask) {
             const int bit = __builtin_ctz(mask);
-            if (Matches(p + bit)) return p + bit;
+            if (Accepts(p + bit, begin)) return p + bit;
             mask &= mask - 1;
         }
     }
@@ -260,7 +296,7 @@ const uint8_t* BocuNeedle::Find(const uint8_t* from, const uint8_t* end) const {
     const int ka = anchor_[0], kb = anchor_[1];
 #endif
     for (; p <= stop; ++p)
-        if (Allowed(ka, p[ka]) && Allowed(kb, p[kb]) && Matches(p)) return p;
+        if (Allowed(ka, p[ka]) && Allowed(kb, p[kb]) && Accepts(p, begin)) return p;
     return nullptr;
 }
 
@@ -413,7 +449,6 @@ bool BocuNeedle::RequiredClassRun(const char16_t* pattern, std::vector<std::u16s
 bool BocuNeedle::BuildClasses(const std::vector<std::u16string>& sets) {
     length_ = 0;
     tail_ = false;
-    first_byte_ = 0;
     if (sets.size() < 2 || sets.size() - 1 > kMaxBytes) return false;
     for (const std::u16string& set : sets)
         for (char16_t u : set)
@@ -442,6 +477,7 @@ bool BocuNeedle::BuildClasses(const std::vector<std::u16string>& sets) {
     if (anchors == 0) return false;
     length_ = n;
     exact_ = false;
+    CollectPositions();
     anchor_[0] = 0;
     for (int k = 1; k < n; ++k)
         if (score[k] < score[anchor_[0]]) anchor_[0] = k;

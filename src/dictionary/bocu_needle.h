@@ -43,29 +43,43 @@ public:
     // a character boundary with the first unit (and no reset byte between).
     bool covers_tail() const { return tail_; }
     char16_t first_unit() const { return first_unit_; }
-    // For a needle that covers its text's tail with an ASCII first unit:
-    // true when the bytes before `at` (a place in a field that starts at
-    // `begin`) show that the character before it is not the first unit:
-    // the byte right before stands as a character of its own (no lead byte
-    // of a longer form is close enough before it to make it a trail byte)
-    // and is not the one form an ASCII unit takes in one byte.
-    bool RulesOutFirst(const uint8_t* begin, const uint8_t* at) const {
-        if (!first_byte_ || at[-1] == first_byte_ || at[-1] == 0xFF) return false;
-        for (const uint8_t* p = at - 2; p >= begin && p >= at - 4; --p)
-            if ((*p >= 0x21 && *p < 0x50) || (*p >= 0xD0 && *p < 0xFF)) return false;
-        return true;
+    // For a needle that covers its text's tail: false when the bytes before
+    // `at` (a place of the needle at or after `begin`, before which nothing
+    // is looked at) cannot end the first unit in any state. In some state
+    // the unit takes one byte, or a form of two to four bytes whose lead
+    // stands that far before `at`; every state gives one of them. An FF
+    // right before may be a reset byte after the unit, and is let through.
+    bool FirstMayStand(const uint8_t* begin, const uint8_t* at) const {
+        const ptrdiff_t room = at - begin;
+        if (room < 1) return false;
+        if (at[-1] == 0xFF) return true;
+        for (int k = 0; k < 4 && k < room; ++k)
+            if (InSet(first_forms_[k], at[-1 - k])) return true;
+        return false;
     }
-    // The first unit leaves the ASCII state (the one after a reset byte).
-    bool first_leaves_ascii() const { return first_leaves_ascii_; }
+    // Bytes that stand for characters of their own only in the ASCII state
+    // and never follow a lead byte of a longer form there: a stretch of
+    // text without lead bytes decodes one byte per character from the ASCII
+    // state, and keeps that state.
+    static bool IsLeadByte(uint8_t b) { return (b >= 0x21 && b < 0x50) || b >= 0xD0; }
     // A byte that only a control character (which sets the state to the
     // ASCII one) can be: no lead byte is below 21, and trail bytes use only
     // the controls 01-06, 10-19 and 1C-1F. Decoding may start after it in
     // the state a field starts in.
     static bool IsStateReset(uint8_t b) { return (b >= 0x07 && b <= 0x0F) || b == 0x1A || b == 0x1B; }
 
+    // Whether the needle's bytes stand at `at` (with room for them), and,
+    // with `begin`, the first unit may stand before (FirstMayStand).
+    bool Accepts(const uint8_t* at, const uint8_t* begin) const {
+        return Matches(at) && (!begin || !tail_ || FirstMayStand(begin, at));
+    }
+    // Bit k set: the byte may stand at position k of the needle.
+    uint32_t Positions(uint8_t b) const { return positions_[b]; }
     // The first place in [from, end) where the needle's bytes stand, or
-    // null.
-    const uint8_t* Find(const uint8_t* from, const uint8_t* end) const;
+    // null. With `begin` (at most `from`) a needle that covers its text's
+    // tail passes over the places where the first unit cannot stand before
+    // it (FirstMayStand with `begin`).
+    const uint8_t* Find(const uint8_t* from, const uint8_t* end, const uint8_t* begin = nullptr) const;
 
     // The stretch of [begin, end) around [at, at + count) between bytes that
     // can only be control characters: decoding starts there in the state
@@ -92,12 +106,17 @@ public:
                               const uint8_t** out_begin, const uint8_t** out_end);
 
 private:
+    using ByteSet = uint64_t[4];
+    static bool InSet(const ByteSet& set, uint8_t b) { return (set[b >> 6] >> (b & 63)) & 1; }
     bool Matches(const uint8_t* at) const;
-    bool Allowed(int k, uint8_t b) const { return (allowed_[k][b >> 6] >> (b & 63)) & 1; }
-    const uint8_t* FindOne(const uint8_t* from, const uint8_t* end) const;
+    bool Allowed(int k, uint8_t b) const { return InSet(allowed_[k], b); }
+    // Fills first_forms_ for the first unit `u`.
+    void CollectFirstForms(char16_t u);
+    // Fills positions_ from allowed_.
+    void CollectPositions();
     // The 32-place vector scan where the processor has it: a match, or
     // null with *from moved to where the scan stopped.
-    const uint8_t* FindWide(const uint8_t** from, const uint8_t* stop) const;
+    const uint8_t* FindWide(const uint8_t** from, const uint8_t* stop, const uint8_t* begin) const;
 
     int length_ = 0;
     // The two positions the vector scan tests first: those whose bytes are
@@ -107,13 +126,14 @@ private:
     bool exact_ = false;
     bool tail_ = false;
     char16_t first_unit_ = 0;
-    bool first_leaves_ascii_ = false;
-    // The byte of an ASCII first unit after ASCII (0: not ASCII).
-    uint8_t first_byte_ = 0;
     uint8_t exact_bytes_[kMaxBytes] = {};
     // Byte values allowed at each position, as a list (first and last
     // positions, for the vector scan) and as a 256-bit set.
     uint8_t values_[kMaxBytes][kMaxVariants] = {};
     uint8_t value_count_[kMaxBytes] = {};
-    uint64_t allowed_[kMaxBytes][4] = {};
+    ByteSet allowed_[kMaxBytes] = {};
+    // first_forms_[0]: the bytes the first unit takes as a one-byte form;
+    // [k]: the lead bytes of its (k + 1)-byte forms, over every state.
+    ByteSet first_forms_[4] = {};
+    uint32_t positions_[256] = {};
 };

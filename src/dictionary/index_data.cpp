@@ -379,13 +379,21 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
                 c->recordOffset = static_cast<int32_t>(8 + ReadLE32(b->image() + 2));
                 return 0;
             }
-            int32_t next = data_->NextRecord(b, c->recordOffset, c->key);
-            if (next < 0) return -1;
-            if (next == 0) {
-                c->recordOffset = data_->EndOffset(b, c->recordOffset);
-                return 0;
+            if (c->blockScan) {
+                int32_t end_offset = -1;
+                const int32_t next = NextScannedRecord(c, b, c->recordOffset, &end_offset);
+                if (next < 0) return -1;
+                c->recordOffset = next == 0 ? end_offset : next;
+                if (next == 0) return 0;
+            } else {
+                const int32_t next = data_->NextRecord(b, c->recordOffset, c->key);
+                if (next < 0) return -1;
+                if (next == 0) {
+                    c->recordOffset = data_->EndOffset(b, c->recordOffset);
+                    return 0;
+                }
+                c->recordOffset = next;
             }
-            c->recordOffset = next;
         } else {
             // On the end mark or on no record: the next block's first record.
             if (c->entryIndex + 1 >= count) {

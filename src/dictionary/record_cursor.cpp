@@ -21,6 +21,7 @@ constexpr uint32_t kModePrefix = 0x1000;
 constexpr uint32_t kModeRegExp = 0x2000;
 constexpr uint32_t kModeNormalize = 0x10000;
 constexpr uint32_t kSelectorMask = 0x20007FF;
+constexpr uint32_t kModeAllFields = 0x4000000;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -69,6 +70,9 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
     }
     needle.Clear();
     keyNeedle = false;
+    blockScan = false;
+    keyScanBlock = -1;
+    keyScanAt = -1;
     expressionNeedles.clear();
     scanLimit = nullptr;
     codeContext = nullptr;
@@ -130,6 +134,8 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
     if (textLen >= 2 && !regexp && !normalize && finder && (plainTest == kFind || plainTest == kFindNoCase)) {
         needle.Build(text.c_str(), textLen, no_case);
         keyNeedle = needle.usable() && !(context && context->from_key);
+        blockScan = needle.usable() && !(search_mode & kModeAllFields) && !prefixMode && (selector & ~3u) == 0 &&
+                    (selector & 3) != 0 && (keyNeedle || !(selector & 1));
     }
     // A single expression tests every field alike: its required literals
     // tell the fields it cannot match.
@@ -255,13 +261,13 @@ bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_
             scanLimit = limit;
             scanBlock = block;
             scanFrom = bytes;
-            scanHit = needle.Find(bytes, limit);
+            scanHit = needle.Find(bytes, limit, bytes);
         }
         at = scanHit;
         // A first place that does not fit in the field leaves none inside.
         if (!at || at + needle.length() > end) return false;
     } else {
-        at = needle.Find(bytes, end);
+        at = needle.Find(bytes, end, bytes);
         if (!at) return false;
     }
     if (needle.covers_tail()) return TailStands(needle, bytes, at, end);
@@ -286,53 +292,104 @@ bool AllSearchParam::AnyExpressionNeedle(const uint8_t* bytes, const uint8_t* en
 
 bool AllSearchParam::AnyExpressionLiteral(const uint8_t* bytes, const uint8_t* end) {
     for (const BocuNeedle& n : expressionNeedles) {
-        const uint8_t* at = n.Find(bytes, end);
+        const uint8_t* at = n.Find(bytes, end, bytes);
         if (at && (!n.covers_tail() || TailStands(n, bytes, at, end))) return true;
     }
     return false;
 }
 
 bool AllSearchParam::TailStands(const BocuNeedle& n, const uint8_t* bytes, const uint8_t* at, const uint8_t* end) {
-    // Decoding starts where the state is the one a field starts in: the
-    // field's start, after a reset byte, or after an ASCII character other
-    // than a space that an earlier candidate's decoding ended on.
-    const uint8_t* known = bytes;
-    // Decodes [start, to) into the buffer; true when it ends on a character
-    // boundary at `to` (it stops short when `to` stands inside one).
-    int count = 0;
-    auto decodes_to = [&](const uint8_t* start, const uint8_t* to, char16_t* units) {
-        const uint8_t* from = start;
-        Bocu1Decode(&from, to, static_cast<int>(to - start), units, &count, nullptr);
-        return from == to;
-    };
-    for (; at; at = n.Find(at + 1, end)) {
-        // The first unit needs a character before the needle.
-        if (at == bytes || n.RulesOutFirst(bytes, at)) continue;
-        const uint8_t* start = at;
-        while (start > known && !BocuNeedle::IsStateReset(start[-1])) --start;
-        char16_t* units = DecodeBuffer(static_cast<size_t>(at - start));
-        if (!units) return false;
-        // An FF before the needle is a trail byte or a reset byte; a reset
-        // leaves the ASCII state, which is the one the needle's bytes assume
-        // only when the first unit leaves it too.
-        if (at[-1] == 0xFF && decodes_to(start, at - 1, units)) {
-            if (!n.first_leaves_ascii()) continue;
-        } else if (!decodes_to(start, at, units)) {
-            continue;
+    // One walk through the field decodes it up to each place in turn; it
+    // may start afresh after a reset byte, where the state is the one a
+    // field starts in.
+    const uint8_t* pos = bytes;
+    int32_t state = Bocu1NextPrev(0);
+    int32_t last = -1;
+    const int32_t after_first = Bocu1NextPrev(n.first_unit());
+    for (; at; at = n.Find(at + 1, end, bytes)) {
+        if (!n.FirstMayStand(bytes, at)) continue;
+        const uint8_t* reset = at;
+        while (reset > pos && !BocuNeedle::IsStateReset(reset[-1])) --reset;
+        if (reset > pos) {
+            pos = reset;
+            state = Bocu1NextPrev(0);
+            last = reset[-1];
         }
-        if (count == 0) continue;
-        const char16_t last = units[count - 1];
-        if (last == n.first_unit()) return true;
-        if (last < 0x80 && last != 0x20) known = at;
+        const Bocu1Walked walked = Bocu1Walk(&pos, at, end, &state, &last);
+        if (walked == kBocu1Stopped) return false;
+        // The needle's bytes are the rest of the text only in the state the
+        // first unit leaves (a reset byte between them changes it).
+        if (walked == kBocu1AtTarget && last == n.first_unit() && state == after_first) return true;
     }
     return false;
+}
+
+const uint8_t* AllSearchParam::ScanHit(const uint8_t* from, const uint8_t* begin, const uint8_t* limit,
+                                       int32_t block) {
+    const bool known = scanLimit == limit && scanBlock == block && scanFrom && from >= scanFrom &&
+                       (!scanHit || scanHit >= from);
+    if (!known) {
+        scanLimit = limit;
+        scanBlock = block;
+        scanFrom = from;
+        scanHit = needle.Find(from, limit, begin);
+    }
+    return scanHit;
+}
+
+bool AllSearchParam::KeyMayHold(int32_t block, int32_t offset, int32_t next, uint32_t prefix, size_t key_length,
+                                const uint8_t* suffix, const uint8_t* limit) {
+    if (keyScanBlock == block && keyScanAt == offset) return keyPlaceEnd != kNoPlace;  // asked again
+    const uint8_t* const k = key;
+    const uint8_t* const k_end = k + key_length;
+    const auto length = static_cast<uint32_t>(needle.length());
+    const bool follows = keyScanBlock == block && keyScanNext == offset;
+    keyScanBlock = block;
+    keyScanAt = offset;
+    keyScanNext = next;
+    if (follows && keyPlaceEnd <= prefix) return true;  // the shared part holds it
+    keyPlaceEnd = kNoPlace;
+    if (!follows) {
+        if (const uint8_t* at = needle.Find(k, k_end, k)) keyPlaceEnd = static_cast<uint32_t>(at - k) + length;
+        return keyPlaceEnd != kNoPlace;
+    }
+    // Places that start in the shared part (they hold its end's next byte),
+    // and those that start in the suffix's first four bytes (whose first
+    // unit may stand in the shared part), are looked at in the key; the
+    // image shows the rest of the suffix as the key has it.
+    auto place_at = [&](size_t s) {
+        if (s + length > key_length || !(needle.Positions(k[s]) & 1) || !needle.Accepts(k + s, k)) return false;
+        keyPlaceEnd = static_cast<uint32_t>(s) + length;
+        return true;
+    };
+    if (prefix < key_length) {
+        // A place starting j bytes before the shared part's end holds the
+        // next byte at its position j.
+        const uint32_t reach = std::min(prefix, length - 1) + 1;
+        uint32_t across = needle.Positions(k[prefix]) & (reach >= 32 ? ~0u : (1u << reach) - 1);
+        while (across) {
+            const uint32_t j = 31 - static_cast<uint32_t>(__builtin_clz(across));  // the earliest start first
+            if (place_at(prefix - j)) return true;
+            across &= ~(uint32_t{1} << j);
+        }
+        for (size_t s = size_t{prefix} + 1; s < size_t{prefix} + 4; ++s)
+            if (place_at(s)) return true;
+    }
+    const size_t suffix_length = key_length - prefix;
+    if (suffix_length < size_t{4} + length) return false;
+    const uint8_t* at = ScanHit(suffix + 4, suffix, limit, block);
+    if (!at || at + length > suffix + suffix_length) return false;
+    keyPlaceEnd = prefix + static_cast<uint32_t>(at - suffix) + length;
+    return true;
 }
 
 bool AllSearchParam::TestKey(const uint8_t* key_bytes) {
     const size_t n = std::strlen(reinterpret_cast<const char*>(key_bytes));
     if (keyNeedle) {
         const uint8_t* shown = GetDisplayWordA(key_bytes);
-        if (!needle.Find(shown, key_bytes + n)) return false;
+        const uint8_t* at = needle.Find(shown, key_bytes + n, shown);
+        if (!at) return false;
+        if (needle.covers_tail()) return TailStands(needle, shown, at, key_bytes + n);
     } else if (!expressionNeedles.empty() && !(codeContext && codeContext->from_key) &&
                !AnyExpressionNeedle(GetDisplayWordA(key_bytes), key_bytes + n)) {
         return false;

@@ -80,6 +80,22 @@ public:
     // The headword test on full key bytes: the display part (after a TAB)
     // decoded with the key context.
     bool TestKey(const uint8_t* key_bytes);
+    // The first place of the needle at or after `from` in the block image
+    // that ends at `limit` (block number `block`), with `begin` (at most
+    // `from`, in the same record) as the earliest byte the needle's first
+    // unit may stand on; null when there is none. Kept from one call to
+    // the next while the places asked for go forward through the block.
+    const uint8_t* ScanHit(const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block);
+    // For a walk with `blockScan`: whether the needle may stand in the key
+    // of the record at `offset` of `block`, which is `key` (`key_length`
+    // bytes) sharing `prefix` bytes with the record's predecessor and
+    // storing the rest at `suffix` in the image that ends at `limit` (the
+    // caller has checked that the suffix holds the rest of the key). The
+    // key's first place is carried from one record to the next, so that
+    // only the places across the shared part's end and in the suffix are
+    // looked at; `next` is the offset of the record that follows.
+    bool KeyMayHold(int32_t block, int32_t offset, int32_t next, uint32_t prefix, size_t key_length,
+                    const uint8_t* suffix, const uint8_t* limit);
     // True when one of the expression's literals shows in [bytes, end).
     bool AnyExpressionNeedle(const uint8_t* bytes, const uint8_t* end) const;
     // As AnyExpressionNeedle, confirming the literals whose needles cover
@@ -87,7 +103,8 @@ public:
     bool AnyExpressionLiteral(const uint8_t* bytes, const uint8_t* end);
     // For a needle that covers its text's tail: whether the text stands in
     // the field [bytes, end) at `at` (a place of the needle) or a later
-    // place, decoding only the stretches before the places up to them.
+    // place, walking the field's characters once, up to the last place
+    // looked at, without writing them out.
     bool TailStands(const BocuNeedle& n, const uint8_t* bytes, const uint8_t* at, const uint8_t* end);
     // The cursor's buffer for decoded field texts, with room for `units`
     // units and a NUL; grown, never shrunk, while the cursor lives. Null
@@ -147,6 +164,18 @@ public:
     // For a regular expression: the byte forms of its required literals
     // (one of them stands in every field it matches); empty without.
     std::vector<BocuNeedle> expressionNeedles;
+    // The walk's record test looks at the needle's places in each block
+    // image first (ScanHit, KeyMayHold) and tests only the fields where a
+    // place stands: set by Init for plain substring tests of the headword
+    // and the translation, any of which may match.
+    bool blockScan = false;
+    // The key tracked by KeyMayHold: its record, the record after it, and
+    // where the needle's first place in it ends (kNoPlace: none).
+    static constexpr uint32_t kNoPlace = 0xFFFFFFFF;
+    int32_t keyScanBlock = -1;
+    int32_t keyScanAt = -1;
+    int32_t keyScanNext = -1;
+    uint32_t keyPlaceEnd = kNoPlace;
     // The last look through a block image: from `scanFrom` on, the first
     // place of the needle before `scanLimit` is `scanHit` (null: none).
     const uint8_t* scanLimit = nullptr;

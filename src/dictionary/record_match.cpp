@@ -156,6 +156,8 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
     uint8_t attribute;
     const uint8_t* body;
     uint32_t body_length;
+    const uint8_t* suffix = nullptr;  // normal form: the stored part of the key
+    size_t suffix_length = 0;
     const bool long_form = b->IsLongForm();
     if (long_form) {
         BlockRecordWalker w(img, b->ImageBytes());
@@ -167,9 +169,10 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
     } else {
         const uint32_t n = ReadLE16(img + offset);
         if (static_cast<uint64_t>(offset) + 4 + n > b->ImageBytes()) return false;
-        const uint8_t* suffix = img + offset + 4;
+        suffix = img + offset + 4;
         const auto* nul = static_cast<const uint8_t*>(std::memchr(suffix, 0, n));
         if (!nul) return false;
+        suffix_length = static_cast<size_t>(nul - suffix);
         attribute = img[offset + 3];
         body = nul + 1;
         body_length = n - static_cast<uint32_t>(nul - suffix) - 1;
@@ -183,6 +186,21 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
         return level >= c->levelLow && level <= c->levelHigh;
     }
     if (sel == 0x100) return body_length > 0 && body[0] == PlaceholderByte();
+    // With the block scan, a field is tested only where the needle may
+    // stand in it (any field may match: a field left out is a miss).
+    bool key_may = true, body_may = true;
+    if (c->blockScan && !long_form) {
+        const size_t key_length = KeyLen(c->key);
+        const uint32_t prefix = img[offset + 2];
+        const uint8_t* limit = img + b->ImageBytes();
+        if ((sel & 0x1) && prefix + suffix_length == key_length)
+            key_may = c->KeyMayHold(b->current_block(), offset, static_cast<int32_t>(body + body_length - img), prefix,
+                                    key_length, suffix, limit);
+        if (sel & 0x2) {
+            const uint8_t* hit = c->ScanHit(body, img + offset, limit, b->current_block());
+            body_may = hit && hit < body + body_length;
+        }
+    }
     const bool all = (c->mode & kModeAllFields) != 0;
     bool any_tested = false;
     // True when this field's answer decides the record's.
@@ -190,10 +208,10 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
         any_tested = true;
         return hit ? !all : all;
     };
-    if ((sel & 0x1) && decides(c->TestKey(c->key))) return !all;
+    if ((sel & 0x1) && key_may && decides(c->TestKey(c->key))) return !all;
     const uint8_t* body_end = body + body_length;
     const uint8_t* translation_nul = (attribute & kAttrExtended) ? FindNul(body, body_end) : nullptr;
-    if (sel & 0x2) {
+    if ((sel & 0x2) && body_may) {
         // The translation runs to its NUL in an extended body, else to the
         // body's end.
         const uint8_t* end = translation_nul ? translation_nul : body_end;
@@ -216,4 +234,51 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
     // matches.
     if (sel & kUnsearchedFields) return false;
     return all && any_tested;
+}
+
+int32_t IndexData::NextScannedRecord(AllSearchParam* c, TDataBuf* b, int32_t offset, int32_t* end_offset) {
+    uint8_t* const key = c->key;
+    const uint8_t* img = b->image();
+    const uint32_t size = b->ImageBytes();
+    const uint8_t* const limit = img + size;
+    const int32_t block = b->current_block();
+    const uint32_t sel = c->selector;
+    size_t key_length = KeyLen(key);
+    uint32_t at = static_cast<uint32_t>(offset) + 4 + ReadLE16(img + offset);
+    if (at > size) {
+        error_ = kDicErrDamaged;
+        return -1;
+    }
+    for (;;) {
+        if (at + 2 > size) {
+            *end_offset = -1;
+            return 0;
+        }
+        const uint32_t n = ReadLE16(img + at);
+        if (n == 0) {
+            *end_offset = static_cast<int32_t>(at);
+            return 0;
+        }
+        const uint8_t* suffix = img + at + 4;
+        const uint32_t prefix = img[at + 2];
+        const auto* nul = uint64_t{at} + 4 + n <= size && prefix <= key_length
+                              ? static_cast<const uint8_t*>(std::memchr(suffix, 0, n))
+                              : nullptr;
+        if (!nul || prefix + static_cast<size_t>(nul - suffix) > kMaxKeyBytes) {
+            error_ = kDicErrDamaged;
+            return -1;
+        }
+        const size_t suffix_length = static_cast<size_t>(nul - suffix);
+        std::memcpy(key + prefix, suffix, suffix_length + 1);
+        key_length = prefix + suffix_length;
+        const uint32_t next = at + 4 + n;
+        if ((sel & 0x1) && c->KeyMayHold(block, static_cast<int32_t>(at), static_cast<int32_t>(next), prefix,
+                                         key_length, suffix, limit))
+            return static_cast<int32_t>(at);
+        if (sel & 0x2) {
+            const uint8_t* hit = c->ScanHit(nul + 1, img + at, limit, block);
+            if (hit && hit < img + next) return static_cast<int32_t>(at);
+        }
+        at = next;
+    }
 }

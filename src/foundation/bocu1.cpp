@@ -436,6 +436,44 @@ char16_t* Bocu1Decode(const uint8_t** cursor, const uint8_t* end, int max_units,
     return dst;
 }
 
+Bocu1Walked Bocu1Walk(const uint8_t** cursor, const uint8_t* target, const uint8_t* end, int32_t* prev, int32_t* last) {
+    char16_t units[2];
+    DecodeState st{*cursor, units, *prev};
+    int32_t passed = *last;
+    Bocu1Walked result;
+    for (;;) {
+        if (st.in >= target) {
+            result = st.in == target ? kBocu1AtTarget : kBocu1PastTarget;
+            break;
+        }
+        if (st.prev == kAsciiPrev) {
+            // In the ASCII state the bytes 01-20 and the one-byte forms
+            // 50-CF are characters of their own that keep that state.
+            const uint8_t* p = st.in;
+            while (p < target && ((*p - 1u) < 0x20u || (*p - 0x50u) < 0x80u)) ++p;
+            if (p != st.in) {
+                const uint8_t b = p[-1];
+                passed = b <= 0x20 ? b : b - 0x50;
+                st.in = p;
+                continue;
+            }
+        }
+        st.out = units;
+        if (!DecodeStep<true, false, false>(st, end, units + 2, nullptr)) {
+            result = kBocu1Stopped;
+            break;
+        }
+        if (st.out - units == 2)
+            passed = 0x10000 + ((units[0] - 0xD800) << 10) + (units[1] - 0xDC00);
+        else if (st.out != units)
+            passed = units[0];
+    }
+    *cursor = st.in;
+    *prev = st.prev;
+    *last = passed;
+    return result;
+}
+
 int32_t Bocu1NextPrev(uint32_t c) {
     if (c < 0x20) return kAsciiPrev;
     return NextPrev(static_cast<int32_t>(c));

@@ -36,6 +36,17 @@ char16_t* Bocu1Decode(const uint8_t** cursor, const uint8_t* end, int max_units,
 // The state after code point c: the `prev` that the next code point is coded
 // against. Spaces leave the state alone and are not covered here.
 int32_t Bocu1NextPrev(uint32_t c);
+// Decodes BOCU-1 bytes from *cursor on towards `target` without writing
+// the text, as Bocu1Decode would decode them from the state *prev: the
+// characters are taken from bytes before `end`, and the walk stops at the
+// first character that ends at or after `target`. *prev and *last (the
+// last code point passed; a reset byte passes none) are carried in and
+// out. Answers kBocu1AtTarget when a character ends exactly at `target`,
+// kBocu1PastTarget when one runs past it, and kBocu1Stopped at a 00 or a
+// sequence that does not decode before `target` (*cursor is left where
+// Bocu1Decode leaves it).
+enum Bocu1Walked { kBocu1AtTarget, kBocu1PastTarget, kBocu1Stopped };
+Bocu1Walked Bocu1Walk(const uint8_t** cursor, const uint8_t* target, const uint8_t* end, int32_t* prev, int32_t* last);
 // Writes the bytes of one code point (1 to 4; up to 0x20 the byte itself)
 // coded against *prev and moves *prev on as the encoder does; answers the
 // byte count, 0 for a code point above U+10FFFF.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,52 @@ TEST_F(SearchWalk, FieldSearchesAgreeWithTheModel) {
         {u"red", 0x4000023}, {u"a", 0x40000A3}, {u"gr", 0x40000A2}, {u"p", 0xA0},
     };
     for (const auto& c : cases) EXPECT_EQ(Walk(c.text, c.mode), Model(c.text, c.mode)) << std::hex << c.mode;
+}
+
+TEST_F(SearchWalk, TextsAcrossTheSharedPartOfKeysAreFound) {
+    // Many headwords sharing long beginnings (keys store only what differs
+    // from the key before), so that search texts stand across the end of
+    // the shared part, in it, or in the first bytes after it; in mixed
+    // scripts, with translations that hold the texts too.
+    const std::u16string alphabet = u"aeinrst ßäöü日本ねこ";
+    std::mt19937 rng(77);
+    auto random_text = [&](size_t n) {
+        std::u16string t;
+        for (size_t i = 0; i < n; ++i) t += alphabet[rng() % alphabet.size()];
+        return t;
+    };
+    std::set<std::u16string> words;
+    const std::u16string stems[] = {u"ratten", u"rattenfänger", u"本日ねこ", u"sternstein"};
+    while (words.size() < 600) {
+        std::u16string w = stems[rng() % 4] + random_text(1 + rng() % 5);
+        if (w.back() != u' ') words.insert(w);
+    }
+    records.clear();
+    ASSERT_EQ(s.Close(), 0);
+    ASSERT_EQ(s.Create(tmp.File16("shared.dic")), 0);
+    for (const std::u16string& w : words) {
+        Record r{w, random_text(5 + rng() % 30), 0};
+        kstr k(r.word.c_str(), s.dic.code_context());
+        Japa entry;
+        entry.translation = r.translation.c_str();
+        const uint8_t* key = k.GetKey();
+        ASSERT_GE(s.dic.Search(key), 0);
+        ASSERT_EQ(s.dic.InsertRecord(key, k.KeyLength(), &entry), 0);
+        records.push_back(r);
+    }
+    int hits = 0;
+    for (int round = 0; round < 60; ++round) {
+        const std::u16string& from = records[rng() % records.size()].word;
+        const size_t at = rng() % from.size();
+        const std::u16string text = from.substr(at, 2 + rng() % 4);
+        if (text.size() < 2) continue;
+        for (uint32_t mode : {0x1u, 0x2u, 0x3u}) {
+            const std::vector<std::u16string> model = Model(text, mode);
+            ASSERT_EQ(Walk(text.c_str(), mode), model) << U16ToUtf8(text) << " mode " << mode;
+            hits += static_cast<int>(model.size());
+        }
+    }
+    EXPECT_GT(hits, 1000);
 }
 
 TEST_F(SearchWalk, AllFieldsRequiresEveryField) {

@@ -306,3 +306,65 @@ TEST(Bocu1, DeviatesFromIcuOnlyWhereIntended) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bocu1, WalkStandsWhereDecodingDoes) {
+    // Random texts of mixed scripts (pairs, controls, spaces, reset bytes put
+    // in by hand): walking to every byte stops on exactly the character
+    // boundaries decoding passes, with the code point before and the state
+    // the encoder had there; a 00 stops the walk.
+    const std::u16string alphabet = u"abz AZ09,\n\tßäé€Жжあねカ日本한\U0001F600";
+    std::mt19937 rng(5);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> bytes;
+        std::vector<size_t> bounds{0};
+        std::vector<int32_t> points{-1}, states{0x40};
+        int32_t state = 0x40;
+        const int n = 1 + static_cast<int>(rng() % 40);
+        for (int i = 0; i < n; ++i) {
+            if (rng() % 12 == 0) {
+                bytes.push_back(0xFF);  // a reset byte: no character
+                state = 0x40;
+                bounds.push_back(bytes.size());
+                points.push_back(points.back());
+                states.push_back(state);
+                continue;
+            }
+            size_t k = rng() % alphabet.size();
+            uint32_t c = alphabet[k];
+            if (c >= 0xD800 && c < 0xDC00) c = 0x1F600;
+            else if (c >= 0xDC00 && c < 0xE000) c = u'q';
+            uint8_t out[4];
+            const int w = Bocu1EncodeCodePoint(c, &state, out);
+            bytes.insert(bytes.end(), out, out + w);
+            bounds.push_back(bytes.size());
+            points.push_back(static_cast<int32_t>(c));
+            states.push_back(state);
+        }
+        const uint8_t* begin = bytes.data();
+        const uint8_t* end = begin + bytes.size();
+        size_t next = 1;
+        for (size_t t = 1; t <= bytes.size(); ++t) {
+            const uint8_t* cursor = begin;
+            int32_t prev = 0x40, last = -1;
+            const Bocu1Walked walked = Bocu1Walk(&cursor, begin + t, end, &prev, &last);
+            while (next < bounds.size() && bounds[next] < t) ++next;
+            if (bounds[next] == t) {
+                ASSERT_EQ(walked, kBocu1AtTarget) << "round " << round << " at " << t;
+                EXPECT_EQ(last, points[next]);
+                EXPECT_EQ(prev, states[next]);
+            } else {
+                ASSERT_EQ(walked, kBocu1PastTarget) << "round " << round << " at " << t;
+            }
+        }
+    }
+    const uint8_t stopped[] = {0x91, 0x00, 0x92};
+    const uint8_t* cursor = stopped;
+    int32_t prev = 0x40, last = -1;
+    EXPECT_EQ(Bocu1Walk(&cursor, stopped + 3, stopped + 3, &prev, &last), kBocu1Stopped);
+    EXPECT_EQ(cursor, stopped + 2);  // after the 00, as decoding leaves it
+    EXPECT_EQ(last, u'A');
+}
+
+}  // namespace
