@@ -157,6 +157,9 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
         BocuNeedle n;
         if (n.BuildClasses(literals)) expressionNeedles.push_back(n);
     }
+    if (!expressionNeedles.empty())
+        blockScan = !(search_mode & kModeAllFields) && !prefixMode && (selector & ~3u) == 0 && (selector & 3) != 0 &&
+                    (!(selector & 1) || !(context && context->from_key));
     return true;
 }
 
@@ -255,15 +258,7 @@ bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_
     if (limit && limit >= end) {
         // The first place at or after the field's start, from the last look
         // when it covers that start.
-        const bool known = scanLimit == limit && scanBlock == block && scanFrom && bytes >= scanFrom &&
-                           (!scanHit || scanHit >= bytes);
-        if (!known) {
-            scanLimit = limit;
-            scanBlock = block;
-            scanFrom = bytes;
-            scanHit = needle.Find(bytes, limit, bytes);
-        }
-        at = scanHit;
+        at = ScanHitOf(0, bytes, bytes, limit, block);
         // A first place that does not fit in the field leaves none inside.
         if (!at || at + needle.length() > end) return false;
     } else {
@@ -324,63 +319,81 @@ bool AllSearchParam::TailStands(const BocuNeedle& n, const uint8_t* bytes, const
     return false;
 }
 
-const uint8_t* AllSearchParam::ScanHit(const uint8_t* from, const uint8_t* begin, const uint8_t* limit,
-                                       int32_t block) {
-    const bool known = scanLimit == limit && scanBlock == block && scanFrom && from >= scanFrom &&
-                       (!scanHit || scanHit >= from);
-    if (!known) {
+const uint8_t* AllSearchParam::ScanHitOf(size_t k, const uint8_t* from, const uint8_t* begin, const uint8_t* limit,
+                                         int32_t block) {
+    if (scanLimit != limit || scanBlock != block || scans.size() != ScanNeedles()) {
+        scans.assign(ScanNeedles(), NeedleScan());
         scanLimit = limit;
         scanBlock = block;
-        scanFrom = from;
-        scanHit = needle.Find(from, limit, begin);
     }
-    return scanHit;
+    NeedleScan& scan = scans[k];
+    if (!scan.from || from < scan.from || (scan.hit && scan.hit < from)) {
+        scan.from = from;
+        scan.hit = ScanNeedle(k).Find(from, limit, begin);
+    }
+    return scan.hit;
+}
+
+const uint8_t* AllSearchParam::ScanHit(const uint8_t* from, const uint8_t* begin, const uint8_t* limit,
+                                       int32_t block) {
+    const uint8_t* first = nullptr;
+    for (size_t k = 0; k < ScanNeedles(); ++k) {
+        const uint8_t* hit = ScanHitOf(k, from, begin, limit, block);
+        if (hit && (!first || hit < first)) first = hit;
+    }
+    return first;
 }
 
 bool AllSearchParam::KeyMayHold(int32_t block, int32_t offset, int32_t next, uint32_t prefix, size_t key_length,
                                 const uint8_t* suffix, const uint8_t* limit) {
     if (keyScanBlock == block && keyScanAt == offset) return keyPlaceEnd != kNoPlace;  // asked again
     const uint8_t* const k = key;
-    const uint8_t* const k_end = k + key_length;
-    const auto length = static_cast<uint32_t>(needle.length());
     const bool follows = keyScanBlock == block && keyScanNext == offset;
     keyScanBlock = block;
     keyScanAt = offset;
     keyScanNext = next;
     if (follows && keyPlaceEnd <= prefix) return true;  // the shared part holds it
-    keyPlaceEnd = kNoPlace;
-    if (!follows) {
-        if (const uint8_t* at = needle.Find(k, k_end, k)) keyPlaceEnd = static_cast<uint32_t>(at - k) + length;
-        return keyPlaceEnd != kNoPlace;
-    }
-    // Places that start in the shared part (they hold its end's next byte),
-    // and those that start in the suffix's first four bytes (whose first
-    // unit may stand in the shared part), are looked at in the key; the
-    // image shows the rest of the suffix as the key has it.
-    auto place_at = [&](size_t s) {
-        if (s + length > key_length || !(needle.Positions(k[s]) & 1) || !needle.Accepts(k + s, k)) return false;
-        keyPlaceEnd = static_cast<uint32_t>(s) + length;
-        return true;
-    };
-    if (prefix < key_length) {
-        // A place starting j bytes before the shared part's end holds the
-        // next byte at its position j.
-        const uint32_t reach = std::min(prefix, length - 1) + 1;
-        uint32_t across = needle.Positions(k[prefix]) & (reach >= 32 ? ~0u : (1u << reach) - 1);
-        while (across) {
-            const uint32_t j = 31 - static_cast<uint32_t>(__builtin_clz(across));  // the earliest start first
-            if (place_at(prefix - j)) return true;
-            across &= ~(uint32_t{1} << j);
+    // No place ends in the shared part now: each needle's first place
+    // starts in it and runs past its end, or lies in the suffix.
+    uint32_t first_end = kNoPlace;
+    for (size_t i = 0; i < ScanNeedles(); ++i) {
+        const BocuNeedle& n = ScanNeedle(i);
+        const auto length = static_cast<uint32_t>(n.length());
+        if (!follows) {
+            if (const uint8_t* at = n.Find(k, k + key_length, k))
+                first_end = std::min(first_end, static_cast<uint32_t>(at - k) + length);
+            continue;
         }
-        for (size_t s = size_t{prefix} + 1; s < size_t{prefix} + 4; ++s)
-            if (place_at(s)) return true;
+        // Places that start in the shared part (they hold its end's next
+        // byte), and those that start in the suffix's first four bytes
+        // (whose first unit may stand in the shared part), are looked at in
+        // the key; the image shows the rest of the suffix as the key has it.
+        auto place_at = [&](size_t s) {
+            if (s + length > key_length || !(n.Positions(k[s]) & 1) || !n.Accepts(k + s, k)) return false;
+            first_end = std::min(first_end, static_cast<uint32_t>(s) + length);
+            return true;
+        };
+        bool found = false;
+        if (prefix < key_length) {
+            // A place starting j bytes before the shared part's end holds
+            // the next byte at its position j.
+            const uint32_t reach = std::min(prefix, length - 1) + 1;
+            uint32_t across = n.Positions(k[prefix]) & (reach >= 32 ? ~0u : (1u << reach) - 1);
+            while (across && !found) {
+                const uint32_t j = 31 - static_cast<uint32_t>(__builtin_clz(across));  // the earliest start first
+                found = place_at(prefix - j);
+                across &= ~(uint32_t{1} << j);
+            }
+            for (size_t s = size_t{prefix} + 1; !found && s < size_t{prefix} + 4; ++s) found = place_at(s);
+        }
+        const size_t suffix_length = key_length - prefix;
+        if (found || suffix_length < size_t{4} + length) continue;
+        const uint8_t* at = ScanHitOf(i, suffix + 4, suffix, limit, block);
+        if (at && at + length <= suffix + suffix_length)
+            first_end = std::min(first_end, prefix + static_cast<uint32_t>(at - suffix) + length);
     }
-    const size_t suffix_length = key_length - prefix;
-    if (suffix_length < size_t{4} + length) return false;
-    const uint8_t* at = ScanHit(suffix + 4, suffix, limit, block);
-    if (!at || at + length > suffix + suffix_length) return false;
-    keyPlaceEnd = prefix + static_cast<uint32_t>(at - suffix) + length;
-    return true;
+    keyPlaceEnd = first_end;
+    return keyPlaceEnd != kNoPlace;
 }
 
 bool AllSearchParam::TestKey(const uint8_t* key_bytes) {

@@ -80,11 +80,17 @@ public:
     // The headword test on full key bytes: the display part (after a TAB)
     // decoded with the key context.
     bool TestKey(const uint8_t* key_bytes);
-    // The first place of the needle at or after `from` in the block image
-    // that ends at `limit` (block number `block`), with `begin` (at most
-    // `from`, in the same record) as the earliest byte the needle's first
-    // unit may stand on; null when there is none. Kept from one call to
-    // the next while the places asked for go forward through the block.
+    // The needles the block scan looks for: the search text's, or the
+    // required literals of a regular expression.
+    size_t ScanNeedles() const { return expressionNeedles.empty() ? 1 : expressionNeedles.size(); }
+    const BocuNeedle& ScanNeedle(size_t k) const { return expressionNeedles.empty() ? needle : expressionNeedles[k]; }
+    // The first place of scan needle `k` at or after `from` in the block
+    // image that ends at `limit` (block number `block`), with `begin` (at
+    // most `from`, in the same record) as the earliest byte the needle's
+    // first unit may stand on; null when there is none. Kept from one call
+    // to the next while the places asked for go forward through the block.
+    const uint8_t* ScanHitOf(size_t k, const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block);
+    // The first place of any scan needle at or after `from`, as ScanHitOf.
     const uint8_t* ScanHit(const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block);
     // For a walk with `blockScan`: whether the needle may stand in the key
     // of the record at `offset` of `block`, which is `key` (`key_length`
@@ -164,10 +170,11 @@ public:
     // For a regular expression: the byte forms of its required literals
     // (one of them stands in every field it matches); empty without.
     std::vector<BocuNeedle> expressionNeedles;
-    // The walk's record test looks at the needle's places in each block
+    // The walk's record test looks at the needles' places in each block
     // image first (ScanHit, KeyMayHold) and tests only the fields where a
-    // place stands: set by Init for plain substring tests of the headword
-    // and the translation, any of which may match.
+    // place stands: set by Init for plain substring tests and expressions
+    // with required literals over the headword and the translation, any of
+    // which may match.
     bool blockScan = false;
     // The key tracked by KeyMayHold: its record, the record after it, and
     // where the needle's first place in it ends (kNoPlace: none).
@@ -176,12 +183,15 @@ public:
     int32_t keyScanAt = -1;
     int32_t keyScanNext = -1;
     uint32_t keyPlaceEnd = kNoPlace;
-    // The last look through a block image: from `scanFrom` on, the first
-    // place of the needle before `scanLimit` is `scanHit` (null: none).
+    // The last looks through a block image, for each scan needle: from
+    // `from` on, its first place before `scanLimit` is `hit` (null: none).
+    struct NeedleScan {
+        const uint8_t* from = nullptr;
+        const uint8_t* hit = nullptr;
+    };
+    std::vector<NeedleScan> scans;
     const uint8_t* scanLimit = nullptr;
     int32_t scanBlock = -1;
-    const uint8_t* scanFrom = nullptr;
-    const uint8_t* scanHit = nullptr;
     std::unique_ptr<char16_t[]> decodeBuf;
     size_t decodeCapacity = 0;
     int32_t entryIndex = -1;
