@@ -162,8 +162,9 @@ const uint8_t* FileBuf::MappedSpan(int64_t offset, uint32_t count, bool may_map,
 }
 
 bool FileBuf::ViewCut() const {
+    // A fault is seen by the reader at once (MappedRegion::damaged); a cut
+    // inside a page leaves none, only the shorter file.
     if (views_.empty()) return false;
-    if (views_.back()->damaged()) return true;
     const int64_t size = Size();
     return size >= 0 && size < view_served_.load(std::memory_order_acquire);
 }

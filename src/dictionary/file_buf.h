@@ -87,10 +87,9 @@ public:
     // (one is made only when `may_map`), the bytes lie past what the view
     // serves, or views failed or were damaged in this open.
     const uint8_t* MappedSpan(int64_t offset, uint32_t count, bool may_map, const MappedRegion** view);
-    // Whether the file was cut short under the newest view: a page of it
-    // faulted, or the file is now shorter than what the view serves (a
-    // cut inside a page leaves no fault: the rest of that page reads as
-    // zeros). False without views.
+    // Whether the file is now shorter than what the newest view serves: it
+    // was cut under the view (a cut inside a page leaves no fault, the
+    // rest of that page reads as zeros). False without views.
     bool ViewCut() const;
     // Changes at every Close: an image borrowed from a view is valid only
     // while the epoch it was borrowed in lasts. Unique in the process.

@@ -348,7 +348,9 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
     if (!b) b = &buffer_;
     // The bytes of a view image read so far must have been the file's,
     // whether the walk stays in the block or leaves it.
-    if (b->view() && CheckView(b) < 0) return -1;
+    if (const MappedRegion* v = b->view();
+        v && (b->view_epoch() != file_->map_epoch() || v->damaged()) && CheckView(b) < 0)
+        return -1;
     if (b->current_block() == block && b->image()) return 0;
     if (!b->Flush()) return -1;
     if (b == &buffer_) ClearHint();
@@ -424,7 +426,7 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
 }
 
 int HQarnData::CheckView(TDataBuf* b) {
-    if (!file_ || b->view_epoch() != file_->map_epoch()) {
+    if (b->view_epoch() != file_->map_epoch()) {
         b->DropWindow();  // the file was closed since: read the block anew
         return 0;
     }

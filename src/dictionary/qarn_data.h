@@ -278,9 +278,10 @@ private:
     // `may_map`: 0 done (the image borrowed from the view), -1 failed, 1
     // when the view does not serve the block.
     int ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_map);
-    // Before a cursor buffer's view image is used again or left: drops it
-    // when the file was closed since it was borrowed (0), and when a cut of
-    // the file damaged the view, then fails with error 5 (-1); else 0.
+    // A cursor buffer's view image, before it is used again or left, when
+    // the file was closed since it was borrowed or a cut damaged the view:
+    // drops it, and answers 0 for the closed file (the block is read anew)
+    // or -1 with error 5 for the damage.
     int CheckView(TDataBuf* b);
     // Grows the position's block (image carried over) to `blocks`; 0 in
     // place, -3 moved (the position follows), -1.

@@ -78,17 +78,6 @@ void OnBusError(int sig, siginfo_t* info, void* context) {
     if (!handled) Chain(sig, info, context);
 }
 
-#if defined(__SANITIZE_THREAD__)
-#define QARN_VIEWS_UNGUARDED 0
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QARN_VIEWS_UNGUARDED 0
-#endif
-#endif
-#ifndef QARN_VIEWS_UNGUARDED
-#define QARN_VIEWS_UNGUARDED 0
-#endif
-
 bool InstallHandler() {
     const long page = sysconf(_SC_PAGESIZE);
     if (page > 0) g_page = static_cast<uintptr_t>(page);
@@ -108,7 +97,7 @@ bool Guarded() {
 
 }  // namespace
 
-bool MappedRegion::Supported() { return !QARN_VIEWS_UNGUARDED && Guarded(); }
+bool MappedRegion::Supported() { return Guarded(); }
 
 std::unique_ptr<MappedRegion> MappedRegion::Map(int fd, size_t length) {
     if (length == 0 || !Supported()) return nullptr;
@@ -129,7 +118,7 @@ std::unique_ptr<MappedRegion> MappedRegion::Map(int fd, size_t length) {
     s.begin.store(begin);
     s.end.store(begin + length);
     s.state.store(Slot::kGuarded);
-    return std::unique_ptr<MappedRegion>(new MappedRegion(static_cast<const uint8_t*>(p), length, slot));
+    return std::unique_ptr<MappedRegion>(new MappedRegion(static_cast<const uint8_t*>(p), length, slot, &s.damaged));
 }
 
 MappedRegion::~MappedRegion() {
@@ -142,5 +131,3 @@ MappedRegion::~MappedRegion() {
     s.end.store(0);
     s.state.store(Slot::kFree);
 }
-
-bool MappedRegion::damaged() const { return g_slots[slot_].damaged.load(std::memory_order_acquire); }

@@ -16,6 +16,7 @@
 // answers null (the caller reads the file instead).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,8 +24,8 @@
 class MappedRegion {
 public:
     // Views `length` bytes of `fd` from its start; null when the view cannot
-    // be had (an empty length, Map fails, the table is full, the handler
-    // could not be installed, or views are not used in this build).
+    // be had (an empty length, Map fails, the table is full, or the handler
+    // could not be installed).
     static std::unique_ptr<MappedRegion> Map(int fd, size_t length);
     ~MappedRegion();
     MappedRegion(const MappedRegion&) = delete;
@@ -34,16 +35,18 @@ public:
     size_t length() const { return length_; }
     // True once a read touched a page that the file no longer held; the
     // page reads as zeros from then on.
-    bool damaged() const;
+    bool damaged() const { return damaged_->load(std::memory_order_acquire); }
 
-    // Whether this build guards views (false where a sanitizer keeps the
-    // handler from working; Map then always answers null).
+    // Whether the handler is in place (installed at the first call); Map
+    // always answers null without it.
     static bool Supported();
 
 private:
-    MappedRegion(const uint8_t* data, size_t length, int slot) : data_(data), length_(length), slot_(slot) {}
+    MappedRegion(const uint8_t* data, size_t length, int slot, const std::atomic<bool>* damaged)
+        : data_(data), length_(length), slot_(slot), damaged_(damaged) {}
 
     const uint8_t* data_;
     size_t length_;
     int slot_;
+    const std::atomic<bool>* damaged_;  // the flag of the view's slot in the handler's table
 };

@@ -107,7 +107,7 @@ TEST(FileBuf, FailuresGiveTheirErrorNumbers) {
 }
 
 TEST(FileBuf, ViewsServeWhatTheFileHeldAndFollowOurTruncationsAndGrowth) {
-    if (!MappedRegion::Supported()) GTEST_SKIP() << "views are not used in this build";
+    ASSERT_TRUE(MappedRegion::Supported());
     TempFolder dir;
     FileBuf file;
     ASSERT_EQ(file.Create(dir.File16("v.dic").c_str()), 0);

@@ -14,6 +14,7 @@
 
 #include "dic_session.h"
 #include "dic_test_util.h"
+#include "dictionary/all_search_thread.h"
 #include "dictionary/qarn_data.h"
 #include "dictionary/record_cursor.h"
 #include "foundation/file_io.h"
@@ -32,7 +33,7 @@ struct WalkResult {
 class MappedWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!MappedRegion::Supported()) GTEST_SKIP() << "views are not used in this build";
+        ASSERT_TRUE(MappedRegion::Supported());
         path_ = tmp_.File16("m.dic");
         ASSERT_EQ(s_.Create(path_), 0);
         for (int i = 0; i < kRecords; ++i) {
@@ -49,13 +50,18 @@ protected:
         ASSERT_EQ(s_.Open(path_, /*read_only=*/true), 0);
     }
 
-    // Steps forward (or backward) until the end, an error or `stop_after` hits.
-    WalkResult Walk(AllSearchParam& cursor, bool forward = true, size_t stop_after = SIZE_MAX) {
+    // Steps forward (or backward) until the end, an error or `stop_after`
+    // hits; `threaded` through the cursor's worker thread.
+    WalkResult Walk(AllSearchParam& cursor, bool forward = true, size_t stop_after = SIZE_MAX, bool threaded = false) {
         WalkResult w;
         __tnstrbufA key;
         for (;;) {
-            const int r = forward ? s_.dic.NextRecord(&key, nullptr, &cursor) : s_.dic.PrevRecord(&key, nullptr, &cursor);
-            if (r == 1) {
+            const int r = threaded  ? s_.dic.ThreadedStep(&key, nullptr, &cursor, forward)
+                          : forward ? s_.dic.NextRecord(&key, nullptr, &cursor)
+                                    : s_.dic.PrevRecord(&key, nullptr, &cursor);
+            if (threaded && r < -2) {
+                cursor.worker->WaitReady(1000);
+            } else if (r == 1) {
                 w.hits.emplace_back(key.c_str());
                 if (w.hits.size() == stop_after) return w;
             } else if (r == -1 || r == -2) {
@@ -103,9 +109,15 @@ TEST_F(MappedWalkTest, WalksGiveTheSameHitsWithTheViewAndWithoutIt) {
     }
 }
 
+enum class Cut { kInsideBlock, kBeforeBlock, kLastPage };
+
 struct CutCase {
     const char* name;
-    bool inside_block;  // else the file ends right before a data block
+    // Inside a data block the walk reaches later, right before it, or in
+    // the file's last page (the bytes cut there read as zeros without a
+    // fault: the walk's end finds the short file).
+    Cut where;
+    bool threaded;  // the walk goes on in the cursor's worker thread
 };
 
 class MappedWalkCut : public MappedWalkTest, public ::testing::WithParamInterface<CutCase> {};
@@ -123,17 +135,20 @@ TEST_P(MappedWalkCut, ACutUnderTheViewEndsTheWalkWithError5) {
     const int entry = s_.dic.index()->Count() * 3 / 4;
     const auto block = static_cast<int64_t>(s_.dic.index()->Block(entry));
     int64_t cut = static_cast<int64_t>(data->data_start()) + block * data->block_size();
-    if (GetParam().inside_block) cut += 100;
+    if (GetParam().where == Cut::kInsideBlock) cut += 100;
+    if (GetParam().where == Cut::kLastPage) cut = s_.file.Size() - 100;
     const std::string path(path_.begin(), path_.end());
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, cut), 0);
     ::close(fd);
 
-    WalkResult rest = Walk(cursor);
+    WalkResult rest = Walk(cursor, true, SIZE_MAX, GetParam().threaded);
     EXPECT_EQ(rest.answer, -1);
     EXPECT_EQ(rest.error, kDicErrRead);
-    EXPECT_LT(first.hits.size() + rest.hits.size(), expected_.size());
+    if (GetParam().where != Cut::kLastPage) {
+        EXPECT_LT(first.hits.size() + rest.hits.size(), expected_.size());
+    }
     // A new walk reads the usual way and meets the short file.
     ASSERT_TRUE(s_.dic.StartSearch(u"seven", 2, nullptr, &cursor));
     WalkResult again = Walk(cursor);
@@ -143,7 +158,10 @@ TEST_P(MappedWalkCut, ACutUnderTheViewEndsTheWalkWithError5) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, MappedWalkCut,
-                         ::testing::Values(CutCase{"InsideABlock", true}, CutCase{"BeforeABlock", false}),
+                         ::testing::Values(CutCase{"InsideABlock", Cut::kInsideBlock, false},
+                                           CutCase{"BeforeABlock", Cut::kBeforeBlock, false},
+                                           CutCase{"InTheLastPage", Cut::kLastPage, false},
+                                           CutCase{"InsideABlockInTheWorker", Cut::kInsideBlock, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 class MappedRegionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!MappedRegion::Supported()) GTEST_SKIP() << "views are not used in this build";
+        ASSERT_TRUE(MappedRegion::Supported());
         page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
         char name[] = "/tmp/qarn-view-XXXXXX";
         fd_ = mkstemp(name);
