@@ -19,9 +19,15 @@ void AllSearchThread::Join() {
 }
 
 bool AllSearchThread::Start(bool forward, bool entries) {
-    forward_.store(forward);
+    const bool turned = forward_.exchange(forward) != forward;
     if (thread_.joinable()) {
         if (!stop_.load() && !finished_.load()) return true;
+        if (!stop_.load() && !turned) {
+            // A walk that came to its end keeps its answer (and the hits
+            // before it) for Fetch, which joins the thread then.
+            std::lock_guard<std::mutex> hold(mutex_);
+            if (final_ == -1 || final_ == -2) return true;
+        }
         Join();  // a worker that ended or was asked to end is not reused
     }
     if (queue_.empty()) {
@@ -60,6 +66,7 @@ void AllSearchThread::Run() {
         starting_ = false;
     }
     int answer = 0;
+    bool ended = false;  // the walk gave its last answer (-1 or -2)
     for (;;) {
         Hit* slot;
         bool entries;
@@ -98,6 +105,7 @@ void AllSearchThread::Run() {
                 ++count_;
             } else {
                 final_ = answer;
+                ended = true;
                 running_ = false;
             }
             ready_ = true;
@@ -108,7 +116,9 @@ void AllSearchThread::Run() {
     {
         std::lock_guard<std::mutex> hold(mutex_);
         running_ = false;
-        if (final_ == kBeforeStart) final_ = 0;  // stopped: a new start goes on
+        // Stopped: a new start goes on. (The end's -2 is also the answer
+        // before the first start, so the walk's end is told by `ended`.)
+        if (!ended) final_ = 0;
     }
     finished_.store(true);
     signal_.notify_all();

@@ -150,6 +150,27 @@ TEST_F(AllSearchThreadTest, AStartAfterAStopWithoutWaitingRunsANewWorker) {
     EXPECT_EQ(rest, keys);
 }
 
+TEST_F(AllSearchThreadTest, AStepAfterTheWalkEndedReportsItsEndWithoutWalkingAgain) {
+    // The GUI thread steps on while the worker has already ended (no hit):
+    // its answer waits for the step, and no new worker walks from the end
+    // again (each would find the end once more, and the step would see only
+    // workers starting up).
+    AllSearchParam cursor;
+    ASSERT_TRUE(s.dic.StartSearch(u"no such text", 0x3, nullptr, &cursor));
+    ASSERT_TRUE(cursor.EnsureWorker(&s.dic, true));
+    for (int i = 0; i < 5000 && !cursor.worker->Finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(cursor.worker->Finished());
+    __tnstrbufA key;
+    EXPECT_EQ(s.dic.ThreadedStep(&key, nullptr, &cursor, true), -2);
+    // Asked to go the other way, the walk runs again: back over every record.
+    ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
+    EXPECT_EQ(Collect(cursor, true).size(), keys.size());
+    ASSERT_TRUE(cursor.worker->Finished());
+    std::vector<std::string> back = Collect(cursor, false);
+    EXPECT_EQ(last_answer, -2);
+    EXPECT_EQ(back.size(), keys.size());
+}
+
 TEST(AllSearchThreadState, BeforeTheFirstStart) {
     AllSearchThread worker(nullptr, nullptr);
     EXPECT_EQ(worker.State(), AllSearchThread::kBeforeStart);
