@@ -60,7 +60,10 @@ void OnBusError(int sig, siginfo_t* info, void* context) {
     const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
     bool handled = false;
     g_in_handler.fetch_add(1);
+    // Only a page the file no longer holds; a sent signal's address means
+    // nothing.
     for (Slot& s : g_slots) {
+        if (info->si_code != BUS_ADRERR) break;
         if (s.state.load() != Slot::kGuarded) continue;
         if (address < s.begin.load() || address >= s.end.load()) continue;
         // The system call itself, not the C library's (which tools may wrap

@@ -109,6 +109,35 @@ TEST_F(MappedWalkTest, WalksGiveTheSameHitsWithTheViewAndWithoutIt) {
     }
 }
 
+TEST_F(MappedWalkTest, OurOwnChangesStopTheWalkAndTheNextWalkSeesThemGrowingPastTheView) {
+    ASSERT_EQ(s_.Close(), 0);
+    ASSERT_EQ(s_.Open(path_), 0);
+    AllSearchParam cursor;
+    ASSERT_TRUE(s_.dic.StartSearch(u"seven", 2, nullptr, &cursor));
+    Walk(cursor, true, expected_.size() / 2);
+    ASSERT_NE(cursor.dataBuf->view(), nullptr);
+    const int64_t viewed = s_.file.Size();
+
+    // Appended records grow the file past the view; the walk under way is
+    // refused, as after any change.
+    for (int i = 0; i < 400; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "z%05d", i);
+        ASSERT_EQ(s_.Put(key, u"appended seven and words enough to need new blocks at the end"), 0);
+        expected_.emplace_back(key);
+    }
+    ASSERT_GT(s_.file.Size(), viewed);
+    WalkResult stale = Walk(cursor);
+    EXPECT_EQ(stale.answer, -1);
+    EXPECT_EQ(stale.error, IndexData::kErrChanged);
+
+    ASSERT_TRUE(s_.dic.StartSearch(u"seven", 2, nullptr, &cursor));
+    WalkResult fresh = Walk(cursor);
+    EXPECT_EQ(fresh.answer, -2) << fresh.error;
+    EXPECT_EQ(fresh.hits, expected_);
+    EXPECT_NE(cursor.dataBuf->view(), nullptr);
+}
+
 enum class Cut { kInsideBlock, kBeforeBlock, kLastPage };
 
 struct CutCase {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -74,7 +75,7 @@ TEST_F(MappedRegionTest, AFailingMapGivesNoView) {
 
 using MappedRegionDeathTest = MappedRegionTest;
 
-TEST_F(MappedRegionDeathTest, AFaultOutsideEveryViewStillKills) {
+TEST_F(MappedRegionDeathTest, AFaultOutsideEveryViewOrASentSignalStillKills) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::unique_ptr<MappedRegion> view = MappedRegion::Map(fd_, page_);  // the handler is in place
     ASSERT_NE(view, nullptr);
@@ -86,6 +87,13 @@ TEST_F(MappedRegionDeathTest, AFaultOutsideEveryViewStillKills) {
             volatile uint8_t b = static_cast<const volatile uint8_t*>(raw)[2 * page_];
             (void)b;
             std::_Exit(0);  // not reached: the read above faults
+        },
+        "");
+    // A sent signal is no fault, whatever address it carries.
+    EXPECT_DEATH(
+        {
+            raise(SIGBUS);
+            std::_Exit(0);
         },
         "");
 }
