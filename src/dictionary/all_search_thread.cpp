@@ -1,7 +1,10 @@
 #include "dictionary/all_search_thread.h"
 
+#include <algorithm>
 #include <chrono>
+#include <new>
 #include <system_error>
+#include <utility>
 
 #include "dictionary/index_data.h"
 #include "dictionary/japa.h"
@@ -125,6 +128,7 @@ void AllSearchThread::Run() {
 }
 
 int AllSearchThread::State() const {
+    if (taken_head_ < taken_end_) return 1;
     std::lock_guard<std::mutex> hold(mutex_);
     if (count_ > 0) return 1;
     if (starting_) return kStarting;
@@ -133,27 +137,50 @@ int AllSearchThread::State() const {
 }
 
 int AllSearchThread::Fetch(__tnstrbufA* out_key, Japa* out_entry) {
-    int answer;
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        if (count_ > 0) {
-            Hit& hit = queue_[static_cast<size_t>(head_)];
-            if (out_key) out_key->Set(hit.key.c_str());
-            if (out_entry) {
-                if (hit.entry) out_entry->Assign(*hit.entry);
-                else out_entry->Clear();
+    if (taken_head_ == taken_end_) {
+        int answer;
+        bool wake = false;
+        {
+            // The worker holds the mutex only for a moment; while it does,
+            // the caller comes back later rather than sleep on it.
+            std::unique_lock<std::mutex> hold(mutex_, std::try_to_lock);
+            if (!hold.owns_lock()) return kStepRunning;
+            if (count_ > 0) {
+                // The whole queue at once: the worker's slots are swapped for
+                // the batch's handed-out ones, so no text is copied here.
+                if (taken_.size() < static_cast<size_t>(count_)) {
+                    try {
+                        taken_.resize(static_cast<size_t>(count_));
+                    } catch (const std::bad_alloc&) {
+                        taken_.clear();
+                    }
+                }
+                const int n = std::min(count_, static_cast<int>(taken_.size()));
+                for (int i = 0; i < n; ++i)
+                    std::swap(taken_[static_cast<size_t>(i)], queue_[static_cast<size_t>((head_ + i) % kQueueDepth)]);
+                taken_head_ = 0;
+                taken_end_ = static_cast<size_t>(n);
+                head_ = (head_ + n) % kQueueDepth;
+                count_ -= n;
+                wake = waiting_;
+                answer = n > 0 ? 1 : kStepRunning;
+            } else {
+                answer = starting_ ? kStarting : running_ ? kStepRunning : final_;
             }
-            head_ = (head_ + 1) % kQueueDepth;
-            --count_;
-            answer = waiting_ && count_ <= kQueueDepth / 2 ? 2 : 1;
-        } else {
-            answer = starting_ ? kStarting : running_ ? kStepRunning : final_;
+        }
+        if (wake) signal_.notify_all();
+        if (answer != 1) {
+            if (answer == -1 || answer == -2) Join();
+            return answer;
         }
     }
-    if (answer == 2) signal_.notify_all();
-    if (answer >= 1) return 1;
-    if (answer == -1 || answer == -2) Join();
-    return answer;
+    Hit& hit = taken_[taken_head_++];
+    if (out_key) out_key->Set(hit.key.c_str());
+    if (out_entry) {
+        if (hit.entry) out_entry->Assign(*hit.entry);
+        else out_entry->Clear();
+    }
+    return 1;
 }
 
 bool AllSearchThread::WaitReady(int ms) {
@@ -176,6 +203,7 @@ void AllSearchThread::Stop(bool wait) {
 }
 
 void AllSearchThread::Discard() {
+    taken_head_ = taken_end_ = 0;
     std::lock_guard<std::mutex> hold(mutex_);
     head_ = 0;
     count_ = 0;

@@ -10,7 +10,8 @@
 // it. Fetch, called by the GUI thread without waiting, takes the oldest
 // hit; while none is there it answers -5 (or -4 while starting). So the
 // walk never waits for the GUI thread's idle steps unless it is that far
-// ahead of them. Hits that a stopped worker left in the queue are handed out
+// ahead of them. Fetch takes all the queued hits at once, under one hold of
+// the mutex, and hands them out one by one from its own batch. Hits that a stopped worker left in the queue are handed out
 // by the next Fetch; Discard drops them when the cursor is set up anew.
 //
 // States (State()): -2 before the first start, -4 while starting, -5 while
@@ -23,8 +24,9 @@
 // Threads: the worker thread alone touches the cursor while it runs (it
 // reads the dictionary under its reader lock); the queue and the states are
 // guarded by the worker's mutex; a queue slot is written by the worker
-// before it is counted and read by Fetch only while it is counted. Block()
-// publishes the walk's index block for progress displays.
+// before it is counted and read by Fetch only while it is counted. The
+// batch belongs to the thread that calls Fetch (one thread at a time).
+// Block() publishes the walk's index block for progress displays.
 #pragma once
 
 #include <atomic>
@@ -92,6 +94,11 @@ private:
     std::vector<Hit> queue_;  // a ring of kQueueDepth slots
     int head_ = 0;
     int count_ = 0;
+    // Hits Fetch took from the queue and has not handed out yet: slots
+    // [taken_head_, taken_end_); the slots trade places with the queue's.
+    std::vector<Hit> taken_;
+    size_t taken_head_ = 0;
+    size_t taken_end_ = 0;
     bool ready_ = false;      // a hit or the end was reported since the last WaitReady
     bool running_ = false;
     bool waiting_ = false;    // the worker waits for room in the queue
