@@ -295,8 +295,8 @@ bool AllSearchParam::AnyExpressionLiteral(const uint8_t* bytes, const uint8_t* e
 
 bool AllSearchParam::TailStands(const BocuNeedle& n, const uint8_t* bytes, const uint8_t* at, const uint8_t* end) {
     // One walk through the field decodes it up to each place in turn; it
-    // may start afresh after a reset byte, where the state is the one a
-    // field starts in.
+    // may start afresh after the last reset byte before a place, where the
+    // state is the one a field starts in (a line of a long entry).
     const uint8_t* pos = bytes;
     int32_t state = Bocu1NextPrev(0);
     int32_t last = -1;
@@ -319,23 +319,21 @@ bool AllSearchParam::TailStands(const BocuNeedle& n, const uint8_t* bytes, const
     return false;
 }
 
-const uint8_t* AllSearchParam::ScanHitOf(size_t k, const uint8_t* from, const uint8_t* begin, const uint8_t* limit,
-                                         int32_t block) {
+const uint8_t* AllSearchParam::Rescan(size_t k, const uint8_t* from, const uint8_t* begin, const uint8_t* limit,
+                                      int32_t block) {
     if (scanLimit != limit || scanBlock != block || scans.size() != ScanNeedles()) {
         scans.assign(ScanNeedles(), NeedleScan());
         scanLimit = limit;
         scanBlock = block;
     }
     NeedleScan& scan = scans[k];
-    if (!scan.from || from < scan.from || (scan.hit && scan.hit < from)) {
-        scan.from = from;
-        scan.hit = ScanNeedle(k).Find(from, limit, begin);
-    }
+    scan.from = from;
+    scan.hit = ScanNeedle(k).Find(from, limit, begin);
     return scan.hit;
 }
 
-const uint8_t* AllSearchParam::ScanHit(const uint8_t* from, const uint8_t* begin, const uint8_t* limit,
-                                       int32_t block) {
+const uint8_t* AllSearchParam::FirstScanHit(const uint8_t* from, const uint8_t* begin, const uint8_t* limit,
+                                            int32_t block) {
     const uint8_t* first = nullptr;
     for (size_t k = 0; k < ScanNeedles(); ++k) {
         const uint8_t* hit = ScanHitOf(k, from, begin, limit, block);
@@ -375,16 +373,18 @@ bool AllSearchParam::KeyMayHold(int32_t block, int32_t offset, int32_t next, uin
         };
         bool found = false;
         if (prefix < key_length) {
-            // A place starting j bytes before the shared part's end holds
-            // the next byte at its position j.
+            // A place starting j > 0 bytes before the shared part's end
+            // holds its last byte at position j - 1 and the next byte at j.
             const uint32_t reach = std::min(prefix, length - 1) + 1;
-            uint32_t across = n.Positions(k[prefix]) & (reach >= 32 ? ~0u : (1u << reach) - 1);
+            uint32_t across = prefix == 0 ? 0
+                                          : n.Positions(k[prefix]) & (n.Positions(k[prefix - 1]) << 1) &
+                                                (reach >= 32 ? ~0u : (1u << reach) - 1);
             while (across && !found) {
                 const uint32_t j = 31 - static_cast<uint32_t>(__builtin_clz(across));  // the earliest start first
                 found = place_at(prefix - j);
                 across &= ~(uint32_t{1} << j);
             }
-            for (size_t s = size_t{prefix} + 1; !found && s < size_t{prefix} + 4; ++s) found = place_at(s);
+            for (size_t s = prefix; !found && s < size_t{prefix} + 4; ++s) found = place_at(s);
         }
         const size_t suffix_length = key_length - prefix;
         if (found || suffix_length < size_t{4} + length) continue;

@@ -89,9 +89,18 @@ public:
     // most `from`, in the same record) as the earliest byte the needle's
     // first unit may stand on; null when there is none. Kept from one call
     // to the next while the places asked for go forward through the block.
-    const uint8_t* ScanHitOf(size_t k, const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block);
+    const uint8_t* ScanHitOf(size_t k, const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block) {
+        if (scanLimit == limit && scanBlock == block && k < scans.size()) {
+            const NeedleScan& scan = scans[k];
+            if (scan.from && from >= scan.from && (!scan.hit || scan.hit >= from)) return scan.hit;
+        }
+        return Rescan(k, from, begin, limit, block);
+    }
     // The first place of any scan needle at or after `from`, as ScanHitOf.
-    const uint8_t* ScanHit(const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block);
+    const uint8_t* ScanHit(const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block) {
+        if (expressionNeedles.size() <= 1) return ScanHitOf(0, from, begin, limit, block);
+        return FirstScanHit(from, begin, limit, block);
+    }
     // For a walk with `blockScan`: whether the needle may stand in the key
     // of the record at `offset` of `block`, which is `key` (`key_length`
     // bytes) sharing `prefix` bytes with the record's predecessor and
@@ -183,6 +192,8 @@ public:
     int32_t keyScanAt = -1;
     int32_t keyScanNext = -1;
     uint32_t keyPlaceEnd = kNoPlace;
+    const uint8_t* Rescan(size_t k, const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block);
+    const uint8_t* FirstScanHit(const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block);
     // The last looks through a block image, for each scan needle: from
     // `from` on, its first place before `scanLimit` is `hit` (null: none).
     struct NeedleScan {

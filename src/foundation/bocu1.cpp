@@ -450,6 +450,23 @@ Bocu1Walked Bocu1Walk(const uint8_t** cursor, const uint8_t* target, const uint8
             // In the ASCII state the bytes 01-20 and the one-byte forms
             // 50-CF are characters of their own that keep that state.
             const uint8_t* p = st.in;
+#if defined(__SSE2__)
+            // 16 bytes at a time: b - 0x50 has its top bit clear for 50-CF,
+            // and b - 1 is below 0x20 (signed, after flipping the top bit,
+            // below -0x60) for 01-20.
+            const __m128i one = _mm_set1_epi8(1), base = _mm_set1_epi8(0x50), flip = _mm_set1_epi8(static_cast<char>(0x80));
+            const __m128i low_limit = _mm_set1_epi8(static_cast<char>(0xA0));
+            while (target - p >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i low = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(v, one), flip), low_limit);
+                const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(low, _mm_sub_epi8(v, base))));
+                if (other) {
+                    p += __builtin_ctz(other);
+                    break;
+                }
+                p += 16;
+            }
+#endif
             while (p < target && ((*p - 1u) < 0x20u || (*p - 0x50u) < 0x80u)) ++p;
             if (p != st.in) {
                 const uint8_t b = p[-1];

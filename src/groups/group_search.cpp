@@ -3,6 +3,7 @@
 // state, hand them on as each dictionary's worker delivers them).
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include "dictionary/all_search_thread.h"
 #include "dictionary/kstr.h"
@@ -17,6 +18,12 @@ constexpr uint32_t kModeAllRecords = 0x1000004;
 constexpr uint32_t kModeEveryRecord = 4;
 constexpr int kProgressWithoutBlocks = 1000;
 constexpr int kBlocksPerStep = 32;
+
+// The entry a hit holds when the caller asks for none.
+const Japa& NoEntry() {
+    static const Japa none;
+    return none;
+}
 
 // The index block a cursor's walk stands at; a running worker publishes it
 // (the cursor itself is the worker's then).
@@ -119,7 +126,9 @@ int MultiQarn::MergedStep(bool backward, __tnstrW* outWord, Japa* outEntry, cons
                           TMultiAllSearchParam& state) {
     const int n = Count();
     __tnstrbufA key;
-    Japa entry;
+    // Only a caller that asks for entries pays for one.
+    std::optional<Japa> entry;
+    if (outEntry) entry.emplace();
     bool any = false;
     for (int i = 0; i < n; ++i) {
         int32_t& status = state.states[static_cast<size_t>(i)];
@@ -130,8 +139,7 @@ int MultiQarn::MergedStep(bool backward, __tnstrW* outWord, Japa* outEntry, cons
         if (status == TMultiAllSearchParam::kNeedsNext) {
             Qarn* d = Dic(i);
             AllSearchParam* cursor = state.Cursor(i);
-            Japa* into = outEntry ? &entry : nullptr;
-            entry.Clear();
+            Japa* into = entry ? &*entry : nullptr;
             int r;
             {
                 // A few blocks without hits per step: each step still
@@ -146,7 +154,7 @@ int MultiQarn::MergedStep(bool backward, __tnstrW* outWord, Japa* outEntry, cons
             if (r == -2) {
                 status = TMultiAllSearchParam::kOut;
             } else if (r == 1) {
-                state.words.Set(i, reinterpret_cast<const uint8_t*>(key.c_str()), entry);
+                state.words.Set(i, reinterpret_cast<const uint8_t*>(key.c_str()), entry ? *entry : NoEntry());
                 status = TMultiAllSearchParam::kHolds;
             } else if (r == 0) {
                 // The dictionaries before this one keep their words.
@@ -184,12 +192,16 @@ int MultiQarn::ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set
         state.lastBlock[static_cast<size_t>(i)] = WalkBlock(*cursor);
         const int r = Dic(i)->ThreadedStep(&key, nullptr, cursor, forward);
         if (r == 1) {
-            Japa none;
-            state.words.Set(i, reinterpret_cast<const uint8_t*>(key.c_str()), none);
+            state.words.Set(i, reinterpret_cast<const uint8_t*>(key.c_str()), NoEntry());
             kstr hit(reinterpret_cast<const uint8_t*>(key.c_str()), Context(i));
-            __tnstrW word(hit.GetWide());
+            const char16_t* word = hit.GetWide();
+            if (!word) {
+                lastIndex = i;
+                error = kDicErrNoMemory;
+                return -1;
+            }
             // Every dictionary's entry of the word, as the merged list shows it.
-            if (outEntry) FindExact(word.c_str(), outEntry, set);
+            if (outEntry) FindExact(word, outEntry, set);
             if (outWord) *outWord = word;
             state.sameCount = 1;
             return 1;
