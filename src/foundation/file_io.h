@@ -1,7 +1,7 @@
 // FileIo: the one seam through which the engine and the foundation's file
 // classes touch the file system. Production code uses the POSIX
 // implementation; tests install a FaultInjectingFileIo to make the Nth read,
-// write, seek, flush or rename fail with a chosen errno (EIO, ENOSPC...).
+// write, seek, flush, rename or map fail with a chosen errno (EIO, ENOSPC...).
 //
 // Handles are plain integers (POSIX descriptors for the default
 // implementation), -1 meaning "closed". Every call answers -1 on failure
@@ -104,10 +104,11 @@ private:
     FileIo* previous_;
 };
 
-// Forwards to another FileIo and fails chosen calls. A call is counted when
-// its kind is armed; the Nth counted call (1-based) and, when `sticky`, every
-// later one, fail with `error` without reaching the target. Reads and writes
-// can also be made short instead of failing (short_transfer).
+// Forwards to another FileIo and fails chosen calls (Unmap is forwarded,
+// never failed). A call is counted when its kind is armed; the Nth counted
+// call (1-based) and, when `sticky`, every later one, fail with `error`
+// without reaching the target. Reads and writes can also be made short
+// instead of failing (short_transfer).
 class FaultInjectingFileIo : public FileIo {
 public:
     explicit FaultInjectingFileIo(FileIo& target = PosixFileIo());
