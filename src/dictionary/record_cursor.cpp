@@ -321,10 +321,11 @@ bool AllSearchParam::TailStands(const BocuNeedle& n, const uint8_t* bytes, const
 
 const uint8_t* AllSearchParam::Rescan(size_t k, const uint8_t* from, const uint8_t* begin, const uint8_t* limit,
                                       int32_t block) {
-    if (scanLimit != limit || scanBlock != block || scans.size() != ScanNeedles()) {
+    if (scanLimit != limit || scanBlock != block || scanCount != dicCount || scans.size() != ScanNeedles()) {
         scans.assign(ScanNeedles(), NeedleScan());
         scanLimit = limit;
         scanBlock = block;
+        scanCount = dicCount;
     }
     NeedleScan& scan = scans[k];
     scan.from = from;
@@ -344,9 +345,11 @@ const uint8_t* AllSearchParam::FirstScanHit(const uint8_t* from, const uint8_t* 
 
 bool AllSearchParam::KeyMayHold(int32_t block, int32_t offset, int32_t next, uint32_t prefix, size_t key_length,
                                 const uint8_t* suffix, const uint8_t* limit) {
-    if (keyScanBlock == block && keyScanAt == offset) return keyPlaceEnd != kNoPlace;  // asked again
+    const bool same_file = keyScanBlock == block && keyScanCount == dicCount;
+    if (same_file && keyScanAt == offset) return keyPlaceEnd != kNoPlace;  // asked again
     const uint8_t* const k = key;
-    const bool follows = keyScanBlock == block && keyScanNext == offset;
+    const bool follows = same_file && keyScanNext == offset;
+    keyScanCount = dicCount;
     keyScanBlock = block;
     keyScanAt = offset;
     keyScanNext = next;

@@ -90,7 +90,7 @@ public:
     // first unit may stand on; null when there is none. Kept from one call
     // to the next while the places asked for go forward through the block.
     const uint8_t* ScanHitOf(size_t k, const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block) {
-        if (scanLimit == limit && scanBlock == block && k < scans.size()) {
+        if (scanLimit == limit && scanBlock == block && scanCount == dicCount && k < scans.size()) {
             const NeedleScan& scan = scans[k];
             if (scan.from && from >= scan.from && (!scan.hit || scan.hit >= from)) return scan.hit;
         }
@@ -191,6 +191,7 @@ public:
     int32_t keyScanBlock = -1;
     int32_t keyScanAt = -1;
     int32_t keyScanNext = -1;
+    uint32_t keyScanCount = 0;  // the dictionary's change count then
     uint32_t keyPlaceEnd = kNoPlace;
     const uint8_t* Rescan(size_t k, const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block);
     const uint8_t* FirstScanHit(const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block);
@@ -203,6 +204,9 @@ public:
     std::vector<NeedleScan> scans;
     const uint8_t* scanLimit = nullptr;
     int32_t scanBlock = -1;
+    // The dictionary's change count the looks were made at: a block read
+    // after a change may hold other bytes at the same place.
+    uint32_t scanCount = 0;
     std::unique_ptr<char16_t[]> decodeBuf;
     size_t decodeCapacity = 0;
     int32_t entryIndex = -1;

@@ -227,6 +227,30 @@ TEST_F(SearchWalk, TextsAcrossTheSharedPartOfKeysAreFound) {
     EXPECT_GT(hits, 1000);
 }
 
+TEST_F(SearchWalk, AWalkRepositionedAfterAChangeSeesTheChangedBlock) {
+    // The walk's looks through a block are not taken for those of the block
+    // as a change left it, though it lies at the same place.
+    AllSearchParam cursor;
+    ASSERT_TRUE(s.dic.StartSearch(u"zq", 0x3, nullptr, &cursor));
+    __tnstrW word;
+    int r;
+    while ((r = s.dic.NextWord(&word, nullptr, &cursor)) == 0) {
+    }
+    ASSERT_EQ(r, -2);
+    kstr k(u"bzq", s.dic.code_context());
+    Japa entry;
+    entry.translation = u"zq zq";
+    ASSERT_GE(s.dic.Search(k.GetKey()), 0);
+    ASSERT_EQ(s.dic.InsertRecord(k.GetKey(), k.KeyLength(), &entry), 0);
+    ASSERT_GE(s.dic.JumpWord(u"a", false, true, &cursor), 0);
+    std::vector<std::u16string> hits;
+    while ((r = s.dic.NextWord(&word, nullptr, &cursor)) != -2) {
+        ASSERT_NE(r, -1) << s.dic.error();
+        if (r == 1) hits.emplace_back(word.c_str());
+    }
+    EXPECT_EQ(hits, std::vector<std::u16string>{u"bzq"});
+}
+
 TEST_F(SearchWalk, AllFieldsRequiresEveryField) {
     // The headword "apple" matches, its translation does not.
     EXPECT_EQ(Walk(u"apple", 0x3), (std::vector<std::u16string>{u"apple"}));
