@@ -127,19 +127,20 @@ int Search(int argc, char** argv) {
     }
     std::unique_ptr<TMultiAllSearchParam> state(group.NewSearchParam());
     state->threaded = threaded;
-    for (const Query& q : queries) {
-        long hits = -1;
-        double best = 1e9;
-        for (int r = 0; r < repeat; ++r) {
+    // Rounds over all the queries, so that a stretch of a busy machine
+    // spoils one run of many queries rather than every run of one.
+    std::vector<long> hits(queries.size(), -1);
+    std::vector<double> best(queries.size(), 1e9);
+    for (int r = 0; r < repeat; ++r) {
+        for (size_t i = 0; i < queries.size(); ++i) {
+            if (r > 0 && hits[i] < 0) continue;
             auto start = std::chrono::steady_clock::now();
-            hits = RunQuery(group, state.get(), q);
+            hits[i] = RunQuery(group, state.get(), queries[i]);
             std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            if (took.count() < best) best = took.count();
-            if (hits < 0) break;
+            if (took.count() < best[i]) best[i] = took.count();
         }
-        std::printf("%s\t%ld\t%.6f\n", q.name.c_str(), hits, best);
-        std::fflush(stdout);
     }
+    for (size_t i = 0; i < queries.size(); ++i) std::printf("%s\t%ld\t%.6f\n", queries[i].name.c_str(), hits[i], best[i]);
     return 0;
 }
 

@@ -13,15 +13,16 @@
 #   - through `rg -c`: `rg -j1` on the export of the one dictionary, and rg
 #     with its default threads on the four exports.
 # Hit counts must agree (entries = lines); each time is the best of REPEAT
-# runs. Prints a table, the ratios and the machine load.
+# rounds over all the queries. Prints a table, the ratios and the machine
+# load.
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
-#   REPEAT     runs per query and tool (default 5)
+#   REPEAT     rounds of runs per query and tool (default 7)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
-REPEAT="${REPEAT:-5}"
+REPEAT="${REPEAT:-7}"
 DICTD=/usr/share/dictd/freedict-deu-eng
 QUERIES="$ROOT/bench/fulltext_queries.tsv"
 
@@ -65,10 +66,12 @@ bytes=$(stat -c %s all.txt)
 "$DRIVER" search --repeat "$REPEAT" "$QUERIES" all.dic > engine1.txt
 "$DRIVER" search --mt --repeat "$REPEAT" "$QUERIES" part0.dic part1.dic part2.dic part3.dic > engine4.txt
 
-# rg: hits (summed over files) and the best wall time of REPEAT runs.
+# rg: hits (summed over files) and the best wall time of REPEAT rounds
+# over all the queries, as the engine's runs are taken.
 python3 - "$QUERIES" "$REPEAT" > rg.txt <<'PY'
 import subprocess, sys, time
 queries, repeat = sys.argv[1], int(sys.argv[2])
+runs = []
 for line in open(queries, encoding="utf-8"):
     if not line.strip() or line.startswith("#"):
         continue
@@ -77,17 +80,18 @@ for line in open(queries, encoding="utf-8"):
     opts = [] if mode & 0x2000 else ["-F"]
     if mode & 0x800:
         opts.append("-i")
-    out = []
     for threads, files in ((["-j1"], ["all.txt"]), ([], ["part0.txt", "part1.txt", "part2.txt", "part3.txt"])):
-        best, hits = 1e9, 0
-        for _ in range(repeat):
-            t = time.perf_counter()
-            r = subprocess.run(["rg", "-c", "--no-filename", *threads, *opts, "-e", text, *files],
-                               capture_output=True, text=True)
-            best = min(best, time.perf_counter() - t)
-            hits = sum(int(n) for n in r.stdout.split())
-        out += [str(hits), f"{best:.6f}"]
-    print(name, *out, sep="\t")
+        runs.append((name, ["rg", "-c", "--no-filename", *threads, *opts, "-e", text, *files]))
+best = [1e9] * len(runs)
+hits = [0] * len(runs)
+for _ in range(repeat):
+    for i, (_, command) in enumerate(runs):
+        t = time.perf_counter()
+        r = subprocess.run(command, capture_output=True, text=True)
+        best[i] = min(best[i], time.perf_counter() - t)
+        hits[i] = sum(int(n) for n in r.stdout.split())
+for i in range(0, len(runs), 2):
+    print(runs[i][0], hits[i], f"{best[i]:.6f}", hits[i + 1], f"{best[i + 1]:.6f}", sep="\t")
 PY
 
 load=$(uptime)

@@ -193,6 +193,8 @@ public:
     int32_t keyScanNext = -1;
     uint32_t keyScanCount = 0;  // the dictionary's change count then
     uint32_t keyPlaceEnd = kNoPlace;
+    // The slow paths of ScanHitOf (a new look) and of ScanHit (several
+    // needles).
     const uint8_t* Rescan(size_t k, const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block);
     const uint8_t* FirstScanHit(const uint8_t* from, const uint8_t* begin, const uint8_t* limit, int32_t block);
     // The last looks through a block image, for each scan needle: from
