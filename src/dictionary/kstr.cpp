@@ -88,6 +88,14 @@ const char16_t* kstr::GetWide() {
     return static_cast<const char16_t*>(converted_);
 }
 
+char16_t* kstr::TakeWide() {
+    if (kind_ == kWide || !GetWide()) return nullptr;
+    auto* text = static_cast<char16_t*>(converted_);
+    converted_ = nullptr;
+    converted_length_ = 0;
+    return text;
+}
+
 size_t kstr::KeyLength() {
     if (kind_ == kKeyBytes) return length_;
     return GetKey() ? converted_length_ : 0;

@@ -44,6 +44,10 @@ public:
     const uint8_t* GetKey();
     // The UTF-16 text, NUL-terminated: the source, or its decoding made once.
     const char16_t* GetWide();
+    // The decoding of key bytes as a new[] text that becomes the caller's
+    // (the next GetWide decodes anew); null when memory fails or the
+    // source is UTF-16 text.
+    char16_t* TakeWide();
     // Byte count of GetKey() without the NUL (converts when needed).
     size_t KeyLength();
 

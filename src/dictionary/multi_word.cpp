@@ -79,7 +79,13 @@ void MultiWord::Reset(int count) {
 void MultiWord::Set(int dictionary, const uint8_t* key, const Japa& entry) {
     if (dictionary < 0 || dictionary >= Count() || dictionary >= entries_.Count()) return;
     Item(dictionary)->tnstrAssign(reinterpret_cast<const char*>(key ? key : reinterpret_cast<const uint8_t*>("")));
-    entries_.Item(dictionary)->Assign(entry);
+    // An empty entry (the walks that only look for words) keeps the slot's
+    // room.
+    Japa* slot = entries_.Item(dictionary);
+    if (entry.attribute == 0 && entry.IsEmpty())
+        slot->Clear();
+    else
+        slot->Assign(entry);
 }
 
 int MultiWord::GetSameWord(int32_t* states, int* out_chosen, const uint8_t* target) {

@@ -125,7 +125,7 @@ int MultiQarn::Step(bool backward, __tnstrW* outWord, Japa* outEntry, DicSet set
 int MultiQarn::MergedStep(bool backward, __tnstrW* outWord, Japa* outEntry, const DicSet& set,
                           TMultiAllSearchParam& state) {
     const int n = Count();
-    __tnstrbufA key;
+    __tnstrbufA& key = state.stepKey;
     // Only a caller that asks for entries pays for one.
     std::optional<Japa> entry;
     if (outEntry) entry.emplace();
@@ -171,7 +171,13 @@ int MultiQarn::MergedStep(bool backward, __tnstrW* outWord, Japa* outEntry, cons
     const int same = state.words.Take(merged, outEntry, state.states.data(), nullptr, state.passGroup ? this : nullptr);
     if (same <= 0) return -2;
     state.sameCount = same;
-    if (outWord) *outWord = merged.GetWide();
+    if (outWord) {
+        // The decoded word is handed over rather than copied.
+        if (char16_t* word = merged.TakeWide())
+            outWord->Attach(word);
+        else
+            *outWord = merged.GetWide();
+    }
     return 1;
 }
 

@@ -71,6 +71,8 @@ public:
     // The index block each worker's cursor stood at when last seen idle, for
     // the progress while a step runs.
     std::vector<int32_t> lastBlock;
+    // The key a step reads a hit into, kept so that its room is reused.
+    __tnstrbufA stepKey;
 
 private:
     MultiQarn* group_ = nullptr;
