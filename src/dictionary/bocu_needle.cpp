@@ -231,11 +231,7 @@ __attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_
             if (_mm256_testz_si256(_mm256_or_si256(m0, m1), _mm256_or_si256(m0, m1))) continue;
             uint64_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(m0)) |
                             uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(m1))} << 32;
-            while (mask) {
-                const int bit = __builtin_ctzll(mask);
-                if (Accepts(p + bit, begin)) return p + bit;
-                mask &= mask - 1;
-            }
+            if (const uint8_t* hit = FirstAccepted(p, mask, begin)) return hit;
         }
     }
     for (; stop - p >= 31; p += 32) {
@@ -246,11 +242,7 @@ __attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_
         __m256i mb = _mm256_cmpeq_epi8(b, vb[0]);
         for (int v = 1; v < nb; ++v) mb = _mm256_or_si256(mb, _mm256_cmpeq_epi8(b, vb[v]));
         unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(ma, mb)));
-        while (mask) {
-            const int bit = __builtin_ctz(mask);
-            if (Accepts(p + bit, begin)) return p + bit;
-            mask &= mask - 1;
-        }
+        if (const uint8_t* hit = FirstAccepted(p, mask, begin)) return hit;
     }
     *from = p;
     return nullptr;
@@ -286,11 +278,7 @@ const uint8_t* BocuNeedle::Find(const uint8_t* from, const uint8_t* end, const u
         __m128i mb = _mm_cmpeq_epi8(b, vb[0]);
         for (int v = 1; v < nb; ++v) mb = _mm_or_si128(mb, _mm_cmpeq_epi8(b, vb[v]));
         unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ma, mb)));
-        while (mask) {
-            const int bit = __builtin_ctz(mask);
-            if (Accepts(p + bit, begin)) return p + bit;
-            mask &= mask - 1;
-        }
+        if (const uint8_t* hit = FirstAccepted(p, mask, begin)) return hit;
     }
 #else
     const int ka = anchor_[0], kb = anchor_[1];
@@ -489,10 +477,29 @@ bool BocuNeedle::BuildClasses(const std::vector<std::u16string>& sets) {
     return true;
 }
 
+const uint8_t* BocuNeedle::AfterLastReset(const uint8_t* from, const uint8_t* at) {
+    const uint8_t* p = at;
+#if defined(__SSE2__)
+    // Reset bytes are 07-0F, 1A and 1B: 16 bytes at a time, backwards.
+    const __m128i seven = _mm_set1_epi8(7), flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i nine = _mm_set1_epi8(static_cast<char>(9 ^ 0x80));
+    const __m128i sub = _mm_set1_epi8(0x1A), esc = _mm_set1_epi8(0x1B);
+    while (p - from >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 16));
+        const __m128i controls = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(v, seven), flip), nine);
+        const __m128i resets = _mm_or_si128(controls, _mm_or_si128(_mm_cmpeq_epi8(v, sub), _mm_cmpeq_epi8(v, esc)));
+        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(resets)))
+            return p - 16 + (32 - __builtin_clz(mask));
+        p -= 16;
+    }
+#endif
+    while (p > from && !IsStateReset(p[-1])) --p;
+    return p;
+}
+
 void BocuNeedle::SegmentAround(const uint8_t* begin, const uint8_t* end, const uint8_t* at, size_t count,
                                const uint8_t** out_begin, const uint8_t** out_end) {
-    const uint8_t* b = at;
-    while (b > begin && !IsStateReset(b[-1])) --b;
+    const uint8_t* b = AfterLastReset(begin, at);
     const uint8_t* e = at + count;
     while (e < end && !IsStateReset(*e)) ++e;
     *out_begin = b;

@@ -57,16 +57,14 @@ public:
             if (InSet(first_forms_[k], at[-1 - k])) return true;
         return false;
     }
-    // Bytes that stand for characters of their own only in the ASCII state
-    // and never follow a lead byte of a longer form there: a stretch of
-    // text without lead bytes decodes one byte per character from the ASCII
-    // state, and keeps that state.
-    static bool IsLeadByte(uint8_t b) { return (b >= 0x21 && b < 0x50) || b >= 0xD0; }
     // A byte that only a control character (which sets the state to the
     // ASCII one) can be: no lead byte is below 21, and trail bytes use only
     // the controls 01-06, 10-19 and 1C-1F. Decoding may start after it in
     // the state a field starts in.
     static bool IsStateReset(uint8_t b) { return (b >= 0x07 && b <= 0x0F) || b == 0x1A || b == 0x1B; }
+    // The place after the last reset byte in [from, at), or `from` without
+    // one.
+    static const uint8_t* AfterLastReset(const uint8_t* from, const uint8_t* at);
 
     // Whether the needle's bytes stand at `at` (with room for them), and,
     // with `begin`, the first unit may stand before (FirstMayStand).
@@ -110,6 +108,15 @@ private:
     static bool InSet(const ByteSet& set, uint8_t b) { return (set[b >> 6] >> (b & 63)) & 1; }
     bool Matches(const uint8_t* at) const;
     bool Allowed(int k, uint8_t b) const { return InSet(allowed_[k], b); }
+    // The first place p + k, for the bits k of `mask` from the lowest, that
+    // Accepts takes; null when none does.
+    const uint8_t* FirstAccepted(const uint8_t* p, uint64_t mask, const uint8_t* begin) const {
+        for (; mask; mask &= mask - 1) {
+            const uint8_t* at = p + __builtin_ctzll(mask);
+            if (Accepts(at, begin)) return at;
+        }
+        return nullptr;
+    }
     // Fills first_forms_ for the first unit `u`.
     void CollectFirstForms(char16_t u);
     // Fills positions_ from allowed_.

@@ -14,10 +14,6 @@
 #include "dictionary/kstr.h"
 #include "foundation/regexp_chain.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 constexpr uint32_t kModeLevel = 0x40;
 constexpr uint32_t kModeNoCase = 0x800;
@@ -31,27 +27,6 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Keys hold at most 1024 bytes: 0x800 units hold any of them.
 constexpr size_t kKeyUnits = 0x800;
-
-// The place after the last reset byte in [from, at), or `from` without one.
-const uint8_t* AfterLastReset(const uint8_t* from, const uint8_t* at) {
-    const uint8_t* p = at;
-#if defined(__SSE2__)
-    // Reset bytes are 07-0F, 1A and 1B: 16 bytes at a time, backwards.
-    const __m128i seven = _mm_set1_epi8(7), flip = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i nine = _mm_set1_epi8(static_cast<char>(9 ^ 0x80));
-    const __m128i sub = _mm_set1_epi8(0x1A), esc = _mm_set1_epi8(0x1B);
-    while (p - from >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 16));
-        const __m128i controls = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(v, seven), flip), nine);
-        const __m128i resets = _mm_or_si128(controls, _mm_or_si128(_mm_cmpeq_epi8(v, sub), _mm_cmpeq_epi8(v, esc)));
-        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(resets)))
-            return p - 16 + (32 - __builtin_clz(mask));
-        p -= 16;
-    }
-#endif
-    while (p > from && !BocuNeedle::IsStateReset(p[-1])) --p;
-    return p;
-}
 
 // Units a field of `bytes` bytes may decode to, within `capacity`.
 size_t DecodeRoom(size_t bytes, size_t capacity) { return std::min(2 * bytes + 2, capacity); }
@@ -328,7 +303,7 @@ bool AllSearchParam::TailStands(const BocuNeedle& n, const uint8_t* bytes, const
     const int32_t after_first = Bocu1NextPrev(n.first_unit());
     for (; at; at = n.Find(at + 1, end, bytes)) {
         if (!n.FirstMayStand(bytes, at)) continue;
-        const uint8_t* reset = pos < at ? AfterLastReset(pos, at) : at;
+        const uint8_t* reset = pos < at ? BocuNeedle::AfterLastReset(pos, at) : at;
         if (reset > pos) {
             pos = reset;
             state = Bocu1NextPrev(0);
