@@ -22,7 +22,10 @@ void AllSearchThread::Join() {
 }
 
 bool AllSearchThread::Start(bool forward, bool entries) {
-    const bool turned = forward_.exchange(forward) != forward;
+    // Called for every step: the worker reads the direction at each record,
+    // so it is written only when it changes.
+    const bool turned = forward_.load(std::memory_order_relaxed) != forward;
+    if (turned) forward_.store(forward);
     if (thread_.joinable()) {
         if (!stop_.load() && !finished_.load()) return true;
         if (!stop_.load() && !turned) {
@@ -64,28 +67,24 @@ bool AllSearchThread::Start(bool forward, bool entries) {
 }
 
 void AllSearchThread::Run() {
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        starting_ = false;
-    }
     int answer = 0;
     bool ended = false;  // the walk gave its last answer (-1 or -2)
+    // One hold of the mutex per hit: the hold that counts a hit also takes
+    // the next slot.
+    std::unique_lock<std::mutex> hold(mutex_);
+    starting_ = false;
     for (;;) {
-        Hit* slot;
-        bool entries;
-        {
-            std::unique_lock<std::mutex> hold(mutex_);
-            // A full queue is let drain to half before the walk goes on, so
-            // that the two threads do not wake each other for every hit.
-            if (count_ == kQueueDepth) {
-                waiting_ = true;
-                signal_.wait(hold, [this] { return stop_.load() || count_ <= kQueueDepth / 2; });
-                waiting_ = false;
-            }
-            if (stop_.load()) break;
-            slot = &queue_[static_cast<size_t>((head_ + count_) % kQueueDepth)];
-            entries = entries_;
+        // A full queue is let drain to half before the walk goes on, so
+        // that the two threads do not wake each other for every hit.
+        if (count_ == kQueueDepth) {
+            waiting_ = true;
+            signal_.wait(hold, [this] { return stop_.load() || count_ <= kQueueDepth / 2; });
+            waiting_ = false;
         }
+        if (stop_.load()) break;
+        Hit* slot = &queue_[static_cast<size_t>((head_ + count_) % kQueueDepth)];
+        const bool entries = entries_;
+        hold.unlock();
         // The slot is not counted yet: Fetch leaves it alone.
         if (entries && !slot->entry) slot->entry = std::make_unique<Japa>();
         {
@@ -101,28 +100,24 @@ void AllSearchThread::Run() {
             }
         }
         block_.store(cursor_->entryIndex);
+        hold.lock();
         if (answer == 0) continue;  // a block without a hit: walk on
-        {
-            std::lock_guard<std::mutex> hold(mutex_);
-            if (answer == 1) {
-                ++count_;
-            } else {
-                final_ = answer;
-                ended = true;
-                running_ = false;
-            }
-            ready_ = true;
+        if (answer == 1) {
+            ++count_;
+        } else {
+            final_ = answer;
+            ended = true;
+            running_ = false;
         }
+        ready_ = true;
         signal_.notify_all();
         if (answer != 1) break;
     }
-    {
-        std::lock_guard<std::mutex> hold(mutex_);
-        running_ = false;
-        // Stopped: a new start goes on. (The end's -2 is also the answer
-        // before the first start, so the walk's end is told by `ended`.)
-        if (!ended) final_ = 0;
-    }
+    running_ = false;
+    // Stopped: a new start goes on. (The end's -2 is also the answer before
+    // the first start, so the walk's end is told by `ended`.)
+    if (!ended) final_ = 0;
+    hold.unlock();
     finished_.store(true);
     signal_.notify_all();
 }
@@ -156,8 +151,12 @@ int AllSearchThread::Fetch(__tnstrbufA* out_key, Japa* out_entry) {
                     }
                 }
                 const int n = std::min(count_, static_cast<int>(taken_.size()));
-                for (int i = 0; i < n; ++i)
-                    std::swap(taken_[static_cast<size_t>(i)], queue_[static_cast<size_t>((head_ + i) % kQueueDepth)]);
+                for (int i = 0; i < n; ++i) {
+                    Hit& mine = taken_[static_cast<size_t>(i)];
+                    Hit& queued = queue_[static_cast<size_t>((head_ + i) % kQueueDepth)];
+                    mine.key.Swap(queued.key);
+                    mine.entry.swap(queued.entry);
+                }
                 taken_head_ = 0;
                 taken_end_ = static_cast<size_t>(n);
                 head_ = (head_ + n) % kQueueDepth;

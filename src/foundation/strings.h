@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 template <typename T>
 class __tnstrT {
@@ -144,6 +145,12 @@ public:
     T* Set(const T* s, size_t n);
     T* Set(const T* s) { return Set(s, StrLen(s)); }
     void Clear();
+    // Trades texts with `other`, copying nothing.
+    void Swap(__tnstrbufT& other) noexcept {
+        std::swap(text, other.text);
+        std::swap(capacity, other.capacity);
+        std::swap(length, other.length);
+    }
 
 protected:
     T* text = nullptr;
