@@ -347,7 +347,9 @@ bool AllSearchParam::KeyMayHold(int32_t block, int32_t offset, int32_t next, uin
     const bool same_file = keyScanBlock == block && keyScanCount == dicCount;
     if (same_file && keyScanAt == offset) return keyPlaceEnd != kNoPlace;  // asked again
     const uint8_t* const k = key;
-    const bool follows = same_file && keyScanNext == offset;
+    // A key that shares nothing is all in the image: it is looked at as one
+    // that follows, with nothing carried.
+    const bool follows = (same_file && keyScanNext == offset) || prefix == 0;
     keyScanCount = dicCount;
     keyScanBlock = block;
     keyScanAt = offset;

@@ -18,6 +18,7 @@
 // the walk position and `found` are separate (a lookup fills `found` only).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -111,6 +112,47 @@ public:
     // looked at; `next` is the offset of the record that follows.
     bool KeyMayHold(int32_t block, int32_t offset, int32_t next, uint32_t prefix, size_t key_length,
                     const uint8_t* suffix, const uint8_t* limit);
+    // KeyMayHold for the usual step of a walk: one scan needle, and the
+    // record after the one asked about last (or a record that shares
+    // nothing). Settles here, without a call, the records where no place
+    // may start across the shared part's end or in the suffix's first four
+    // bytes; the rest go to KeyMayHold.
+    bool KeyMayHoldNext(int32_t block, int32_t offset, int32_t next, uint32_t prefix, size_t key_length,
+                        const uint8_t* suffix, const uint8_t* limit) {
+        const bool same_file = keyScanBlock == block && keyScanCount == dicCount;
+        if (expressionNeedles.size() > 1 ||
+            (same_file ? keyScanAt == offset || (keyScanNext != offset && prefix != 0) : prefix != 0))
+            return KeyMayHold(block, offset, next, prefix, key_length, suffix, limit);
+        const BocuNeedle& n = ScanNeedle(0);
+        const auto length = static_cast<uint32_t>(n.length());
+        if (keyPlaceEnd > prefix) {
+            // A place across the shared part's end holds the pair of bytes
+            // there; one that starts in the suffix's first bytes, its first
+            // byte there.
+            if (prefix < key_length) {
+                const uint32_t reach = std::min(prefix, length - 1) + 1;
+                if (prefix > 0 && (n.Positions(key[prefix]) & (n.Positions(key[prefix - 1]) << 1) &
+                                   (reach >= 32 ? ~0u : (1u << reach) - 1)))
+                    return KeyMayHold(block, offset, next, prefix, key_length, suffix, limit);
+                const size_t room = key_length - prefix + 1 > length ? key_length - prefix + 1 - length : 0;
+                for (size_t s = 0; s < room && s < 4; ++s)
+                    if (n.Positions(suffix[s]) & 1) return KeyMayHold(block, offset, next, prefix, key_length, suffix, limit);
+            }
+            uint32_t end = kNoPlace;
+            const size_t suffix_length = key_length - prefix;
+            if (suffix_length >= size_t{4} + length) {
+                const uint8_t* at = ScanHitOf(0, suffix + 4, suffix, limit, block);
+                if (at && at + length <= suffix + suffix_length)
+                    end = prefix + static_cast<uint32_t>(at - suffix) + length;
+            }
+            keyPlaceEnd = end;
+        }
+        keyScanCount = dicCount;
+        keyScanBlock = block;
+        keyScanAt = offset;
+        keyScanNext = next;
+        return keyPlaceEnd != kNoPlace;
+    }
     // True when one of the expression's literals shows in [bytes, end).
     bool AnyExpressionNeedle(const uint8_t* bytes, const uint8_t* end) const;
     // As AnyExpressionNeedle, confirming the literals whose needles cover

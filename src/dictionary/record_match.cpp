@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dictionary/block_format.h"
 #include "dictionary/data_buf.h"
 #include "dictionary/dic_bytes.h"
@@ -194,7 +198,7 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
         const uint32_t prefix = img[offset + 2];
         const uint8_t* limit = img + b->ImageBytes();
         if ((sel & 0x1) && prefix + suffix_length == key_length)
-            key_may = c->KeyMayHold(b->current_block(), offset, static_cast<int32_t>(body + body_length - img), prefix,
+            key_may = c->KeyMayHoldNext(b->current_block(), offset, static_cast<int32_t>(body + body_length - img), prefix,
                                     key_length, suffix, limit);
         if (sel & 0x2) {
             const uint8_t* hit = c->ScanHit(body, img + offset, limit, b->current_block());
@@ -261,19 +265,39 @@ int32_t IndexData::NextScannedRecord(AllSearchParam* c, TDataBuf* b, int32_t off
         }
         const uint8_t* suffix = img + at + 4;
         const uint32_t prefix = img[at + 2];
-        const auto* nul = uint64_t{at} + 4 + n <= size && prefix <= key_length
-                              ? static_cast<const uint8_t*>(std::memchr(suffix, 0, n))
-                              : nullptr;
-        if (!nul || prefix + static_cast<size_t>(nul - suffix) > kMaxKeyBytes) {
+        if (uint64_t{at} + 4 + n > size || prefix > key_length) {
             error_ = kDicErrDamaged;
             return -1;
         }
+        const uint8_t* nul = nullptr;
+#if defined(__SSE2__)
+        // Most suffixes end within 16 bytes: one look finds the NUL and one
+        // store copies it with them (the key buffer has room for 16 bytes
+        // after any shared part; what follows the NUL there is not read).
+        static_assert(kMaxKeyBytes + 2 >= 255 + 16, "a 16-byte copy after the shared part stays in the key buffer");
+        if (limit - suffix >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(suffix));
+            uint32_t zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+            if (n < 16) zeros &= (1u << n) - 1;
+            if (zeros) {
+                nul = suffix + __builtin_ctz(zeros);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(key + prefix), bytes);
+            }
+        }
+#endif
+        if (!nul) {
+            nul = static_cast<const uint8_t*>(std::memchr(suffix, 0, n));
+            if (!nul || prefix + static_cast<size_t>(nul - suffix) > kMaxKeyBytes) {
+                error_ = kDicErrDamaged;
+                return -1;
+            }
+            std::memcpy(key + prefix, suffix, static_cast<size_t>(nul - suffix) + 1);
+        }
         const size_t suffix_length = static_cast<size_t>(nul - suffix);
-        std::memcpy(key + prefix, suffix, suffix_length + 1);
         key_length = prefix + suffix_length;
         const uint32_t next = at + 4 + n;
-        if ((sel & 0x1) && c->KeyMayHold(block, static_cast<int32_t>(at), static_cast<int32_t>(next), prefix,
-                                         key_length, suffix, limit))
+        if ((sel & 0x1) && c->KeyMayHoldNext(block, static_cast<int32_t>(at), static_cast<int32_t>(next), prefix,
+                                             key_length, suffix, limit))
             return static_cast<int32_t>(at);
         if (sel & 0x2) {
             const uint8_t* hit = c->ScanHit(nul + 1, img + at, limit, block);
