@@ -203,7 +203,7 @@ bool BocuNeedle::Matches(const uint8_t* at) const {
     return true;
 }
 
-#if defined(QARN_NEEDLE_AVX2)
+#if defined(__SSE2__)
 namespace {
 // A long scan reads a dictionary's blocks nearly in file order, a few KB
 // apart at most, through a mapping: asking for the bytes some pages ahead
@@ -214,7 +214,11 @@ constexpr uintptr_t kPrefetchAhead = 8192;
 inline void Prefetch(const uint8_t* p) {
     _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + kPrefetchAhead), _MM_HINT_T0);
 }
+}  // namespace
+#endif
 
+#if defined(QARN_NEEDLE_AVX2)
+namespace {
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
@@ -283,6 +287,7 @@ const uint8_t* BocuNeedle::Find(const uint8_t* from, const uint8_t* end, const u
     for (int v = 0; v < na; ++v) va[v] = _mm_set1_epi8(static_cast<char>(values_[ka][v]));
     for (int v = 0; v < nb; ++v) vb[v] = _mm_set1_epi8(static_cast<char>(values_[kb][v]));
     for (; stop - p >= 15; p += 16) {
+        Prefetch(p);
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + ka));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + kb));
         __m128i ma = _mm_cmpeq_epi8(a, va[0]);
