@@ -136,7 +136,8 @@ public:
                     return KeyMayHold(block, offset, next, prefix, key_length, suffix, limit);
                 const size_t room = key_length - prefix + 1 > length ? key_length - prefix + 1 - length : 0;
                 for (size_t s = 0; s < room && s < 4; ++s)
-                    if (n.Positions(suffix[s]) & 1) return KeyMayHold(block, offset, next, prefix, key_length, suffix, limit);
+                    if (n.Positions(suffix[s]) & 1)
+                        return KeyMayHold(block, offset, next, prefix, key_length, suffix, limit);
             }
             uint32_t end = kNoPlace;
             const size_t suffix_length = key_length - prefix;

@@ -198,8 +198,8 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
         const uint32_t prefix = img[offset + 2];
         const uint8_t* limit = img + b->ImageBytes();
         if ((sel & 0x1) && prefix + suffix_length == key_length)
-            key_may = c->KeyMayHoldNext(b->current_block(), offset, static_cast<int32_t>(body + body_length - img), prefix,
-                                    key_length, suffix, limit);
+            key_may = c->KeyMayHoldNext(b->current_block(), offset, static_cast<int32_t>(body + body_length - img),
+                                        prefix, key_length, suffix, limit);
         if (sel & 0x2) {
             const uint8_t* hit = c->ScanHit(body, img + offset, limit, b->current_block());
             body_may = hit && hit < body + body_length;
