@@ -12,6 +12,21 @@
 
 AllSearchThread::AllSearchThread(AllSearchParam* cursor, IndexData* dic) : cursor_(cursor), dic_(dic) {}
 
+namespace {
+// Takes the worker's mutex, trying a while before sleeping on it. Fetch
+// holds it only to trade a batch of slots, far shorter than a sleep and the
+// wake-up that Fetch's unlock would then have to pay for.
+void LockSoon(std::unique_lock<std::mutex>& hold) {
+    for (int i = 0; i < 200; ++i) {
+        if (hold.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    hold.lock();
+}
+}  // namespace
+
 AllSearchThread::~AllSearchThread() {
     Stop(false);
     Join();
@@ -100,7 +115,7 @@ void AllSearchThread::Run() {
             }
         }
         block_.store(cursor_->entryIndex);
-        hold.lock();
+        LockSoon(hold);
         if (answer == 0) continue;  // a block without a hit: walk on
         if (answer == 1) {
             ++count_;
@@ -174,7 +189,7 @@ int AllSearchThread::Fetch(__tnstrbufA* out_key, Japa* out_entry) {
         }
     }
     Hit& hit = taken_[taken_head_++];
-    if (out_key) out_key->Set(hit.key.c_str());
+    if (out_key) out_key->Set(hit.key.c_str(), hit.key.Length());
     if (out_entry) {
         if (hit.entry) out_entry->Assign(*hit.entry);
         else out_entry->Clear();
