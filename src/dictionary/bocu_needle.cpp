@@ -197,7 +197,11 @@ void BocuNeedle::CollectPositions() {
 }
 
 bool BocuNeedle::Matches(const uint8_t* at) const {
-    if (exact_) return std::memcmp(at, exact_bytes_, static_cast<size_t>(length_)) == 0;
+    if (exact_) {
+        // Short needles, whose candidates are many, without a call.
+        if (length_ <= 2) return at[0] == exact_bytes_[0] && (length_ == 1 || at[1] == exact_bytes_[1]);
+        return std::memcmp(at, exact_bytes_, static_cast<size_t>(length_)) == 0;
+    }
     for (int k = 0; k < length_; ++k)
         if (!((allowed_[k][at[k] >> 6] >> (at[k] & 63)) & 1)) return false;
     return true;
