@@ -383,6 +383,15 @@ bool BocuNeedle::RequiredLiterals(const char16_t* pattern, std::vector<std::u16s
     return true;
 }
 
+bool BocuNeedle::StaysBetweenResets(const char16_t* pattern) {
+    if (!pattern) return false;
+    const std::u16string p(pattern);
+    for (char16_t c : p)
+        if (c < 0x20) return false;
+    return p.find_first_of(u".^$\\") == std::u16string::npos && p.find(u"[^") == std::u16string::npos &&
+           p.find(u"[:") == std::u16string::npos && p.find(u"(?") == std::u16string::npos;
+}
+
 bool BocuNeedle::RequiredClassRun(const char16_t* pattern, std::vector<std::u16string>* out) {
     out->clear();
     if (!pattern) return false;

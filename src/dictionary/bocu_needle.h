@@ -89,6 +89,11 @@ public:
     // False when the pattern is beyond this reading (escapes, inline
     // options) or an alternative has no such run of two units.
     static bool RequiredLiterals(const char16_t* pattern, std::vector<std::u16string>* out);
+    // True when no match of the expression can hold a control character or
+    // depend on the text around it: the pattern has no control character,
+    // no '.', anchor, escape, negated or named class, or "(?" group. Such a
+    // match lies between two reset bytes of a field (see SegmentAround).
+    static bool StaysBetweenResets(const char16_t* pattern);
     // For an expression without such literals: the longest run of plain
     // ASCII characters and classes of them (as "[0-9a-f]") outside groups
     // and not under a quantifier, in a pattern of one alternative; each

@@ -74,6 +74,7 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
     keyScanBlock = -1;
     keyScanAt = -1;
     expressionNeedles.clear();
+    expressionLocal = false;
     scanLimit = nullptr;
     codeContext = nullptr;
     prefixKey.Clear();
@@ -157,6 +158,7 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
         BocuNeedle n;
         if (n.BuildClasses(literals)) expressionNeedles.push_back(n);
     }
+    expressionLocal = !expressionNeedles.empty() && BocuNeedle::StaysBetweenResets(regexp->Pattern().c_str());
     if (!expressionNeedles.empty())
         blockScan = !(search_mode & kModeAllFields) && !prefixMode && (selector & ~3u) == 0 && (selector & 3) != 0 &&
                     (!(selector & 1) || !(context && context->from_key));
@@ -248,8 +250,22 @@ bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_
                                  const uint8_t* limit, int32_t block) {
     const size_t count = static_cast<size_t>(end - bytes);
     if (!expressionNeedles.empty()) {
-        if (!AnyExpressionLiteral(bytes, end)) return false;
-        return DecodeAndTest(bytes, end, capacity, field_id, nullptr);
+        if (!expressionLocal) {
+            if (!AnyExpressionLiteral(bytes, end)) return false;
+            return DecodeAndTest(bytes, end, capacity, field_id, nullptr);
+        }
+        // Every match holds a place of some literal and no reset byte: the
+        // stretches around the places are all that can match.
+        for (const BocuNeedle& n : expressionNeedles) {
+            for (const uint8_t* from = bytes; const uint8_t* at = n.Find(from, end, bytes);) {
+                const uint8_t* segment;
+                const uint8_t* segment_end;
+                BocuNeedle::SegmentAround(bytes, end, at, static_cast<size_t>(n.length()), &segment, &segment_end);
+                if (DecodeAndTest(segment, segment_end, capacity, field_id, nullptr)) return true;
+                from = segment_end;
+            }
+        }
+        return false;
     }
     // The byte form decides only where decoding the whole field would
     // reach its end.

@@ -222,6 +222,10 @@ public:
     // For a regular expression: the byte forms of its required literals
     // (one of them stands in every field it matches); empty without.
     std::vector<BocuNeedle> expressionNeedles;
+    // Every match of the expression lies between two reset bytes
+    // (BocuNeedle::StaysBetweenResets): a field is tested on the stretches
+    // around its literals' places only.
+    bool expressionLocal = false;
     // The walk's record test looks at the needles' places in each block
     // image first (ScanHit, KeyMayHold) and tests only the fields where a
     // place stands: set by Init for plain substring tests and expressions

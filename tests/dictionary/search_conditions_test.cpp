@@ -16,6 +16,7 @@
 #include "dictionary/kstr.h"
 #include "foundation/encodings.h"
 #include "foundation/regexp_binding.h"
+#include "foundation/strings.h"
 #include "regexp/regexp_test_support.h"
 
 namespace {
@@ -313,6 +314,44 @@ TEST_F(SearchWalk, RegularExpressionsTestEachFieldWithItsNode) {
     EXPECT_EQ(cursor.regexp, both.get());
     EXPECT_TRUE(cursor.Init(u"x", 0x1, nullptr, nullptr));
     EXPECT_EQ(cursor.regexp, nullptr);
+}
+
+TEST_F(SearchWalk, ExpressionsAgreeWithAMatchOfTheWholeTranslation) {
+    // Translations of several lines: an expression that cannot match a
+    // control character is tested on the line of its literal; one with an
+    // anchor or a '.' sees the whole text.
+    UseBuiltBregonig use_built;
+    const std::pair<const char16_t*, const char16_t*> more[] = {
+        {u"m1", u"first line\r\nzweimal am Tag"}, {u"m2", u"einmal\tdann"},  {u"m3", u"x\tmal sehen"},
+        {u"m4", u"normal\r\nmal wieder"},        {u"m5", u"mal\tx"},         {u"m6", u"drei mal"},
+        {u"m7", u"zwei\r\nmal"},                  {u"m8", u"dreimal\r\nTag"}, {u"m9", u"normal\r\nzweimal"},
+    };
+    for (const auto& [word, translation] : more) {
+        kstr k(word, s.dic.code_context());
+        Japa entry;
+        entry.translation = translation;
+        ASSERT_GE(s.dic.Search(k.GetKey()), 0);
+        ASSERT_EQ(s.dic.InsertRecord(k.GetKey(), k.KeyLength(), &entry), 0);
+        records.push_back({word, translation, 0});
+    }
+    for (const char16_t* pattern : {u"(ein|zwei|drei)mal", u"^mal", u"mal.x", u"Tag|dann", u"l\tx", u"mal[\t ]x", u"[mn]al w"}) {
+        auto walked = Chain({{pattern, 0}});
+        auto model = Chain({{pattern, 0}});
+        ASSERT_NE(walked, nullptr);
+        AllSearchParam cursor;
+        ASSERT_TRUE(s.dic.StartSearch(u"", 0x2002, walked.get(), &cursor));
+        std::vector<std::u16string> hits, expected;
+        __tnstrW word;
+        for (int r; (r = s.dic.NextWord(&word, nullptr, &cursor)) != -2;) {
+            ASSERT_NE(r, -1);
+            if (r == 1) hits.emplace_back(word.c_str());
+        }
+        for (const Record& r : records)
+            if (model->Match(r.translation.c_str(), nullptr, 2)) expected.push_back(r.word);
+        std::sort(hits.begin(), hits.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(hits, expected) << U16ToUtf8(pattern);
+    }
 }
 
 }  // namespace
