@@ -175,10 +175,15 @@ bool BocuNeedle::Build(const char16_t* pattern, size_t n, bool no_case) {
 
 void BocuNeedle::CollectFirstForms(char16_t u) {
     std::memset(first_forms_, 0, sizeof first_forms_);
+    first_pairs_.assign(3 * kPairWords, 0);
     auto add = [&](int32_t state) {
         uint8_t bytes[4];
         const int width = Bocu1EncodeCodePoint(u, &state, bytes);
-        if (width >= 1 && width <= 4) first_forms_[width - 1][bytes[0] >> 6] |= uint64_t{1} << (bytes[0] & 63);
+        if (width < 1 || width > 4) return;
+        first_forms_[width - 1][bytes[0] >> 6] |= uint64_t{1} << (bytes[0] & 63);
+        if (width == 1) return;
+        const size_t bit = size_t{bytes[0]} << 8 | bytes[1];
+        first_pairs_[static_cast<size_t>(width - 2) * kPairWords + (bit >> 6)] |= uint64_t{1} << (bit & 63);
     };
     // The states a character can leave: one for each block of 128 code
     // points (the ASCII one among them), and those of the three scripts the

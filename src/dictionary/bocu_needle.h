@@ -52,9 +52,10 @@ public:
     bool FirstMayStand(const uint8_t* begin, const uint8_t* at) const {
         const ptrdiff_t room = at - begin;
         if (room < 1) return false;
-        if (at[-1] == 0xFF) return true;
-        for (int k = 0; k < 4 && k < room; ++k)
-            if (InSet(first_forms_[k], at[-1 - k])) return true;
+        if (at[-1] == 0xFF || InSet(first_forms_[0], at[-1])) return true;
+        // A longer form shows its lead byte and the byte after it.
+        for (int k = 1; k < 4 && k < room; ++k)
+            if (InSet(first_forms_[k], at[-1 - k]) && FirstPair(k - 1, at[-1 - k], at[-k])) return true;
         return false;
     }
     // A byte that only a control character (which sets the state to the
@@ -122,8 +123,12 @@ private:
         }
         return nullptr;
     }
-    // Fills first_forms_ for the first unit `u`.
+    // Fills first_forms_ and first_pairs_ for the first unit `u`.
     void CollectFirstForms(char16_t u);
+    bool FirstPair(int k, uint8_t lead, uint8_t next) const {
+        const size_t bit = size_t{lead} << 8 | next;
+        return (first_pairs_[static_cast<size_t>(k) * kPairWords + (bit >> 6)] >> (bit & 63)) & 1;
+    }
     // Fills positions_ from allowed_.
     void CollectPositions();
     // The 32-place vector scan where the processor has it: a match, or
@@ -147,5 +152,10 @@ private:
     // first_forms_[0]: the bytes the first unit takes as a one-byte form;
     // [k]: the lead bytes of its (k + 1)-byte forms, over every state.
     ByteSet first_forms_[4] = {};
+    // For the forms of two, three and four bytes (k = 0, 1, 2), the pairs
+    // of their lead and the byte after it: a bit set of 64K bits each,
+    // made only for a needle that covers its text's tail.
+    static constexpr size_t kPairWords = 65536 / 64;
+    std::vector<uint64_t> first_pairs_;
     uint32_t positions_[256] = {};
 };

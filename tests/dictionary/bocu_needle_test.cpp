@@ -1,7 +1,7 @@
 // The byte pre-filter of full-text searches against decoding the whole
 // field: for random texts of mixed scripts (state changes, spaces, line
 // breaks, case pairs in other blocks such as the Kelvin sign and dotted
-// capital I) and search texts taken from them with their case changed, a
+// capital I, characters beyond the BMP) and search texts taken from them with their case changed, a
 // field scanned by its bytes must answer what the decoded field answers.
 #include <gtest/gtest.h>
 
@@ -25,10 +25,14 @@ const std::u16string kAlphabet =
     u"日本語辞書ねこカタカナ한국"
     u"\u212A\u0130\u017F\u0131";
 
+// Characters beyond the BMP, after which a character of the BMP takes three
+// or four bytes.
+const std::u16string kWide[] = {u"\U00020000", u"\U000F0041"};
+
 std::u16string RandomText(std::mt19937& rng, size_t length) {
     std::uniform_int_distribution<size_t> pick(0, kAlphabet.size() - 1);
     std::u16string t;
-    for (size_t i = 0; i < length; ++i) t += kAlphabet[pick(rng)];
+    for (size_t i = 0; i < length; ++i) t += rng() % 16 ? std::u16string(1, kAlphabet[pick(rng)]) : kWide[rng() % 2];
     return t;
 }
 
@@ -127,7 +131,13 @@ TEST(BocuNeedle, FieldsOfOneImageScanAsDecoded) {
         std::vector<std::pair<size_t, size_t>> spans;
         for (int f = 0; f < 6; ++f) {
             std::u16string field = RandomText(rng, 1 + rng() % 60);
-            if (rng() % 3 == 0) field.insert(rng() % field.size(), pattern);
+            if (rng() % 3 == 0) {
+                // Not between the halves of a pair: the encoder drops a
+                // high surrogate with the unit after it.
+                size_t at = rng() % field.size();
+                if (at > 0 && field[at] >= 0xDC00 && field[at] <= 0xDFFF) --at;
+                field.insert(at, pattern);
+            }
             for (int k = 0; k < 3; ++k) image.push_back(static_cast<uint8_t>(rng()));  // a record head
             const std::vector<uint8_t> bytes = Encode(field);
             spans.emplace_back(image.size(), bytes.size());
