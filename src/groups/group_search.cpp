@@ -184,7 +184,7 @@ int MultiQarn::MergedStep(bool backward, __tnstrW* outWord, Japa* outEntry, cons
 int MultiQarn::ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set, TMultiAllSearchParam& state) {
     const int n = Count();
     const bool forward = !state.words.backward();
-    __tnstrbufA key;
+    __tnstrbufA& key = state.stepKey;
     bool any = false;
     for (int i = 0; i < n; ++i) {
         int32_t& status = state.states[static_cast<size_t>(i)];
@@ -208,7 +208,8 @@ int MultiQarn::ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set
             }
             // Every dictionary's entry of the word, as the merged list shows it.
             if (outEntry) FindExact(word, outEntry, set);
-            if (outWord) *outWord = word;
+            // The decoded word is handed over rather than copied.
+            if (outWord) outWord->Attach(hit.TakeWide());
             state.sameCount = 1;
             return 1;
         }
