@@ -394,7 +394,8 @@ bool BocuNeedle::StaysBetweenResets(const char16_t* pattern) {
     for (char16_t c : p)
         if (c < 0x20) return false;
     return p.find_first_of(u".^$\\") == std::u16string::npos && p.find(u"[^") == std::u16string::npos &&
-           p.find(u"[:") == std::u16string::npos && p.find(u"(?") == std::u16string::npos;
+           p.find(u"[:") == std::u16string::npos && p.find(u"(?") == std::u16string::npos &&
+           p.find(u"(*") == std::u16string::npos;
 }
 
 bool BocuNeedle::RequiredClassRun(const char16_t* pattern, std::vector<std::u16string>* out) {

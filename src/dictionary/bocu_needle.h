@@ -92,8 +92,9 @@ public:
     static bool RequiredLiterals(const char16_t* pattern, std::vector<std::u16string>* out);
     // True when no match of the expression can hold a control character or
     // depend on the text around it: the pattern has no control character,
-    // no '.', anchor, escape, negated or named class, or "(?" group. Such a
-    // match lies between two reset bytes of a field (see SegmentAround).
+    // no '.', anchor, escape, negated or named class, and no group opened
+    // by "(?" or "(*". Such a match lies between two reset bytes of a field
+    // (see SegmentAround).
     static bool StaysBetweenResets(const char16_t* pattern);
     // For an expression without such literals: the longest run of plain
     // ASCII characters and classes of them (as "[0-9a-f]") outside groups
