@@ -417,6 +417,13 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
                 // The entry names a block that is not the one it indexes.
                 error_ = kDicErrDamaged;
                 return -1;
+            } else if (c->blockScan) {
+                // The scan passes over the block's first records too.
+                int32_t end_offset = -1;
+                const int32_t next = NextScannedRecord(c, b, 2, &end_offset, true);
+                if (next < 0) return -1;
+                c->recordOffset = next == 0 ? end_offset : next;
+                if (next == 0) return 0;
             }
         }
         if (c->prefixMode) {

@@ -240,7 +240,8 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
     return all && any_tested;
 }
 
-int32_t IndexData::NextScannedRecord(AllSearchParam* c, TDataBuf* b, int32_t offset, int32_t* end_offset) {
+int32_t IndexData::NextScannedRecord(AllSearchParam* c, TDataBuf* b, int32_t offset, int32_t* end_offset,
+                                     bool from_here) {
     uint8_t* const key = c->key;
     const uint8_t* img = b->image();
     const uint32_t size = b->ImageBytes();
@@ -248,7 +249,7 @@ int32_t IndexData::NextScannedRecord(AllSearchParam* c, TDataBuf* b, int32_t off
     const int32_t block = b->current_block();
     const uint32_t sel = c->selector;
     size_t key_length = KeyLen(key);
-    uint32_t at = static_cast<uint32_t>(offset) + 4 + ReadLE16(img + offset);
+    uint32_t at = static_cast<uint32_t>(offset) + (from_here ? 0 : 4 + ReadLE16(img + offset));
     if (at > size) {
         error_ = kDicErrDamaged;
         return -1;
