@@ -155,7 +155,8 @@ private:
     ByteSet first_forms_[4] = {};
     // For the forms of two, three and four bytes (k = 0, 1, 2), the pairs
     // of their lead and the byte after it: a bit set of 64K bits each,
-    // made only for a needle that covers its text's tail.
+    // made with first_forms_ (so it is there whenever first_forms_ holds a
+    // longer form), for a needle that covers its text's tail.
     static constexpr size_t kPairWords = 65536 / 64;
     std::vector<uint64_t> first_pairs_;
     uint32_t positions_[256] = {};
