@@ -207,6 +207,12 @@ __tnstrT<T>& __tnstrT<T>::operator=(const T* s) {
 template <typename T>
 void __tnstrT<T>::tnstrAssign(const T* s, size_t n) {
     const size_t k = LenMax(s, n);
+    if (text && k <= Len(text)) {
+        // The text held has room: no allocation (s may lie inside it).
+        if (k) std::memmove(text, s, k * sizeof(T));
+        text[k] = 0;
+        return;
+    }
     T* p = DupN(s, k);
     if (!p) return;
     delete[] text;
