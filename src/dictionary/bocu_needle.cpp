@@ -155,7 +155,19 @@ bool BocuNeedle::Build(const char16_t* pattern, size_t n, bool no_case) {
     // space would leave it unknown.
     tail_ = exact_ && !no_case && best.first == 1 && best.end == n && pattern[0] != 0x20;
     first_unit_ = pattern[0];
-    if (tail_) CollectFirstForms(pattern[0]);
+    first_one_count_ = 0;
+    if (tail_) {
+        CollectFirstForms(pattern[0]);
+        for (int b = 0; b < 256; ++b) {
+            if (!InSet(first_forms_[0], static_cast<uint8_t>(b))) continue;
+            // More than two one-byte forms: the vector look-back is not made.
+            if (first_one_count_ == 2) {
+                first_one_count_ = 0;
+                break;
+            }
+            first_one_[first_one_count_++] = static_cast<uint8_t>(b);
+        }
+    }
     CollectPositions();
     // The rarest position first, then the rarest other one.
     int score[kMaxBytes];
@@ -232,6 +244,17 @@ bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
+
+// Marks the bytes at [at, at + 32) that can lead a form of two to four
+// bytes: 21-4F and D0-FE.
+__attribute__((target("avx2"))) inline __m256i LeadBytes(const uint8_t* at) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i span = _mm256_set1_epi8(0x2E);
+    const __m256i d1 = _mm256_sub_epi8(x, _mm256_set1_epi8(0x21));
+    const __m256i d2 = _mm256_sub_epi8(x, _mm256_set1_epi8(static_cast<char>(0xD0)));
+    return _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(d1, span), d1),
+                           _mm256_cmpeq_epi8(_mm256_min_epu8(d2, span), d2));
+}
 }  // namespace
 
 __attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_t** from, const uint8_t* stop,
@@ -242,6 +265,32 @@ __attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_
     const int na = value_count_[ka], nb = value_count_[kb];
     for (int v = 0; v < na; ++v) va[v] = _mm256_set1_epi8(static_cast<char>(values_[ka][v]));
     for (int v = 0; v < nb; ++v) vb[v] = _mm256_set1_epi8(static_cast<char>(values_[kb][v]));
+    if (begin && length_ == 1 && first_one_count_ > 0) {
+        // A needle of one byte stands at many places: the bytes before each
+        // must also be able to end the first unit. The look-back is made
+        // for 32 places at once, as a wider test than FirstMayStand's: a
+        // one-byte form or FF right before, or a byte that can lead a
+        // longer form (21-4F, D0-FE) two to four bytes before.
+        for (const uint8_t* safe = begin + 4; p < safe && p <= stop; ++p)
+            if (Allowed(0, *p) && Accepts(p, begin)) return p;
+        const __m256i one_a = _mm256_set1_epi8(static_cast<char>(first_one_[0]));
+        const __m256i one_b = _mm256_set1_epi8(static_cast<char>(first_one_[first_one_count_ - 1]));
+        const __m256i reset = _mm256_set1_epi8(static_cast<char>(0xFF));
+        for (; stop - p >= 31; p += 32) {
+            Prefetch(p);
+            const __m256i m = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), va[0]);
+            if (_mm256_testz_si256(m, m)) continue;
+            const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
+            __m256i may = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(before, one_a), _mm256_cmpeq_epi8(before, one_b)),
+                                          _mm256_cmpeq_epi8(before, reset));
+            may = _mm256_or_si256(may,
+                                  _mm256_or_si256(LeadBytes(p - 2), _mm256_or_si256(LeadBytes(p - 3), LeadBytes(p - 4))));
+            const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(m, may)));
+            if (const uint8_t* hit = FirstAccepted(p, mask, begin)) return hit;
+        }
+        *from = p;
+        return nullptr;
+    }
     if (na == 1 && nb == 1) {
         // One byte at each anchor, the usual case: 64 places a round.
         for (; stop - p >= 63; p += 64) {

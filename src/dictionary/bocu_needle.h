@@ -153,6 +153,10 @@ private:
     // first_forms_[0]: the bytes the first unit takes as a one-byte form;
     // [k]: the lead bytes of its (k + 1)-byte forms, over every state.
     ByteSet first_forms_[4] = {};
+    // The one-byte forms of the first unit when there are one or two
+    // (first_one_count_); 0: none, or more.
+    uint8_t first_one_[2] = {};
+    int first_one_count_ = 0;
     // For the forms of two, three and four bytes (k = 0, 1, 2), the pairs
     // of their lead and the byte after it: a bit set of 64K bits each,
     // made with first_forms_ (so it is there whenever first_forms_ holds a

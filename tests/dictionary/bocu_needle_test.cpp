@@ -97,19 +97,24 @@ TEST(BocuNeedle, ResetBytesBeforeTheNeedleScanAsDecoded) {
         {u"a本", u"本語", false},
         {u"aß", u"ß辞v", false},
     };
+    // Short fields, and long ones whose places the vector scan looks at.
+    for (const std::u16string lead : {u"", u"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"})
     for (const auto& c : cases) {
         const std::u16string pattern = c.pattern;
-        std::vector<uint8_t> bytes = Encode(c.before);
+        std::vector<uint8_t> bytes = Encode(lead + c.before);
         bytes.push_back(0xFF);
         const std::vector<uint8_t> whole = Encode(pattern), first = Encode(pattern.substr(0, 1));
         bytes.insert(bytes.end(), whole.begin() + static_cast<ptrdiff_t>(first.size()), whole.end());
+        // A line of its own after a long field's text.
+        const std::vector<uint8_t> after = Encode(lead.empty() ? u"" : u"\n" + std::u16string(40, u'y'));
+        bytes.insert(bytes.end(), after.begin(), after.end());
         AllSearchParam cursor;
         ASSERT_TRUE(cursor.Init(c.pattern, 0x2, nullptr, nullptr));
         ASSERT_TRUE(cursor.needle.covers_tail()) << U16ToUtf8(pattern);
         // What decoding the whole field shows.
         const uint8_t* from = bytes.data();
         int units = 0;
-        std::unique_ptr<char16_t[]> decoded(Bocu1Decode(&from, bytes.data() + bytes.size(), 64, nullptr, &units, nullptr));
+        std::unique_ptr<char16_t[]> decoded(Bocu1Decode(&from, bytes.data() + bytes.size(), 256, nullptr, &units, nullptr));
         ASSERT_EQ(cursor.TestTextLen(decoded.get(), static_cast<size_t>(units), 2), c.found) << U16ToUtf8(pattern);
         EXPECT_EQ(cursor.ScanAndTest(bytes.data(), bytes.data() + bytes.size(), 0x40001, 2), c.found)
             << U16ToUtf8(pattern) << " after " << U16ToUtf8(c.before) << " FF";
