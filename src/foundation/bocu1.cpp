@@ -362,6 +362,30 @@ template <bool kCheckIn, bool kCheckOut, bool kMapped>
     return true;
 }
 
+#if defined(__SSE2__)
+// In the ASCII state the bytes 01-20 stand for themselves and 50-CF for
+// the characters 00-7F, and none of them leaves that state. Decodes the
+// run of such bytes at st.in, up to 16 of them, writing 16 units (st.out
+// has room for them) and moving both by the run's length; false when the
+// first byte is not one of them.
+inline bool DecodeAsciiRun(DecodeState& st) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(st.in));
+    const __m128i low = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(static_cast<char>(0x80))),
+                                       _mm_set1_epi8(static_cast<char>(0xA0)));
+    const __m128i shift = _mm_andnot_si128(low, _mm_set1_epi8(0x50));
+    const __m128i units = _mm_sub_epi8(v, shift);
+    const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(low, _mm_sub_epi8(v, _mm_set1_epi8(0x50)))));
+    const int n = other ? __builtin_ctz(other) : 16;
+    if (n == 0) return false;
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(st.out), _mm_unpacklo_epi8(units, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(st.out + 8), _mm_unpackhi_epi8(units, zero));
+    st.in += n;
+    st.out += n;
+    return true;
+}
+#endif
+
 // Decodes into dst[0..max_units); answers the units written and moves
 // *cursor. kMapped: pass code points through `map`.
 template <bool kBounded, bool kMapped>
@@ -375,8 +399,16 @@ int DecodeCore(const uint8_t** cursor, const uint8_t* end, int max_units, char16
         const ptrdiff_t room = std::min<ptrdiff_t>(end - st.in, out_end - st.out) - 3;
         if (room > 0) {
             const uint8_t* const fast_end = st.in + room;
-            while (st.in < fast_end)
+            while (st.in < fast_end) {
+#if defined(__SSE2__)
+                // A run in the ASCII state, 16 bytes at a time: each byte is
+                // a unit, and in and out move alike (the limit above holds).
+                if (!kMapped && st.prev == kAsciiPrev && end - st.in >= 16 && out_end - st.out >= 16 &&
+                    DecodeAsciiRun(st))
+                    continue;
+#endif
                 if (!DecodeStep<false, false, kMapped>(st, end, out_end, map)) goto done;
+            }
         }
         while (st.in < end && st.out < out_end)
             if (!DecodeStep<true, true, kMapped>(st, end, out_end, map)) goto done;
