@@ -364,19 +364,27 @@ template <bool kCheckIn, bool kCheckOut, bool kMapped>
 
 #if defined(__SSE2__)
 // In the ASCII state the bytes 01-20 stand for themselves and 50-CF for
-// the characters 00-7F, and none of them leaves that state. Decodes the
-// run of such bytes at st.in, up to 16 of them, writing 16 units (st.out
-// has room for them) and moving both by the run's length; false when the
-// first byte is not one of them.
+// the characters 00-7F, and none of them leaves that state. For the 16
+// bytes `v`: *low marks the bytes 01-20, and the answer's bits the bytes
+// that are neither. (b - 0x50 has its top bit clear for 50-CF, and b - 1
+// is below 0x20 for 01-20: signed, after flipping the top bit, below
+// -0x60.)
+inline unsigned AsciiRunBreaks(__m128i v, __m128i* low) {
+    *low = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(static_cast<char>(0x80))),
+                          _mm_set1_epi8(static_cast<char>(0xA0)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(*low, _mm_sub_epi8(v, _mm_set1_epi8(0x50)))));
+}
+
+// Decodes the run of such bytes at st.in, up to 16 of them, writing 16
+// units (st.out has room for them) and moving both by the run's length;
+// false when the first byte is not one of them.
 inline bool DecodeAsciiRun(DecodeState& st) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(st.in));
-    const __m128i low = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(static_cast<char>(0x80))),
-                                       _mm_set1_epi8(static_cast<char>(0xA0)));
-    const __m128i shift = _mm_andnot_si128(low, _mm_set1_epi8(0x50));
-    const __m128i units = _mm_sub_epi8(v, shift);
-    const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(low, _mm_sub_epi8(v, _mm_set1_epi8(0x50)))));
+    __m128i low;
+    const unsigned other = AsciiRunBreaks(v, &low);
     const int n = other ? __builtin_ctz(other) : 16;
     if (n == 0) return false;
+    const __m128i units = _mm_sub_epi8(v, _mm_andnot_si128(low, _mm_set1_epi8(0x50)));
     const __m128i zero = _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(st.out), _mm_unpacklo_epi8(units, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(st.out + 8), _mm_unpackhi_epi8(units, zero));
@@ -483,15 +491,10 @@ Bocu1Walked Bocu1Walk(const uint8_t** cursor, const uint8_t* target, const uint8
             // 50-CF are characters of their own that keep that state.
             const uint8_t* p = st.in;
 #if defined(__SSE2__)
-            // 16 bytes at a time: b - 0x50 has its top bit clear for 50-CF,
-            // and b - 1 is below 0x20 (signed, after flipping the top bit,
-            // below -0x60) for 01-20.
-            const __m128i one = _mm_set1_epi8(1), base = _mm_set1_epi8(0x50), flip = _mm_set1_epi8(static_cast<char>(0x80));
-            const __m128i low_limit = _mm_set1_epi8(static_cast<char>(0xA0));
+            // 16 bytes at a time.
             while (target - p >= 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                const __m128i low = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(v, one), flip), low_limit);
-                const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(low, _mm_sub_epi8(v, base))));
+                __m128i low;
+                const unsigned other = AsciiRunBreaks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), &low);
                 if (other) {
                     p += __builtin_ctz(other);
                     break;
