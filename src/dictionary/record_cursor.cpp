@@ -130,13 +130,17 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
         plainTest = no_case ? kBeginsNoCase : kBegins;
     else
         plainTest = no_case ? kFindNoCase : kFind;
+    // The block scan serves walks over the headword and the translation,
+    // any of which may match, and keys whose bytes are the text's own.
+    const bool key_bytes_plain = !(context && context->from_key);
+    const bool scannable = !(search_mode & kModeAllFields) && !prefixMode && (selector & ~3u) == 0 &&
+                           (selector & 3) != 0 && (key_bytes_plain || !(selector & 1));
     // Plain substring tests of unfolded fields can look at the stored bytes
     // first.
     if (textLen >= 2 && !regexp && !normalize && finder && (plainTest == kFind || plainTest == kFindNoCase)) {
         needle.Build(text.c_str(), textLen, no_case);
-        keyNeedle = needle.usable() && !(context && context->from_key);
-        blockScan = needle.usable() && !(search_mode & kModeAllFields) && !prefixMode && (selector & ~3u) == 0 &&
-                    (selector & 3) != 0 && (keyNeedle || !(selector & 1));
+        keyNeedle = needle.usable() && key_bytes_plain;
+        blockScan = needle.usable() && scannable;
     }
     // A single expression tests every field alike: its required literals
     // tell the fields it cannot match.
@@ -159,9 +163,7 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
         if (n.BuildClasses(literals)) expressionNeedles.push_back(n);
     }
     expressionLocal = !expressionNeedles.empty() && BocuNeedle::StaysBetweenResets(regexp->Pattern().c_str());
-    if (!expressionNeedles.empty())
-        blockScan = !(search_mode & kModeAllFields) && !prefixMode && (selector & ~3u) == 0 && (selector & 3) != 0 &&
-                    (!(selector & 1) || !(context && context->from_key));
+    if (!expressionNeedles.empty()) blockScan = scannable;
     return true;
 }
 
@@ -256,15 +258,8 @@ bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_
         }
         // Every match holds a place of some literal and no reset byte: the
         // stretches around the places are all that can match.
-        for (const BocuNeedle& n : expressionNeedles) {
-            for (const uint8_t* from = bytes; const uint8_t* at = n.Find(from, end, bytes);) {
-                const uint8_t* segment;
-                const uint8_t* segment_end;
-                BocuNeedle::SegmentAround(bytes, end, at, static_cast<size_t>(n.length()), &segment, &segment_end);
-                if (DecodeAndTest(segment, segment_end, capacity, field_id, nullptr)) return true;
-                from = segment_end;
-            }
-        }
+        for (const BocuNeedle& n : expressionNeedles)
+            if (SegmentsMatch(n, bytes, end, n.Find(bytes, end, bytes), capacity, field_id)) return true;
         return false;
     }
     // The byte form decides only where decoding the whole field would
@@ -282,17 +277,20 @@ bool AllSearchParam::ScanAndTest(const uint8_t* bytes, const uint8_t* end, size_
         if (!at) return false;
     }
     if (needle.covers_tail()) return TailStands(needle, bytes, at, end);
-    for (const uint8_t* from = bytes;;) {
-        if (!at) at = needle.Find(from, end);
-        if (!at) return false;
+    // The text cannot stand across a reset byte.
+    return SegmentsMatch(needle, bytes, end, at, capacity, field_id);
+}
+
+bool AllSearchParam::SegmentsMatch(const BocuNeedle& n, const uint8_t* bytes, const uint8_t* end, const uint8_t* at,
+                                   size_t capacity, int field_id) {
+    while (at) {
         const uint8_t* segment;
         const uint8_t* segment_end;
-        BocuNeedle::SegmentAround(bytes, end, at, static_cast<size_t>(needle.length()), &segment, &segment_end);
+        BocuNeedle::SegmentAround(bytes, end, at, static_cast<size_t>(n.length()), &segment, &segment_end);
         if (DecodeAndTest(segment, segment_end, capacity, field_id, nullptr)) return true;
-        // The text cannot stand across the segment's ends.
-        from = segment_end;
-        at = nullptr;
+        at = n.Find(segment_end, end, bytes);
     }
+    return false;
 }
 
 bool AllSearchParam::AnyExpressionNeedle(const uint8_t* bytes, const uint8_t* end) const {

@@ -154,6 +154,12 @@ public:
         keyScanNext = next;
         return keyPlaceEnd != kNoPlace;
     }
+    // Decodes and tests the stretch between reset bytes around each place
+    // of `n` in the field [bytes, end), from `at` (null: none) on, until one
+    // matches: for a text or an expression whose matches hold a place of
+    // `n` and no reset byte.
+    bool SegmentsMatch(const BocuNeedle& n, const uint8_t* bytes, const uint8_t* end, const uint8_t* at,
+                       size_t capacity, int field_id);
     // True when one of the expression's literals shows in [bytes, end).
     bool AnyExpressionNeedle(const uint8_t* bytes, const uint8_t* end) const;
     // As AnyExpressionNeedle, confirming the literals whose needles cover
