@@ -404,11 +404,7 @@ bool AllSearchParam::KeyMayHold(int32_t block, int32_t offset, int32_t next, uin
             }
             for (size_t s = prefix; !found && s < size_t{prefix} + 4; ++s) found = place_at(s);
         }
-        const size_t suffix_length = key_length - prefix;
-        if (found || suffix_length < size_t{4} + length) continue;
-        const uint8_t* at = ScanHitOf(i, suffix + 4, suffix, limit, block);
-        if (at && at + length <= suffix + suffix_length)
-            first_end = std::min(first_end, prefix + static_cast<uint32_t>(at - suffix) + length);
+        if (!found) first_end = std::min(first_end, SuffixPlaceEnd(i, prefix, key_length, suffix, limit, block));
     }
     keyPlaceEnd = first_end;
     return keyPlaceEnd != kNoPlace;

@@ -139,14 +139,7 @@ public:
                     if (n.Positions(suffix[s]) & 1)
                         return KeyMayHold(block, offset, next, prefix, key_length, suffix, limit);
             }
-            uint32_t end = kNoPlace;
-            const size_t suffix_length = key_length - prefix;
-            if (suffix_length >= size_t{4} + length) {
-                const uint8_t* at = ScanHitOf(0, suffix + 4, suffix, limit, block);
-                if (at && at + length <= suffix + suffix_length)
-                    end = prefix + static_cast<uint32_t>(at - suffix) + length;
-            }
-            keyPlaceEnd = end;
+            keyPlaceEnd = SuffixPlaceEnd(0, prefix, key_length, suffix, limit, block);
         }
         keyScanCount = dicCount;
         keyScanBlock = block;
@@ -160,6 +153,18 @@ public:
     // `n` and no reset byte.
     bool SegmentsMatch(const BocuNeedle& n, const uint8_t* bytes, const uint8_t* end, const uint8_t* at,
                        size_t capacity, int field_id);
+    // Where the first place of scan needle `k` after the suffix's first
+    // four bytes ends in the key (as KeyMayHold describes the suffix), from
+    // the block's scan; kNoPlace without one.
+    uint32_t SuffixPlaceEnd(size_t k, uint32_t prefix, size_t key_length, const uint8_t* suffix, const uint8_t* limit,
+                            int32_t block) {
+        const auto length = static_cast<uint32_t>(ScanNeedle(k).length());
+        const size_t suffix_length = key_length - prefix;
+        if (suffix_length < size_t{4} + length) return kNoPlace;
+        const uint8_t* at = ScanHitOf(k, suffix + 4, suffix, limit, block);
+        if (!at || at + length > suffix + suffix_length) return kNoPlace;
+        return prefix + static_cast<uint32_t>(at - suffix) + length;
+    }
     // True when one of the expression's literals shows in [bytes, end).
     bool AnyExpressionNeedle(const uint8_t* bytes, const uint8_t* end) const;
     // As AnyExpressionNeedle, confirming the literals whose needles cover
