@@ -380,11 +380,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
                 return 0;
             }
             if (c->blockScan) {
-                int32_t end_offset = -1;
-                const int32_t next = NextScannedRecord(c, b, c->recordOffset, &end_offset);
-                if (next < 0) return -1;
-                c->recordOffset = next == 0 ? end_offset : next;
-                if (next == 0) return 0;
+                if (const int r = ScanToRecord(c, b, false); r <= 0) return r;
             } else {
                 const int32_t next = data_->NextRecord(b, c->recordOffset, c->key);
                 if (next < 0) return -1;
@@ -419,11 +415,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
                 return -1;
             } else if (c->blockScan) {
                 // The scan passes over the block's first records too.
-                int32_t end_offset = -1;
-                const int32_t next = NextScannedRecord(c, b, 2, &end_offset, true);
-                if (next < 0) return -1;
-                c->recordOffset = next == 0 ? end_offset : next;
-                if (next == 0) return 0;
+                if (const int r = ScanToRecord(c, b, true); r <= 0) return r;
             }
         }
         if (c->prefixMode) {

@@ -166,13 +166,12 @@ protected:
     int DecodeAt(TDataBuf* buffer, int32_t offset, Japa* entry);
     bool RecordMatches(AllSearchParam* cursor, TDataBuf* buffer, int32_t offset);
     // For a cursor with the block scan, in a normal-form block: steps on
-    // from the record at `offset` (or, with `from_here`, from that record
-    // itself) over the records the scan rules out, rebuilding the cursor's
-    // key, and answers the offset of the next record to test; 0 at the
-    // block's end (*end_offset: where the records end, -1 without an end
-    // mark), -1 with error 31 for a record that does not fit.
-    int32_t NextScannedRecord(AllSearchParam* cursor, TDataBuf* buffer, int32_t offset, int32_t* end_offset,
-                              bool from_here = false);
+    // from the record at the cursor's offset (or, with `from_here`, from
+    // that record itself) over the records the scan rules out, rebuilding
+    // the cursor's key. 1: the cursor stands on the next record to test;
+    // 0: on the block's end (offset -1 without an end mark); -1 with error
+    // 31 for a record that does not fit.
+    int ScanToRecord(AllSearchParam* cursor, TDataBuf* buffer, bool from_here);
     bool AtRecord(TDataBuf* buffer, int32_t offset) const;
     void TakeIndexKey(AllSearchParam* cursor);
     // Puts the cursor on the record of the long-form block in `buffer`;

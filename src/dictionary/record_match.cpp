@@ -240,8 +240,8 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
     return all && any_tested;
 }
 
-int32_t IndexData::NextScannedRecord(AllSearchParam* c, TDataBuf* b, int32_t offset, int32_t* end_offset,
-                                     bool from_here) {
+int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
+    const int32_t offset = c->recordOffset;
     uint8_t* const key = c->key;
     const uint8_t* img = b->image();
     const uint32_t size = b->ImageBytes();
@@ -256,12 +256,12 @@ int32_t IndexData::NextScannedRecord(AllSearchParam* c, TDataBuf* b, int32_t off
     }
     for (;;) {
         if (at + 2 > size) {
-            *end_offset = -1;
+            c->recordOffset = -1;
             return 0;
         }
         const uint32_t n = ReadLE16(img + at);
         if (n == 0) {
-            *end_offset = static_cast<int32_t>(at);
+            c->recordOffset = static_cast<int32_t>(at);
             return 0;
         }
         const uint8_t* suffix = img + at + 4;
@@ -298,11 +298,16 @@ int32_t IndexData::NextScannedRecord(AllSearchParam* c, TDataBuf* b, int32_t off
         key_length = prefix + suffix_length;
         const uint32_t next = at + 4 + n;
         if ((sel & 0x1) && c->KeyMayHoldNext(block, static_cast<int32_t>(at), static_cast<int32_t>(next), prefix,
-                                             key_length, suffix, limit))
-            return static_cast<int32_t>(at);
+                                             key_length, suffix, limit)) {
+            c->recordOffset = static_cast<int32_t>(at);
+            return 1;
+        }
         if (sel & 0x2) {
             const uint8_t* hit = c->ScanHit(nul + 1, img + at, limit, block);
-            if (hit && hit < img + next) return static_cast<int32_t>(at);
+            if (hit && hit < img + next) {
+                c->recordOffset = static_cast<int32_t>(at);
+                return 1;
+            }
         }
         at = next;
     }
