@@ -156,18 +156,7 @@ bool BocuNeedle::Build(const char16_t* pattern, size_t n, bool no_case) {
     tail_ = exact_ && !no_case && best.first == 1 && best.end == n && pattern[0] != 0x20;
     first_unit_ = pattern[0];
     first_one_count_ = 0;
-    if (tail_) {
-        CollectFirstForms(pattern[0]);
-        for (int b = 0; b < 256; ++b) {
-            if (!InSet(first_forms_[0], static_cast<uint8_t>(b))) continue;
-            // More than two one-byte forms: the vector look-back is not made.
-            if (first_one_count_ == 2) {
-                first_one_count_ = 0;
-                break;
-            }
-            first_one_[first_one_count_++] = static_cast<uint8_t>(b);
-        }
-    }
+    if (tail_) CollectFirstForms(pattern[0]);
     CollectPositions();
     // The rarest position first, then the rarest other one.
     int score[kMaxBytes];
@@ -203,6 +192,16 @@ void BocuNeedle::CollectFirstForms(char16_t u) {
     // widen the sets.
     for (uint32_t c = 0; c <= 0x10FFFF; c += 0x80) add(Bocu1NextPrev(c + 0x7F));
     for (uint32_t c : {0x3040u, 0x4E00u, 0xAC00u}) add(Bocu1NextPrev(c));
+    first_one_count_ = 0;
+    for (int b = 0; b < 256; ++b) {
+        if (!InSet(first_forms_[0], static_cast<uint8_t>(b))) continue;
+        // More than two one-byte forms: the vector look-back is not made.
+        if (first_one_count_ == 2) {
+            first_one_count_ = 0;
+            break;
+        }
+        first_one_[first_one_count_++] = static_cast<uint8_t>(b);
+    }
 }
 
 void BocuNeedle::CollectPositions() {

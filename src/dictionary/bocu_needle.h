@@ -124,7 +124,7 @@ private:
         }
         return nullptr;
     }
-    // Fills first_forms_ and first_pairs_ for the first unit `u`.
+    // Fills first_forms_, first_pairs_ and first_one_ for the first unit `u`.
     void CollectFirstForms(char16_t u);
     bool FirstPair(int k, uint8_t lead, uint8_t next) const {
         const size_t bit = size_t{lead} << 8 | next;
