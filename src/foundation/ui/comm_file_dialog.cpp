@@ -1,5 +1,6 @@
 #include "foundation/ui/comm_file_dialog.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
@@ -16,6 +17,8 @@
 #include "foundation/message_texts.h"
 #include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/font_attr.h"
+#include "settings/qn_profile.h"
+#include "settings/reg_key.h"
 
 namespace {
 
@@ -309,4 +312,23 @@ bool ChooseFontDialog::Execute() {
         font_->height = -static_cast<int>(std::lround(chosen.pointSizeF() * 96.0 / 72.0));
     }
     return true;
+}
+
+bool ChooseColorDialog(QWidget* owner, QColor* colour) {
+    if (!colour) return false;
+    int stored[16] = {};
+    TRegKey* key = AppProfile().SelectSection(u"Common");
+    bool have = key && key->ReadIntArray(u"CustColors", stored, 16);
+    for (int i = 0; i < 16 && have; ++i)
+        QColorDialog::setCustomColor(i, QColor(stored[i] & 0xFF, (stored[i] >> 8) & 0xFF, (stored[i] >> 16) & 0xFF));
+    QColorDialog d(*colour, owner);
+    d.setOption(QColorDialog::DontUseNativeDialog, true);
+    bool ok = ExecDialog(&d) == QDialog::Accepted;
+    for (int i = 0; i < 16; ++i) {
+        QColor c = QColorDialog::customColor(i);
+        stored[i] = c.red() | c.green() << 8 | c.blue() << 16;
+    }
+    if (key) key->WriteIntArray(u"CustColors", stored, 16);
+    if (ok) *colour = d.currentColor();
+    return ok;
 }

@@ -156,3 +156,8 @@ protected:
     int max_size_ = 0;
     std::unique_ptr<QFontDialog> dialog_;
 };
+
+class QColor;
+// The colour chooser; its 16 custom colours live in the profile section
+// Common (value "CustColors", 0x00BBGGRR each). True with the colour chosen.
+bool ChooseColorDialog(QWidget* owner, QColor* colour);

@@ -29,7 +29,7 @@ public:
             default: return false;
         }
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || !w->isWindow()) return false;
+        if (!w || !w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) return false;
         if (!ZOrderGuardApplies(IsRegisteredPopupWindow(w), true, g_searches, g_activations)) return false;
         // After the window's own request reaches the desktop.
         if (!pending_) {
