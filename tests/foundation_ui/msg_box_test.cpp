@@ -80,7 +80,7 @@ TEST(MsgBox, AWorkersBoxIsShownOnTheGuiThreadAndItWaitsForTheAnswer) {
     });
     std::atomic<int> answer{0};
     std::thread worker([&] { answer = ShowMessageBox(nullptr, u"from a worker", u"c", kMbYesNo); });
-    QTRY_VERIFY_WITH_TIMEOUT(answer.load() != 0, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.load() != 0; }, 10000));
     worker.join();
     EXPECT_EQ(answer.load(), kIdNo);
     EXPECT_TRUE(shown_on_gui.load());

@@ -9,6 +9,7 @@
 #include "app/safe_open.h"
 #include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/screens.h"
+#include "foundation/ui/window_helpers.h"
 #include "settings/program_version.h"
 #include "settings/qn_profile.h"
 
@@ -27,6 +28,7 @@ QString TAboutDialog::VersionLine(const QString& version, int ini_mode) {
 
 TAboutDialog::TAboutDialog(QWidget* owner, bool show_help, std::unique_ptr<IProgramVersionCheck> check)
     : QDialog(owner), check_(std::move(check)) {
+    setFont(InterfaceFont());
     setWindowTitle(tr("About"));
     ProjectRCVersionString version(nullptr);
     __tnstrW product, version_text, copyright;

@@ -15,9 +15,11 @@
 #include "foundation/regexp_chain.h"
 #include "foundation/ui/msg_box.h"
 #include "foundation/ui/screens.h"
+#include "foundation/ui/window_helpers.h"
 #include "foundation/ui/transfer.h"
 
 TFindWordDialog::TFindWordDialog(QWidget* owner, QarnRegExp* library) : QDialog(owner), library_(library) {
+    setFont(InterfaceFont());
     setWindowTitle(QString::fromUtf16(GetResText(0x10000306)));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QString::fromUtf16(u"検索文字列(&S)"), this);

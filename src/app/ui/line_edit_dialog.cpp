@@ -13,9 +13,11 @@
 #include "app/ui/file_dialogs.h"
 #include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/screens.h"
+#include "foundation/ui/window_helpers.h"
 
 TLineEditDialog::TLineEditDialog(QWidget* owner, const LineEditSetup& setup, const QString& text)
     : QDialog(owner), setup_(setup) {
+    setFont(InterfaceFont());
     setWindowTitle(setup.caption);
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(setup.label, this);

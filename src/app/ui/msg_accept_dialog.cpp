@@ -11,6 +11,7 @@
 #include "app/safe_open.h"
 #include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/screens.h"
+#include "foundation/ui/window_helpers.h"
 #include "foundation/url_scan.h"
 
 QString TMsgAcceptDialog::MessageHtml(const QString& text) {
@@ -35,6 +36,7 @@ QString TMsgAcceptDialog::MessageHtml(const QString& text) {
 }
 
 TMsgAcceptDialog::TMsgAcceptDialog(QWidget* owner) : QDialog(owner) {
+    setFont(InterfaceFont());
     auto* layout = new QVBoxLayout(this);
     browser_ = new QTextBrowser(this);
     browser_->setObjectName("reMessage");

@@ -10,12 +10,14 @@
 
 #include "foundation/message_texts.h"
 #include "foundation/ui/screens.h"
+#include "foundation/ui/window_helpers.h"
 
 namespace {
 constexpr int kCancelled = 2;
 }
 
 TProgressDialog::TProgressDialog(QWidget* owner) : QDialog(owner) {
+    setFont(InterfaceFont());
     setWindowTitle(QString::fromUtf16(u"処理中..."));
     auto* layout = new QVBoxLayout(this);
     top_ = new QWidget(this);

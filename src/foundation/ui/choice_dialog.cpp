@@ -9,6 +9,7 @@
 #include "foundation/message_texts.h"
 #include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/screens.h"
+#include "foundation/ui/window_helpers.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TChoiceDialog::TChoiceDialog(QWidget* parent, const QString& title, const QStrin
     : QDialog(parent), help_id_(help_id) {
     // The dialog unit grid of the form: 237 x 107 units at about 1.75 px.
     setWindowTitle(title);
-    setFont(QFont(QString::fromUtf16(GetResText(0x1000009A)), 9));
+    setFont(InterfaceFont(9));
     setFixedSize(415, 187);
     auto* text = new QLabel(message, this);
     text->setObjectName("542");

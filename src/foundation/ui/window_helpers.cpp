@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "settings/qn_profile.h"
+
 namespace {
 
 int g_wait_depth = 0;
@@ -30,6 +32,12 @@ std::u16string_view Cut(const char16_t* text, int count) {
 }
 
 }  // namespace
+
+QFont InterfaceFont(int points) {
+    QFont font(QString::fromUtf16(AppProfile().GetDefaultFontName().c_str()));
+    font.setPointSize(points);
+    return font;
+}
 
 void WaitCursor(bool on) {
     if (on) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 
 #include "foundation/clipboard.h"
@@ -14,6 +15,11 @@
 
 class QPainter;
 class QWidget;
+
+// The font of the program's dialogs: the interface face the message texts
+// name (QnProfile::GetDefaultFontName), so that Japanese text is drawn by a
+// face that has it rather than by a fallback.
+QFont InterfaceFont(int points = 9);
 
 // Nested wait cursor: true counts one more user and shows the wait cursor
 // once; false counts one less (never below 0) and at 0 puts the previous
