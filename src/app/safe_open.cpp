@@ -8,13 +8,12 @@
 #include "app/associate_execute.h"
 #include "foundation/error_messages.h"
 #include "foundation/message_box.h"
+#include "foundation/message_ids.h"
 #include "foundation/path_utils.h"
 #include "foundation/strings.h"
 #include "platform/spawn.h"
 
 namespace {
-
-constexpr uint32_t kAskProgramStart = 0x10000332;
 
 bool HasControl(std::u16string_view s) {
     for (char16_t c : s)
@@ -95,9 +94,9 @@ bool WouldStartProgram(const std::string& path) {
 }
 
 bool AskToStart(void* owner, const std::u16string& target) {
-    __tnstrW text = FormatMessageText(kAskProgramStart, "s", target.c_str());
+    __tnstrW text = FormatMessageText(kMsgAskProgramStart, "s", target.c_str());
     if (text.IsEmpty()) text = __tnstrW(target);
-    int answer = ShowMessageBox(owner, text, GetResTextDefault(0x100000B9), kMbYesNo | kMbIconWarning | kMbDefButton2);
+    int answer = ShowMessageBox(owner, text, GetResTextDefault(kMsgErrorCaption), kMbYesNo | kMbIconWarning | kMbDefButton2);
     return answer == kIdYes;
 }
 

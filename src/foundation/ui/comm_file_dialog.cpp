@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include "app/help.h"
+#include "foundation/message_ids.h"
 #include "foundation/message_texts.h"
 #include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/font_attr.h"
@@ -215,7 +216,7 @@ void CommFileSaveDialog::Reset() {
 TTextFileSaveDialog::TTextFileSaveDialog(QWidget* owner, __tnstrW& result, const char16_t* title)
     : CommFileSaveDialog(owner, result, title) {
     AcceptDroppedFiles();
-    SetFilter(GetResText(0x10000030), u'|');
+    SetFilter(GetResText(kMsgTextSaveFilter), u'|');
 }
 
 int TTextFileSaveDialog::ItemOfEncoding(int code) {
@@ -249,7 +250,7 @@ void TTextFileSaveDialog::Configure(QFileDialog* dialog) {
     label->setObjectName("1549");
     codes_ = new QComboBox(dialog);
     codes_->setObjectName("1550");
-    codes_->addItems(QString::fromUtf16(GetResText(0x10000024)).split(u'\t'));
+    codes_->addItems(QString::fromUtf16(GetResText(kMsgTextEncodings)).split(u'\t'));
     label->setBuddy(codes_);
     codes_->setCurrentIndex(ItemOfEncoding(encoding_));
     if (grid) {
