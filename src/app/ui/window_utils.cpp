@@ -3,6 +3,8 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QStyle>
@@ -63,6 +65,12 @@ void HandleOneMessage() { QApplication::processEvents(QEventLoop::WaitForMoreEve
 int GetModifierState() {
     Qt::KeyboardModifiers m = QApplication::queryKeyboardModifiers();
     return (m & Qt::ShiftModifier ? 0x2000 : 0) | (m & Qt::ControlModifier ? 0x4000 : 0) | (m & Qt::AltModifier ? 0x8000 : 0);
+}
+
+QIcon GetAssociatedIcon(const char16_t* path) {
+    if (!path) return QIcon();
+    static QFileIconProvider provider;
+    return provider.icon(QFileInfo(QString::fromUtf16(path)));
 }
 
 QFont AcquireUIFont() {

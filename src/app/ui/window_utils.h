@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QIcon>
 #include <QMenu>
 
 #include "foundation/string_list.h"
@@ -37,6 +38,8 @@ void HandleOneMessage();
 
 // 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt, or-ed.
 int GetModifierState();
+// The icon the desktop shows for the file; a null icon for a null path.
+QIcon GetAssociatedIcon(const char16_t* path);
 
 // The interface font (face of QnProfile::GetDefaultFontName, two thirds of
 // the title bar height): every Acquire counts a user, the last Release

@@ -9,6 +9,7 @@
 
 #include "foundation/ui/geometry.h"
 #include "foundation/ui/screens.h"
+#include "settings/qn_profile.h"
 #include "settings/reg_key.h"
 
 namespace {
@@ -58,6 +59,14 @@ void SaveFormPos(TRegKey* key, QWidget* form, QWidget* reference) {
         key->WriteInteger(u"Width", form->width());
         key->WriteInteger(u"Height", form->height());
     }
+}
+
+void LoadFormPosByName(const char16_t* key_name, QWidget* form) {
+    LoadFormPos(AppProfile().SelectSection(key_name), form, nullptr);
+}
+
+void SaveFormPosByName(const char16_t* key_name, QWidget* form) {
+    SaveFormPos(AppProfile().SelectSection(key_name), form, nullptr);
 }
 
 void SetStartupShowCommand(int show) { g_startup_show = show; }

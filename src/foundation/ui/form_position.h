@@ -23,6 +23,10 @@ bool FormIsSizeable(QWidget* form);
 void LoadFormPos(TRegKey* key, QWidget* form, QWidget* reference);
 void SaveFormPos(TRegKey* key, QWidget* form, QWidget* reference);
 
+// The same under the profile section of that name ("PSW").
+void LoadFormPosByName(const char16_t* key_name, QWidget* form);
+void SaveFormPosByName(const char16_t* key_name, QWidget* form);
+
 // The show request the program was started with (-1: none), for
 // LoadWindowPlacement; start-up sets it from its command line.
 void SetStartupShowCommand(int show);

@@ -80,6 +80,36 @@ void CenterWindowOnOwner(QWidget* window, QWidget* owner) {
     window->move(placed.topLeft());
 }
 
+namespace {
+
+class CentreNext : public QObject {
+public:
+    explicit CentreNext(QWidget* owner) : owner_(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Show || !w || !w->isWindow() || w == owner_) return false;
+        if (owner_) {
+            QRect r = WindowRect(owner_->window());
+            QSize size = w->frameGeometry().size();
+            w->move(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2);
+        }
+        qApp->removeEventFilter(this);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+}  // namespace
+
+void CenterNextWindow(QWidget* owner) {
+    if (qApp) qApp->installEventFilter(new CentreNext(owner));
+}
+
 QRect CenterRectOnPrimaryScreen(const QRect& rect) {
     QScreen* s = QGuiApplication::primaryScreen();
     return CenterRectOnScreen(rect, s ? s->geometry() : QRect(0, 0, 1024, 768));

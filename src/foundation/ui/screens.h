@@ -36,6 +36,11 @@ QRect WindowRect(QWidget* window);
 // work area of the owner's monitor), kept inside the work area of the
 // window's monitor, left edge a multiple of 8. The stacking is not changed.
 void CenterWindowOnOwner(QWidget* window, QWidget* owner);
+// Centres the next top-level window shown on this thread on the owner's
+// rectangle (halves toward zero), without resizing, restacking or
+// activating it; then forgets the request.
+void CenterNextWindow(QWidget* owner);
+
 // CenterRectOnScreen on the primary screen.
 QRect CenterRectOnPrimaryScreen(const QRect& rect);
 
