@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -164,6 +165,21 @@ TEST(TextDialog, Control120GetsTheTextAndAButtonItsId) {
     });
     EXPECT_EQ(ShowTextDialog(nullptr, "NOTICE", u"the notice"), 7);
     EXPECT_EQ(ShowTextDialog(nullptr, "MISSING", u"x"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtClipboard, TheFoundationsClipboardReachesTheDesktopOne) {
+    ClipboardAccess* previous = SetClipboardAccess(&QtClipboardAccess::Instance());
+    EXPECT_TRUE(CopyTextToClipboard(nullptr, u"見出し語 and more", 4));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QU(u"見出し語"));
+    QGuiApplication::clipboard()->setText("from the desktop");
+    std::u16string text;
+    EXPECT_TRUE(Clipboard().GetText(nullptr, &text));
+    EXPECT_EQ(text, u"from the desktop");
+    SetClipboardAccess(previous);
 }
 
 }  // namespace
