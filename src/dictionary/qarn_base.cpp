@@ -909,8 +909,8 @@ int QarnBase::UpdateKey(const uint8_t* key, Japa* entry, bool must_exist) {
     size_t n = 0;
     if (!CheckEditKey(key, &n, true)) return -1;
     if (!EnsureOpenForWrite()) return -1;
-    autolock<TReadWriteLockW> hold(lock());
-    if (WriterRefused(hold)) return -1;
+    autolock<TReadWriteLockW> hold(use_writer_lock_ ? lock() : nullptr);
+    if (use_writer_lock_ && WriterRefused(hold)) return -1;
     if (must_exist) {
         int r = Search(key);
         if (r < 0) return -1;
@@ -1167,6 +1167,10 @@ bool QarnBase::WriteMirrorBack() {
         }
         mirror_time_ = MirrorSourceTime();
         SetExtHeaderInt("qarn-txd-time", mirror_time_);
+    } else {
+        // The edits stay in the native copy (still marked changed, so the
+        // next write-back tries again); the text file is as it was.
+        DebugLogPrintf("TXDUpdate : cannot write %s", mirror_source_.ToUtf8().c_str());
     }
     mirror_busy_ = false;
     return ok;
