@@ -122,7 +122,13 @@ private:
 
 int QarnNativeFile::ReadNext(__tnstrW& word, Japa& japa) {
     if (!q_) return Fail(22);
-    if (!cursor_) cursor_ = std::make_unique<AllSearchParam>();
+    if (!cursor_) {
+        cursor_ = std::make_unique<AllSearchParam>();
+        // From the first record as the dictionary stands now: a borrowed one
+        // may have been changed before.
+        static const uint8_t kFirst[1] = {0};
+        if (q_->JumpKey(kFirst, false, true, cursor_.get()) < 0) return Fail(q_->error() ? q_->error() : kDicErrRead);
+    }
     for (;;) {
         japa.Clear();
         int r = q_->NextWord(&word, &japa, cursor_.get());
