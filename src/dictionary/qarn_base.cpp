@@ -1156,6 +1156,15 @@ bool QarnBase::WriteMirrorBack() {
     }
     MirrorConverter* converter = GetMirrorConverter();
     if (!converter) return false;
+    // Only over the text the mirror was last in step with: a text that
+    // another program changed since, or one whose reload failed part-way,
+    // is not overwritten (a missing text is written anew).
+    if (mirror_time_ < 0) mirror_time_ = GetExtHeaderInt("qarn-txd-time");
+    uint32_t now = MirrorSourceTime();
+    if (now != 0 && static_cast<int64_t>(now) != mirror_time_) {
+        DebugLogPrintf("TXDUpdate : %s changed since the last copy", mirror_source_.ToUtf8().c_str());
+        return false;
+    }
     mirror_busy_ = true;
     bool ok = converter->DicToText(this, mirror_source_.c_str(), GetMirrorType());
     if (ok) {
@@ -1176,10 +1185,7 @@ bool QarnBase::WriteMirrorBack() {
     return ok;
 }
 
-bool QarnBase::SaveMirrorIfDirty() {
-    if (mirror_dirty_) WriteMirrorBack();
-    return true;
-}
+bool QarnBase::SaveMirrorIfDirty() { return !mirror_dirty_ || WriteMirrorBack(); }
 
 bool WriteBackAllMirrors() {
     std::vector<QarnBase*> due;

@@ -166,6 +166,7 @@ public:
     bool RefreshMirror();
     bool ReloadMirror();
     bool WriteMirrorBack();
+    // True when nothing was waiting or the write-back succeeded.
     bool SaveMirrorIfDirty();
     uint32_t MirrorSourceTime() const;
     const __tnstrW& mirror_source() const { return mirror_source_; }
