@@ -286,12 +286,15 @@ TEST_F(Qnconv32Files, LongConversionsReportProgressWithGroupedCounts) {
     EXPECT_TRUE(std::regex_search(r.out, std::regex(kTime + "$")));
 }
 
-TEST_F(Qnconv32Files, ADictionaryWhoseLanguageHasNoProcessorIsReportedWith39) {
-    {
+TEST_F(Qnconv32Files, TheHeadersLanguageDecidesWhetherADictionaryOpens) {
+    // Made without processors: language 0 as earlier builds wrote it, and
+    // one that no processor serves.
+    for (auto [name, id] : {std::pair{"old.dic", 0u}, std::pair{"nolang.dic", 0x00400044u}}) {
         Qarn q;
-        ASSERT_EQ(q.Create(Utf8ToU16(dir_ + "/nolang.dic").c_str(), u"", 0, 0x09, 0x00400044), 0);
+        ASSERT_EQ(q.Create(Utf8ToU16(dir_ + "/" + name).c_str(), u"", 0, 0x09, static_cast<int32_t>(id)), 0);
         q.Close();
     }
+    EXPECT_EQ(Run({"-k", "old.dic"}).code, 0);
     Result r = Run({"-k", "nolang.dic"});
     EXPECT_EQ(r.code, 31);
     EXPECT_EQ(r.out, "Cannot open : nolang.dic : 39\n");
