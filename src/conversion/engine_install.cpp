@@ -60,9 +60,10 @@ public:
 }  // namespace
 
 bool InstallQarnEngine() {
-    static QarnMirrorConverter mirror;
+    // Never destroyed: a mirror still open at exit writes back through it.
+    static auto* mirror = new QarnMirrorConverter;
     InstallQarnNativeEngine();
-    SetMirrorConverter(&mirror);
+    SetMirrorConverter(mirror);
     int64_t first = LangProcMan().GetFirstId();
     if (first < 0) return false;
     QarnBase::SetDefaultLangProcId(static_cast<uint32_t>(first));

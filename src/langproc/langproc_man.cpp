@@ -233,8 +233,9 @@ bool RegisterOne(TLangProcMan& man, const Registration& r) {
 bool RegisterLangProcs(TLangProcMan& man, bool debug) {
     if (!RegisterOne(man, kAlways[0])) return false;
     for (size_t i = 1; i < std::size(kAlways); ++i) RegisterOne(man, kAlways[i]);
-    if (debug)
+    if (debug) {
         for (const Registration& r : kDebug) RegisterOne(man, r);
+    }
     RegisterOne(man, kToolRussian);
     return true;
 }
