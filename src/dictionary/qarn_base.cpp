@@ -9,7 +9,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "dictionary/dic_bytes.h"
 #include "dictionary/kstr.h"
@@ -988,6 +990,60 @@ int QarnBase::Rename(const char16_t* old_word, const char16_t* new_word) {
     int r = RenameKey(old_k.GetKey(), new_k.GetKey(), new_k.KeyLength());
     if (r == 0 && change_callback_) change_callback_(change_argument_);
     return r;
+}
+
+// --- attached objects --------------------------------------------------------
+
+namespace {
+
+// The bytes an object stores for itself.
+std::vector<uint8_t> StoredBytes(JLink* link) {
+    std::vector<uint8_t> bytes(link->GetStoredSize());
+    uint8_t* end = link->WriteStored(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    bytes.resize(end ? static_cast<size_t>(end - bytes.data()) : 0);
+    return bytes;
+}
+
+}  // namespace
+
+int QarnBase::EditObject(const uint8_t* key, uint32_t id, const char16_t* title) {
+    // Without this refusal a read-only file would fail the write after the
+    // cached block had changed, and the cache would show what the file
+    // does not hold.
+    if (RefuseReadOnly()) return -1;
+    if (!EnsureOpenForWrite()) return -1;
+    autolock<TReadWriteLockW> hold(lock());
+    if (WriterRefused(hold)) return -1;
+    // Readers wait on the writer side, so none meets the cleared filter.
+    const uint32_t filter = load_filter_;
+    load_filter_ = 0;
+    Japa entry;
+    int r = FindKey(key, &entry);
+    load_filter_ = filter;
+    if (r <= 0) return r;
+    const int i = entry.objects.FindById(id);
+    if (i < 0) return 0;
+    if (!title) {
+        entry.objects.Delete(i);
+    } else {
+        JLink* link = entry.objects.Get(i);
+        if (link->title().view() == std::u16string_view(title)) return 1;
+        const std::vector<uint8_t> before = StoredBytes(link);
+        link->title() = title;
+        if (StoredBytes(link) == before) {
+            set_error(kDicErrOther);
+            return -1;
+        }
+    }
+    if (ReplaceRecord(key, 0, &entry) < 0) return AbandonChange();
+    if (write_through_ && !Flush()) return AbandonChange();
+    return 1;
+}
+
+int QarnBase::DeleteObject(const uint8_t* key, uint32_t id) { return EditObject(key, id, nullptr); }
+
+int QarnBase::SetObjectTitle(const uint8_t* key, uint32_t id, const char16_t* title) {
+    return EditObject(key, id, title ? title : u"");
 }
 
 // --- attributes --------------------------------------------------------------
