@@ -865,13 +865,17 @@ int QarnBase::DoUpdate(const uint8_t* key, size_t length, Japa* entry) {
 }
 
 int QarnBase::RecordKey(const uint8_t* key, Japa* entry, bool /*check_existing*/) {
+    return RecordNewKey(key, entry, nullptr);
+}
+
+int QarnBase::RecordNewKey(const uint8_t* key, Japa* entry, Japa* stored) {
     size_t n = 0;
     if (!CheckEditKey(key, &n, true)) return -1;
     if (!EnsureOpenForWrite()) return -1;
-    if (!use_writer_lock_) return DoRecord(key, n, entry);
+    if (!use_writer_lock_) return DoRecord(key, n, entry, stored);
     autolock<TReadWriteLockW> hold(lock());
     if (WriterRefused(hold)) return -1;
-    return DoRecord(key, n, entry);
+    return DoRecord(key, n, entry, stored);
 }
 
 void QarnBase::TraceEdit(const char* verb, const char16_t* word, const Japa* entry) {
@@ -882,17 +886,7 @@ void QarnBase::TraceEdit(const char* verb, const char16_t* word, const Japa* ent
 
 int QarnBase::RecordNew(const char16_t* word, Japa* entry, Japa* stored) {
     kstr k(word, code_context());
-    size_t n = 0;
-    if (!CheckEditKey(k.GetKey(), &n, true)) return -1;
-    if (!EnsureOpenForWrite()) return -1;
-    int r;
-    if (!use_writer_lock_) {
-        r = DoRecord(k.GetKey(), n, entry, stored);
-    } else {
-        autolock<TReadWriteLockW> hold(lock());
-        if (WriterRefused(hold)) return -1;
-        r = DoRecord(k.GetKey(), n, entry, stored);
-    }
+    int r = RecordNewKey(k.GetKey(), entry, stored);
     // Traced as a record only when it was one (or failed as one).
     if (r != 1) TraceEdit("record", word, entry);
     if (r == 0 && change_callback_) change_callback_(change_argument_);

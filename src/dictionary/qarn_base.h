@@ -136,6 +136,8 @@ public:
     // Records a word that is not there yet with one lookup: 0 recorded, 1
     // the word is there (its entry goes to `stored`, nothing changes), -1.
     int RecordNew(const char16_t* word, Japa* entry, Japa* stored);
+    // The same for key bytes, without the trace line and the change callback.
+    int RecordNewKey(const uint8_t* key, Japa* entry, Japa* stored);
     virtual int Update(const char16_t* word, Japa* entry);
     int UpdateKey(const uint8_t* key, Japa* entry, bool must_exist);
     virtual int Erase(const char16_t* word);
