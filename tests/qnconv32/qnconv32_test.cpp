@@ -212,7 +212,7 @@ const CliCase kCases[] = {
     {"IniMissing", {"-ini", "none.ini", "-k", "x.dic"}, 1, "", "Find not found: none.ini\n"},
 };
 
-TEST_P(Qnconv32, AnswersAsSpecifiedForTheCommandLine) {
+TEST_P(Qnconv32, ExitCodeOutputAndFilesFollowTheCommandLine) {
     const CliCase& c = GetParam();
     for (const std::string& a : c.args)
         if (a.size() > 4 && a.substr(a.size() - 4) == ".dic" && a != "fake.dic" && a != "b.dic") {
