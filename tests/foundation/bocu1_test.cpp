@@ -189,6 +189,15 @@ private:
     UConverter* cnv_ = nullptr;
 };
 
+void AppendCodePoint(std::u16string& s, char32_t c) {
+    if (c >= 0x10000) {
+        s += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        s += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        s += static_cast<char16_t>(c);
+    }
+}
+
 // Random texts drawn from the scripts a dictionary holds, mixed within a
 // text so that every kind of difference (short, long, both signs) occurs.
 std::u16string RandomText(std::mt19937& rng) {
@@ -210,13 +219,7 @@ std::u16string RandomText(std::mt19937& rng) {
     for (int n = length(rng); n > 0; --n) {
         if (stay(rng) == 0) range = pick(rng);
         std::uniform_int_distribution<uint32_t> cp(kRanges[range].lo, kRanges[range].hi);
-        const char32_t c = cp(rng);
-        if (c >= 0x10000) {
-            s += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            s += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            s += static_cast<char16_t>(c);
-        }
+        AppendCodePoint(s, cp(rng));
     }
     return s;
 }
@@ -384,14 +387,7 @@ namespace {
 
 std::u16string Units(const std::u32string& code_points) {
     std::u16string s;
-    for (char32_t c : code_points) {
-        if (c >= 0x10000) {
-            s += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            s += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            s += static_cast<char16_t>(c);
-        }
-    }
+    for (char32_t c : code_points) AppendCodePoint(s, c);
     return s;
 }
 
