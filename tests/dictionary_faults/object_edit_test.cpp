@@ -122,6 +122,7 @@ struct ObjectCase {
     int error;
     const char* objects;  // of "pear" afterwards
 };
+void PrintTo(const ObjectCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr const char* kBefore = "7:photo 8:\xE5\x9C\xB0\xE5\x9B\xB3 9:?";
 

@@ -409,6 +409,7 @@ struct DenseCase {
     const char* name;
     std::u16string text;
 };
+void PrintTo(const DenseCase& c, std::ostream* os) { *os << c.name; }
 
 uint32_t SameCodePoint(uint32_t c) { return c; }
 
