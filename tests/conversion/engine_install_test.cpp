@@ -188,7 +188,7 @@ TEST_F(CsvMirror, AWriteBackThatFailsOrWouldOverwriteANewerTextKeepsTheTextWhole
     Japa e;
     e.translation = u"stone fruit";
     ASSERT_EQ(q->Record(q->lang_proc()->MakeKey(u"Plum").c_str(), &e, false), 0);
-    for (FileOp op : {FileOp::Write, FileOp::Flush, FileOp::Rename}) {
+    for (FileOp op : {FileOp::Read, FileOp::Write, FileOp::Flush, FileOp::Rename}) {
         SCOPED_TRACE(static_cast<int>(op));
         {
             FaultInjectingFileIo faults;
