@@ -64,7 +64,10 @@ void Printf(DicCheckHooks* hooks, const char* format, ...) {
 
 class QarnNativeFile : public NativeDicFile {
 public:
-    QarnNativeFile(Qarn* q, std::u16string path, bool writable) : q_(q), path_(std::move(path)), writable_(writable) {}
+    // A borrowed file works on a dictionary someone else opened: its Close
+    // flushes what it changed and leaves the object open and referenced.
+    QarnNativeFile(Qarn* q, std::u16string path, bool writable, bool borrowed = false)
+        : q_(q), path_(std::move(path)), writable_(writable), borrowed_(borrowed) {}
     ~QarnNativeFile() override { QarnNativeFile::Close(); }
 
     int ReadNext(__tnstrW& word, Japa& japa) override;
@@ -83,6 +86,7 @@ public:
     int CheckLinks(DicCheckHooks* hooks, bool repair) override;
     int CheckBlocks(DicCheckHooks* hooks) override;
     int RepairBlocks(DicRepairRecord* record) override;
+    DicLangProc* LangProc() const override { return q_ ? q_->lang_proc() : nullptr; }
 
 private:
     // Mends what the link check found (native_blocks::RepairBlockLinks).
@@ -111,6 +115,7 @@ private:
     Qarn* q_;
     std::u16string path_;
     bool writable_;
+    bool borrowed_;
     std::unique_ptr<AllSearchParam> cursor_;
     int error_ = 0;
     int new_ = 0;
@@ -122,7 +127,13 @@ private:
 
 int QarnNativeFile::ReadNext(__tnstrW& word, Japa& japa) {
     if (!q_) return Fail(22);
-    if (!cursor_) cursor_ = std::make_unique<AllSearchParam>();
+    if (!cursor_) {
+        cursor_ = std::make_unique<AllSearchParam>();
+        // From the first record as the dictionary stands now: a borrowed one
+        // may have been changed before.
+        static const uint8_t kFirst[1] = {0};
+        if (q_->JumpKey(kFirst, false, true, cursor_.get()) < 0) return Fail(q_->error() ? q_->error() : kDicErrRead);
+    }
     for (;;) {
         japa.Clear();
         int r = q_->NextWord(&word, &japa, cursor_.get());
@@ -213,14 +224,18 @@ int QarnNativeFile::Close() {
     cursor_.reset();
     int rc = 0;
     // Only a changed dictionary is flushed: a check or a read leaves the
-    // file (its update count included) as it was.
-    if (writable_ && q_->IsOpen() && (changed_ || id_changed_)) {
+    // file (its update count included) as it was. A borrowed dictionary
+    // stays open, so its new records are flushed here.
+    bool wrote = borrowed_ && (new_ > 0 || modified_ > 0);
+    if (writable_ && q_->IsOpen() && (changed_ || id_changed_ || wrote)) {
         if (id_changed_ && q_->WriteHeader() < 0) rc = -1;
         if (!q_->Flush()) rc = -1;
     }
     if (rc != 0) error_ = q_->error() ? q_->error() : kDicErrWrite;
-    q_->Close();
-    q_->Release();
+    if (!borrowed_) {
+        q_->Close();
+        q_->Release();
+    }
     q_ = nullptr;
     return rc;
 }
@@ -625,6 +640,11 @@ public:
 };
 
 }  // namespace
+
+NativeDicFile* NewQarnNativeView(Qarn* q, bool writable) {
+    if (!q || !q->IsOpen()) return nullptr;
+    return new QarnNativeFile(q, q->GetFileName(), writable && q->open_mode() == QarnBase::kReadWrite, true);
+}
 
 void InstallQarnNativeEngine() {
     static QarnEngine engine;

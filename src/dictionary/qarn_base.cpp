@@ -905,8 +905,8 @@ int QarnBase::UpdateKey(const uint8_t* key, Japa* entry, bool must_exist) {
     size_t n = 0;
     if (!CheckEditKey(key, &n, true)) return -1;
     if (!EnsureOpenForWrite()) return -1;
-    autolock<TReadWriteLockW> hold(lock());
-    if (WriterRefused(hold)) return -1;
+    autolock<TReadWriteLockW> hold(use_writer_lock_ ? lock() : nullptr);
+    if (use_writer_lock_ && WriterRefused(hold)) return -1;
     if (must_exist) {
         int r = Search(key);
         if (r < 0) return -1;
@@ -1206,6 +1206,15 @@ bool QarnBase::WriteMirrorBack() {
     }
     MirrorConverter* converter = GetMirrorConverter();
     if (!converter) return false;
+    // Only over the text the mirror was last in step with: a text that
+    // another program changed since, or one whose reload failed part-way,
+    // is not overwritten (a missing text is written anew).
+    if (mirror_time_ < 0) mirror_time_ = GetExtHeaderInt("qarn-txd-time");
+    uint32_t now = MirrorSourceTime();
+    if (now != 0 && static_cast<int64_t>(now) != mirror_time_) {
+        DebugLogPrintf("TXDUpdate : %s changed since the last copy", mirror_source_.ToUtf8().c_str());
+        return false;
+    }
     mirror_busy_ = true;
     bool ok = converter->DicToText(this, mirror_source_.c_str(), GetMirrorType());
     if (ok) {
@@ -1217,15 +1226,16 @@ bool QarnBase::WriteMirrorBack() {
         }
         mirror_time_ = MirrorSourceTime();
         SetExtHeaderInt("qarn-txd-time", mirror_time_);
+    } else {
+        // The edits stay in the native copy (still marked changed, so the
+        // next write-back tries again); the text file is as it was.
+        DebugLogPrintf("TXDUpdate : cannot write %s", mirror_source_.ToUtf8().c_str());
     }
     mirror_busy_ = false;
     return ok;
 }
 
-bool QarnBase::SaveMirrorIfDirty() {
-    if (mirror_dirty_) WriteMirrorBack();
-    return true;
-}
+bool QarnBase::SaveMirrorIfDirty() { return !mirror_dirty_ || WriteMirrorBack(); }
 
 bool WriteBackAllMirrors() {
     std::vector<QarnBase*> due;

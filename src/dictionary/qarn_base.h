@@ -179,6 +179,7 @@ public:
     bool RefreshMirror();
     bool ReloadMirror();
     bool WriteMirrorBack();
+    // True when nothing was waiting or the write-back succeeded.
     bool SaveMirrorIfDirty();
     uint32_t MirrorSourceTime() const;
     const __tnstrW& mirror_source() const { return mirror_source_; }
@@ -194,6 +195,9 @@ public:
     void set_no_thread_wait(bool v) { no_thread_wait_ = v; }
     FileBuf& file() { return file_; }
     bool write_through() const { return write_through_; }
+    // Off while a mirror copy fills the dictionary from inside a lookup
+    // (which holds the reader side): its writes then take no writer lock.
+    void set_use_writer_lock(bool on) { use_writer_lock_ = on; }
 
     // Positions the cursor at a word (IndexData::JumpWord) once the file is
     // open again.
