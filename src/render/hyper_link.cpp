@@ -135,7 +135,10 @@ void GetLinkTarget(const THyperLink& link, __tnstrW& out, const char16_t* text) 
     int lt = length > 0 && covered[0] == u'<' ? 1 : 0;
     int skip = link.kind >= 1 && link.kind <= kLinkPrefixCount ? kLinkPrefixes[link.kind - 1].skip : 0;
     int from = std::min(skip + lt, length);
-    int to = std::max(from, length - lt);
+    // Only a closing bracket that is there is dropped: a reference left open
+    // at the end of its text keeps its last character.
+    int close = lt && length > from && covered[length - 1] == u'>' ? 1 : 0;
+    int to = std::max(from, length - close);
     out.tnstrAssign(covered + from, size_t(to - from));
 }
 
