@@ -266,6 +266,7 @@ void Layout::Run() {
             if (n > 0 && n < int(box->target.Length()) && IsLowSurrogate(s[n])) --n;
             loc = box->start;
             exact = true;
+            if (kind == kTokCharRef) kind = 0;
             breaks.clear();
             if (working_.exFlags & kExBoxTitle) {
                 working_.exFlags |= kExHidden;

@@ -69,6 +69,32 @@ void Push(const TFontAttrEx& attr, AttrStack* stack) {
     if (stack) stack->push_back(attr);
 }
 
+// font and span: a closing tag pops; an opening one pushes and answers true
+// with its attributes.
+bool PushOrPop(bool closing, const char16_t* pos, const char16_t* end, TFontAttrEx* attr, AttrStack* stack,
+               AttrMap* attrs) {
+    if (closing) {
+        Pop(attr, stack);
+        return false;
+    }
+    const char16_t* name_end;
+    ScanTag(pos, end, &name_end, attrs);
+    Push(*attr, stack);
+    return true;
+}
+
+// The background colour, then the text colour, of a span's style.
+void ApplySpanStyle(const std::u16string& value, TFontAttrEx* attr) {
+    StyleMap styles;
+    ParseStyle(value, &styles);
+    for (auto [name, color] : {std::pair{u"background-color", &attr->bgColor}, std::pair{u"color", &attr->color}}) {
+        auto it = styles.find(name);
+        if (it == styles.end()) continue;
+        int32_t c = ColorFromName(it->second);
+        if (c != -1) *color = COLORREF(c);
+    }
+}
+
 void SetColorFrom(const AttrInfo* info, COLORREF* color) {
     if (!info) return;
     int32_t c = ColorFromName(info->value);
@@ -352,39 +378,18 @@ const char16_t* ParseTag(const char16_t* pos, const char16_t* end, const Draw4Pa
         }
     }
     if (NameIs(name, n, "font")) {
-        if (closing) {
-            Pop(attr, stack);
-            return after;
-        }
         AttrMap attrs;
-        ScanTag(pos, end, &name_end, &attrs);
-        Push(*attr, stack);
-        if (const AttrInfo* size = Attr(attrs, u"size")) ApplyFontSize(size->value, attr);
-        SetColorFrom(Attr(attrs, u"color"), &attr->color);
-        SetColorFrom(Attr(attrs, u"bgcolor"), &attr->bgColor);
+        if (PushOrPop(closing, pos, end, attr, stack, &attrs)) {
+            if (const AttrInfo* size = Attr(attrs, u"size")) ApplyFontSize(size->value, attr);
+            SetColorFrom(Attr(attrs, u"color"), &attr->color);
+            SetColorFrom(Attr(attrs, u"bgcolor"), &attr->bgColor);
+        }
         return after;
     }
     if (NameIs(name, n, "span")) {
-        if (closing) {
-            Pop(attr, stack);
-            return after;
-        }
         AttrMap attrs;
-        ScanTag(pos, end, &name_end, &attrs);
-        Push(*attr, stack);
-        if (const AttrInfo* style = Attr(attrs, u"style")) {
-            StyleMap styles;
-            ParseStyle(style->value, &styles);
-            auto bg = styles.find(u"background-color");
-            if (bg != styles.end()) {
-                int32_t c = ColorFromName(bg->second);
-                if (c != -1) attr->bgColor = COLORREF(c);
-            }
-            auto fg = styles.find(u"color");
-            if (fg != styles.end()) {
-                int32_t c = ColorFromName(fg->second);
-                if (c != -1) attr->color = COLORREF(c);
-            }
+        if (PushOrPop(closing, pos, end, attr, stack, &attrs)) {
+            if (const AttrInfo* style = Attr(attrs, u"style")) ApplySpanStyle(style->value, attr);
         }
         return after;
     }

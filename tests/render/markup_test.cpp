@@ -56,6 +56,17 @@ struct TokenCase {
 
 class Tokens : public ::testing::TestWithParam<TokenCase> {};
 
+// Scans without a working attribute (plain text): the kind, and the run's
+// length in `run`.
+int ScanPlain(const std::u16string& text, BreakPositions* breaks, int* run) {
+    int kind = 0;
+    const char16_t* token = nullptr;
+    const char16_t* p = text.c_str();
+    NextToken(p, p + text.size(), &kind, breaks, Draw4Params{}, nullptr, &token, nullptr, nullptr);
+    *run = int(token - p);
+    return kind;
+}
+
 TEST_P(Tokens, EndTheRunAndResumeWhereTheKindSays) {
     const TokenCase& c = GetParam();
     TFontAttrEx attr;
@@ -86,33 +97,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Tokens, WithoutAWorkingAttributeOnlyControlsAndTheEndCount) {
-    std::u16string text = u"<b>&#65;http://x\tz";
     BreakPositions breaks;
-    int kind = 0;
-    const char16_t* token = nullptr;
-    const char16_t* p = text.c_str();
-    NextToken(p, p + text.size(), &kind, &breaks, Draw4Params{}, nullptr, &token, nullptr, nullptr);
-    EXPECT_EQ(kind, kTokTab);
-    EXPECT_EQ(token - p, 16);
+    int run = 0;
+    EXPECT_EQ(ScanPlain(u"<b>&#65;http://x\tz", &breaks, &run), kTokTab);
+    EXPECT_EQ(run, 16);
 }
 
 TEST(Tokens, BreakPositionsAlternateWordStartsAndEndsAndSkipJapanese) {
-    std::u16string text = u"ab, cd\u65E5\u672C\u8A9E" u"ef";
     BreakPositions breaks;
-    int kind = 0;
-    const char16_t* token = nullptr;
-    const char16_t* p = text.c_str();
-    NextToken(p, p + text.size(), &kind, &breaks, Draw4Params{}, nullptr, &token, nullptr, nullptr);
+    int run = 0;
+    ScanPlain(u"ab, cd\u65E5\u672C\u8A9E" u"ef", &breaks, &run);
     EXPECT_EQ(breaks, (BreakPositions{0, 2, 4, 6, 9, 11}));
 }
 
 TEST(Tokens, ASurrogatePairIsOneBreakCharacter) {
-    std::u16string text = u"a\U0001F600b";
     BreakPositions breaks;
-    int kind = 0;
-    const char16_t* token = nullptr;
-    const char16_t* p = text.c_str();
-    NextToken(p, p + text.size(), &kind, &breaks, Draw4Params{}, nullptr, &token, nullptr, nullptr);
+    int run = 0;
+    ScanPlain(u"a\U0001F600b", &breaks, &run);
     EXPECT_EQ(breaks, (BreakPositions{0, 1, 3, 4}));
 }
 
