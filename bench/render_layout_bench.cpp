@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/find_str.h"
 #include "dictionary/qarn.h"
 #include "foundation/strings.h"
 #include "groups/multi_qarn.h"

@@ -7,6 +7,8 @@
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "render/char_step.h"
 #include "render/line_layout.h"
@@ -49,6 +51,17 @@ int PixelSizeForCell(QFont font, int cell) {
     for (int i = 0; i < 4 && cell_of(p + 1) <= cell + 0.5; ++i) ++p;
     known.insert(key, p);
     return p;
+}
+
+// One QFont per description, so that every font made for it shares the
+// fonts Qt resolved for its scripts instead of resolving them again.
+QFont Shared(const QFont& font) {
+    static QHash<QString, QFont> made;
+    QString key = font.families().join(u',') + u'|' + font.key();
+    auto it = made.constFind(key);
+    if (it != made.constEnd()) return *it;
+    made.insert(key, font);
+    return font;
 }
 
 }  // namespace
@@ -130,7 +143,7 @@ QFont TFontAttr::CreateFont(bool normal_size) const {
     } else {
         font.setPointSizeF(app.pointSizeF());
     }
-    return font;
+    return Shared(font);
 }
 
 TNFONT* SelectFont(DrawContext* dc, TNFONT* font) {
@@ -140,8 +153,78 @@ TNFONT* SelectFont(DrawContext* dc, TNFONT* font) {
     return previous;
 }
 
+namespace {
+
+// What a font description realises to on one back end. The font and its
+// metrics depend only on the description, the back end and the
+// application font, so they are made once and shared.
+struct Realised {
+    QFont font;
+    std::shared_ptr<const TextMetrics> metrics;
+    int lineHeight, charHeight, spaceWidth, dotWidth, digitWidth;
+};
+
+struct RealisedKey {
+    int32_t lead;
+    const MetricsBackend* backend;
+    std::u16string face;
+};
+
+struct RealisedOrder {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+        if (a.lead != b.lead) return a.lead < b.lead;
+        if (a.backend != b.backend) return std::less<const MetricsBackend*>()(a.backend, b.backend);
+        return std::u16string_view(a.face) < std::u16string_view(b.face);
+    }
+};
+
+struct RealisedProbe {
+    int32_t lead;
+    const MetricsBackend* backend;
+    std::u16string_view face;
+};
+
+Realised Make(const TFontAttr& a, const MetricsBackend* backend) {
+    Realised r;
+    r.font = a.CreateFont(false);
+    std::unique_ptr<TextMetrics> m = backend->Create(r.font);
+    r.charHeight = m->Ascent() + m->Descent();
+    r.lineHeight = r.charHeight + m->Leading();
+    r.spaceWidth = m->CharWidth(U' ');
+    r.dotWidth = m->CharWidth(U'.');
+    r.digitWidth = m->CharWidth(U'0');
+    r.metrics = std::move(m);
+    return r;
+}
+
+// Only the Qt back end lives as long as the program; fonts on another back
+// end are made each time.
+Realised Realise(const TFontAttr& a, const MetricsBackend* backend) {
+    if (backend != &QtMetrics()) return Make(a, backend);
+    static QFont app_font;
+    static std::map<RealisedKey, Realised, RealisedOrder> made;
+    QFont app = QGuiApplication::font();
+    if (!(app == app_font)) {
+        made.clear();
+        app_font = app;
+    }
+    TFontAttr plain;
+    plain.style = a.style;
+    plain.height = a.height;
+    plain.step = a.step;
+    plain.charSet = a.charSet;
+    RealisedProbe probe{LeadBytes(plain), backend, Face(a)};
+    auto it = made.find(probe);
+    if (it != made.end()) return it->second;
+    return made.emplace(RealisedKey{probe.lead, backend, std::u16string(probe.face)}, Make(a, backend)).first->second;
+}
+
+}  // namespace
+
 TNFONT::TNFONT(DrawContext* context, const TFontAttr& a, COLORREF link_color)
-    : attr(a), font(a.CreateFont(false)), dc(context), linkColor(link_color) {
+    : attr(a), dc(context), linkColor(link_color) {
     ReadMetrics();
 }
 
@@ -150,12 +233,14 @@ TNFONT::~TNFONT() {
 }
 
 void TNFONT::ReadMetrics() {
-    metrics = dc->metrics->Create(font);
-    charHeight = metrics->Ascent() + metrics->Descent();
-    lineHeight = charHeight + metrics->Leading();
-    spaceWidth = metrics->CharWidth(U' ');
-    dotWidth = metrics->CharWidth(U'.');
-    digitWidth = metrics->CharWidth(U'0');
+    Realised r = Realise(attr, dc->metrics);
+    font = r.font;
+    metrics = r.metrics;
+    lineHeight = r.lineHeight;
+    charHeight = r.charHeight;
+    spaceWidth = r.spaceWidth;
+    dotWidth = r.dotWidth;
+    digitWidth = r.digitWidth;
 }
 
 void TNFONT::SetColors(bool reverse) {

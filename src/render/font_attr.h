@@ -9,8 +9,9 @@
 // text, 2 box title in force) and `subst`, the box link whose target may
 // replace the text (not owned).
 // TNFONT: the realised font of one attribute on one device context, with the
-// metrics layout and drawing need. Owns its QFont and metrics; borrows the
-// context, which must outlive it.
+// metrics layout and drawing need. Holds its QFont and shares its metrics
+// with the fonts of the same description; borrows the context, which must
+// outlive it.
 // TFontAttrMap: the font cache of one call of the text output, from the
 // whole attribute (colours included) to its TNFONT; owns its fonts.
 //
@@ -80,7 +81,8 @@ struct TNFONT {
     TNFONT(const TNFONT&) = delete;
     TNFONT& operator=(const TNFONT&) = delete;
 
-    // Reads the metrics of `font` through the context's back end.
+    // Reads the metrics of `font` through the context's back end. Fonts of
+    // one description on one back end share their QFont and metrics object.
     void ReadMetrics();
     // Puts the colours into the context (swapped with `reverse`: selection).
     void SetColors(bool reverse);
@@ -98,7 +100,7 @@ struct TNFONT {
     // The colour of references and bare links when this is a layout's base
     // font; 0 for fonts the cache makes.
     COLORREF linkColor = 0;
-    std::unique_ptr<TextMetrics> metrics;
+    std::shared_ptr<const TextMetrics> metrics;
 };
 
 class TFontAttrMap {

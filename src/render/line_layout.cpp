@@ -40,6 +40,11 @@ private:
     // the run's end.
     int LayRun(const char16_t* s, int n, int loc, int kind, bool hidden, bool exact, const BreakPositions* breaks,
                const char16_t*& resume);
+    // The cut of a word-wrapped line found from a guessed fit and confirmed
+    // by two measurements: the piece ends at the start of the word that the
+    // room ends in. False when that cannot be confirmed; Fit decides then.
+    bool WrapsAtWordStart(const TextMetrics& metrics, const char16_t* s, int n, int laid, const BreakPositions* breaks,
+                          int* piece_len, int* width) const;
 
     TNFONT* base_;
     TDispLinesInfo* out_;
@@ -94,6 +99,25 @@ void Layout::Record(int loc, int length, int tlength, int left, int dmt) {
     pending_ = true;
 }
 
+bool Layout::WrapsAtWordStart(const TextMetrics& metrics, const char16_t* s, int n, int laid,
+                              const BreakPositions* breaks, int* piece_len, int* width) const {
+    if (!params_.wordBreak || !breaks || breaks->empty()) return false;
+    const int room = width_ - x_;
+    const int guess = metrics.GuessFit(s + laid, n - laid, room);
+    if (guess >= n - laid) return false;
+    const int at = FindBreak(*breaks, laid, guess);
+    if (at <= laid || at == laid + guess) return false;
+    // `at` starts a word; the cut is there exactly when the text up to it
+    // fits and the text up to the word's end does not.
+    auto word_end = std::upper_bound(breaks->begin(), breaks->end(), at);
+    const int end = word_end == breaks->end() ? n : std::min(*word_end, n);
+    const int w = metrics.Width(s + laid, at - laid);
+    if (w > room || metrics.Width(s + laid, end - laid) <= room) return false;
+    *piece_len = at - laid;
+    *width = w;
+    return true;
+}
+
 int Layout::LayRun(const char16_t* s, int n, int loc, int kind, bool hidden, bool exact,
                    const BreakPositions* breaks, const char16_t*& resume) {
     const TextMetrics& metrics = font_->Metrics();
@@ -105,7 +129,9 @@ int Layout::LayRun(const char16_t* s, int n, int loc, int kind, bool hidden, boo
         int piece_len = n - laid;
         int w = 0;
         bool cut = false;
-        if (!hidden && piece_len > 0) {
+        if (!hidden && piece_len > 0 && WrapsAtWordStart(metrics, s, n, laid, breaks, &piece_len, &w)) {
+            cut = true;
+        } else if (!hidden && piece_len > 0) {
             int fit_width = 0;
             int fit = metrics.Fit(s + laid, piece_len, width_ - x_, &fit_width, nullptr);
             if (fit == 0) {

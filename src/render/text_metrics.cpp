@@ -4,8 +4,9 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
-#include <unordered_map>
+#include <array>
 
 #include "render/char_step.h"
 
@@ -21,18 +22,49 @@ int PrevChar(const char16_t* s, int k) {
     return k >= 2 && IsLowSurrogate(s[k - 1]) && IsHighSurrogate(s[k - 2]) ? k - 2 : k - 1;
 }
 
-// Fractional advances of single characters are cached per font: they only
-// guide the search for a fit, whose answer always comes from shaped runs.
+// Fractional advances of single characters, per font description and
+// shared by every metrics object of that font: they only guide the search
+// for a fit, whose answer always comes from shaped runs.
+class AdvanceTable {
+public:
+    // The cached advance of c, or a negative number when none is cached.
+    qreal Find(char32_t c) const {
+        const Page* page = c < kCodePoints ? pages_[c >> 8].get() : nullptr;
+        return page ? (*page)[c & 0xFF] : -1;
+    }
+    void Put(char32_t c, qreal advance) {
+        if (c >= kCodePoints) return;
+        std::unique_ptr<Page>& page = pages_[c >> 8];
+        if (!page) {
+            page = std::make_unique<Page>();
+            page->fill(-1);
+        }
+        (*page)[c & 0xFF] = advance;
+    }
+
+private:
+    static constexpr char32_t kCodePoints = 0x110000;
+    using Page = std::array<qreal, 256>;
+    std::unique_ptr<Page> pages_[kCodePoints >> 8];
+};
+
+std::shared_ptr<AdvanceTable> AdvancesOf(const QFont& font) {
+    static QHash<QString, std::shared_ptr<AdvanceTable>> tables;
+    std::shared_ptr<AdvanceTable>& table = tables[font.key()];
+    if (!table) table = std::make_shared<AdvanceTable>();
+    return table;
+}
+
 class QtTextMetrics final : public TextMetrics {
 public:
-    explicit QtTextMetrics(const QFont& font) : exact_(font), whole_(font) {}
+    explicit QtTextMetrics(const QFont& font) : exact_(font), whole_(font), advances_(AdvancesOf(font)) {}
 
     int Width(const char16_t* s, int n) const override {
         if (n <= 0) return 0;
         return qRound(exact_.horizontalAdvance(QString::fromRawData(reinterpret_cast<const QChar*>(s), n)));
     }
 
-    int Fit(const char16_t* s, int n, int max_extent, int* fit_width, int* total) const override {
+    int GuessFit(const char16_t* s, int n, int max_extent) const override {
         const char16_t* end = s + (n > 0 ? n : 0);
         int k = 0;
         qreal estimate = 0;
@@ -42,6 +74,12 @@ public:
             estimate += a;
             k += CharUnits(s + k, end);
         }
+        return k;
+    }
+
+    int Fit(const char16_t* s, int n, int max_extent, int* fit_width, int* total) const override {
+        const char16_t* end = s + (n > 0 ? n : 0);
+        int k = GuessFit(s, n, max_extent);
         int w = Width(s, k);
         if (w <= max_extent) {
             while (k < n) {
@@ -70,17 +108,17 @@ public:
 
 private:
     qreal Advance(char32_t c) const {
-        auto it = advances_.find(c);
-        if (it != advances_.end()) return it->second;
+        qreal a = advances_->Find(c);
+        if (a >= 0) return a;
         char32_t one[1] = {c};
-        qreal a = exact_.horizontalAdvance(QString::fromUcs4(one, 1));
-        advances_.emplace(c, a);
+        a = exact_.horizontalAdvance(QString::fromUcs4(one, 1));
+        advances_->Put(c, a);
         return a;
     }
 
     QFontMetricsF exact_;
     QFontMetrics whole_;
-    mutable std::unordered_map<char32_t, qreal> advances_;
+    std::shared_ptr<AdvanceTable> advances_;
 };
 
 class QtBackend final : public MetricsBackend {
@@ -121,6 +159,10 @@ public:
         if (fit_width) *fit_width = fit_w;
         if (total) *total = w;
         return fit;
+    }
+
+    int GuessFit(const char16_t* s, int n, int max_extent) const override {
+        return Fit(s, n, max_extent, nullptr, nullptr);
     }
 
     int CharWidth(char32_t c) const override { return IsWideChar(c) ? 2 * unit_ : unit_; }

@@ -25,6 +25,9 @@ public:
     // gets the width of the units that fit, total (when not null) the width
     // of all n.
     virtual int Fit(const char16_t* s, int n, int max_extent, int* fit_width, int* total) const = 0;
+    // A likely answer of Fit, from the advances of single characters (no
+    // shaping); callers must confirm what they take from it with Width.
+    virtual int GuessFit(const char16_t* s, int n, int max_extent) const = 0;
     // Width of one character (a code point, so a pair is one call).
     virtual int CharWidth(char32_t c) const = 0;
     virtual int Ascent() const = 0;
