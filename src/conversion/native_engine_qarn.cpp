@@ -14,6 +14,7 @@
 #include "dictionary/dic_header.h"
 #include "dictionary/ext_header.h"
 #include "dictionary/japa_merge.h"
+#include "dictionary/kstr.h"
 #include "dictionary/qarn.h"
 #include "dictionary/qarn_index.h"
 #include "dictionary/record_cursor.h"
@@ -98,6 +99,10 @@ private:
                  bool* stopped, bool* in_order);
     // The named values of the old file's extended header into the new one.
     bool CopyExtHeader(const DicHeader& old_header, Qarn* fresh);
+    // The key bytes of a headword too long for the dictionary, cut on a
+    // character boundary to the longest key it takes; false when the key
+    // is not too long (an empty key, say) or memory fails.
+    bool CutLongKey(const char16_t* word, std::vector<uint8_t>* key);
     int Fail(int error) {
         error_ = error;
         return -1;
@@ -141,6 +146,22 @@ int QarnNativeFile::Write(const char16_t* word, const Japa& japa) {
     copy.Assign(japa);
     Japa stored;
     int found = q_->RecordNew(word, &copy, &stored);
+    // A key the dictionary refuses as too long is cut on a character
+    // boundary and tried once more (the cut key may meet a stored word and
+    // is merged with it then); a headword refused even so counts as
+    // rejected, and the conversion goes on without it.
+    std::vector<uint8_t> cut_key;
+    if (found < 0 && q_->error() == QarnBase::kErrKey) {
+        if (!CutLongKey(word, &cut_key)) {
+            ++rejected_;
+            return 0;
+        }
+        found = q_->RecordNewKey(cut_key.data(), &copy, &stored);
+        if (found < 0 && q_->error() == QarnBase::kErrKey) {
+            ++rejected_;
+            return 0;
+        }
+    }
     if (found < 0) {
         ++rejected_;
         return Fail(q_->error() ? q_->error() : kDicErrWrite);
@@ -158,12 +179,26 @@ int QarnNativeFile::Write(const char16_t* word, const Japa& japa) {
     }
     merged.attribute = static_cast<uint8_t>(stored.attribute | japa.attribute);
     if (merged.SameText(stored) && merged.attribute == stored.attribute) return 0;
-    if (q_->Update(word, &merged) < 0) {
+    if ((cut_key.empty() ? q_->Update(word, &merged) : q_->UpdateKey(cut_key.data(), &merged, true)) < 0) {
         ++rejected_;
         return Fail(q_->error());
     }
     ++modified_;
     return 0;
+}
+
+bool QarnNativeFile::CutLongKey(const char16_t* word, std::vector<uint8_t>* key) {
+    // The header's longest key serves importers when it is set (new files
+    // leave it 0).
+    const uint16_t longest = q_->header() ? q_->header()->Get16(DicHeader::kLongestKey) : 0;
+    const size_t limit = longest > 0 && longest < kMaxKeyBytes ? longest : kMaxKeyBytes;
+    kstr k(word, q_->code_context());
+    const uint8_t* bytes = k.GetKey();
+    const size_t n = k.KeyLength();
+    if (!bytes || n <= limit) return false;
+    key->assign(bytes, bytes + n + 1);
+    CutKey(key->data(), limit);
+    return (*key)[0] != 0;
 }
 
 void QarnNativeFile::SetDictionaryId(const uint8_t id[8]) {

@@ -94,7 +94,7 @@ TEST(RegistryTable, IdsInOrderAndCompatibleLookups) {
     EXPECT_EQ(shown[0], u"QarnApp:InitLangProc:971");
 }
 
-TEST(RegistryTable, DebugProcessorsBehaveAsSpecified) {
+TEST(RegistryTable, DebugRegistrationGivesAFoldingStandardAndAPlainSimpleProcessor) {
     TLangProcMan debug;
     ASSERT_TRUE(RegisterLangProcs(debug, true));
     TLangProc* std0 = debug.GetById(0);

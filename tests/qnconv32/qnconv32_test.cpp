@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 // GCC 12 warns inside <regex> under the sanitizers (a false "may be used
 // uninitialized" in std::function); the warning is the library's.
 #pragma GCC diagnostic push
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "../conversion/native_damage.h"
+#include "foundation/encodings.h"
+#include "foundation/strings.h"
 
 extern char** environ;
 
@@ -209,7 +212,7 @@ const CliCase kCases[] = {
     {"IniMissing", {"-ini", "none.ini", "-k", "x.dic"}, 1, "", "Find not found: none.ini\n"},
 };
 
-TEST_P(Qnconv32, AnswersAsSpecifiedForTheCommandLine) {
+TEST_P(Qnconv32, ExitCodeOutputAndFilesFollowTheCommandLine) {
     const CliCase& c = GetParam();
     for (const std::string& a : c.args)
         if (a.size() > 4 && a.substr(a.size() - 4) == ".dic" && a != "fake.dic" && a != "b.dic") {
@@ -268,6 +271,39 @@ TEST_F(Qnconv32Files, OptimizingKeepsEveryEntry) {
     EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 2999);
     for (size_t at = 0, end; (end = kept.find('\n', at)) != std::string::npos; at = end + 1)
         EXPECT_NE(many.find(kept.substr(at, end - at + 1)), std::string::npos) << kept.substr(at, end - at);
+}
+
+// A headword whose key passes 1024 bytes is stored under its key cut on a
+// character boundary, and the conversion goes on with the other entries.
+TEST_F(Qnconv32Files, AnOverlongHeadwordIsStoredUnderItsCutKey) {
+    std::u16string long_word(1000, u'x');
+    for (int i = 0; i < 125; ++i) long_word += u"\u8F9E\u66F8";
+    auto key_bytes = [](const std::u16string& w) { return Bocu1Encode(w.c_str(), nullptr, nullptr); };
+    ASSERT_GE(key_bytes(long_word), 1500);
+    std::string tsv;
+    for (int i = 0; i < 1000; ++i) {
+        if (i == 500) tsv += U16ToUtf8(long_word) + "\tthe long one\n";
+        tsv += "w" + std::to_string(1000 + i) + "\tentry " + std::to_string(i) + "\n";
+    }
+    Write("long.tsv", tsv);
+    Result r = Run({"-c", "long.tsv", "long.dic", "-k"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("New=1,001 Modified=0 Defected=0 Recorded=1,001\n"), std::string::npos) << r.out;
+
+    ASSERT_EQ(Run({"-c", "long.dic", "back.txt"}).code, 0);
+    std::map<std::string, std::string> back;
+    std::istringstream lines(Slurp(dir_ + "/back.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t bar = line.find(" /// ");
+        back[line.substr(0, bar)] = bar == std::string::npos ? "" : line.substr(bar + 5);
+    }
+    ASSERT_EQ(back.size(), 1001u);
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(back["w" + std::to_string(1000 + i)], "entry " + std::to_string(i));
+    // The longest prefix of whole characters whose key fits.
+    std::u16string cut = long_word;
+    while (key_bytes(cut) > 1024) cut.pop_back();
+    EXPECT_EQ(key_bytes(cut), 1023);  // the next character takes two bytes
+    EXPECT_EQ(back[U16ToUtf8(cut)], "the long one");
 }
 
 TEST_F(Qnconv32Files, LongConversionsReportProgressWithGroupedCounts) {
