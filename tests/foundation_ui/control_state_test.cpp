@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QFontMetricsF>
 #include <QTest>
 
 #include "foundation/ui/edit_access.h"
@@ -153,10 +154,16 @@ TEST(LogFontRecord, RoundTripKeepsStylesAndPitch) {
     SetFontAttr(back, lf, false);
     EXPECT_EQ(back.family(), font.family());
     EXPECT_EQ(back.pixelSize(), 17);
-    EXPECT_EQ(StyleBitsOfFont(back), kStyleBold | kStyleItalic | kStyleUnderline | kStyleStrikeOut);
+    EXPECT_EQ(StyleBitsOfFont(back), kFontStyleBold | kFontStyleItalic | kFontStyleUnderline | kFontStyleStrikeOut);
     EXPECT_TRUE(back.fixedPitch());
+    lf.height = 20;  // a cell height: ascent + descent fit in it
+    QFont cell;
+    SetFontAttr(cell, lf, false);
+    QFontMetricsF m(cell);
+    EXPECT_LE(m.ascent() + m.descent(), 20.5);
+    EXPECT_GT(cell.pixelSize(), 10);
     lf.weight = 600;  // only 700 is bold
-    EXPECT_EQ(FontStylesFromLogFont(lf) & kStyleBold, 0u);
+    EXPECT_EQ(FontStylesFromLogFont(lf) & kFontStyleBold, 0u);
 }
 
 TEST(ComposeKey, TogglesTheUmlautBeforeTheCaretButNotOverASelection) {
