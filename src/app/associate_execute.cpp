@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/safe_open.h"
 #include "dictionary/qarn.h"
 #include "foundation/debug_monitor.h"
 #include "foundation/file_io.h"
@@ -213,9 +214,11 @@ bool AssociateExecuteEx(void* owner, const char16_t* text, int type, bool activa
         case 32: return OpenWebAddress(text, show);
         case 5: return StartRegisteredCommand("x-scheme-handler/mailto", text, show);
         case 6: {
+            // Entry links are outside text: they open through the safe
+            // opener, which asks before a verb, parameters or a program run.
             __tnstrW resolved;
-            if (ResolveByDictionaryOrGroup(dictionary, text, resolved)) return OpenGeneralForm(resolved, show);
-            return OpenGeneralForm(text, show);
+            if (ResolveByDictionaryOrGroup(dictionary, text, resolved)) return SafeOpenUrl(owner, resolved);
+            return SafeOpenUrl(owner, text);
         }
         case 7: {
             __tnstrW file, found;

@@ -9,7 +9,8 @@
 //            command with the address as its last argument;
 //   5        mail address: the default mail program's command;
 //   6        file linked from an entry: resolved by the dictionary's
-//            file-link folders, then the general form;
+//            file-link folders, then opened by the safe opener (it is
+//            outside text);
 //   7        "file|line|column": the registered open-at-position handler;
 //   9        text: the program associated with ".txt" started with the text.
 // Every program is started through the spawn layer with an argument vector;

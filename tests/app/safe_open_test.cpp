@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/associate_execute.h"
 #include "app/desktop_setup.h"
 #include "foundation/message_box.h"
 #include "foundation/strings.h"
@@ -105,6 +106,17 @@ TEST(SafeOpen, VerbsAndParametersAskAndFilePathsAreNeverParsed) {
     EXPECT_FALSE(SafeOpenFile(nullptr, general.c_str()));
     EXPECT_EQ(recorder.Count(), 0u);
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST(SafeOpen, EntryLinksOfType6GoThroughTheSafeOpener) {
+    std::string dir = Folder();
+    RecordingSpawner recorder;
+    BoxRecorder boxes(kIdNo);
+    EXPECT_FALSE(AssociateExecute(nullptr, Utf8ToU16("|print|" + dir + "/page.html").c_str(), 6, true));
+    EXPECT_FALSE(AssociateExecute(nullptr, Utf8ToU16(dir + "/prog|-rf").c_str(), 6, true));
+    EXPECT_EQ(boxes.texts.size(), 2u);
+    EXPECT_TRUE(AssociateExecute(nullptr, Utf8ToU16(dir + "/page.html").c_str(), 6, true));
+    EXPECT_EQ(Started(recorder), (std::vector<Args>{{"xdg-open", dir + "/page.html"}}));
 }
 
 TEST(SafeOpen, FilesGoAsAbsolutePaths) {
