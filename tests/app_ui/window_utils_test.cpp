@@ -12,6 +12,9 @@
 #include "app/ui/edit_keys.h"
 #include "ui_support/ui_env.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 struct WordCase {
@@ -96,6 +99,9 @@ TEST(WindowUtils, AlphaMenusDropsAndImages) {
     EXPECT_EQ(GetDroppedFiles(&none), nullptr);
 
     EXPECT_TRUE(LoadImageResource(4242).isEmpty());
+    std::filesystem::create_directories(TempHome::Root() + "/bin/images");
+    std::ofstream(TempHome::Root() + "/bin/images/4243.png") << "\x89PNG";
+    EXPECT_EQ(LoadImageResource(4243), QByteArray("\x89PNG"));
     EXPECT_EQ(UIFontUsers(), 0);
     AcquireUIFont();
     ReleaseUIFont();

@@ -118,10 +118,12 @@ void SetWindowAlpha(QWidget* window, int alpha) {
 }
 
 QByteArray LoadImageResource(int id) {
-    QFile file(QString::fromUtf16(ProgramFolder().c_str()) + QStringLiteral("images/") + QString::number(id) +
-               QStringLiteral(".png"));
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-    return file.readAll();
+    QString name = QStringLiteral("images/") + QString::number(id) + QStringLiteral(".png");
+    for (const QString& path : {QStringLiteral(":/") + name, QString::fromUtf16(ProgramFolder().c_str()) + name}) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) return file.readAll();
+    }
+    return QByteArray();
 }
 
 int MessageBoxById(uint32_t text_id, uint32_t caption_id, unsigned flags) {

@@ -57,8 +57,9 @@ void EnsureComInitialized();
 // Alpha 256 and above: opaque and no longer layered; below, the window's
 // opacity alpha / 255.
 void SetWindowAlpha(QWidget* window, int alpha);
-// The image of a resource id: the PNG file "images/<id>.png" of the data
-// beside the program; empty when missing or empty.
+// The image of a resource id: the PNG "images/<id>.png" compiled into the
+// program's Qt resources, else that file of the data beside the program
+// (data/images/ in the source tree); empty when missing or empty.
 QByteArray LoadImageResource(int id);
 // A box on the active window with the texts of the ids.
 int MessageBoxById(uint32_t text_id, uint32_t caption_id, unsigned flags);
