@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -152,9 +153,16 @@ bool RunAndCapture(const std::vector<std::string>& argv, std::string* out, int t
         out->append(buffer, std::min(room, static_cast<size_t>(got)));
     }
     close(fds[0]);
-    if (timed_out) kill(pid, SIGKILL);
     int code = -1;
-    WaitPid(pid, -1, &code);
+    if (!timed_out) {
+        // Its output is closed; the child still gets the rest of the time.
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        timed_out = !WaitPid(pid, std::max<int>(0, static_cast<int>(left.count())), &code);
+    }
+    if (timed_out) {
+        kill(pid, SIGKILL);
+        WaitPid(pid, -1, &code);
+    }
     return !timed_out && code == 0;
 }
 

@@ -87,6 +87,8 @@ TEST(Spawn, RunAndCaptureCollectsOutputAndHonoursTheExitCode) {
     EXPECT_EQ(out, "hello\n");
     EXPECT_FALSE(RunAndCapture({"/bin/false"}, &out));
     EXPECT_FALSE(RunAndCapture({"/bin/sleep", "5"}, &out, 100));
+    // Output closed early, the child still running: the time limit holds.
+    EXPECT_FALSE(RunAndCapture({"/bin/sh", "-c", "exec >&-; sleep 5"}, &out, 200));
 }
 
 TEST(Spawn, ExecutableMeansARegularFileWithAnExecuteBit) {
