@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -56,6 +57,7 @@ public:
     // Readable while any message waits / while a sent one waits.
     int WakeFd() const { return wake_fd_; }
     int SentFd() const { return sent_fd_; }
+    pid_t Pid() const { return pid_; }
     void RequestQuit(int exit_code);
     bool TakeQuit(int* exit_code);
     // Drops every message of `core` (its endpoint closed).
@@ -65,6 +67,7 @@ private:
     void Rearm();
     bool PopNext(bool sent_only, QueuedMessage* out);
 
+    pid_t pid_;
     int wake_fd_ = -1;
     int sent_fd_ = -1;
     std::mutex lock_;

@@ -50,7 +50,7 @@ void LocalReply::Complete(SendStatus s, int64_t r, std::vector<uint8_t> d) {
     if (fd >= 0) Signal(fd);
 }
 
-ThreadQueue::ThreadQueue() {
+ThreadQueue::ThreadQueue() : pid_(getpid()) {
     wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     sent_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
@@ -67,12 +67,26 @@ ThreadQueue::~ThreadQueue() {
     if (sent_fd_ >= 0) close(sent_fd_);
 }
 
+// A child forked from this thread inherits the queue's memory and shares
+// its eventfds with the parent; it gets a queue of its own, and the copy is
+// left alone (destroying it would signal descriptors the parent waits on).
+void ForgetQueueOfParent() {
+    if (t_queue && t_queue->Pid() != getpid()) {
+        static_cast<void>(new std::shared_ptr<ThreadQueue>(std::move(t_queue)));
+        t_queue.reset();
+    }
+}
+
 std::shared_ptr<ThreadQueue> ThreadQueue::Current() {
+    ForgetQueueOfParent();
     if (!t_queue) t_queue = std::make_shared<ThreadQueue>();
     return t_queue;
 }
 
-std::shared_ptr<ThreadQueue> ThreadQueue::CurrentIfAny() { return t_queue; }
+std::shared_ptr<ThreadQueue> ThreadQueue::CurrentIfAny() {
+    ForgetQueueOfParent();
+    return t_queue;
+}
 
 bool ThreadQueue::Push(QueuedMessage&& item) {
     bool sent = item.sent;
