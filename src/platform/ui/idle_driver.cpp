@@ -36,16 +36,24 @@ void IdleDriver::Wake() {
 }
 
 void IdleDriver::OnAboutToBlock() {
-    if (!armed_ || in_step_ || probe_posted_ || !step_) return;
-    probe_posted_ = true;
-    // Lowest priority: everything already queued is delivered first.
-    QCoreApplication::postEvent(this, new QEvent(ProbeType()), INT_MIN);
+    if (!armed_ || in_step_ || !step_) return;
+    if (!probe_posted_) {
+        probe_posted_ = true;
+        // Lowest priority: everything already queued is delivered first.
+        QCoreApplication::postEvent(this, new QEvent(ProbeType()), INT_MIN);
+        return;
+    }
+    // The probe of an earlier round was not delivered: this is a nested
+    // loop entered while posted events were being delivered, which does
+    // not deliver the events queued before it. Step here, and keep the
+    // loop from sleeping while there is more to do.
+    RunStep();
+    if (armed_) {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) dispatcher->wakeUp();
+    }
 }
 
-bool IdleDriver::event(QEvent* e) {
-    if (e->type() != ProbeType()) return QObject::event(e);
-    probe_posted_ = false;
-    if (in_step_ || !step_) return true;
+void IdleDriver::RunStep() {
     armed_ = false;
     in_step_ = true;
     Step step = step_;  // the step may replace itself
@@ -53,6 +61,12 @@ bool IdleDriver::event(QEvent* e) {
     in_step_ = false;
     ++steps_;
     if (!done) armed_ = true;
+}
+
+bool IdleDriver::event(QEvent* e) {
+    if (e->type() != ProbeType()) return QObject::event(e);
+    probe_posted_ = false;
+    if (armed_ && !in_step_ && step_) RunStep();
     return true;
 }
 

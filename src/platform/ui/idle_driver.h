@@ -10,7 +10,10 @@
 // before it and after the input the dispatcher read in that round. So a
 // step that answers "not done" runs once per loop round, never in a tight
 // loop that starves typing. Nested loops (modal dialogs, message boxes)
-// emit aboutToBlock too, so idle work goes on inside them; a step is never
+// emit aboutToBlock too, so idle work goes on inside them; a nested loop
+// entered from a posted event's handler does not deliver the probe queued
+// before it, so there the step runs at aboutToBlock itself and the
+// dispatcher is woken while the step is not done. A step is never
 // re-entered, also when it opens a modal loop itself. Events that anything
 // in the GUI thread handles re-arm the driver (an application-wide event
 // filter watches them).
@@ -44,6 +47,7 @@ private:
     friend IdleDriver* InstallIdleDriver(Step step);
     IdleDriver();
     void OnAboutToBlock();
+    void RunStep();
 
     Step step_;
     bool armed_ = true;
