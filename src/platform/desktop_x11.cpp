@@ -19,7 +19,6 @@ namespace {
 // that was there before.
 std::mutex g_displays_lock;
 std::set<Display*> g_our_displays;
-std::atomic<int> g_last_error{0};
 XErrorHandler g_previous_handler = nullptr;
 
 int OnXError(Display* display, XErrorEvent* event) {
@@ -27,8 +26,7 @@ int OnXError(Display* display, XErrorEvent* event) {
         std::lock_guard<std::mutex> guard(g_displays_lock);
         if (!g_our_displays.count(display)) return g_previous_handler ? g_previous_handler(display, event) : 0;
     }
-    g_last_error = event->error_code;
-    return 0;
+    return 0;  // the call that caused it answers false or empty
 }
 
 class X11Desktop : public Desktop {
@@ -102,7 +100,6 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         if (!window) return false;
         XWindowAttributes attrs;
-        g_last_error = 0;
         if (!XGetWindowAttributes(display_, window, &attrs)) return false;
         int x = 0, y = 0;
         Window child;

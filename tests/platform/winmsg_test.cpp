@@ -70,12 +70,13 @@ int ConnectRaw(const std::string& path) {
 }
 
 // Waits for the peer to close; true when it did within timeout_ms without
-// sending a byte.
+// sending a byte (a reset: it closed with our bytes unread).
 bool ClosedWithoutAnswer(int fd, int timeout_ms) {
     timeval tv{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     char byte;
-    return recv(fd, &byte, 1, 0) == 0;
+    ssize_t n = recv(fd, &byte, 1, 0);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
 }
 
 int64_t MsSince(std::chrono::steady_clock::time_point t) {
