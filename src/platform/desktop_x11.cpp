@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <atomic>
 #include <cstring>
 #include <cstdlib>
 #include <mutex>
@@ -185,47 +184,44 @@ private:
         kWmStateIcccm, kRestackWindow, kWmState, kMaxVert, kMaxHorz, kAtomCount
     };
 
+    // Reads a property and hands (data, format, items) to `take` while
+    // Xlib's copy is held; nothing is handed over when it is missing.
+    template <typename Take>
+    void ReadProperty(Window window, Atom property, Atom type, long length, Take take) {
+        Atom actual = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, window, property, 0, length, False, type, &actual, &format, &items, &after,
+                               &data) == Success &&
+            actual != None) {
+            take(data, format, items);
+        }
+        if (data) XFree(data);
+    }
+
     // A property of format 32 as unsigned longs (Xlib's form for them).
     std::vector<unsigned long> Cardinals(Window window, Atom property, Atom type) {
         std::vector<unsigned long> out;
-        Atom actual;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, window, property, 0, 1024, False, type, &actual, &format, &items, &after,
-                               &data) == Success &&
-            data && format == 32) {
+        ReadProperty(window, property, type, 1024, [&](unsigned char* data, int format, unsigned long items) {
             const unsigned long* v = reinterpret_cast<const unsigned long*>(data);
-            out.assign(v, v + items);
-        }
-        if (data) XFree(data);
+            if (data && format == 32) out.assign(v, v + items);
+        });
         return out;
     }
 
     std::string Bytes(Window window, Atom property, Atom type) {
         std::string out;
-        Atom actual;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, window, property, 0, 4096, False, type, &actual, &format, &items, &after,
-                               &data) == Success &&
-            data && format == 8) {
-            out.assign(reinterpret_cast<const char*>(data), items);
-        }
-        if (data) XFree(data);
+        ReadProperty(window, property, type, 4096, [&](unsigned char* data, int format, unsigned long items) {
+            if (data && format == 8) out.assign(reinterpret_cast<const char*>(data), items);
+        });
         return out;
     }
 
     bool HasWmState(Window window) {
-        Atom actual;
-        int format;
-        unsigned long items, after;
-        unsigned char* data = nullptr;
-        bool has = XGetWindowProperty(display_, window, atoms_[kWmStateIcccm], 0, 0, False, AnyPropertyType, &actual,
-                                      &format, &items, &after, &data) == Success &&
-                   actual != None;
-        if (data) XFree(data);
+        bool has = false;
+        ReadProperty(window, atoms_[kWmStateIcccm], AnyPropertyType, 0,
+                     [&](unsigned char*, int, unsigned long) { has = true; });
         return has;
     }
 

@@ -186,3 +186,11 @@ int RunWindowMessageLoop();
 void PostQuitWindowMessage(int exit_code);
 // Ends the loop of the thread that owns `handle`'s endpoint (local only).
 bool QuitWindowMessageLoop(WindowHandle handle, int exit_code);
+
+// For programs without a toolkit: SIGINT and SIGTERM end the loop of the
+// thread that owns `handle`, so that its endpoints close and remove their
+// sockets. BlockTerminationSignals comes first, before any thread starts
+// (threads inherit the mask); QuitLoopOnTerminationSignals then starts the
+// thread that waits for the signals.
+void BlockTerminationSignals();
+void QuitLoopOnTerminationSignals(WindowHandle handle);

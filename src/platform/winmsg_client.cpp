@@ -26,14 +26,6 @@ std::string g_folder_override;
 std::mutex g_path_cache_lock;
 std::map<WindowHandle, std::string> g_path_cache;
 
-bool MakeOwnFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
-    if ((st.st_mode & 0077) != 0 && chmod(path.c_str(), 0700) != 0) return false;
-    return true;
-}
-
 // A parsed socket name "<class token>.<pid>.<serial>".
 struct SocketName {
     std::string token;
@@ -387,7 +379,7 @@ std::string WindowFolder() {
     __tnstrA temp = MakeTempPathA("wm");
     if (temp.IsEmpty()) return std::string();
     std::string folder = temp.c_str();
-    if (!MakeOwnFolder(folder)) return std::string();
+    if (!MakePrivateFolder(folder)) return std::string();
     return folder + "/";
 }
 

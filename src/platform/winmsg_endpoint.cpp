@@ -224,6 +224,13 @@ void WindowEndpoint::SetTitle(const std::string& title) {
     core_->title = title;
 }
 
+int ServeEndpoint(WindowEndpoint& endpoint) {
+    QuitLoopOnTerminationSignals(endpoint.Handle());
+    int code = RunWindowMessageLoop();
+    endpoint.Close();
+    return code;
+}
+
 uint64_t WindowEndpoint::RefusedCount() const { return core_ ? core_->refused.load() : 0; }
 
 void WindowEndpoint::Core::Wake() {

@@ -75,6 +75,12 @@ private:
     std::shared_ptr<Core> core_;
 };
 
+// For programs without a toolkit: runs the calling thread's message loop
+// for an open endpoint of this thread until a handler posts quit or SIGINT
+// or SIGTERM arrives (BlockTerminationSignals must have come first), then
+// closes the endpoint; answers the exit code.
+int ServeEndpoint(WindowEndpoint& endpoint);
+
 // The socket name an endpoint of `class_name` gets in `folder` (with its
 // trailing '/'), for pid and serial; empty when even the hashed form would
 // not fit in sun_path.

@@ -1,10 +1,13 @@
 // The per-thread queue of incoming window messages and the local registry.
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <map>
+#include <thread>
 
 #include "platform/winmsg_internal.h"
 
@@ -239,4 +242,28 @@ bool QuitWindowMessageLoop(WindowHandle handle, int exit_code) {
     if (!queue) return false;
     queue->RequestQuit(exit_code);
     return true;
+}
+
+namespace {
+sigset_t TerminationSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+}  // namespace
+
+void BlockTerminationSignals() {
+    sigset_t set = TerminationSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void QuitLoopOnTerminationSignals(WindowHandle handle) {
+    std::thread([handle] {
+        sigset_t set = TerminationSet();
+        int sig = 0;
+        sigwait(&set, &sig);
+        QuitWindowMessageLoop(handle, 0);
+    }).detach();
 }

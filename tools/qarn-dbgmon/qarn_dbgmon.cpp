@@ -5,13 +5,10 @@
 // says it listens. Ends on SIGINT or SIGTERM, removing its socket.
 //
 // Usage: qarn-dbgmon [--title TITLE]
-#include <pthread.h>
-#include <signal.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "foundation/strings.h"
 #include "platform/winmsg.h"
@@ -56,11 +53,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGINT);
-    sigaddset(&stop_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    BlockTerminationSignals();
 
     WindowEndpoint endpoint;
     WindowEndpoint::Options options;
@@ -71,15 +64,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qarn-dbgmon: cannot listen: %s\n", std::strerror(err));
         return 1;
     }
-    WindowHandle handle = endpoint.Handle();
-    std::thread([stop_signals, handle] {
-        int sig = 0;
-        sigwait(&stop_signals, &sig);
-        QuitWindowMessageLoop(handle, 0);
-    }).detach();
-    std::printf("ready %s\n", FormatWindowHandle(handle).c_str());
+    std::printf("ready %s\n", FormatWindowHandle(endpoint.Handle()).c_str());
     std::fflush(stdout);
-    int code = RunWindowMessageLoop();
-    endpoint.Close();
-    return code;
+    return ServeEndpoint(endpoint);
 }

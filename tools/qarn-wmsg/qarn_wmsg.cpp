@@ -18,8 +18,6 @@
 // text ..."), answers --answer (default 1) after --delay ms, echoes the data
 // back with --echo, and ends after --count messages, on WM_CLOSE, or on
 // SIGINT/SIGTERM. Exit codes: 0 done, 1 not found or failed, 2 usage.
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -215,11 +213,7 @@ int Listen(const Args& args) {
     bool echo = args.Has("--echo");
     uint64_t seen = 0;
 
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGINT);
-    sigaddset(&stop_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    BlockTerminationSignals();
 
     WindowEndpoint endpoint;
     int err = endpoint.Open(options, [&](const WindowMessage& m, std::vector<uint8_t>& reply) -> int64_t {
@@ -246,17 +240,9 @@ int Listen(const Args& args) {
         std::fprintf(stderr, "qarn-wmsg: cannot listen: %s\n", std::strerror(err));
         return 1;
     }
-    WindowHandle handle = endpoint.Handle();
-    std::thread([stop_signals, handle] {
-        int sig = 0;
-        sigwait(&stop_signals, &sig);
-        QuitWindowMessageLoop(handle, 0);
-    }).detach();
-    std::printf("ready %s\n", FormatWindowHandle(handle).c_str());
+    std::printf("ready %s\n", FormatWindowHandle(endpoint.Handle()).c_str());
     std::fflush(stdout);
-    int code = RunWindowMessageLoop();
-    endpoint.Close();
-    return code;
+    return ServeEndpoint(endpoint);
 }
 
 }  // namespace
