@@ -15,8 +15,6 @@
 
 namespace {
 
-::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
-
 // Records every AppMessage it gets; answers code + wParam to sends.
 class Recorder : public QObject {
 public:

@@ -15,8 +15,6 @@
 
 namespace {
 
-::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
-
 QEvent::Type WorkType() {
     static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;

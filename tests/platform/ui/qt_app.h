@@ -1,5 +1,6 @@
 // One QGuiApplication (offscreen unless the run says otherwise) for the
-// whole test program, made by a gtest Environment before the first test.
+// whole test program, made by a gtest Environment before the first test and
+// deleted after the last.
 #pragma once
 
 #include <QGuiApplication>
@@ -16,9 +17,15 @@ public:
         static char* argv[] = {name, nullptr};
         app_ = new QGuiApplication(argc, argv);
     }
-    // The application lives to the end of the program: the idle driver and
-    // the call relay are its children.
+    // The idle driver and the call relay go with the application.
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
 
 private:
     QGuiApplication* app_ = nullptr;
 };
+
+// One registration for the whole program (an inline variable is made once).
+inline ::testing::Environment* const kQtAppEnvironment = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);

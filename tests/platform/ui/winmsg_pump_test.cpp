@@ -14,10 +14,6 @@
 #include "platform/winmsg.h"
 #include "platform/winmsg_endpoint.h"
 
-namespace {
-::testing::Environment* const kApp = ::testing::AddGlobalTestEnvironment(new QtAppEnvironment);
-}  // namespace
-
 TEST(WindowMessagePump, ServesAnotherProcessAndAWorkerFromTheQtLoopAndItsModalLoops) {
     ASSERT_TRUE(InstallWindowMessagePump());
     std::vector<uint64_t> seen;
