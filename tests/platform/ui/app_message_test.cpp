@@ -96,7 +96,7 @@ TEST(AppMessages, AWorkersPostsAndBlockingSendsArriveOnTheGuiThreadInOrder) {
 TEST(AppMessages, ABlockingSendToATargetDeletedMeanwhileAnswersZero) {
     auto* target = new Recorder;
     std::atomic<bool> sent{false};
-    intptr_t answer = -1;
+    std::atomic<intptr_t> answer{-1};
     std::thread worker([&] {
         sent = true;
         answer = SendAppMessage(target, 0x8226, 1);
