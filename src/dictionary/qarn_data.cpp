@@ -446,6 +446,12 @@ int HQarnData::EndWalk(TDataBuf* b) {
     return -1;
 }
 
+int HQarnData::WalkDamage(TDataBuf* b) {
+    if (EndWalk(b) == -1) return -1;
+    set_error(kDicErrDamaged);
+    return -1;
+}
+
 int HQarnData::ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_map) {
     const MappedRegion* view = nullptr;
     const uint8_t* head = file_->MappedSpan(at, 2, may_map, &view);

@@ -210,6 +210,10 @@ public:
     // error 5 when the file was cut short under the view the walk may have
     // read from (what it read there past the cut were zeros).
     int EndWalk(TDataBuf* b);
+    // A walk through `b` met a block the writer cannot have left (an entry
+    // naming an empty block): -1 with error 31, or with error 5 when the
+    // file was cut short under the view (the cut pages read as zeros).
+    int WalkDamage(TDataBuf* b);
     // Reads block n into `b` (null: the layer's buffer); 0 or -1.
     int ReadBlock(int32_t block, TDataBuf* b = nullptr, bool force = false);
     // 1 positioned at the first record not below `key`, 0 past the block's
