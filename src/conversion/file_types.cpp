@@ -12,6 +12,10 @@
 namespace {
 
 // 0 a native dictionary, 28 one of an unsupported type, else 19 or 6.
+// A header that carries this generation's marks (version high byte 6 at
+// offset 141, type mark 0x20 at 167) is a native dictionary even when its
+// other checks fail: the native open then names the damage (19, 5, 31...),
+// where the text tests would take the bytes for lines of text.
 int NativeHeaderCheck(const char16_t* path) {
     int fd = Fio().Open(__tnstrW(path).ToUtf8(), kFioRead);
     if (fd < 0) return 1;
@@ -23,9 +27,11 @@ int NativeHeaderCheck(const char16_t* path) {
         got += static_cast<size_t>(n);
     }
     Fio().Close(fd);
-    if (got < DicHeader::kSize || header.HeaderSize() != DicHeader::kSize) return 19;
+    const bool marked = got > DicHeader::kTypeMark && header.bytes()[DicHeader::kVersion + 1] == 6 &&
+                        header.bytes()[DicHeader::kTypeMark] == DicHeader::kTypeMarkValue;
+    if (got < DicHeader::kSize || header.HeaderSize() != DicHeader::kSize) return marked ? 0 : 19;
     int rc = header.Validate(DicHeader::kKindQarn, true);
-    if (rc == 9) rc = 0;
+    if (rc == 9 || (marked && rc != 28)) rc = 0;
     return rc;
 }
 
