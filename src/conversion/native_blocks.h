@@ -52,6 +52,15 @@ int32_t CountWord(HQarnData* data, int32_t block);
 bool ReadRun(HQarnData* data, int32_t block, std::vector<uint8_t>* image, bool* long_form,
              bool* read_failed = nullptr);
 
+// For a salvage: the bytes of the data block at `block` that can be read.
+// A count word that passes the data area is damage; the block is then read
+// as far as `most_blocks` (the blocks up to the next one an entry names).
+// The image ends where the file ends, so that a record the end cuts is
+// damaged, not padded. False when nothing can be read (the disk failed:
+// *read_failed) or the block lies outside the data area.
+bool ReadRunForSalvage(HQarnData* data, int32_t block, uint32_t most_blocks, std::vector<uint8_t>* image,
+                       bool* long_form, bool* read_failed);
+
 // One record as the walks hand it out.
 struct Record {
     const uint8_t* key;
@@ -61,9 +70,11 @@ struct Record {
 };
 
 // Every readable record of a block image in key order (SalvageWalker for the
-// normal form); `upper` bounds the keys of a resync. Stops early when
-// `visit` answers false; answers false then, and the records met damaged
-// in *damaged when asked.
+// normal form); `upper` bounds the keys of a resync. A block marked long
+// whose record does not read is walked as a normal one (a damaged mark);
+// its long record counts as damaged. Stops early when `visit` answers
+// false; answers false then, and the records met damaged in *damaged when
+// asked.
 template <typename Visit>
 bool ForEachRecord(const std::vector<uint8_t>& image, bool long_form, const uint8_t* upper, Visit&& visit,
                    int* damaged = nullptr);
@@ -91,19 +102,19 @@ template <typename Visit>
 bool ForEachRecord(const std::vector<uint8_t>& image, bool long_form, const uint8_t* upper, Visit&& visit,
                    int* damaged) {
     RecordView view;
+    int long_damaged = 0;
     if (long_form) {
         BlockRecordWalker walker(image.data(), image.size());
-        if (walker.LongRecord(&view) <= 0) {
-            if (damaged) *damaged = 1;
-            return true;
+        if (walker.LongRecord(&view) > 0) {
+            if (damaged) *damaged = 0;
+            return visit(Record{walker.key(), walker.key_length(), &view, true});
         }
-        if (damaged) *damaged = 0;
-        return visit(Record{walker.key(), walker.key_length(), &view, true});
+        long_damaged = 1;
     }
     SalvageWalker walker(image.data(), image.size(), upper);
     bool go_on = true;
     while (go_on && walker.Next(&view) > 0) go_on = visit(Record{walker.key(), walker.key_length(), &view, false});
-    if (damaged) *damaged = walker.damaged();
+    if (damaged) *damaged = walker.damaged() + long_damaged;
     return go_on;
 }
 

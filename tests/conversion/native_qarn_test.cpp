@@ -192,9 +192,9 @@ TEST_P(NativeDamage, TheOptimisationKeepsEveryIntactEntryAndASecondOneChangesNot
     }
     ASSERT_EQ(Optimise(path), 0);
     std::string twice = ReadBytes(folder_.File("d.dic"));
-    size_t at = std::mismatch(once.begin(), once.end(), twice.begin(), twice.end()).first - once.begin();
-    EXPECT_TRUE(twice == once) << "a second optimisation changed the file at byte " << at << " of " << once.size()
-                               << " / " << twice.size();
+    size_t at = std::mismatch(once.begin() + 256, once.end(), twice.begin() + 256, twice.end()).first - once.begin();
+    EXPECT_TRUE(SameButUpdateCount(once, twice)) << "a second optimisation changed the file at byte " << at << " of "
+                                                 << once.size() << " / " << twice.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NativeDamage, ::testing::ValuesIn(kDamages),

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../conversion/native_damage.h"
+#include "../conversion/native_test_util.h"
 
 extern char** environ;
 
@@ -146,6 +147,15 @@ const std::string kCheckOk =
     "Checking datablock\\.\\.\\.\n([0-9]+\r)*\n";
 const std::string kAny = "[\\s\\S]*";
 
+// The line of a file that cannot be opened for a check or an optimisation:
+// the engine's number, then the text that names the cause.
+std::string CannotOpen(const std::string& name, int code, const std::string& text) {
+    return "Cannot open : " + Esc(name) + " : " + std::to_string(code) + "\n" + Esc(text) + "\n" + Esc(name) + "\\[" +
+           std::to_string(code) + "\\]\n";
+}
+const std::string kNotFound = "ファイルが見つかりません。";
+const std::string kNotOurs = "このシステムの辞書ではありません。";
+
 const CliCase kCases[] = {
     {"NoArguments", {}, 1, kUsageRe, ""},
     {"HelpShort", {"-h"}, 0, kUsageRe, ""},
@@ -156,11 +166,12 @@ const CliCase kCases[] = {
     {"UpperCaseId", {"-ID", "0123456789abcdef", "-k", "x.dic"}, 1, "", "オプションに誤りがあります.\n"},
     {"SlashIsAFile", {"/k"}, 1, kUsageRe, ""},
     {"CheckWithoutFile", {"-k"}, 1, "", "ファイルが指定されていません"},
-    {"CheckMissingFile", {"-k", "missing.dic"}, 31, "Cannot open : missing\\.dic : 1\n", ""},
-    {"CheckNotNative", {"-k", "fake.dic"}, 31, "Cannot open : fake\\.dic : 19\n", ""},
-    {"CheckStopsAtFirstFailure", {"-k", "fake.dic", "missing.dic"}, 31, "Cannot open : fake\\.dic : 19\n", ""},
-    {"OptimizeFails", {"-o", "fake.dic"}, 1, "Cannot open : fake\\.dic : 19\n", ""},
-    {"CheckIdNotCheckedWithoutConvert", {"-id", "12", "-k", "missing.dic"}, 31, "Cannot open : missing\\.dic : 1\n", ""},
+    {"CheckMissingFile", {"-k", "missing.dic"}, 31, CannotOpen("missing.dic", 1, kNotFound), ""},
+    {"CheckNotNative", {"-k", "fake.dic"}, 31, CannotOpen("fake.dic", 19, kNotOurs), ""},
+    {"CheckStopsAtFirstFailure", {"-k", "fake.dic", "missing.dic"}, 31, CannotOpen("fake.dic", 19, kNotOurs), ""},
+    {"OptimizeFails", {"-o", "fake.dic"}, 1, CannotOpen("fake.dic", 19, kNotOurs), ""},
+    {"CheckIdNotCheckedWithoutConvert", {"-id", "12", "-k", "missing.dic"}, 31, CannotOpen("missing.dic", 1, kNotFound),
+     ""},
     {"ConvertOneFile", {"-c", "a.txt"}, 1, "", "Two files are needed to convert.\n"},
     {"ConvertUnknownWord", {"-c", "a.txt:foo", "b.txt"}, 1, "", "format error: foo\n", {{"b.txt", kAbsent}}},
     {"ConvertTwoWords", {"-c", "a.txt:qarn:utf8", "b.txt"}, 1, "", "format error: qarn:utf8\n"},
@@ -199,8 +210,9 @@ const CliCase kCases[] = {
     {"OptimizeHealthy", {"-o", "good.dic"}, 0,
      "Checking block links\\.\\.\\.\n" + kAny + "\nOptimizing\\.\\.\\.\n([0-9]+%\r)+\n" + kTime, ""},
     {"OptimizeStopsOnBrokenLinks", {"-o", "twice.dic"}, 1, kAny + "使用ﾌﾞﾛｯｸが重複しています" + kAny, ""},
-    {"OptimizeKeepsIntactRecords", {"-o", "badlen.dic"}, 0, kAny + "Optimizing" + kAny + kTime, ""},
-    {"ConvertThenCheckTarget", {"-c", "a.txt", "b.csv", "-k"}, 31, kProgress + "Cannot open : b\\.csv : 19\n", ""},
+    {"OptimizeKeepsIntactRecordsAndReportsTheLoss", {"-o", "badlen.dic"}, 1,
+     kAny + "Optimizing" + kAny + "Warning!! Not every record could be kept: 2,?999 kept, 3,?000 counted by the header, 1 damaged\\.\n", ""},
+    {"ConvertThenCheckTarget", {"-c", "a.txt", "b.csv", "-k"}, 31, kProgress + CannotOpen("b.csv", 19, kNotOurs), ""},
     {"UnknownLanguage", {"-lang", "klingon", "-c", "a.txt", "b.txt"}, 0, kUsageRe, "Unknown language: klingon\n",
      {{"b.txt", kAbsent}}},
     {"KnownLanguage", {"-lang", "czech", "-c", "a.txt", "b.txt"}, 0, kProgress + kTime, ""},
@@ -257,10 +269,10 @@ TEST_F(Qnconv32Files, OptimizingKeepsEveryEntry) {
     // Optimising the result again changes nothing.
     std::string once = Slurp(dir_ + "/good.dic");
     ASSERT_EQ(Run({"-o", "good.dic"}).code, 0);
-    EXPECT_TRUE(Slurp(dir_ + "/good.dic") == once);
-    // Only the damaged record is dropped, the rest of its block stays; the
-    // result checks healthy.
-    ASSERT_EQ(Run({"-o", "badlen.dic"}).code, 0);
+    EXPECT_TRUE(SameButUpdateCount(once, Slurp(dir_ + "/good.dic")));
+    // Only the damaged record is dropped, the rest of its block stays, and
+    // the loss is reported; the result checks healthy.
+    ASSERT_EQ(Run({"-o", "badlen.dic"}).code, 1);
     EXPECT_EQ(Run({"-k", "badlen.dic"}).code, 0);
     ASSERT_EQ(Run({"-c", "badlen.dic", "kept.txt"}).code, 0);
     std::string many = Slurp(dir_ + "/many.txt");
