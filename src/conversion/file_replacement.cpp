@@ -65,6 +65,11 @@ int FileReplacement::Prepare(const std::string& path) {
             return 0;
         }
         if (info.links > 1) return kDicErrHardLinks;
+        // A file this user may not write is not replaced behind its back
+        // (a rename needs only the folder).
+        int probe = Fio().Open(target_, kFioWrite, 0);
+        if (probe < 0) return MapOpenError(errno, false);
+        Fio().Close(probe);
         mode_ = info.mode & 07777;
         uid_ = info.uid;
         gid_ = info.gid;

@@ -8,7 +8,8 @@
 // bits, owner and group. Refused, before anything is written:
 // - a file with several hard links (a rename would split them: error 32);
 // - a file whose owner or group the new file cannot take (error 38);
-// - a folder (error 25).
+// - a folder (error 25);
+// - a file this user may not write (9, or 23 on a read-only file system).
 // A path that names no file yet gets a new file with the usual permissions
 // (0666 less the umask); a special file (a device such as /dev/null) is
 // written in place, since there is nothing to rename over.

@@ -15,7 +15,8 @@ namespace {
 // A header that carries this generation's marks (version high byte 6 at
 // offset 141, type mark 0x20 at 167) is a native dictionary even when its
 // other checks fail: the native open then names the damage (19, 5, 31...),
-// where the text tests would take the bytes for lines of text.
+// where the text tests would take the bytes for lines of text. A file cut
+// before the type mark is one when it begins with the engine's banner.
 int NativeHeaderCheck(const char16_t* path) {
     int fd = Fio().Open(__tnstrW(path).ToUtf8(), kFioRead);
     if (fd < 0) return 1;
@@ -27,8 +28,9 @@ int NativeHeaderCheck(const char16_t* path) {
         got += static_cast<size_t>(n);
     }
     Fio().Close(fd);
-    const bool marked = got > DicHeader::kTypeMark && header.bytes()[DicHeader::kVersion + 1] == 6 &&
-                        header.bytes()[DicHeader::kTypeMark] == DicHeader::kTypeMarkValue;
+    const bool marked = got > DicHeader::kTypeMark ? header.bytes()[DicHeader::kVersion + 1] == 6 &&
+                                                         header.bytes()[DicHeader::kTypeMark] == DicHeader::kTypeMarkValue
+                                                   : DicHeader::StartsWithBanner(header.bytes(), got);
     if (got < DicHeader::kSize || header.HeaderSize() != DicHeader::kSize) return marked ? 0 : 19;
     int rc = header.Validate(DicHeader::kKindQarn, true);
     if (rc == 9 || (marked && rc != 28)) rc = 0;
@@ -84,6 +86,9 @@ int GetDicFileTypeEx(const char16_t* path, int* second) {
         if (second) *second = 0;
         return kTypeUnknown;
     }
+    // A header of this layout from an older generation: without the access
+    // libraries that read those, it is no known type, never text.
+    if (native == 6) return kTypeUnknown;
     TIFile file;
     if (file.Open(path, 0) != 0) return kTypeUnreadable;
     std::u16string line1, line2;

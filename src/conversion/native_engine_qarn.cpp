@@ -254,8 +254,8 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool repair) {
         uint64_t start = data->data_start();
         uint64_t held = static_cast<uint64_t>(size) > start ? (static_cast<uint64_t>(size) - start) / data->block_size() : 0;
         if (total > held) {
-            Printf(hooks, "\nFatal:データブロック数がファイルを超えています header:[%u] file:[%llu]\n", total,
-                   static_cast<unsigned long long>(held));
+            Printf(hooks, "\nFatal:データブロック数がファイルを超えています header:[%u] file:[%llu]\n",
+                   q_->header()->DataBlocks(), static_cast<unsigned long long>(held));
             total = static_cast<uint32_t>(held);
             fault = true;
         }
@@ -470,9 +470,9 @@ bool QarnNativeFile::CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* rec
         if (tally) ++tally->kept;
         return true;
     };
-    auto walk = [&](bool long_form, const uint8_t* upper) {
+    auto walk = [&](bool long_form, const uint8_t* first, const uint8_t* upper) {
         int damaged = 0;
-        if (!native_blocks::ForEachRecord(image, long_form, upper, put, &damaged)) return false;
+        if (!native_blocks::ForEachRecord(image, long_form, upper, put, &damaged, first)) return false;
         if (damaged > 0 && tally) {
             char line[128];
             std::snprintf(line, sizeof line, "失われたレコード: pbn:[%d] lbn:[%d] の壊れたレコード %d 件", where_block,
@@ -519,7 +519,7 @@ bool QarnNativeFile::CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* rec
             claimed[block + i] = 1;
         where_block = static_cast<int32_t>(block);
         where_entry = e;
-        if (!walk(long_form, e + 1 < count ? index->Key(e + 1) : nullptr)) return false;
+        if (!walk(long_form, index->Key(e), e + 1 < count ? index->Key(e + 1) : nullptr)) return false;
     }
     // Data blocks that no entry names (the block of an entry that names
     // another's) still hold records.
@@ -534,7 +534,7 @@ bool QarnNativeFile::CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* rec
         }
         where_block = block;
         where_entry = -1;
-        ok = walk(long_form, nullptr);
+        ok = walk(long_form, nullptr, nullptr);
     });
     return ok;
 }

@@ -1,27 +1,21 @@
 // Runs the built qnconv32 over a table of command lines in a scratch folder
 // and compares its exit code, standard output and standard error.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 // GCC 12 warns inside <regex> under the sanitizers (a false "may be used
 // uninitialized" in std::function); the warning is the library's.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 #pragma GCC diagnostic pop
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../conversion/native_damage.h"
 #include "../conversion/native_test_util.h"
-
-extern char** environ;
+#include "tool_run.h"
 
 namespace {
 
@@ -40,17 +34,9 @@ const char* const kUsage =
 const char* const kTimeLine = "[0-9]+\\.[0-9]{3} \\[sec\\]\n";
 constexpr const char* kAbsent = "\x01" "absent";
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string Slurp(const std::string& path) { return SlurpFile(path); }
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using Result = ToolResult;
 
 struct CliCase {
     const char* name;
@@ -64,8 +50,7 @@ struct CliCase {
 class Qnconv32 : public ::testing::TestWithParam<CliCase> {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qarn-cli-XXXXXX";
-        dir_ = mkdtemp(pattern);
+        dir_ = tool_.dir();
         Write("a.txt", "apple /// りんご\nbook /// 本 \\ 書物\n");
         Write("list.csv", "\"a\",\"b\",\"\",2,1,0,\"\"\n");
         Write("fake.dic", "not a dictionary at all");
@@ -88,49 +73,10 @@ protected:
         ASSERT_TRUE(native_damage::BreakRecordLength(dir_ + "/badlen.dic"));
     }
 
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    void Write(const std::string& name, const std::string& bytes) { tool_.Write(name, bytes); }
+    Result Run(const std::vector<std::string>& args) { return tool_.Run(args); }
 
-    void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream out(dir_ + "/" + name, std::ios::binary);
-        out << bytes;
-    }
-
-    Result Run(const std::vector<std::string>& args) {
-        std::string exe = std::string(QARN_BIN_DIR) + "/qnconv32";
-        std::vector<char*> argv{exe.data()};
-        std::vector<std::string> copy = args;
-        for (std::string& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::string out_path = dir_ + "/.stdout", err_path = dir_ + "/.stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        // The tool works in the scratch folder with a settings tree of its own.
-        std::string cfg = "XDG_CONFIG_HOME=" + dir_ + "/.config";
-        std::vector<std::string> env_strings{cfg, "HOME=" + dir_, "LANG=C.UTF-8"};
-        std::vector<char*> env;
-        for (std::string& e : env_strings) env.push_back(e.data());
-        env.push_back(nullptr);
-        std::string here = dir_;
-        char old[4096];
-        EXPECT_TRUE(getcwd(old, sizeof old));
-        EXPECT_EQ(chdir(here.c_str()), 0);
-        pid_t pid = 0;
-        Result r;
-        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), env.data()) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        EXPECT_EQ(chdir(old), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        r.out = Slurp(out_path);
-        r.err = Slurp(err_path);
-        return r;
-    }
-
+    ToolFolder tool_;
     std::string dir_;
 };
 
