@@ -5,6 +5,7 @@
 #include "conversion/table_formats.h"
 #include "conversion/text_dictionary.h"
 #include "dictionary/dic_header.h"
+#include "dictionary/rollback_journal.h"
 #include "foundation/file_io.h"
 #include "foundation/path_utils.h"
 #include "foundation/text_ifile.h"
@@ -18,8 +19,15 @@ namespace {
 // where the text tests would take the bytes for lines of text. A file cut
 // before the type mark is one when it begins with the engine's banner.
 int NativeHeaderCheck(const char16_t* path) {
-    int fd = Fio().Open(__tnstrW(path).ToUtf8(), kFioRead);
+    const std::string native = __tnstrW(path).ToUtf8();
+    int fd = Fio().Open(native, kFioRead);
     if (fd < 0) return 1;
+    // A change left unfinished beside it: the header may be half written,
+    // and the native open rolls it back (or says that a writer must).
+    if (RollbackJournal::Pending(native)) {
+        Fio().Close(fd);
+        return 0;
+    }
     DicHeader header;
     size_t got = 0;
     while (got < DicHeader::kSize) {

@@ -4,8 +4,9 @@
 //
 // A file whose header carries the native marks (version 6, type mark 0x20;
 // for a file cut before them, the engine's banner) is type 0 even when the
-// rest of its header is damaged, so that opening it reports the damage; a
-// type the engine does not support is -1 (with the second result 0).
+// rest of its header is damaged, so that opening it reports the damage; so
+// is a file with an unfinished change in its journal beside it. A type the
+// engine does not support is -1 (with the second result 0).
 //
 // Type codes are the converter's format codes (format_dictionary.h) plus 2
 // (word list with parts of speech), 3 (level list), 7 (EPWING catalog), 26
