@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "conversion/file_replacement.h"
 #include "conversion/file_types.h"
 #include "conversion/qarn2.h"
+#include "foundation/path_utils.h"
 #include "foundation/text_ifile.h"
 
 namespace {
@@ -17,6 +19,9 @@ bool Copy(Dictionary& from, Dictionary& to) {
     }
     return true;
 }
+
+// Whether the walk of a dictionary ended at its end, not at damage.
+bool ReadToTheEnd(const Dictionary& from) { return from.GetErrorCode() == 0; }
 
 }  // namespace
 
@@ -53,11 +58,15 @@ bool TDicConverter::DicToText(NativeDicFile* dic, const char16_t* text_path, int
             text->write_bom = existing.Bom() != 0;
         }
     }
-    if (text->Open(text_path, kDicModeCreate) != 0) return false;
+    // The text is written beside the one it replaces: a dictionary that
+    // cannot be read to its end (or a failed write) leaves the text whole.
+    FileReplacement replacement;
+    if (replacement.Prepare(PathToNative(text_path)) != 0) return false;
+    if (text->Open(PathFromNative(replacement.write_path().c_str()).c_str(), kDicModeCreate) != 0) return false;
     text->options = 0x7F7F0000 | (text->options & 0xFFFF);
     Qarn2 native;
     if (native.Attach(dic, kDicModeRead) != 0) return false;
-    bool ok = Copy(native, *text);
+    bool ok = Copy(native, *text) && ReadToTheEnd(native);
     if (text->Close() != 0) ok = false;
-    return ok;
+    return ok && replacement.Commit() == 0;
 }
