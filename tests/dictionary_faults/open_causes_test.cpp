@@ -20,6 +20,7 @@
 #include "foundation/debug_trace.h"
 #include "foundation/encodings.h"
 #include "foundation/file_io.h"
+#include "unfinished_change.h"
 
 namespace {
 
@@ -67,20 +68,6 @@ TEST(OpenCauses, AReadOnlyFileSystemOpensTheDictionaryReadOnly) {
     ASSERT_EQ(q->OpenWithReadOnlyFallback(path.c_str(), QarnBase::kReadWrite, false), 0) << q->error();
     EXPECT_EQ(q->open_mode(), QarnBase::kReadOnly);
     q->Close();
-}
-
-// Page 0 saved in the journal, then overwritten: a writer that died there.
-void LeaveUnfinishedChange(const std::string& path) {
-    int fd = open(path.c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    {
-        RollbackJournal journal;
-        journal.Attach(path);
-        ASSERT_EQ(journal.BeforeWrite(fd, 0, 1024), 0);
-    }
-    std::vector<uint8_t> garbage(1024, 0x5A);
-    ASSERT_EQ(pwrite(fd, garbage.data(), garbage.size(), 0), 1024);
-    close(fd);
 }
 
 TEST(OpenCauses, AJournalOnlyAWriterCanRollBackIsNamedAndLeftAlone) {

@@ -37,12 +37,6 @@ bool Sound(const std::string& path) {
     return ok;
 }
 
-uint32_t UpdateCount(const std::string& bytes) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0 && bytes.size() >= 236; --i) v = (v << 8) | static_cast<uint8_t>(bytes[232 + i]);
-    return v;
-}
-
 std::string Lines(const char* word, int count) {
     std::string text;
     for (int i = 0; i < count; ++i)
@@ -85,6 +79,16 @@ protected:
         seed_ = device();
         rng_.seed(seed_);
     }
+    // existing.dic (and copy.dic, its copy) from `count` lines of `word`;
+    // its entries.
+    Entries MakeDictionary(const char* word, int count) {
+        tool_.Write("words.txt", Lines(word, count));
+        EXPECT_EQ(tool_.Run({"-c", "words.txt", "existing.dic"}).code, 0);
+        Entries entries = ReadAllNative(Wide(tool_.Path("existing.dic")));
+        EXPECT_EQ(entries.size(), static_cast<size_t>(count));
+        tool_.Write("copy.dic", tool_.Read("existing.dic"));
+        return entries;
+    }
     std::chrono::microseconds RandomMoment(std::chrono::microseconds whole) {
         std::uniform_int_distribution<long> pick(0, whole.count() * 5 / 4);
         return std::chrono::microseconds(pick(rng_));
@@ -97,13 +101,9 @@ protected:
 
 TEST_F(InterruptedRewrites, AnImportOntoAnExistingDictionaryLeavesTheOldOrTheNew) {
     SCOPED_TRACE("seed " + std::to_string(seed_));
-    tool_.Write("old.txt", Lines("old", 300));
-    tool_.Write("big.txt", Lines("new", 2000));
-    ASSERT_EQ(tool_.Run({"-c", "old.txt", "existing.dic"}).code, 0);
+    const Entries old_entries = MakeDictionary("old", 300);
     const std::string dic = tool_.Path("existing.dic");
-    const Entries old_entries = ReadAllNative(Wide(dic));
-    ASSERT_EQ(old_entries.size(), 300u);
-    tool_.Write("copy.dic", tool_.Read("existing.dic"));
+    tool_.Write("big.txt", Lines("new", 2000));
     const std::vector<std::string> args = {"-c", "big.txt:qarn-oneline", "existing.dic:qarn"};
     const auto whole = TimeOf(tool_, {"-c", "big.txt:qarn-oneline", "copy.dic:qarn"});
     const Entries new_entries = ReadAllNative(Wide(tool_.Path("copy.dic")));
@@ -122,18 +122,14 @@ TEST_F(InterruptedRewrites, AnImportOntoAnExistingDictionaryLeavesTheOldOrTheNew
         old_left += is_old;
         new_left += is_new;
     }
-    EXPECT_EQ(OtherFiles(tool_, {"existing.dic", "copy.dic", "old.txt", "big.txt"}), std::vector<std::string>());
+    EXPECT_EQ(OtherFiles(tool_, {"existing.dic", "copy.dic", "words.txt", "big.txt"}), std::vector<std::string>());
     std::printf("Killed imports: %d runs, %d left the old dictionary, %d the new one\n", kRuns, old_left, new_left);
 }
 
 TEST_F(InterruptedRewrites, AnOptimisationLeavesTheOldFileOrItsRewrite) {
     SCOPED_TRACE("seed " + std::to_string(seed_));
-    tool_.Write("big.txt", Lines("word", 3000));
-    ASSERT_EQ(tool_.Run({"-c", "big.txt", "existing.dic"}).code, 0);
+    const Entries entries = MakeDictionary("word", 3000);
     const std::string dic = tool_.Path("existing.dic");
-    const Entries entries = ReadAllNative(Wide(dic));
-    ASSERT_EQ(entries.size(), 3000u);
-    tool_.Write("copy.dic", tool_.Read("existing.dic"));
     const auto whole = TimeOf(tool_, {"-o", "copy.dic"});
 
     int kept = 0, rewritten = 0;
@@ -142,14 +138,14 @@ TEST_F(InterruptedRewrites, AnOptimisationLeavesTheOldFileOrItsRewrite) {
         ToolResult r = tool_.Run({"-o", "existing.dic"}, ToolRun{RandomMoment(whole)});
         std::string now = tool_.Read("existing.dic");
         // The old file, or a rewrite that counts one more update.
-        ASSERT_TRUE(now == before || UpdateCount(now) == UpdateCount(before) + 1)
+        ASSERT_TRUE(now == before || HeaderUpdateCount(now) == HeaderUpdateCount(before) + 1)
             << "run " << run << (r.killed ? " (killed)" : "");
         ASSERT_EQ(ReadAllNative(Wide(dic)), entries) << "run " << run;
         ASSERT_TRUE(Sound(dic)) << "run " << run;
         (now == before ? kept : rewritten) += 1;
         before = now;
     }
-    EXPECT_EQ(OtherFiles(tool_, {"existing.dic", "copy.dic", "big.txt"}), std::vector<std::string>());
+    EXPECT_EQ(OtherFiles(tool_, {"existing.dic", "copy.dic", "words.txt"}), std::vector<std::string>());
     std::printf("Killed optimisations: %d runs, %d left the file, %d its rewrite\n", kRuns, kept, rewritten);
 }
 

@@ -16,7 +16,7 @@
 
 #include "../conversion/native_test_util.h"
 #include "conversion/native_engine_qarn.h"
-#include "dictionary/rollback_journal.h"
+#include "../dictionary_faults/unfinished_change.h"
 #include "tool_run.h"
 
 namespace {
@@ -24,12 +24,6 @@ namespace {
 using Entries = std::vector<std::pair<std::u16string, std::u16string>>;
 
 std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-uint32_t UpdateCount(const std::string& bytes) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0 && bytes.size() >= 236; --i) v = (v << 8) | static_cast<uint8_t>(bytes[232 + i]);
-    return v;
-}
 
 struct Stat {
     bool exists = false;
@@ -156,25 +150,16 @@ TEST_F(ReplacedFiles, ARewriteReplacesTheFileThePathNamesAndKeepsWhatItWas) {
             EXPECT_EQ(file_after.mode, file_before.mode);
             EXPECT_EQ(file_after.uid, file_before.uid);
             EXPECT_EQ(file_after.gid, file_before.gid);
-            EXPECT_EQ(UpdateCount(SlurpFile(dict)), UpdateCount(bytes_before) + 1);
+            EXPECT_EQ(HeaderUpdateCount(SlurpFile(dict)), HeaderUpdateCount(bytes_before) + 1);
             EXPECT_EQ(ReadAllNative(Wide(dict)), c.converts ? new_entries_ : old_entries_);
         }
     }
 }
 
-// A change that a writer left unfinished: page 0 saved in the journal and
-// then overwritten, as a crash between the two would leave it.
-void LeaveUnfinishedChange(const std::string& path) {
-    int fd = open(path.c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    {
-        RollbackJournal journal;
-        journal.Attach(path);
-        ASSERT_EQ(journal.BeforeWrite(fd, 0, 1024), 0);
-    }  // the journal stays: the change never committed
-    std::string garbage(1024, 'x');
-    ASSERT_EQ(pwrite(fd, garbage.data(), garbage.size(), 0), 1024);
-    close(fd);
+// x.dic with a change a writer left unfinished.
+void PutUnfinished(const ToolFolder& t) {
+    PutSound(t, "x.dic");
+    LeaveUnfinishedChange(t.Path("x.dic"));
 }
 
 // Why a file cannot be worked on: each message names its cause.
@@ -239,35 +224,19 @@ const Cause kCauses[] = {
      "ファイルが見つかりません。\nx.dic[00CD]"},
     // A check never rolls a journal back, whoever runs it.
     {"CheckUnfinishedChange",
-     [](const ToolFolder& t) {
-         PutSound(t, "x.dic");
-         LeaveUnfinishedChange(t.Path("x.dic"));
-     },
+     PutUnfinished,
      {"-k", "x.dic"},
      false,
      31,
      "Cannot open : x.dic : 26\n辞書に終わっていない変更が残っています。"},
     {"ReadUnfinishedChangeWithoutWriting",
-     [](const ToolFolder& t) {
-         PutSound(t, "x.dic");
-         LeaveUnfinishedChange(t.Path("x.dic"));
-         chmod(t.Path("x.dic").c_str(), 0444);
-     },
+     [](const ToolFolder& t) { PutUnfinished(t), chmod(t.Path("x.dic").c_str(), 0444); },
      {"-c", "x.dic", "out.txt"},
      true,
      1,
      "辞書に終わっていない変更が残っています。"},
     // A writer rolls it back and reads the dictionary as it was.
-    {"ReadUnfinishedChangeAsAWriter",
-     [](const ToolFolder& t) {
-         PutSound(t, "x.dic");
-         LeaveUnfinishedChange(t.Path("x.dic"));
-     },
-     {"-c", "x.dic", "out.txt"},
-     false,
-     0,
-     "400 (100%)",
-     false},
+    {"ReadUnfinishedChangeAsAWriter", PutUnfinished, {"-c", "x.dic", "out.txt"}, false, 0, "400 (100%)", false},
 };
 
 TEST_F(ReplacedFiles, EachRefusalNamesItsCause) {
