@@ -10,6 +10,9 @@
 
 namespace {
 
+// Moves every entry with a headword; false when a write fails, or when a
+// read fails with an error (a damaged record or a read error is not the
+// end: copying on would leave the target short and report it whole).
 bool Copy(Dictionary& from, Dictionary& to) {
     __tnstrW word;
     Japa japa;
@@ -17,11 +20,8 @@ bool Copy(Dictionary& from, Dictionary& to) {
         if (!word.IsEmpty() && to.Write(word, japa) == -1) return false;
         japa.Clear();
     }
-    return true;
+    return from.GetErrorCode() == 0;
 }
-
-// Whether the walk of a dictionary ended at its end, not at damage.
-bool ReadToTheEnd(const Dictionary& from) { return from.GetErrorCode() == 0; }
 
 }  // namespace
 
@@ -58,15 +58,19 @@ bool TDicConverter::DicToText(NativeDicFile* dic, const char16_t* text_path, int
             text->write_bom = existing.Bom() != 0;
         }
     }
-    // The text is written beside the one it replaces: a dictionary that
-    // cannot be read to its end (or a failed write) leaves the text whole.
     FileReplacement replacement;
-    if (replacement.Prepare(PathToNative(text_path)) != 0) return false;
-    if (text->Open(PathFromNative(replacement.write_path().c_str()).c_str(), kDicModeCreate) != 0) return false;
+    if (replacement.Prepare(PathToNative(text_path)) != 0 ||
+        text->Open(PathFromNative(replacement.write_path().c_str()).c_str(), kDicModeCreate) != 0)
+        return false;
     text->options = 0x7F7F0000 | (text->options & 0xFFFF);
     Qarn2 native;
     if (native.Attach(dic, kDicModeRead) != 0) return false;
-    bool ok = Copy(native, *text) && ReadToTheEnd(native);
+    bool ok = Copy(native, *text);
     if (text->Close() != 0) ok = false;
     return ok && replacement.Commit() == 0;
+}
+
+int TDicConverter::TextType(const char16_t* path) {
+    int type = GetDicFileType(path);
+    return type > 0 ? type : 0;
 }
