@@ -34,6 +34,9 @@ uint32_t RandomWord() {
     return v;
 }
 
+// A file system without owners or modes (ENOSYS) has nothing to keep.
+bool Kept(int rc) { return rc == 0 || errno == ENOSYS; }
+
 }  // namespace
 
 FileReplacement::~FileReplacement() { Abandon(); }
@@ -45,7 +48,8 @@ int FileReplacement::Prepare(const std::string& path) {
     existed_ = false;
     in_place_ = false;
     for (int hops = 0;; ++hops) {
-        if (Fio().LinkStatPath(p, &info) != 0) {
+        // A file system without links answers as stat does.
+        if (Fio().LinkStatPath(p, &info) != 0 && (errno != ENOSYS || Fio().StatPath(p, &info) != 0)) {
             if (errno != ENOENT) return MapOpenError(errno, true);
             break;  // a new file (a dangling link makes the file it names)
         }
@@ -94,7 +98,7 @@ int FileReplacement::Prepare(const std::string& path) {
     FileStatInfo mine;
     bool owner_ok = true;
     if (existed_ && Fio().Stat(fd, &mine) == 0 && (mine.uid != uid_ || mine.gid != gid_))
-        owner_ok = Fio().SetOwner(fd, uid_, gid_) == 0;
+        owner_ok = Kept(Fio().SetOwner(fd, uid_, gid_));
     Fio().Close(fd);
     if (!owner_ok) {
         Abandon();
@@ -111,7 +115,7 @@ int FileReplacement::Commit() {
     int error = 0;
     if (Fio().Flush(fd) != 0) error = (errno == ENOSPC || errno == EDQUOT) ? kDicErrWrite : kDicErrRead;
     // The owner first: a change of owner may drop the set-id bits of the mode.
-    if (error == 0 && existed_ && (Fio().SetOwner(fd, uid_, gid_) != 0 || Fio().SetMode(fd, mode_) != 0))
+    if (error == 0 && existed_ && (!Kept(Fio().SetOwner(fd, uid_, gid_)) || !Kept(Fio().SetMode(fd, mode_))))
         error = kDicErrOwner;
     Fio().Close(fd);
     if (error == 0 && Fio().Rename(scratch_, target_) != 0) error = MapFileError(errno);
