@@ -20,12 +20,9 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Engine error numbers met here (dictionary/dic_bytes.h, whose names the
+// The engine's "no such file" (dictionary/dic_bytes.h, whose names the
 // converter's own error list shadows).
 constexpr int kErrNoFile = 1;
-constexpr int kErrFolder = 25;
-constexpr int kErrHardLinks = 32;
-constexpr int kErrOwner = 38;
 
 int HexValue(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
@@ -263,7 +260,9 @@ Dictionary* TUtyConvertCmd::OpenSide(int format, bool for_writing, const char16_
     // The target is written beside the file it replaces.
     std::string native = PathToNative(path);
     if (int e = replacement_.Prepare(native)) {
-        if (format == kFormatQarn && e != kErrHardLinks && e != kErrOwner && e != kErrFolder)
+        // A file that is there is refused for a cause of its own (in use,
+        // several links, not ours to write...); a new one could not be made.
+        if (format == kFormatQarn && !replacement_.existed())
             Err("ファイル作成ができませんでした\n");
         else
             ShowConsoleError(e, path);

@@ -41,7 +41,7 @@ bool Kept(int rc) { return rc == 0 || errno == ENOSYS; }
 
 FileReplacement::~FileReplacement() { Abandon(); }
 
-int FileReplacement::Prepare(const std::string& path) {
+int FileReplacement::Prepare(const std::string& path, bool lock) {
     Abandon();
     std::string p = path;
     FileStatInfo info;
@@ -73,7 +73,15 @@ int FileReplacement::Prepare(const std::string& path) {
         // (a rename needs only the folder).
         int probe = Fio().Open(target_, kFioWrite, 0);
         if (probe < 0) return MapOpenError(errno, false);
-        Fio().Close(probe);
+        if (!lock) {
+            Fio().Close(probe);
+        } else if (Fio().Lock(probe, true, false) != 0) {
+            int e = errno;
+            Fio().Close(probe);
+            return e == EWOULDBLOCK || e == EAGAIN ? kDicErrSharing : MapFileError(e);
+        } else {
+            lock_fd_ = probe;
+        }
         mode_ = info.mode & 07777;
         uid_ = info.uid;
         gid_ = info.gid;
@@ -91,6 +99,7 @@ int FileReplacement::Prepare(const std::string& path) {
     if (fd < 0) {
         int e = MapOpenError(errno, false);
         scratch_.clear();
+        Release();
         return e;
     }
     pending_ = true;
@@ -123,14 +132,21 @@ int FileReplacement::Commit() {
     pending_ = false;
     Fio().FlushFolderOf(target_);
     Fio().Remove(RollbackJournal::JournalPath(scratch_));
+    Release();
     return 0;
 }
 
 void FileReplacement::Abandon() {
+    Release();
     if (!pending_) return;
     pending_ = false;
     Fio().Remove(scratch_);
     Fio().Remove(RollbackJournal::JournalPath(scratch_));
+}
+
+void FileReplacement::Release() {
+    if (lock_fd_ >= 0) Fio().Close(lock_fd_);  // closing it drops the lock
+    lock_fd_ = -1;
 }
 
 bool ReadUpdateCount(const std::string& path, uint32_t* count) {

@@ -9,7 +9,8 @@
 // - a file with several hard links (a rename would split them: error 32);
 // - a file whose owner or group the new file cannot take (error 38);
 // - a folder (error 25);
-// - a file this user may not write (9, or 23 on a read-only file system).
+// - a file this user may not write (9, or 23 on a read-only file system);
+// - a file another program holds open (17), unless the caller holds it.
 // A path that names no file yet gets a new file with the usual permissions
 // (0666 less the umask); a special file (a device such as /dev/null) is
 // written in place, since there is nothing to rename over.
@@ -33,9 +34,13 @@ public:
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     // Prepares the replacement of `path` (UTF-8): resolves it, checks what
-    // would be refused and makes the scratch file. 0, or the engine's error
-    // number (32, 38, 25, or the number of the failed creation).
-    int Prepare(const std::string& path);
+    // would be refused and makes the scratch file. With `lock`, the file
+    // replaced is held with an exclusive lock until Commit or Abandon, as a
+    // writer of it would hold it: one that another program has open is
+    // refused (17), so that no open dictionary is replaced under its user.
+    // 0, or the engine's error number (17, 32, 38, 25, or the number of
+    // the failed creation).
+    int Prepare(const std::string& path, bool lock = true);
     // Where to write the new version: the scratch file, or the path itself
     // for a special file.
     const std::string& write_path() const { return in_place_ ? target_ : scratch_; }
@@ -51,11 +56,14 @@ public:
     void Abandon();
 
 private:
+    void Release();
+
     std::string target_;
     std::string scratch_;
     bool existed_ = false;
     bool in_place_ = false;
     bool pending_ = false;
+    int lock_fd_ = -1;  // the replaced file, held while it is replaced
     unsigned mode_ = 0;
     uint32_t uid_ = 0;
     uint32_t gid_ = 0;

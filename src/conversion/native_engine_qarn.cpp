@@ -649,7 +649,8 @@ int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
     // The new file goes beside the one the path names (links followed), and
     // a file it cannot take the place of is refused before any work.
     FileReplacement replacement;
-    if (int e = replacement.Prepare(PathToNative(path_.c_str()))) return refuse(e);
+    // This object holds the file's lock already.
+    if (int e = replacement.Prepare(PathToNative(path_.c_str()), false)) return refuse(e);
     if (replacement.in_place()) return refuse(kDicErrNotDictionary);
     SalvageTally tally;
     tally.record = record;
@@ -661,7 +662,7 @@ int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
         // Records that came out of key order were inserted, not appended:
         // a second pass packs them as an optimisation of the result would,
         // so that optimising again changes nothing.
-        if (int e = packed.Prepare(PathToNative(path_.c_str()))) return refuse(e);
+        if (int e = packed.Prepare(PathToNative(path_.c_str()), false)) return refuse(e);
         auto_Qarn first(new Qarn());
         ok = first->Open(Utf8ToU16(replacement.write_path()).c_str(), QarnBase::kReadOnly) == 0 &&
              Rewrite(first.get(), old_header, Utf8ToU16(packed.write_path()), nullptr, &stopped, &in_order, nullptr);

@@ -16,6 +16,7 @@
 
 #include "../conversion/native_test_util.h"
 #include "conversion/native_engine_qarn.h"
+#include "dictionary/qarn.h"
 #include "../dictionary_faults/unfinished_change.h"
 #include "tool_run.h"
 
@@ -154,6 +155,23 @@ TEST_F(ReplacedFiles, ARewriteReplacesTheFileThePathNamesAndKeepsWhatItWas) {
             EXPECT_EQ(ReadAllNative(Wide(dict)), c.converts ? new_entries_ : old_entries_);
         }
     }
+}
+
+// A dictionary that another program has open is never replaced under it by
+// a conversion. (The optimisation's own open waits for such a file, as
+// every open of the engine does, and is refused the same way.)
+TEST_F(ReplacedFiles, ADictionaryInUseIsLeftToItsUser) {
+    PutSound(tool_, "dict.dic");
+    const std::string dict = tool_.Path("dict.dic");
+    const Stat before = StatOf(dict, true);
+    Qarn user;
+    ASSERT_EQ(user.Open(Wide(dict).c_str(), QarnBase::kReadOnly), 0) << user.error();
+    ToolResult r = tool_.Run(kCommands[1].args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "ファイルは他のプログラムが使用中です。\ndict.dic[17]\n");
+    EXPECT_EQ(StatOf(dict, true).inode, before.inode);
+    EXPECT_TRUE(SlurpFile(dict) == tool_.Read("sound.dic"));
+    user.Close();
 }
 
 // x.dic with a change a writer left unfinished.
