@@ -84,6 +84,7 @@ int QarnData::Open(DicHeader* header) {
         }
     }
     free_lost_ = false;
+    appended_ = false;
     open_ = true;
     return 0;
 }
@@ -305,6 +306,7 @@ int32_t QarnData::AppendBlocks(uint32_t count, bool extend) {
         return -1;
     }
     int32_t first = static_cast<int32_t>(data_blocks_);
+    appended_ = true;
     // The new blocks read as zeros until written.
     int64_t end = static_cast<int64_t>(data_start_ + (uint64_t{data_blocks_} + count) * block_size_);
     if (!file_ || (extend && file_->Truncate(end) != 0)) {
@@ -316,6 +318,7 @@ int32_t QarnData::AppendBlocks(uint32_t count, bool extend) {
 }
 
 void QarnData::CoverDataArea() {
+    if (!appended_) return;
     int64_t end = static_cast<int64_t>(data_start_ + uint64_t{data_blocks_} * block_size_);
     int64_t size = file_ ? file_->Size() : -1;
     if (size >= 0 && size < end) file_->Truncate(end);
@@ -443,6 +446,12 @@ int HQarnData::EndWalk(TDataBuf* b) {
     if (!file_->ViewCut()) return -2;
     b->DropWindow();
     set_error(kDicErrRead);
+    return -1;
+}
+
+int HQarnData::WalkDamage(TDataBuf* b) {
+    if (EndWalk(b) == -1) return -1;
+    set_error(kDicErrDamaged);
     return -1;
 }
 
