@@ -14,6 +14,8 @@ namespace {
 
 // The search text is cut to this many units.
 constexpr size_t kMaxPattern = 256;
+// "?" as the first BOCU-1 byte of a text.
+constexpr uint8_t kBocuQuestionMark = 0x8F;
 
 bool StartsWith(const uint8_t* key, const std::string& prefix) {
     return std::strncmp(reinterpret_cast<const char*>(key), prefix.c_str(), prefix.size()) == 0;
@@ -71,7 +73,34 @@ void IndexData::CloseLayers(bool write) {
 
 void IndexData::DropLayers() { CloseLayers(false); }
 
-int IndexData::LoadEntry(int entry) { return data_->ReadBlock(static_cast<int32_t>(index_->Block(entry))); }
+int IndexData::LoadEntry(int entry) { return LoadBlock(static_cast<int32_t>(index_->Block(entry))); }
+
+int IndexData::LoadBlock(int32_t block) {
+    TDataBuf* b = data_->buffer();
+    const bool held = b->image() && b->current_block() == block;
+    if (data_->ReadBlock(block) < 0) return -1;
+    if (held) return 0;
+    // A block read from the file is checked whole once: the data layer's
+    // record changes trust the records behind the one they work at.
+    BlockRecordWalker w(b->image(), b->ImageBytes());
+    RecordView rv;
+    int r = 0;
+    if (b->IsLongForm()) {
+        r = w.LongRecord(&rv) == 1 && w.key_length() <= kMaxKey && rv.prefix == 0 ? 0 : -1;
+    } else {
+        while ((r = w.Next(&rv)) == 1)
+            if (w.key_length() > kMaxKey || (rv.offset == 2 && rv.prefix != 0)) {
+                r = -1;
+                break;
+            }
+    }
+    if (r < 0) {
+        b->set_current_block(-1);
+        error_ = kDicErrDamaged;
+        return -1;
+    }
+    return 0;
+}
 
 int IndexData::Position(const uint8_t* key) {
     if (!index_ || !data_) {
@@ -87,7 +116,7 @@ int IndexData::Position(const uint8_t* key) {
     for (;;) {
         find_.index = entry;
         find_.block = static_cast<int32_t>(index_->Block(entry));
-        if (data_->ReadBlock(find_.block) < 0) return -1;
+        if (LoadBlock(find_.block) < 0) return -1;
         int r = data_->RecSearch(key, nullptr, &find_);
         if (r < 0) return -1;
         if (KeyLen(find_.key) > kMaxKey) {
@@ -114,7 +143,7 @@ int IndexData::ReadCurrent(Japa* record) {
         error_ = kErrNotOpen;
         return -1;
     }
-    if (data_->ReadBlock(find_.block) < 0) return -1;
+    if (LoadBlock(find_.block) < 0) return -1;
     TDataBuf* b = data_->buffer();
     BlockRecordWalker w(b->image(), b->ImageBytes());
     RecordView rv;
@@ -284,7 +313,9 @@ bool IndexData::Matches(const RecordView& rv, const uint8_t* key, bool huge) {
         case kModeLevel:
             return (a & 0x0F) >= level_min_ && (a & 0x0F) <= level_max_;
         case kModeQuestion:
-            return rv.body_length > 0 && rv.body[0] == '?';
+            // A translation that starts with "?": its first character is
+            // coded against the initial state, as the byte 0x8F.
+            return rv.body_length > 0 && rv.body[0] == kBocuQuestionMark;
         default:
             break;
     }

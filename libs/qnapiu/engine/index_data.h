@@ -116,6 +116,9 @@ protected:
 
 private:
     int LoadEntry(int entry);
+    // Reads a block into the layer's buffer; one that comes from the file
+    // is checked whole (error 31 when damaged).
+    int LoadBlock(int32_t block);
     // Reads the record at `offset` of the loaded block as if the record
     // before it had the key in `key` (rebuilt in place). 1, 0 at the end
     // marker, -1 damaged (error 31).

@@ -80,6 +80,8 @@ public:
     Japa() = default;
     Japa(const Japa&) = delete;
     Japa& operator=(const Japa&) = delete;
+    Japa(Japa&&) = default;
+    Japa& operator=(Japa&&) = default;
 
     void Clear();
     void Assign(const Japa& other);

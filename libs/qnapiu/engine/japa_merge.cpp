@@ -113,8 +113,30 @@ void RemoveAnnotations(std::u16string& s) {
     }
 }
 
+// Option 0x10: "◆" and "●" become ","; option 0x01: U+2025 and U+2026
+// become U+FF5E, and each run of delimiters becomes one "," before the next
+// character (a run at the end is dropped).
 std::u16string Folded(const std::u16string& s, uint32_t options) {
-    return (options & kFoldOptions) ? NormaliseSeparators(s.c_str(), options) : s;
+    if (!(options & kFoldOptions)) return s;
+    std::u16string out;
+    out.reserve(s.size());
+    bool pending = false;
+    for (char16_t c : s) {
+        if ((options & kMergeDiamondsAsComma) && (c == 0x25C6 || c == 0x25CF)) c = u',';
+        if (!(options & kMergeFoldSeparators)) {
+            out += c;
+            continue;
+        }
+        if (c == 0x2025 || c == 0x2026) c = 0xFF5E;
+        if (IsDelimiter(c)) {
+            pending = true;
+            continue;
+        }
+        if (pending) out += u',';
+        pending = false;
+        out += c;
+    }
+    return out;
 }
 
 // Keeps a merged text that fits the work buffer; 1 when it did not.
@@ -148,7 +170,9 @@ int Japa::Merge(const Japa& incoming, const char16_t* separator, Qarn* dictionar
                         if (*separator && !buffer.empty()) buffer += separator;
                         buffer += Folded(incoming.translation, o);
                     } else {
-                        result |= MergeWordLists(buffer, incoming.translation.c_str(), kTranslationList, o);
+                        buffer = Folded(buffer, o);
+                        result |= MergeWordLists(buffer, Folded(incoming.translation, o).c_str(), kTranslationList,
+                                                 o & ~kFoldOptions);
                     }
                 }
             }
@@ -188,8 +212,8 @@ int Japa::Merge(const Japa& incoming, const char16_t* separator, Qarn* dictionar
                 }
                 result |= Keep(example, std::move(joined));
             } else {
-                std::u16string merged = example;
-                result |= MergeSimpleLists(merged, incoming.example.c_str(), kWorkBuffer, o, 1);
+                std::u16string merged = Folded(example, o);
+                result |= MergeSimpleLists(merged, Folded(incoming.example, o).c_str(), kWorkBuffer, o & ~kFoldOptions, 1);
                 result |= Keep(example, std::move(merged));
             }
         }

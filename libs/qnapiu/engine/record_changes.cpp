@@ -491,7 +491,9 @@ int Qarn::Defragment() {
                 error_ = kDicErrDamaged;
                 return -1;
             }
-            if (!data_->CopyBlocks(p, to, static_cast<uint32_t>(span))) return -1;
+            if (!data_->ReadBlocks(p, static_cast<uint32_t>(span), &moving_) ||
+                !data_->WriteBlocks(to, moving_.data(), static_cast<uint32_t>(span)))
+                return -1;
             index_->SetBlock(owner, static_cast<uint32_t>(to));
             if (b->current_block() == p) b->set_current_block(to);
             if (find_.block == p) find_.block = to;
