@@ -22,41 +22,10 @@
 
 #include "../tests/dictionary/dic_session.h"
 #include "../tests/dictionary/dic_test_util.h"
+#include "word_corpus.h"
 #include "dictionary/kstr.h"
 
 namespace {
-
-struct Corpus {
-    std::vector<std::string> keys;  // key bytes, list order
-    std::vector<std::u16string> texts;
-    std::vector<std::string> probes;    // exact lookups: half present, half absent
-    std::vector<std::string> prefixes;  // positioning keys
-
-    Corpus() {
-        const char* env = std::getenv("QARN_WORDLIST");
-        std::ifstream in(env ? env : "/usr/share/dict/american-english-huge");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty()) continue;
-            __tnstrW word(line.c_str(), true);
-            kstr k(word.c_str(), DefaultCodeContext());
-            const uint8_t* bytes = k.GetKey();
-            if (!bytes || !*bytes || k.KeyLength() > kMaxKeyBytes) continue;
-            keys.emplace_back(reinterpret_cast<const char*>(bytes));
-            texts.push_back(u"An entry for " + std::u16string(word.c_str()) + u", with a short translation.");
-        }
-        std::mt19937 rng(2026);
-        for (int i = 0; i < 100000; ++i) {
-            std::string k = keys[rng() % keys.size()];
-            if (i % 2) k += "\x7f\x7f";  // not a key of the list
-            probes.push_back(k);
-        }
-        for (int i = 0; i < 10000; ++i) {
-            const std::string& k = keys[rng() % keys.size()];
-            prefixes.push_back(k.substr(0, std::min<size_t>(k.size(), 3)));
-        }
-    }
-};
 
 Corpus& TheCorpus() {
     static Corpus corpus;
