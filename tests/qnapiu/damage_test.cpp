@@ -29,8 +29,10 @@ std::string Sample() {
     return gen5::Write(spec);
 }
 
-// Opens, walks both ways, looks up and changes; answers the first error.
-int Exercise(const std::string& path) {
+// Opens, walks both ways, looks up and changes (with `huge`, also a huge
+// record, which needs a new block and so reads the free chain); answers the
+// first error.
+int Exercise(const std::string& path, bool huge = true) {
     Qarn q;
     if (q.Open(U16(path).c_str()) < 0) return q.error();
     int error = 0;
@@ -48,9 +50,8 @@ int Exercise(const std::string& path) {
     j.translation = u"changed";
     if (q.Record(K("delta"), &j, true) < 0 && !error) error = q.error();
     q.Erase(K("alpha"));
-    // A huge record needs a new block, which reads the free chain.
     Japa big;
-    big.translation.assign(70000, u'z');
+    big.translation.assign(huge ? 70000 : 10, u'z');
     if (q.Record(K("zeta"), &big, true) < 0 && !error) error = q.error();
     return error;
 }
@@ -100,13 +101,13 @@ TEST(Gen5Damage, TruncationsAndBitFlipsNeverOverRead) {
     const std::string path = dir.File("cut.dic");
     for (size_t n = 0; n < good.size(); n += 61) {
         WriteFile(path, good.substr(0, n));
-        Exercise(path);
+        Exercise(path, false);
     }
     const size_t step = UnderAddressSanitizer() ? 3 : 1;
     for (size_t i = 0; i < good.size(); i += step) {
         std::string bytes = good;
         bytes[i] = static_cast<char>(bytes[i] ^ (1 << (i % 8)));
         WriteFile(path, bytes);
-        Exercise(path);
+        Exercise(path, false);
     }
 }

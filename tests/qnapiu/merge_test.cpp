@@ -84,8 +84,8 @@ TEST(Gen5Merge, OverLongMergesKeepTheStoredText) {
     EXPECT_EQ(stored.example.size(), 150000u);
     // The word-list merge stops at its limit of 30,000 units.
     Japa list, more;
-    for (int i = 0; i < 5000; ++i) list.translation += u"w" + std::u16string(1, char16_t(u'A' + i % 26)) + u"x" + std::u16string(1, char16_t(0x4E00 + i)) + u",";
-    for (int i = 5000; i < 10000; ++i) more.translation += u"wyz" + std::u16string(1, char16_t(0x4E00 + i)) + u",";
+    for (int i = 0; i < 1500; ++i) list.translation += u"wordlist-" + std::u16string(1, char16_t(0x4E00 + i)) + u",";
+    for (int i = 1500; i < 3000; ++i) more.translation += u"wordlist-" + std::u16string(1, char16_t(0x4E00 + i)) + u",";
     EXPECT_EQ(list.Merge(more, nullptr, nullptr, kMergeTranslation), 1);
     EXPECT_LE(list.translation.size(), 30000u);
 }

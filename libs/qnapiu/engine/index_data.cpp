@@ -50,6 +50,17 @@ int IndexData::OpenLayers(FileBuf* file, DicHeader* header) {
         DropLayers();
         return -1;
     }
+    // A reader searches through a buffer of its own, which reads blocks
+    // through a view of the file; a writer's searches share the layer's
+    // buffer with its changes.
+    if (file->read_only()) {
+        read_buffer_.reset(data_->NewBuffer());
+        if (!read_buffer_) {
+            error_ = kDicErrNoMemory;
+            DropLayers();
+            return -1;
+        }
+    }
     ResetFind();
     weights_.clear();
     InitSearch(u"", kModeAll);
@@ -57,6 +68,7 @@ int IndexData::OpenLayers(FileBuf* file, DicHeader* header) {
 }
 
 void IndexData::CloseLayers(bool write) {
+    read_buffer_.reset();
     if (data_) {
         if (write) data_->Close();
         delete data_;
@@ -76,12 +88,13 @@ void IndexData::DropLayers() { CloseLayers(false); }
 int IndexData::LoadEntry(int entry) { return LoadBlock(static_cast<int32_t>(index_->Block(entry))); }
 
 int IndexData::LoadBlock(int32_t block) {
-    TDataBuf* b = data_->buffer();
+    TDataBuf* b = buf();
     const bool held = b->image() && b->current_block() == block;
-    if (data_->ReadBlock(block) < 0) return -1;
-    if (held) return 0;
-    // A block read from the file is checked whole once: the data layer's
-    // record changes trust the records behind the one they work at.
+    if (data_->ReadBlock(block, b) < 0) return -1;
+    if (held || read_buffer_) return 0;
+    // A writer checks a block read from the file whole once: the data
+    // layer's record changes trust the records behind the one they work at.
+    // (Readers check each record as they step to it.)
     BlockRecordWalker w(b->image(), b->ImageBytes());
     RecordView rv;
     int r = 0;
@@ -117,7 +130,7 @@ int IndexData::Position(const uint8_t* key) {
         find_.index = entry;
         find_.block = static_cast<int32_t>(index_->Block(entry));
         if (LoadBlock(find_.block) < 0) return -1;
-        int r = data_->RecSearch(key, nullptr, &find_);
+        int r = data_->RecSearch(key, nullptr, &find_, buf());
         if (r < 0) return -1;
         if (KeyLen(find_.key) > kMaxKey) {
             error_ = kDicErrDamaged;
@@ -144,7 +157,7 @@ int IndexData::ReadCurrent(Japa* record) {
         return -1;
     }
     if (LoadBlock(find_.block) < 0) return -1;
-    TDataBuf* b = data_->buffer();
+    TDataBuf* b = buf();
     BlockRecordWalker w(b->image(), b->ImageBytes());
     RecordView rv;
     const bool huge = b->IsLongForm();
@@ -231,7 +244,7 @@ int IndexData::StepBackOne() {
         cursor_key_[0] = 0;
         return 0;
     }
-    TDataBuf* b = data_->buffer();
+    TDataBuf* b = buf();
     if (b->IsLongForm()) {
         cursor_offset_ = 2;
         return 0;
@@ -274,7 +287,7 @@ void IndexData::InitScan() {
 }
 
 int IndexData::ReadAt(uint32_t offset, uint8_t* key, RecordView* out) {
-    TDataBuf* b = data_->buffer();
+    TDataBuf* b = buf();
     BlockRecordWalker w(b->image(), b->ImageBytes());
     w.Seek(offset, key, KeyLen(key));
     int r = w.Next(out);
@@ -366,7 +379,7 @@ void IndexData::Relocate(bool forward) {
         return;
     }
     cursor_entry_ = entry;
-    TDataBuf* b = data_->buffer();
+    TDataBuf* b = buf();
     BlockRecordWalker w(b->image(), b->ImageBytes());
     RecordView rv;
     uint8_t previous[kMaxKeyBytes + 4] = {0};
@@ -424,7 +437,7 @@ int IndexData::StepNext(std::string* key, Japa* record) {
     int32_t at = -1;  // the offset to test next in the cursor's block
     if (cursor_entry_ >= 0 && cursor_entry_ < count && cursor_offset_ >= 2) {
         if (LoadEntry(cursor_entry_) < 0) return -1;
-        TDataBuf* b = data_->buffer();
+        TDataBuf* b = buf();
         if (!b->IsLongForm()) {
             const uint32_t size = b->ImageBytes();
             const uint32_t o = static_cast<uint32_t>(cursor_offset_);
@@ -442,7 +455,7 @@ int IndexData::StepNext(std::string* key, Japa* record) {
         }
         if (LoadEntry(cursor_entry_) < 0) return -1;
         cursor_key_[0] = 0;
-        TDataBuf* b = data_->buffer();
+        TDataBuf* b = buf();
         if (b->IsLongForm()) {
             BlockRecordWalker w(b->image(), b->ImageBytes());
             if (w.LongRecord(&rv) < 0 || w.key_length() > kMaxKey) {
@@ -491,7 +504,7 @@ int IndexData::StepPrev(std::string* key, Japa* record) {
         return -2;
     }
     if (LoadEntry(cursor_entry_) < 0) return -1;
-    TDataBuf* b = data_->buffer();
+    TDataBuf* b = buf();
     const bool huge = b->IsLongForm();
     if (cursor_offset_ < 0) {
         // Place the cursor at the block's end marker.
@@ -555,7 +568,7 @@ int IndexData::Percent() {
         weights_.clear();
         uint32_t sum = 0;
         for (int i = 0; i < index_->Count(); ++i) {
-            int32_t word = data_->buffer()->GetCountWord(static_cast<int32_t>(index_->Block(i)));
+            int32_t word = buf()->GetCountWord(static_cast<int32_t>(index_->Block(i)));
             sum += word > 0 && (word & 0x7FFF) ? static_cast<uint32_t>(word & 0x7FFF) : 1;
             weights_.push_back(sum);
         }

@@ -105,6 +105,8 @@ protected:
     // A change that keeps the search: the next step finds its record again.
     void KeepSearch() { invalid_ |= 4; }
     int cursor_entry() const { return cursor_entry_; }
+    // The buffer searches read blocks through.
+    TDataBuf* buf() { return read_buffer_ ? read_buffer_.get() : data_->buffer(); }
 
     int error_ = 0;
     uint32_t record_options_ = 0;
@@ -143,6 +145,7 @@ private:
     int level_max_ = 15;
     int invalid_ = 0;
     std::vector<uint32_t> weights_;
+    std::unique_ptr<TDataBuf> read_buffer_;  // read-only opens
 };
 
 }  // namespace qnapiu
