@@ -11,9 +11,8 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 
-need=()
-[ -n "${QARN_WORDLIST:-}" ] || [ -f /usr/share/dict/american-english-huge ] || need+=(wamerican-huge)
-install_missing "${need[@]}"
+# shellcheck disable=SC2046
+install_missing $(wordlist_package)
 
 cmake --build "$BUILD" --target bench_gen5 >/dev/null
 OUT="$(mktemp)"

@@ -77,9 +77,13 @@ TEST(Gen5Kill, KilledWritersLoseNoReturnedChange) {
         ASSERT_EQ(q.Open(U16(path).c_str()), 0) << "round " << round << " error " << q.error();
         std::set<std::u16string> in_file;
         for (const auto& [key, text] : Walk(q)) in_file.insert(qnapiu::DecodeText(K(key), key.size()));
-        // The change in flight may be there or not; every returned one is.
-        for (const auto& w : present) ASSERT_TRUE(in_file.count(w)) << "round " << round << " lost a change";
+        // The changes in flight (the next record, and the erasure that
+        // follows it every fifth time) may be there or not; every returned
+        // one is.
         const int in_flight = last + 1;
+        for (const auto& w : present)
+            ASSERT_TRUE(in_file.count(w) || (in_flight % 5 == 4 && w == Word(in_flight - 2)))
+                << "round " << round << " lost " << std::string(w.begin(), w.end());
         for (const auto& w : in_file)
             ASSERT_TRUE(present.count(w) || w == Word(in_flight) || w == Word(in_flight - 2)) << "round " << round;
         present = in_file;

@@ -37,13 +37,7 @@ int Qarn::Open(const char16_t* file) {
 int Qarn::OpenReadOnly(const char16_t* file) { return OpenFile(file, true); }
 
 int Qarn::OpenFile(const char16_t* name, bool read_only) {
-    if (file_.IsOpen()) {
-        error_ = kDicErrAlreadyOpen;
-        return -1;
-    }
-    ext_loaded_ = false;
-    ext_dirty_ = false;
-    ext_.Clear();
+    if (BeginOpen() < 0) return -1;
     open_mode_ = read_only ? kReadOnly : kReadWrite;
     // A change that a killed writer left unfinished goes back before
     // anything reads the file.
@@ -59,7 +53,6 @@ int Qarn::OpenFile(const char16_t* name, bool read_only) {
         error_ = e;
         return -1;
     };
-    chain_saved_ = false;
     if (ReadHeader() < 0 || PrepareLayerHeader() < 0) return fail();
     if (OpenLayers(&file_, &layer_header_) < 0) return fail();
     name_ = name;
@@ -69,6 +62,17 @@ int Qarn::OpenFile(const char16_t* name, bool read_only) {
     data_->buffer()->SetCacheMode(0);
     if (!read_only) journal_.Attach(file_.path());
     error_ = 0;
+    return 0;
+}
+
+int Qarn::BeginOpen() {
+    if (file_.IsOpen()) {
+        error_ = kDicErrAlreadyOpen;
+        return -1;
+    }
+    ext_loaded_ = false;
+    ext_dirty_ = false;
+    ext_.Clear();
     return 0;
 }
 
@@ -100,14 +104,7 @@ int Qarn::PrepareLayerHeader() {
 }
 
 int Qarn::Create(const char16_t* name, const char16_t* title, int type, int reserved) {
-    if (file_.IsOpen()) {
-        error_ = kDicErrAlreadyOpen;
-        return -1;
-    }
-    ext_loaded_ = false;
-    ext_dirty_ = false;
-    ext_.Clear();
-    chain_saved_ = false;
+    if (BeginOpen() < 0) return -1;
     if (file_.Create(name) < 0) return OpenFailed();
     // A journal left beside an earlier file of this name must never be
     // rolled into the new one.
@@ -174,7 +171,7 @@ int Qarn::WriteHeader() {
     c.index_area_bytes = index_->AreaSize();
     c.index_entries = static_cast<uint32_t>(index_->Count());
     c.data_units = data_->data_blocks();
-    c.first_free = data_->HasFreeList() ? chain_head_ : data_->first_free();
+    c.first_free = data_->first_free();
     c.wide_index = index_->NeedsWideNumbers();
     c.object_counter = object_counter_;
     PrepareHeaderWrite(header_, c);
@@ -201,7 +198,7 @@ int Qarn::Flush() {
     if (!file_.IsOpen() || open_mode_ != kReadWrite || !data_ || !index_) return 0;
     int rc = data_->buffer()->Flush() ? 0 : -1;
     data_->CoverDataArea();
-    if (SaveFreeChain() < 0) rc = -1;
+    if (data_->DropFreeList() < 0) rc = -1;
     if (index_->dirty() && index_->Write() < 0) rc = -1;
     if (WriteHeader() < 0) rc = -1;
     if (rc == 0 && journal_.active() && journal_.Commit() != 0) {
@@ -209,26 +206,6 @@ int Qarn::Flush() {
         rc = -1;
     }
     return rc;
-}
-
-int Qarn::SaveFreeChain() {
-    if (!data_->HasFreeList()) return 0;
-    EmptyList* list = data_->FreeList();
-    if (list->Normalize() < 0) {
-        error_ = kDicErrDamaged;
-        return -1;
-    }
-    // The chain on disk is rewritten only when the runs changed since it
-    // was written; the list stays in memory either way.
-    auto runs = list->Runs();
-    if (chain_saved_ && runs == saved_runs_) return 0;
-    if (::SaveFreeChain(*data_, *list, &chain_head_, error_field()) < 0) {
-        chain_saved_ = false;
-        return -1;
-    }
-    saved_runs_ = std::move(runs);
-    chain_saved_ = true;
-    return 0;
 }
 
 void Qarn::SetRecordOptions(uint32_t options) {

@@ -116,10 +116,9 @@ private:
     int AbandonChange();
     int AttrPlace(const uint8_t* key, uint8_t** place);
     int PrepareLayerHeader();
+    // The first step of an open or a create: error 8 when a file is open.
+    int BeginOpen();
     int OpenFailed();
-    // Writes the free chain when the free list changed since it was last
-    // written; 0 or -1.
-    int SaveFreeChain();
 
     DicHeader header_;
     // The copy the layers are opened from: the same fields, the data units
@@ -137,10 +136,7 @@ private:
     THeaderArray ext_;
     std::vector<uint8_t> encode_;
     std::vector<uint8_t> moving_;  // a block on its way down (compaction)
-    // The free runs as last written to the chain, and the chain's head.
-    std::vector<std::pair<int32_t, int32_t>> saved_runs_;
-    int32_t chain_head_ = -1;
-    bool chain_saved_ = false;
+
 };
 
 }  // namespace qnapiu

@@ -187,18 +187,8 @@ int Qarn::UpdateRecord(const uint8_t* key, size_t key_length, Japa* record) {
     if (huge && long_block) {
         // The huge block is grown or shrunk in place and rewritten.
         if (index_->FreeBytes() <= kRoomForEntry && GrowIndexArea(2) < 0) return -1;
-        if (data_->ReadBlock(find_.block) < 0) return -1;
-        const uint32_t have = data_->buffer()->BlockCount();
-        const uint32_t need = LongRecordBlocks(key_length, length, data_->block_size());
-        int32_t block = find_.block;
-        if (need > have) {
-            block = data_->GrowBlock(block, have, static_cast<uint16_t>(kLongFormFlag | need), false);
-            if (block < 0) return -1;
-        } else if (need < have) {
-            data_->FreeBlocks(block + static_cast<int32_t>(need), have - need);
-        }
-        if (data_->PutLongRecord(key, key_length, body, length, block) < 0) return -1;
-        data_->set_record_count(data_->record_count() - 1);
+        const int32_t block = data_->ReplaceLongRecord(key, key_length, body, length, find_.block);
+        if (block < 0) return -1;
         if (block != find_.block) {
             index_->SetBlock(find_.index, static_cast<uint32_t>(block));
             find_.block = block;
