@@ -88,6 +88,7 @@ bool Expand(const uint8_t* stream, uint32_t length, std::vector<uint8_t>& out) {
 }  // namespace
 
 std::u16string DecodeText(const uint8_t* bytes, size_t length) {
+    if (length == 0) return {};
     const auto* nul = static_cast<const uint8_t*>(std::memchr(bytes, 0, length));
     const uint8_t* end = nul ? nul : bytes + length;
     size_t n = static_cast<size_t>(end - bytes);
@@ -207,6 +208,7 @@ int64_t Japa::Encode(std::vector<uint8_t>& out, uint32_t options, uint64_t capac
 void Japa::Decode(const uint8_t* body, size_t length, bool huge, uint8_t attribute_byte) {
     Clear();
     attribute = attribute_byte;
+    if (length == 0) return;
     const uint8_t* p = body;
     const uint8_t* end = body + length;
     if (!(attribute & kAttrFields)) {
