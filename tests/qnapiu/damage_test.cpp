@@ -4,6 +4,9 @@
 // AddressSanitizer.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "foundation/file_io.h"
 #include "gen5_image.h"
 #include "gen5_test_util.h"
 
@@ -109,5 +112,59 @@ TEST(Gen5Damage, TruncationsAndBitFlipsNeverOverRead) {
         bytes[i] = static_cast<char>(bytes[i] ^ (1 << (i % 8)));
         WriteFile(path, bytes);
         Exercise(path, false);
+    }
+}
+
+// Writes that fail part-way through changes (splits, growing the index area,
+// compaction): the change answers -1 and is abandoned, every change that
+// returned before it stays, and the file stays whole (no unit both free and
+// used, none lost).
+TEST(Gen5Damage, FailedWritesLeaveTheLastCommit) {
+    TempDir dir;
+    const std::string base = dir.File("base.dic");
+    {
+        Qarn q;
+        ASSERT_EQ(q.Create(U16(base).c_str(), u"", 9, 0), 0);
+        q.SetFastMode(false, true);
+        for (int i = 0; i < 600; ++i) {
+            Japa j;
+            j.translation = u"entry " + U16(std::to_string(i)) + std::u16string(i % 90, u'x');
+            ASSERT_EQ(q.Record(U16("k" + std::to_string(i * 37 % 1000)).c_str(), &j, true), 0);
+        }
+    }
+    const std::string original = ReadFile(base);
+    const std::string path = dir.File("faulty.dic");
+    for (int nth = 1; nth < 120; nth += 7) {
+        WriteFile(path, original);
+        std::map<std::string, std::u16string> committed;
+        {
+            Qarn q;
+            ASSERT_EQ(q.Open(U16(path).c_str()), 0);
+            committed = Walk(q);
+            FaultInjectingFileIo faults;
+            {
+                ScopedFileIo scope(&faults);
+                faults.ArmMask((1u << static_cast<int>(FileOp::Write)) | (1u << static_cast<int>(FileOp::Truncate)),
+                               nth, ENOSPC);
+                for (int i = 0; i < 80 && !faults.Fired(); ++i) {
+                    Japa j;
+                    j.translation = std::u16string(200, u'n');
+                    std::string key = Key(U16("n" + std::to_string(i * 13 % 97)));
+                    if (q.Record(K(key), &j, true) == 0) committed[key] = j.translation;
+                    if (i % 9 == 8) {
+                        std::string gone = committed.begin()->first;
+                        if (q.Erase(K(gone)) == 0) committed.erase(gone);
+                    }
+                }
+                faults.Disarm();
+            }
+            ASSERT_TRUE(faults.Fired()) << nth;
+        }
+        Qarn again;
+        ASSERT_EQ(again.Open(U16(path).c_str()), 0) << nth;
+        EXPECT_EQ(Walk(again), committed) << "after failing write " << nth;
+        again.Close();
+        gen5::Contents c = gen5::Read(ReadFile(path));
+        EXPECT_TRUE(c.faults.empty()) << nth << ": " << c.faults.front();
     }
 }
