@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "convert_cmd.h"
+#include "conversion/engine_install.h"
 #include "conversion/format_dictionary.h"
 #include "conversion/native_engine_qarn.h"
 #include "conversion/uty_convert.h"
@@ -13,9 +14,8 @@
 #include "foundation/folders.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
+#include "lang_procs.h"
 #include "langproc/langproc_man.h"
-#include "langproc/langproc_simple.h"
-#include "langproc/langproc_std.h"
 #include "qnc_dic.h"
 #include "settings/qn_profile.h"
 
@@ -55,9 +55,6 @@ bool IsHexId(const __tnstrW& id) {
     }
     return true;
 }
-
-TLangProc* NewStd() { return new TLangProcStd(); }
-TLangProc* NewSimple() { return new TLangProcSimple(); }
 
 }  // namespace
 
@@ -253,19 +250,12 @@ void ParseArguments(Qnout& run) {
     if (!InitLangProc()) {
         Out("No language processor (ctt file)\n");
         g_state = 1;
+        return;
     }
+    InstallQarnEngine();
 }
 
-bool InitLangProc() {
-    // This build carries the standard and the simple processors; the ids of
-    // the other languages are still written into the dictionaries that a
-    // conversion creates.
-    TLangProcInfo standard{0x00010000, GetResText(0x10000006), &NewStd};
-    TLangProcInfo simple{0x00020000, u"simple", &NewSimple};
-    if (!LangProcMan().Register(standard)) return false;
-    if (!LangProcMan().Register(simple)) return false;
-    return true;
-}
+bool InitLangProc() { return RegisterToolLangProcs(LangProcMan()); }
 
 bool ConvertFiles(Qnout& run) {
     if (run.files.Count() < 2) {

@@ -4,9 +4,11 @@
 // dictionary from the text, and write an open native dictionary back into
 // the text file (keeping the text file's code page and byte-order mark).
 //
-// Each copy skips entries with an empty headword; a failed read ends the
-// copy as the end of the input would (the answer is true); only a failed
-// write or open answers false. The files stay as far as the copy had come.
+// Each copy skips entries with an empty headword. A failed open, write, or
+// read (one with an error number, as opposed to the end of the input)
+// answers false. A native dictionary keeps what was copied into it before
+// the failure; the text file is replaced only by a complete copy (written
+// beside it, then renamed over it), so a failed write-back leaves it whole.
 //
 // Ownership: the two format objects exist only during a copy.
 // Threads: one copy at a time per object.
@@ -21,4 +23,7 @@ public:
     bool TextToFile(const char16_t* text_path, const char16_t* dic_path, uint32_t lang_id, int type);
     bool TextToDic(const char16_t* text_path, NativeDicFile* dic, int type);
     bool DicToText(NativeDicFile* dic, const char16_t* text_path, int type);
+    // The text type of a file (GetDicFileType), 0 for one that is no text
+    // format of the converter.
+    static int TextType(const char16_t* path);
 };

@@ -25,6 +25,8 @@
 #include "dictionary/japa.h"
 #include "foundation/strings.h"
 
+class DicLangProc;
+
 // The console hooks of a check (cancel, progress pacing) and its output.
 class DicCheckHooks {
 public:
@@ -69,6 +71,10 @@ public:
     virtual int CheckLinks(DicCheckHooks* hooks, bool repair) = 0;
     virtual int CheckBlocks(DicCheckHooks* hooks) = 0;
     virtual int RepairBlocks(DicRepairRecord* record) = 0;
+
+    // The dictionary's language processor (the one its header names), null
+    // when it has none; it forms the key texts of headwords.
+    virtual DicLangProc* LangProc() const { return nullptr; }
 };
 
 class NativeDicEngine {

@@ -14,6 +14,7 @@
 #include "dictionary/dic_header.h"
 #include "dictionary/ext_header.h"
 #include "dictionary/japa_merge.h"
+#include "dictionary/kstr.h"
 #include "dictionary/qarn.h"
 #include "dictionary/qarn_index.h"
 #include "dictionary/record_cursor.h"
@@ -63,7 +64,10 @@ void Printf(DicCheckHooks* hooks, const char* format, ...) {
 
 class QarnNativeFile : public NativeDicFile {
 public:
-    QarnNativeFile(Qarn* q, std::u16string path, bool writable) : q_(q), path_(std::move(path)), writable_(writable) {}
+    // A borrowed file works on a dictionary someone else opened: its Close
+    // flushes what it changed and leaves the object open and referenced.
+    QarnNativeFile(Qarn* q, std::u16string path, bool writable, bool borrowed = false)
+        : q_(q), path_(std::move(path)), writable_(writable), borrowed_(borrowed) {}
     ~QarnNativeFile() override { QarnNativeFile::Close(); }
 
     int ReadNext(__tnstrW& word, Japa& japa) override;
@@ -82,6 +86,7 @@ public:
     int CheckLinks(DicCheckHooks* hooks, bool repair) override;
     int CheckBlocks(DicCheckHooks* hooks) override;
     int RepairBlocks(DicRepairRecord* record) override;
+    DicLangProc* LangProc() const override { return q_ ? q_->lang_proc() : nullptr; }
 
 private:
     // Mends what the link check found (native_blocks::RepairBlockLinks).
@@ -98,6 +103,10 @@ private:
                  bool* stopped, bool* in_order);
     // The named values of the old file's extended header into the new one.
     bool CopyExtHeader(const DicHeader& old_header, Qarn* fresh);
+    // The key bytes of a headword too long for the dictionary, cut on a
+    // character boundary to the longest key it takes; false when the key
+    // is not too long (an empty key, say) or memory fails.
+    bool CutLongKey(const char16_t* word, std::vector<uint8_t>* key);
     int Fail(int error) {
         error_ = error;
         return -1;
@@ -106,6 +115,7 @@ private:
     Qarn* q_;
     std::u16string path_;
     bool writable_;
+    bool borrowed_;
     std::unique_ptr<AllSearchParam> cursor_;
     int error_ = 0;
     int new_ = 0;
@@ -117,7 +127,13 @@ private:
 
 int QarnNativeFile::ReadNext(__tnstrW& word, Japa& japa) {
     if (!q_) return Fail(22);
-    if (!cursor_) cursor_ = std::make_unique<AllSearchParam>();
+    if (!cursor_) {
+        cursor_ = std::make_unique<AllSearchParam>();
+        // From the first record as the dictionary stands now: a borrowed one
+        // may have been changed before.
+        static const uint8_t kFirst[1] = {0};
+        if (q_->JumpKey(kFirst, false, true, cursor_.get()) < 0) return Fail(q_->error() ? q_->error() : kDicErrRead);
+    }
     for (;;) {
         japa.Clear();
         int r = q_->NextWord(&word, &japa, cursor_.get());
@@ -141,6 +157,22 @@ int QarnNativeFile::Write(const char16_t* word, const Japa& japa) {
     copy.Assign(japa);
     Japa stored;
     int found = q_->RecordNew(word, &copy, &stored);
+    // A key the dictionary refuses as too long is cut on a character
+    // boundary and tried once more (the cut key may meet a stored word and
+    // is merged with it then); a headword refused even so counts as
+    // rejected, and the conversion goes on without it.
+    std::vector<uint8_t> cut_key;
+    if (found < 0 && q_->error() == QarnBase::kErrKey) {
+        if (!CutLongKey(word, &cut_key)) {
+            ++rejected_;
+            return 0;
+        }
+        found = q_->RecordNewKey(cut_key.data(), &copy, &stored);
+        if (found < 0 && q_->error() == QarnBase::kErrKey) {
+            ++rejected_;
+            return 0;
+        }
+    }
     if (found < 0) {
         ++rejected_;
         return Fail(q_->error() ? q_->error() : kDicErrWrite);
@@ -158,12 +190,26 @@ int QarnNativeFile::Write(const char16_t* word, const Japa& japa) {
     }
     merged.attribute = static_cast<uint8_t>(stored.attribute | japa.attribute);
     if (merged.SameText(stored) && merged.attribute == stored.attribute) return 0;
-    if (q_->Update(word, &merged) < 0) {
+    if ((cut_key.empty() ? q_->Update(word, &merged) : q_->UpdateKey(cut_key.data(), &merged, true)) < 0) {
         ++rejected_;
         return Fail(q_->error());
     }
     ++modified_;
     return 0;
+}
+
+bool QarnNativeFile::CutLongKey(const char16_t* word, std::vector<uint8_t>* key) {
+    // The header's longest key serves importers when it is set (new files
+    // leave it 0).
+    const uint16_t longest = q_->header() ? q_->header()->Get16(DicHeader::kLongestKey) : 0;
+    const size_t limit = longest > 0 && longest < kMaxKeyBytes ? longest : kMaxKeyBytes;
+    kstr k(word, q_->code_context());
+    const uint8_t* bytes = k.GetKey();
+    const size_t n = k.KeyLength();
+    if (!bytes || n <= limit) return false;
+    key->assign(bytes, bytes + n + 1);
+    CutKey(key->data(), limit);
+    return (*key)[0] != 0;
 }
 
 void QarnNativeFile::SetDictionaryId(const uint8_t id[8]) {
@@ -178,14 +224,18 @@ int QarnNativeFile::Close() {
     cursor_.reset();
     int rc = 0;
     // Only a changed dictionary is flushed: a check or a read leaves the
-    // file (its update count included) as it was.
-    if (writable_ && q_->IsOpen() && (changed_ || id_changed_)) {
+    // file (its update count included) as it was. A borrowed dictionary
+    // stays open, so its new records are flushed here.
+    bool wrote = borrowed_ && (new_ > 0 || modified_ > 0);
+    if (writable_ && q_->IsOpen() && (changed_ || id_changed_ || wrote)) {
         if (id_changed_ && q_->WriteHeader() < 0) rc = -1;
         if (!q_->Flush()) rc = -1;
     }
     if (rc != 0) error_ = q_->error() ? q_->error() : kDicErrWrite;
-    q_->Close();
-    q_->Release();
+    if (!borrowed_) {
+        q_->Close();
+        q_->Release();
+    }
     q_ = nullptr;
     return rc;
 }
@@ -590,6 +640,11 @@ public:
 };
 
 }  // namespace
+
+NativeDicFile* NewQarnNativeView(Qarn* q, bool writable) {
+    if (!q || !q->IsOpen()) return nullptr;
+    return new QarnNativeFile(q, q->GetFileName(), writable && q->open_mode() == QarnBase::kReadWrite, true);
+}
 
 void InstallQarnNativeEngine() {
     static QarnEngine engine;

@@ -32,3 +32,9 @@ class Qarn;
 
 // Makes the Qarn engine the installed native engine (idempotent).
 void InstallQarnNativeEngine();
+
+// A native file over a dictionary that is open already (the mirror copies
+// work on the open mirror this way); its Close flushes what it changed and
+// leaves the dictionary open, with the caller's reference. Null when the
+// dictionary is not open.
+NativeDicFile* NewQarnNativeView(Qarn* q, bool writable);

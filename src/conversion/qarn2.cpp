@@ -1,5 +1,26 @@
 #include "conversion/qarn2.h"
 
+#include "dictionary/dic_lang_proc.h"
+
+namespace {
+
+__tnstrW HeadwordKey(DicLangProc* proc, const char16_t* word) {
+    if (!proc || !word || !word[0]) return __tnstrW(word ? word : u"");
+    return proc->MakeKey(word);
+}
+
+// The word part of a key text the processor formed itself.
+void ShowHeadword(DicLangProc* proc, __tnstrW& word) {
+    if (!proc) return;
+    std::u16string_view key = word.view();
+    size_t tab = key.find(u'\t');
+    if (tab == std::u16string_view::npos) return;
+    __tnstrW shown(key.substr(tab + 1));
+    if (proc->MakeKey(shown.c_str()).view() == key) word = shown;
+}
+
+}  // namespace
+
 Qarn2::~Qarn2() { Qarn2::Close(); }
 
 int Qarn2::Open(const char16_t* path, int mode) {
@@ -28,13 +49,14 @@ int Qarn2::ReadNext(__tnstrW& word, Japa& japa) {
     if (!dic) return Fail(22);
     int rc = dic->ReadNext(word, japa);
     error_ = dic->ErrorCode();
+    if (rc == 0) ShowHeadword(dic->LangProc(), word);
     return rc;
 }
 
 int Qarn2::Write(const char16_t* word, const Japa& japa) {
     NativeDicFile* dic = Live();
     if (!dic) return Fail(22);
-    int rc = dic->Write(word, japa);
+    int rc = dic->Write(HeadwordKey(dic->LangProc(), word).c_str(), japa);
     error_ = dic->ErrorCode();
     TakeCounters();
     return rc;

@@ -4,6 +4,12 @@
 // entries, so KeepsCounters answers true). Mode 1 and 17 open read-only,
 // mode 3 read-write (the file is created when missing), mode 2 is refused.
 //
+// Headwords are stored under the key text that the dictionary's language
+// processor forms ("key TAB word"), the form its lookups search for; reading
+// gives such a headword back as the word alone, so that a text converted in
+// and out again is unchanged. A key text that the processor would not have
+// formed (an explicit one from the source) is kept whole both ways.
+//
 // Ownership: owns the open native file. Threads: one at a time.
 #pragma once
 

@@ -1,15 +1,19 @@
-// DicLangProc: what the dictionary engine needs of a language processor,
-// so that the engine does not depend on the processors themselves: a
-// reference held while a search uses the processor, and the folding of
-// texts through its search table (language normalisation of full-text
-// searches). The processors (TLangProc) implement it; a dictionary gets its
-// processor through the hooks of IndexData::SetLangProcHooks.
+// DicLangProc: what the dictionary engine and the converter need of a
+// language processor, so that neither depends on the processors themselves:
+// a reference held while a search uses the processor, the folding of texts
+// through its search table (language normalisation of full-text searches),
+// and the key text under which a dictionary stores a headword. The
+// processors (TLangProc) implement it; a dictionary gets its processor
+// through the hooks of IndexData::SetLangProcHooks.
 //
 // Ownership: references are counted by the processors' registry; a holder
 // gives each one back with Release.
-// Threads: folding may run on search workers while the GUI thread uses the
-// processor, so implementations fold without shared mutable state.
+// Threads: folding and key forming may run on search workers while the GUI
+// thread uses the processor, so implementations work without shared
+// mutable state.
 #pragma once
+
+#include "foundation/strings.h"
 
 class DicLangProc {
 public:
@@ -18,6 +22,9 @@ public:
     // Folds the NUL-terminated `text` in place; the new terminating NUL, or
     // null (text unchanged) when there is no search table.
     virtual char16_t* NormalizeForSearch(char16_t* text) = 0;
+    // The key text of a headword ("key TAB word"); a word that holds a TAB
+    // already is one. A processor without key forming keeps the word.
+    virtual __tnstrW MakeKey(const char16_t* word) { return __tnstrW(word ? word : u""); }
 
 protected:
     ~DicLangProc() = default;

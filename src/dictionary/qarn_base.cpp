@@ -9,7 +9,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "dictionary/dic_bytes.h"
 #include "dictionary/kstr.h"
@@ -863,13 +865,17 @@ int QarnBase::DoUpdate(const uint8_t* key, size_t length, Japa* entry) {
 }
 
 int QarnBase::RecordKey(const uint8_t* key, Japa* entry, bool /*check_existing*/) {
+    return RecordNewKey(key, entry, nullptr);
+}
+
+int QarnBase::RecordNewKey(const uint8_t* key, Japa* entry, Japa* stored) {
     size_t n = 0;
     if (!CheckEditKey(key, &n, true)) return -1;
     if (!EnsureOpenForWrite()) return -1;
-    if (!use_writer_lock_) return DoRecord(key, n, entry);
+    if (!use_writer_lock_) return DoRecord(key, n, entry, stored);
     autolock<TReadWriteLockW> hold(lock());
     if (WriterRefused(hold)) return -1;
-    return DoRecord(key, n, entry);
+    return DoRecord(key, n, entry, stored);
 }
 
 void QarnBase::TraceEdit(const char* verb, const char16_t* word, const Japa* entry) {
@@ -880,17 +886,7 @@ void QarnBase::TraceEdit(const char* verb, const char16_t* word, const Japa* ent
 
 int QarnBase::RecordNew(const char16_t* word, Japa* entry, Japa* stored) {
     kstr k(word, code_context());
-    size_t n = 0;
-    if (!CheckEditKey(k.GetKey(), &n, true)) return -1;
-    if (!EnsureOpenForWrite()) return -1;
-    int r;
-    if (!use_writer_lock_) {
-        r = DoRecord(k.GetKey(), n, entry, stored);
-    } else {
-        autolock<TReadWriteLockW> hold(lock());
-        if (WriterRefused(hold)) return -1;
-        r = DoRecord(k.GetKey(), n, entry, stored);
-    }
+    int r = RecordNewKey(k.GetKey(), entry, stored);
     // Traced as a record only when it was one (or failed as one).
     if (r != 1) TraceEdit("record", word, entry);
     if (r == 0 && change_callback_) change_callback_(change_argument_);
@@ -909,8 +905,8 @@ int QarnBase::UpdateKey(const uint8_t* key, Japa* entry, bool must_exist) {
     size_t n = 0;
     if (!CheckEditKey(key, &n, true)) return -1;
     if (!EnsureOpenForWrite()) return -1;
-    autolock<TReadWriteLockW> hold(lock());
-    if (WriterRefused(hold)) return -1;
+    autolock<TReadWriteLockW> hold(use_writer_lock_ ? lock() : nullptr);
+    if (use_writer_lock_ && WriterRefused(hold)) return -1;
     if (must_exist) {
         int r = Search(key);
         if (r < 0) return -1;
@@ -988,6 +984,60 @@ int QarnBase::Rename(const char16_t* old_word, const char16_t* new_word) {
     int r = RenameKey(old_k.GetKey(), new_k.GetKey(), new_k.KeyLength());
     if (r == 0 && change_callback_) change_callback_(change_argument_);
     return r;
+}
+
+// --- attached objects --------------------------------------------------------
+
+namespace {
+
+// The bytes an object stores for itself.
+std::vector<uint8_t> StoredBytes(JLink* link) {
+    std::vector<uint8_t> bytes(link->GetStoredSize());
+    uint8_t* end = link->WriteStored(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    bytes.resize(end ? static_cast<size_t>(end - bytes.data()) : 0);
+    return bytes;
+}
+
+}  // namespace
+
+int QarnBase::EditObject(const uint8_t* key, uint32_t id, const char16_t* title) {
+    // Without this refusal a read-only file would fail the write after the
+    // cached block had changed, and the cache would show what the file
+    // does not hold.
+    if (RefuseReadOnly()) return -1;
+    if (!EnsureOpenForWrite()) return -1;
+    autolock<TReadWriteLockW> hold(lock());
+    if (WriterRefused(hold)) return -1;
+    // Readers wait on the writer side, so none meets the cleared filter.
+    const uint32_t filter = load_filter_;
+    load_filter_ = 0;
+    Japa entry;
+    int r = FindKey(key, &entry);
+    load_filter_ = filter;
+    if (r <= 0) return r;
+    const int i = entry.objects.FindById(id);
+    if (i < 0) return 0;
+    if (!title) {
+        entry.objects.Delete(i);
+    } else {
+        JLink* link = entry.objects.Get(i);
+        if (link->title().view() == std::u16string_view(title)) return 1;
+        const std::vector<uint8_t> before = StoredBytes(link);
+        link->title() = title;
+        if (StoredBytes(link) == before) {
+            set_error(kDicErrOther);
+            return -1;
+        }
+    }
+    if (ReplaceRecord(key, 0, &entry) < 0) return AbandonChange();
+    if (write_through_ && !Flush()) return AbandonChange();
+    return 1;
+}
+
+int QarnBase::DeleteObject(const uint8_t* key, uint32_t id) { return EditObject(key, id, nullptr); }
+
+int QarnBase::SetObjectTitle(const uint8_t* key, uint32_t id, const char16_t* title) {
+    return EditObject(key, id, title ? title : u"");
 }
 
 // --- attributes --------------------------------------------------------------
@@ -1156,6 +1206,15 @@ bool QarnBase::WriteMirrorBack() {
     }
     MirrorConverter* converter = GetMirrorConverter();
     if (!converter) return false;
+    // Only over the text the mirror was last in step with: a text that
+    // another program changed since, or one whose reload failed part-way,
+    // is not overwritten (a missing text is written anew).
+    if (mirror_time_ < 0) mirror_time_ = GetExtHeaderInt("qarn-txd-time");
+    uint32_t now = MirrorSourceTime();
+    if (now != 0 && static_cast<int64_t>(now) != mirror_time_) {
+        DebugLogPrintf("TXDUpdate : %s changed since the last copy", mirror_source_.ToUtf8().c_str());
+        return false;
+    }
     mirror_busy_ = true;
     bool ok = converter->DicToText(this, mirror_source_.c_str(), GetMirrorType());
     if (ok) {
@@ -1167,15 +1226,16 @@ bool QarnBase::WriteMirrorBack() {
         }
         mirror_time_ = MirrorSourceTime();
         SetExtHeaderInt("qarn-txd-time", mirror_time_);
+    } else {
+        // The edits stay in the native copy (still marked changed, so the
+        // next write-back tries again); the text file is as it was.
+        DebugLogPrintf("TXDUpdate : cannot write %s", mirror_source_.ToUtf8().c_str());
     }
     mirror_busy_ = false;
     return ok;
 }
 
-bool QarnBase::SaveMirrorIfDirty() {
-    if (mirror_dirty_) WriteMirrorBack();
-    return true;
-}
+bool QarnBase::SaveMirrorIfDirty() { return !mirror_dirty_ || WriteMirrorBack(); }
 
 bool WriteBackAllMirrors() {
     std::vector<QarnBase*> due;

@@ -136,6 +136,8 @@ public:
     // Records a word that is not there yet with one lookup: 0 recorded, 1
     // the word is there (its entry goes to `stored`, nothing changes), -1.
     int RecordNew(const char16_t* word, Japa* entry, Japa* stored);
+    // The same for key bytes, without the trace line and the change callback.
+    int RecordNewKey(const uint8_t* key, Japa* entry, Japa* stored);
     virtual int Update(const char16_t* word, Japa* entry);
     int UpdateKey(const uint8_t* key, Japa* entry, bool must_exist);
     virtual int Erase(const char16_t* word);
@@ -143,6 +145,17 @@ public:
     int EraseCurrent() override;
     int Rename(const char16_t* old_word, const char16_t* new_word);
     int RenameKey(const uint8_t* old_key, const uint8_t* new_key, size_t new_length);
+
+    // --- attached objects: 1 done, 0 no such word or object, -1 ----------
+    // The object with identifier `id` of the key's entry is removed, or
+    // given a new title, and the record stored again; the change commits
+    // like every edit but runs no after-change steps. Refused with error 23
+    // on a read-only dictionary, and a title with error 20 for an object
+    // whose stored form keeps none (objects of unknown kinds, EPWING
+    // references). Every object of the entry is read, whatever the load
+    // filter leaves out, so that none is lost when the record is stored.
+    int DeleteObject(const uint8_t* key, uint32_t id);
+    int SetObjectTitle(const uint8_t* key, uint32_t id, const char16_t* title);
 
     // --- attributes: 1 changed or already so, 0 absent, -1 ----------------
     int ChangeAttrBits(const char16_t* word, uint8_t set_bits, uint8_t clear_bits);
@@ -166,6 +179,7 @@ public:
     bool RefreshMirror();
     bool ReloadMirror();
     bool WriteMirrorBack();
+    // True when nothing was waiting or the write-back succeeded.
     bool SaveMirrorIfDirty();
     uint32_t MirrorSourceTime() const;
     const __tnstrW& mirror_source() const { return mirror_source_; }
@@ -181,6 +195,9 @@ public:
     void set_no_thread_wait(bool v) { no_thread_wait_ = v; }
     FileBuf& file() { return file_; }
     bool write_through() const { return write_through_; }
+    // Off while a mirror copy fills the dictionary from inside a lookup
+    // (which holds the reader side): its writes then take no writer lock.
+    void set_use_writer_lock(bool on) { use_writer_lock_ = on; }
 
     // Positions the cursor at a word (IndexData::JumpWord) once the file is
     // open again.
@@ -223,6 +240,8 @@ protected:
     bool ReadyToRead();
     bool KeyAtCursorIs(const uint8_t* key, AllSearchParam* cursor = nullptr);
     int ChangeAttrKey(const uint8_t* key, int op, uint8_t a, uint8_t b);
+    // DeleteObject (`title` null) and SetObjectTitle.
+    int EditObject(const uint8_t* key, uint32_t id, const char16_t* title);
     bool RetryOpen(const char16_t* name, bool read_only, int id_byte);
     void LeaveTempCloseList();
     // Ends the change in the journal; false with error 5 when that failed

@@ -11,6 +11,7 @@
 #include "foundation/encodings.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <new>
 
@@ -401,16 +402,21 @@ int DecodeCore(const uint8_t** cursor, const uint8_t* end, int max_units, char16
     DecodeState st{*cursor, dst, kAsciiPrev};
     char16_t* const out_end = dst + max_units;
     if (kBounded) {
-        // A step takes at least as many bytes as it writes units, so while
-        // `in` stays below this limit four bytes remain and at least three
-        // units of room: no step needs a bounds check.
-        const ptrdiff_t room = std::min<ptrdiff_t>(end - st.in, out_end - st.out) - 3;
-        if (room > 0) {
+        // A step reads at most four bytes and writes at most two units for
+        // each byte it takes (one byte can stand for a whole surrogate pair,
+        // after a character beyond U+FFFF). So while `in` stays below
+        // in + room, four bytes remain and room for two units: no step
+        // needs a bounds check. The room is measured again after each
+        // round; a round uses up a share of the output that is left (a
+        // character takes four bytes at most), so the rounds stay few.
+        for (;;) {
+            const ptrdiff_t room = std::min<ptrdiff_t>(end - st.in - 3, (out_end - st.out) / 2);
+            if (room <= 0) break;
             const uint8_t* const fast_end = st.in + room;
             while (st.in < fast_end) {
 #if defined(__SSE2__)
                 // A run in the ASCII state, 16 bytes at a time: each byte is
-                // a unit, and in and out move alike (the limit above holds).
+                // a unit, so in and out move alike.
                 if (!kMapped && st.prev == kAsciiPrev && end - st.in >= 16 && out_end - st.out >= 16 &&
                     DecodeAsciiRun(st))
                     continue;
@@ -546,12 +552,14 @@ char16_t* Bocu1DecodeString(const uint8_t* src, const uint8_t** nul_out) {
     if (src)
         while (src[n]) ++n;
     if (nul_out) *nul_out = src ? src + n : nullptr;
-    // A byte gives at most one unit (a surrogate pair takes four bytes).
-    char16_t* dst = new (std::nothrow) char16_t[n + 1];
+    // Room for 4 units a byte and 2 more; a byte gives two at most (a whole
+    // surrogate pair, after a character beyond U+FFFF).
+    const size_t room = 4 * n + 1;
+    char16_t* dst = new (std::nothrow) char16_t[room + 1];
     if (!dst) return nullptr;
     const uint8_t* cursor = src;
     int units = 0;
-    if (src) units = Decode<true>(&cursor, src + n, static_cast<int>(n), dst, nullptr);
+    if (src) units = Decode<true>(&cursor, src + n, static_cast<int>(std::min<size_t>(room, INT_MAX)), dst, nullptr);
     dst[units] = 0;
     return dst;
 }

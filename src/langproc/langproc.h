@@ -53,7 +53,7 @@ public:
     virtual const char16_t* GetLocaleName() = 0;
     // 4: the key text of a word: the word itself when it holds a TAB, else
     // JoinKeyWord(word, Normalize(word)).
-    virtual __tnstrW MakeKey(const char16_t* word);
+    __tnstrW MakeKey(const char16_t* word) override;
     // 5: the word mapped unit by unit through the main table, units mapping
     // to 0 dropped; the word unchanged without a main table.
     virtual __tnstrW Normalize(const char16_t* word);

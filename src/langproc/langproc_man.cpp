@@ -213,6 +213,10 @@ const Registration kDebug[] = {
     {0x1ff00, 0x10000008, u"Generic", &Make<TLangProcGen>, 1003},
     {0, 0x10000005, u"Standard (sorted keys)", &Make<TLangProcStd0>, 1007},
 };
+// Russian once more under the id that the console tool writes for "-lang
+// russian", which no other registration carries or shares the low 8 bits
+// with; last, so that the indexes and lookups of the others stay as they are.
+const Registration kToolRussian = {0x80200020, 0x1000000B, u"Russian", &Make<TLangProcRussian>, 1011};
 
 bool RegisterOne(TLangProcMan& man, const Registration& r) {
     TLangProcInfo info;
@@ -229,8 +233,10 @@ bool RegisterOne(TLangProcMan& man, const Registration& r) {
 bool RegisterLangProcs(TLangProcMan& man, bool debug) {
     if (!RegisterOne(man, kAlways[0])) return false;
     for (size_t i = 1; i < std::size(kAlways); ++i) RegisterOne(man, kAlways[i]);
-    if (!debug) return true;
-    for (const Registration& r : kDebug) RegisterOne(man, r);
+    if (debug) {
+        for (const Registration& r : kDebug) RegisterOne(man, r);
+    }
+    RegisterOne(man, kToolRussian);
     return true;
 }
 

@@ -81,8 +81,9 @@ int ReleaseLangProc(TLangProc* proc);
 int64_t GetLangProcId(const TLangProc* proc);
 
 // Registers the program's processors (the debug ones only with the profile
-// value Common\Debug set). False only when the standard processor could not
-// be registered.
+// value Common\Debug set), then Russian once more under 0x80200020, the id
+// the console tool writes for "-lang russian". False only when the standard
+// processor could not be registered.
 bool InitLangProc();
 // Registers into `man`; `debug` adds the four debug registrations.
 bool RegisterLangProcs(TLangProcMan& man, bool debug);

@@ -125,6 +125,34 @@ TEST_F(NativeQarn, WritingAHeadwordAgainMergesIntoTheStoredEntry) {
     EXPECT_NE(got[0].trans.find(u"tree"), std::u16string::npos) << got[0];
 }
 
+// A headword whose key passes 1024 bytes goes in under its cut key, which
+// then merges as any headword does; one the dictionary refuses even so
+// counts as rejected, and writing goes on.
+TEST_F(NativeQarn, OverlongHeadwordsAreStoredUnderTheirCutKey) {
+    std::u16string path = folder_.File16("long.dic");
+    ASSERT_EQ(CreateNativeDic(path.c_str(), 0), 0);
+    Qarn2 dic;
+    ASSERT_EQ(dic.Open(path.c_str(), kDicModeAppend), 0);
+    const std::u16string stem(1100, u'k');
+    Japa a, b;
+    a.translation.AssignWideString(u"first");
+    b.translation.AssignWideString(u"second");
+    EXPECT_EQ(dic.Write((stem + u"a").c_str(), a), 0);
+    EXPECT_EQ(dic.Write((stem + u"b").c_str(), b), 0);
+    EXPECT_EQ(dic.Write(u"\xD800x", a), 0);  // a key of nothing: the pair is dropped
+    EXPECT_EQ(dic.Write(u"plain", a), 0);
+    ASSERT_EQ(dic.Close(), 0);
+    EXPECT_EQ(dic.NewCount(), 2);
+    EXPECT_EQ(dic.ModifiedCount(), 1);
+    EXPECT_EQ(dic.RejectedCount(), 1);
+    std::vector<TestEntry> got = ReadFile(kFormatQarn, path);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].word, std::u16string(1024, u'k'));
+    EXPECT_NE(got[0].trans.find(u"first"), std::u16string::npos) << got[0];
+    EXPECT_NE(got[0].trans.find(u"second"), std::u16string::npos) << got[0];
+    EXPECT_EQ(got[1].word, u"plain");
+}
+
 TEST_F(NativeQarn, TheDictionaryIdIsWrittenAtOffset216) {
     std::u16string path = folder_.File16("id.dic");
     ASSERT_EQ(CreateNativeDic(path.c_str(), 0), 0);

@@ -366,6 +366,22 @@ TEST(JapaDecode, DamagedRecordsNeverReadOutside) {
     }
 }
 
+// A long-form record can hold more nearby emoji than the shared decode
+// buffer has units for, at one byte each: the translation is cut on a
+// pair's boundary at the buffer's limit, never written past it.
+TEST(JapaDecode, DenseTextBeyondTheBmpStopsAtTheSharedBuffer) {
+    std::vector<uint8_t> body{0xFC, 0xFF, 0x5D};  // U+1F600; then each 0x90 is U+1F640
+    body.resize(300000, 0x90);
+    Japa back;
+    back.Decode(body.data(), static_cast<uint32_t>(body.size()), nullptr, true, 0);
+    const size_t n = back.translation.Length();
+    EXPECT_GE(n, 2 * Japa::kMaxTextUnits);
+    EXPECT_LT(n, 2 * (body.size() - 2));
+    ASSERT_EQ(n % 2, 0u);
+    EXPECT_EQ(back.translation.view().substr(0, 4), u"\U0001F600\U0001F640");
+    EXPECT_EQ(back.translation.view().substr(n - 2), u"\U0001F640");
+}
+
 TEST(Japa, SetTextSplitsAtTheFirstSeparator) {
     Japa e;
     e.SetText(u"one / two / three", true);

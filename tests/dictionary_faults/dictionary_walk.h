@@ -55,6 +55,8 @@ public:
         out.error = RunSteps(prefix, text, &out);
         return out;
     }
+    // The header as the walk read it.
+    const DicHeader& header() const { return header_; }
 
 private:
     int RunSteps(const char* prefix, const char16_t* text, WalkOutcome* out) {

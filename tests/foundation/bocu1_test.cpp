@@ -175,7 +175,8 @@ public:
         return out;
     }
     std::u16string Decode(const std::vector<uint8_t>& b) {
-        std::u16string out(b.size() + 4, u'\0');
+        // One byte can stand for a whole surrogate pair.
+        std::u16string out(2 * b.size() + 4, u'\0');
         UErrorCode e = U_ZERO_ERROR;
         const int32_t n = ucnv_toUChars(cnv_, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
                                         reinterpret_cast<const char*>(b.data()), static_cast<int32_t>(b.size()), &e);
@@ -187,6 +188,15 @@ public:
 private:
     UConverter* cnv_ = nullptr;
 };
+
+void AppendCodePoint(std::u16string& s, char32_t c) {
+    if (c >= 0x10000) {
+        s += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        s += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        s += static_cast<char16_t>(c);
+    }
+}
 
 // Random texts drawn from the scripts a dictionary holds, mixed within a
 // text so that every kind of difference (short, long, both signs) occurs.
@@ -209,13 +219,7 @@ std::u16string RandomText(std::mt19937& rng) {
     for (int n = length(rng); n > 0; --n) {
         if (stay(rng) == 0) range = pick(rng);
         std::uniform_int_distribution<uint32_t> cp(kRanges[range].lo, kRanges[range].hi);
-        const char32_t c = cp(rng);
-        if (c >= 0x10000) {
-            s += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            s += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            s += static_cast<char16_t>(c);
-        }
+        AppendCodePoint(s, cp(rng));
     }
     return s;
 }
@@ -366,5 +370,127 @@ TEST(Bocu1, WalkStandsWhereDecodingDoes) {
     EXPECT_EQ(cursor, stopped + 2);  // after the 00, as decoding leaves it
     EXPECT_EQ(last, u'A');
 }
+
+}  // namespace
+
+namespace {
+
+// ---- Dense text beyond the BMP -----------------------------------------------
+//
+// After a character beyond U+FFFF one byte can stand for a whole surrogate
+// pair, so n bytes decode to as many as 2n units. Every entry point, at
+// every output limit from 0 to 2n + 2, must write no more than the limit
+// (the output buffers are exactly limit + 1 units, so AddressSanitizer sees
+// a unit too many) and give ICU's decoding or its longest prefix that ends
+// on a whole character and fits, with the cursor just after the bytes of
+// that prefix.
+
+std::u16string Units(const std::u32string& code_points) {
+    std::u16string s;
+    for (char32_t c : code_points) AppendCodePoint(s, c);
+    return s;
+}
+
+std::u32string Scatter(char32_t lo, char32_t hi, int count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<uint32_t> cp(lo, hi);
+    std::u32string s;
+    for (int i = 0; i < count; ++i) s += static_cast<char32_t>(cp(rng));
+    return s;
+}
+
+std::u32string Alternate(char32_t a, char32_t b, int count) {
+    std::u32string s;
+    for (int i = 0; i < count; ++i) s += i % 2 ? b : a;
+    return s;
+}
+
+struct DenseCase {
+    const char* name;
+    std::u16string text;
+};
+void PrintTo(const DenseCase& c, std::ostream* os) { *os << c.name; }
+
+uint32_t SameCodePoint(uint32_t c) { return c; }
+
+bool IsHighUnit(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowUnit(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+class Bocu1DenseText : public ::testing::TestWithParam<DenseCase> {};
+
+TEST_P(Bocu1DenseText, EveryEntryPointStaysWithinItsLimit) {
+    IcuBocu1 icu;
+    const std::vector<uint8_t> bytes = EncodeBytes(GetParam().text);
+    const std::u16string full = icu.Decode(bytes);
+    ASSERT_FALSE(full.empty());
+    std::vector<uint8_t> terminated = bytes;
+    terminated.push_back(0);
+    const uint8_t* const begin = bytes.data();
+    const uint8_t* const end = begin + bytes.size();
+
+    // What a decode of at most `limit` units may give: units, output, cursor.
+    auto check = [&](const char* how, int limit, int units, const char16_t* out, size_t taken) {
+        SCOPED_TRACE(std::string(how) + ", limit " + std::to_string(limit));
+        ASSERT_GE(units, 0);
+        ASSERT_LE(units, limit);
+        const size_t k = static_cast<size_t>(units);
+        ASSERT_EQ(out[k], 0) << "output is NUL-terminated";
+        ASSERT_EQ(std::u16string(out, k), full.substr(0, k));
+        if (k < full.size()) {
+            ASSERT_FALSE(k > 0 && IsHighUnit(full[k - 1]) && IsLowUnit(full[k])) << "a pair was cut";
+            const size_t next = IsHighUnit(full[k]) && k + 1 < full.size() && IsLowUnit(full[k + 1]) ? 2 : 1;
+            ASSERT_GT(k + next, static_cast<size_t>(limit)) << "stopped while the next character fit";
+        }
+        if (taken > bytes.size()) taken = bytes.size();  // after the NUL of the terminated copy
+        ASSERT_EQ(icu.Decode(std::vector<uint8_t>(begin, begin + taken)), std::u16string(out, k)) << "cursor";
+    };
+
+    const int top = 2 * static_cast<int>(bytes.size()) + 2;
+    for (int limit = 0; limit <= top; ++limit) {
+        std::unique_ptr<char16_t[]> out(new char16_t[static_cast<size_t>(limit) + 1]);
+        for (CodeMapFunc map : {static_cast<CodeMapFunc>(nullptr), &SameCodePoint}) {
+            const char* mapped = map ? " mapped" : "";
+            const uint8_t* cursor = begin;
+            int units = -1;
+            Bocu1Decode(&cursor, end, limit, out.get(), &units, map);
+            check((std::string("bounded") + mapped).c_str(), limit, units, out.get(), static_cast<size_t>(cursor - begin));
+
+            cursor = terminated.data();
+            units = -1;
+            Bocu1Decode(&cursor, kNoEndB, limit, out.get(), &units, map);
+            check((std::string("to the NUL") + mapped).c_str(), limit, units, out.get(),
+                  static_cast<size_t>(cursor - terminated.data()));
+        }
+        const uint8_t* cursor = begin;
+        int units = -1;
+        std::unique_ptr<char16_t[]> made(Bocu1Decode(&cursor, end, limit, nullptr, &units, nullptr));
+        ASSERT_NE(made, nullptr);
+        check("allocated", limit, units, made.get(), static_cast<size_t>(cursor - begin));
+        if (HasFatalFailure()) return;
+    }
+
+    const uint8_t* nul = nullptr;
+    std::unique_ptr<char16_t[]> whole(Bocu1DecodeString(terminated.data(), &nul));
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(std::u16string(whole.get()), full);
+    EXPECT_EQ(nul, terminated.data() + bytes.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Bocu1DenseText,
+    ::testing::Values(
+        // One byte a character after the first: each stays within 64 of the last.
+        DenseCase{"NearbyEmoji", Units(Scatter(0x1F600, 0x1F67F, 700, 1))},
+        // Two bytes a character, two units each.
+        DenseCase{"ExtensionB", Units(Scatter(0x20000, 0x21FFF, 300, 2))},
+        // Three- and four-byte differences.
+        DenseCase{"FarApart", Units(Alternate(0x10400, 0x2A000, 80) + Alternate(0x10000, 0x10FFFD, 40))},
+        DenseCase{"MixedWithBmpAndAscii",
+                  Units(U"dictionary \U0001F600\U0001F601\U0001F602 \u8F9E\u66F8\n\U00020B9F\U00020BB7 a\U0001F64F"
+                        U"\U0001F600b \u3042\U0001F680\U0001F681\U0001F682\U0001F683 ok\t\U0001F9E0\U0001F9E1") +
+                      Units(Scatter(0x1F300, 0x1F37F, 64, 3)) + u"plain ascii tail"},
+        // A lone low surrogate is coded as a code point among the pairs.
+        DenseCase{"LoneSurrogate", Units(U"\U0001F600\U0001F601") + u"\xDC00" + Units(U"\U0001F602\U0001F603\U0001F604")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "dictionary/dic_header.h"
 #include "dictionary/qarn_index.h"
 #include "foundation/regexp_chain.h"
+#include "conversion/real_engine.h"
 #include "groups/multi_qarn.h"
 #include "platform/temp_home.h"
 #include "regexp/regexp_test_support.h"
@@ -77,6 +78,18 @@ const std::vector<Case>& Cases() {
     return cases;
 }
 
+// The cases again, and one that only a processor's search table answers:
+// full-width capitals folded to plain small letters.
+const std::vector<Case>& CasesWithNormalisation() {
+    static const std::vector<Case> cases = [] {
+        std::vector<Case> all = Cases();
+        all.push_back({"normalised", u"\uFF32\uFF25\uFF24", 0x10002, nullptr,
+                       [](const Rec& r) { return Contains(r.translation, u"red") || Contains(r.translation, u"Red"); }});
+        return all;
+    }();
+    return cases;
+}
+
 class GroupSearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -131,6 +144,12 @@ protected:
         return group_.InitSearch(c.text, c.mode, expression.get(), state);
     }
 
+    // Each case over each set: the merged walk gives the model's hits in key
+    // order with their merged entries; the threaded walk gives every hit of
+    // every dictionary.
+    void CheckMergedSteps(const std::vector<Case>& cases);
+    void CheckThreadedSteps(const std::vector<Case>& cases);
+
     UseBuiltBregonig use_built_;
     std::string folder_;
     std::vector<std::vector<Rec>> records_;
@@ -149,8 +168,33 @@ const std::vector<DicSet>& Sets() {
     return sets;
 }
 
-TEST_F(GroupSearchTest, MergedStepsGiveTheModelsHitsInKeyOrder) {
-    for (const Case& c : Cases()) {
+// Steps a threaded state to its end as the GUI thread's idle steps do.
+int StepThreaded(MultiQarn& group, TMultiAllSearchParam* state, const DicSet& set, std::vector<std::u16string>& words,
+                 std::vector<std::u16string>* entries, int* last_progress) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        __tnstrW word;
+        Japa entry;
+        const int r = group.NextSearchStep(&word, entries ? &entry : nullptr, set, state);
+        if (last_progress) {
+            const int progress = group.GetProgress(set, state);
+            EXPECT_GE(progress, *last_progress);
+            *last_progress = progress;
+        }
+        if (r == 1) {
+            words.push_back(word.ToWideString());
+            if (entries) entries->push_back(entry.translation.ToWideString());
+        } else if (r == 0) {
+            if (std::chrono::steady_clock::now() > deadline) return 0;
+            std::this_thread::yield();
+        } else {
+            return r;
+        }
+    }
+}
+
+void GroupSearchTest::CheckMergedSteps(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
         for (const DicSet& set : Sets()) {
             SCOPED_TRACE(std::string(c.name) + " set " + std::to_string(set.bits[0]));
             std::unique_ptr<TMultiAllSearchParam> state(group_.NewSearchParam());
@@ -194,33 +238,8 @@ TEST_F(GroupSearchTest, MergedStepsGiveTheModelsHitsInKeyOrder) {
     }
 }
 
-// Steps a threaded state to its end as the GUI thread's idle steps do.
-int StepThreaded(MultiQarn& group, TMultiAllSearchParam* state, const DicSet& set, std::vector<std::u16string>& words,
-                 std::vector<std::u16string>* entries, int* last_progress) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-        __tnstrW word;
-        Japa entry;
-        const int r = group.NextSearchStep(&word, entries ? &entry : nullptr, set, state);
-        if (last_progress) {
-            const int progress = group.GetProgress(set, state);
-            EXPECT_GE(progress, *last_progress);
-            *last_progress = progress;
-        }
-        if (r == 1) {
-            words.push_back(word.ToWideString());
-            if (entries) entries->push_back(entry.translation.ToWideString());
-        } else if (r == 0) {
-            if (std::chrono::steady_clock::now() > deadline) return 0;
-            std::this_thread::yield();
-        } else {
-            return r;
-        }
-    }
-}
-
-TEST_F(GroupSearchTest, ThreadedStepsGiveEveryDictionarysHits) {
-    for (const Case& c : Cases()) {
+void GroupSearchTest::CheckThreadedSteps(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
         for (const DicSet& set : Sets()) {
             SCOPED_TRACE(std::string(c.name) + " set " + std::to_string(set.bits[0]));
             std::unique_ptr<TMultiAllSearchParam> state(group_.NewSearchParam());
@@ -252,6 +271,38 @@ TEST_F(GroupSearchTest, ThreadedStepsGiveEveryDictionarysHits) {
             }
         }
     }
+}
+
+TEST_F(GroupSearchTest, MergedStepsGiveTheModelsHitsInKeyOrder) { CheckMergedSteps(Cases()); }
+
+TEST_F(GroupSearchTest, ThreadedStepsGiveEveryDictionarysHits) { CheckThreadedSteps(Cases()); }
+
+// The same searches with the engine wired as the programs wire it: the
+// dictionaries (language id 0, as earlier builds wrote) open with the
+// standard processor, whose search table folds the normalised case.
+class GroupSearchWithProcessor : public GroupSearchTest {
+protected:
+    void SetUp() override {
+        engine_ = std::make_unique<RealEngine>();
+        GroupSearchTest::SetUp();
+        ASSERT_NE(group_.GetLangProc(), nullptr);
+        EXPECT_EQ(GetLangProcId(group_.GetLangProc()), 0x00010000);
+        // As the main window does before a search that normalises.
+        ASSERT_TRUE(group_.GetLangProc()->LoadSearchTable());
+    }
+    void TearDown() override {
+        group_.CloseAll();
+        engine_.reset();
+    }
+    std::unique_ptr<RealEngine> engine_;
+};
+
+TEST_F(GroupSearchWithProcessor, MergedStepsGiveTheModelsHitsInKeyOrder) {
+    CheckMergedSteps(CasesWithNormalisation());
+}
+
+TEST_F(GroupSearchWithProcessor, ThreadedStepsGiveEveryDictionarysHits) {
+    CheckThreadedSteps(CasesWithNormalisation());
 }
 
 TEST_F(GroupSearchTest, ThreadedSearchIsCancelledPromptly) {

@@ -51,9 +51,10 @@ TEST(RegistryTable, IdsInOrderAndCompatibleLookups) {
     ASSERT_TRUE(RegisterLangProcs(debug, true));
     std::vector<int64_t> ids;
     for (int i = 0; i < plain.Count(); ++i) ids.push_back(plain.GetId(i));
-    EXPECT_EQ(ids, (std::vector<int64_t>{0x10000, 0x100011, 0x80100010, 0x200021, 0x300030}));
-    ASSERT_EQ(debug.Count(), 9);
+    EXPECT_EQ(ids, (std::vector<int64_t>{0x10000, 0x100011, 0x80100010, 0x200021, 0x300030, 0x80200020}));
+    ASSERT_EQ(debug.Count(), 10);
     EXPECT_EQ(debug.GetId(8), 0);
+    EXPECT_EQ(debug.GetId(9), 0x80200020);
     EXPECT_EQ(Str(debug.GetName(6)), u"Simple(old)");
     EXPECT_EQ(plain.GetFirstId(), 0x10000);
 
@@ -71,6 +72,8 @@ TEST(RegistryTable, IdsInOrderAndCompatibleLookups) {
         {&plain, 0, 0},
         {&debug, 0x500, 8},       // last of 0x10000, 0x20000, 0x1ff00, 0
         {&debug, 0x20001, 6},
+        {&plain, 0x80200020, 5},  // the console tool's "russian"
+        {&plain, 0x200020, 5},
     };
     for (const Case& c : cases) EXPECT_EQ(c.man->IndexOfCompatible(c.id), c.index) << std::hex << c.id;
 
@@ -89,12 +92,12 @@ TEST(RegistryTable, IdsInOrderAndCompatibleLookups) {
     });
     EXPECT_FALSE(RegisterLangProcs(plain, true));
     SetMessageBoxHook(old);
-    EXPECT_EQ(plain.Count(), 5);
+    EXPECT_EQ(plain.Count(), 6);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], u"QarnApp:InitLangProc:971");
 }
 
-TEST(RegistryTable, DebugProcessorsBehaveAsSpecified) {
+TEST(RegistryTable, DebugRegistrationGivesAFoldingStandardAndAPlainSimpleProcessor) {
     TLangProcMan debug;
     ASSERT_TRUE(RegisterLangProcs(debug, true));
     TLangProc* std0 = debug.GetById(0);

@@ -22,7 +22,7 @@ struct ScoreCase {
 
 class MatchScore : public ::testing::TestWithParam<ScoreCase> {};
 
-TEST_P(MatchScore, RanksAsSpecified) {
+TEST_P(MatchScore, WeighsWordCountFlagsAndPenalties) {
     const ScoreCase& c = GetParam();
     MATCHINFO m(U16(c.word).c_str(), c.flags, c.words);
     EXPECT_EQ(m.Score(), c.score) << c.word << " flags " << std::hex << c.flags;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 // GCC 12 warns inside <regex> under the sanitizers (a false "may be used
 // uninitialized" in std::function); the warning is the library's.
 #pragma GCC diagnostic push
@@ -19,6 +20,11 @@
 #include <vector>
 
 #include "../conversion/native_damage.h"
+#include "../conversion/real_engine.h"
+#include "foundation/encodings.h"
+#include "foundation/strings.h"
+#include "groups/multi_qarn.h"
+#include "langproc/match_info.h"
 
 extern char** environ;
 
@@ -60,7 +66,8 @@ struct CliCase {
     std::vector<std::pair<std::string, std::string>> files = {};  // after the run; kAbsent: no file
 };
 
-class Qnconv32 : public ::testing::TestWithParam<CliCase> {
+// A scratch folder in which the built tool runs.
+class Qnconv32Folder : public ::testing::Test {
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/qarn-cli-XXXXXX";
@@ -132,6 +139,8 @@ protected:
 
     std::string dir_;
 };
+
+class Qnconv32 : public Qnconv32Folder, public ::testing::WithParamInterface<CliCase> {};
 
 std::string Esc(const std::string& literal) {
     static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
@@ -209,7 +218,7 @@ const CliCase kCases[] = {
     {"IniMissing", {"-ini", "none.ini", "-k", "x.dic"}, 1, "", "Find not found: none.ini\n"},
 };
 
-TEST_P(Qnconv32, AnswersAsSpecifiedForTheCommandLine) {
+TEST_P(Qnconv32, ExitCodeOutputAndFilesFollowTheCommandLine) {
     const CliCase& c = GetParam();
     for (const std::string& a : c.args)
         if (a.size() > 4 && a.substr(a.size() - 4) == ".dic" && a != "fake.dic" && a != "b.dic") {
@@ -270,6 +279,39 @@ TEST_F(Qnconv32Files, OptimizingKeepsEveryEntry) {
         EXPECT_NE(many.find(kept.substr(at, end - at + 1)), std::string::npos) << kept.substr(at, end - at);
 }
 
+// A headword whose key passes 1024 bytes is stored under its key cut on a
+// character boundary, and the conversion goes on with the other entries.
+TEST_F(Qnconv32Files, AnOverlongHeadwordIsStoredUnderItsCutKey) {
+    std::u16string long_word(1000, u'x');
+    for (int i = 0; i < 125; ++i) long_word += u"\u8F9E\u66F8";
+    auto key_bytes = [](const std::u16string& w) { return Bocu1Encode(w.c_str(), nullptr, nullptr); };
+    ASSERT_GE(key_bytes(long_word), 1500);
+    std::string tsv;
+    for (int i = 0; i < 1000; ++i) {
+        if (i == 500) tsv += U16ToUtf8(long_word) + "\tthe long one\n";
+        tsv += "w" + std::to_string(1000 + i) + "\tentry " + std::to_string(i) + "\n";
+    }
+    Write("long.tsv", tsv);
+    Result r = Run({"-c", "long.tsv", "long.dic", "-k"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("New=1,001 Modified=0 Defected=0 Recorded=1,001\n"), std::string::npos) << r.out;
+
+    ASSERT_EQ(Run({"-c", "long.dic", "back.txt"}).code, 0);
+    std::map<std::string, std::string> back;
+    std::istringstream lines(Slurp(dir_ + "/back.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        const size_t bar = line.find(" /// ");
+        back[line.substr(0, bar)] = bar == std::string::npos ? "" : line.substr(bar + 5);
+    }
+    ASSERT_EQ(back.size(), 1001u);
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(back["w" + std::to_string(1000 + i)], "entry " + std::to_string(i));
+    // The longest prefix of whole characters whose key fits.
+    std::u16string cut = long_word;
+    while (key_bytes(cut) > 1024) cut.pop_back();
+    EXPECT_EQ(key_bytes(cut), 1023);  // the next character takes two bytes
+    EXPECT_EQ(back[U16ToUtf8(cut)], "the long one");
+}
+
 TEST_F(Qnconv32Files, LongConversionsReportProgressWithGroupedCounts) {
     std::string many;
     for (int i = 0; i < 120000; ++i) many += "w" + std::to_string(i) + " /// t\n";
@@ -279,5 +321,108 @@ TEST_F(Qnconv32Files, LongConversionsReportProgressWithGroupedCounts) {
     EXPECT_NE(r.out.find("120,000 (100%)\r"), std::string::npos) << r.out;
     EXPECT_TRUE(std::regex_search(r.out, std::regex(kTime + "$")));
 }
+
+TEST_F(Qnconv32Files, TheHeadersLanguageDecidesWhetherADictionaryOpens) {
+    // Made without processors: language 0 as earlier builds wrote it, and
+    // one that no processor serves.
+    for (auto [name, id] : {std::pair{"old.dic", 0u}, std::pair{"nolang.dic", 0x00400044u}}) {
+        Qarn q;
+        ASSERT_EQ(q.Create(Utf8ToU16(dir_ + "/" + name).c_str(), u"", 0, 0x09, static_cast<int32_t>(id)), 0);
+        q.Close();
+    }
+    EXPECT_EQ(Run({"-k", "old.dic"}).code, 0);
+    Result r = Run({"-k", "nolang.dic"});
+    EXPECT_EQ(r.code, 31);
+    EXPECT_EQ(r.out, "Cannot open : nolang.dic : 39\n");
+}
+
+// A dictionary made by the tool with one -lang word, then opened by the
+// engine with the application's processors: typed forms that differ from a
+// headword in case, in the characters the language's table folds, or by
+// inflection find it.
+struct Typed {
+    std::u16string typed, found;  // found: the headword, empty for none
+};
+struct LanguageCase {
+    const char* word;
+    uint32_t id;
+    std::vector<std::u16string> headwords;
+    std::vector<Typed> lookups;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.word; }
+
+class Qnconv32Languages : public Qnconv32Folder, public ::testing::WithParamInterface<LanguageCase> {};
+
+// The headword of the group's best longest-match hit at the start of `text`.
+std::u16string BestHeadword(MultiQarn& group, const std::u16string& text) {
+    MatchArray matches;
+    if (group.LangProcSearch(text.c_str(), nullptr, 0, 0x080405F0 | 0xF000, &matches) <= 0) return u"";
+    if (matches.Count() == 0) return u"";
+    std::u16string word(matches.Last()->word.view());
+    size_t tab = word.find(u'\t');
+    return tab == std::u16string::npos ? word : word.substr(tab + 1);
+}
+
+TEST_P(Qnconv32Languages, MadeAndCheckedByTheToolFoundByTheProcessor) {
+    const LanguageCase& c = GetParam();
+    std::string text;
+    for (const std::u16string& w : c.headwords) text += U16ToUtf8(w) + " /// " + U16ToUtf8(w) + " entry\n";
+    Write("words.txt", text);
+    Result made = Run({"-lang", c.word, "-c", "words.txt", "made.dic"});
+    ASSERT_EQ(made.code, 0) << made.out << made.err;
+    Result checked = Run({"-k", "made.dic"});
+    ASSERT_EQ(checked.code, 0) << checked.out;
+
+    RealEngine engine;
+    MultiQarn group;
+    ASSERT_EQ(group.Open(-1, Utf8ToU16(dir_ + "/made.dic").c_str(), nullptr, nullptr, nullptr, 0, nullptr), 0)
+        << group.GetError();
+    EXPECT_EQ(group.Dic(0)->header()->LangProcId(), c.id);
+    ASSERT_NE(group.GetLangProc(), nullptr);
+    for (const Typed& t : c.lookups)
+        EXPECT_EQ(U16ToUtf8(BestHeadword(group, t.typed)), U16ToUtf8(t.found)) << U16ToUtf8(t.typed);
+    group.CloseAll();
+    // And back out of the dictionary as the words that went in.
+    ASSERT_EQ(Run({"-c", "made.dic", "back.txt"}).code, 0);
+    std::string back = Slurp(dir_ + "/back.txt");
+    for (const std::u16string& w : c.headwords)
+        EXPECT_NE(back.find(U16ToUtf8(w) + " /// "), std::string::npos) << U16ToUtf8(w);
+}
+
+const std::vector<std::u16string> kEnglish = {u"Apple", u"run", u"go", u"caf\u00E9"};
+const std::vector<Typed> kEnglishLookups = {
+    {u"APPLE", u"Apple"}, {u"apple", u"Apple"}, {u"CAF\u00C9", u"caf\u00E9"},
+    {u"running", u"run"}, {u"went", u"go"},     {u"pear", u""},
+};
+const std::vector<std::u16string> kCzech = {u"Praha", u"kniha"};
+const std::vector<Typed> kCzechLookups = {{u"PRAHA", u"Praha"}, {u"knihy", u"kniha"}};
+const std::vector<std::u16string> kRussian = {u"\u0451\u043B\u043A\u0430", u"\u0434\u043E\u043C"};  // ёлка, дом
+const std::vector<Typed> kRussianLookups = {
+    {u"\u0415\u041B\u041A\u0410", u"\u0451\u043B\u043A\u0430"},  // ЕЛКА: Ё folds to Е
+    {u"\u0434\u043E\u043C\u0430", u"\u0434\u043E\u043C"},        // дома
+};
+// м'ята, Київ, книга
+const std::vector<std::u16string> kUkrainian = {u"\u043C'\u044F\u0442\u0430", u"\u041A\u0438\u0457\u0432",
+                                                u"\u043A\u043D\u0438\u0433\u0430"};
+const std::vector<Typed> kUkrainianLookups = {
+    {u"\u043C\u2019\u044F\u0442\u0430", u"\u043C'\u044F\u0442\u0430"},  // м’ята: the typographic apostrophe
+    {u"\u041A\u0418\u0407\u0412", u"\u041A\u0438\u0457\u0432"},        // КИЇВ
+    {u"\u043A\u043D\u0438\u0433\u0438", u"\u043A\u043D\u0438\u0433\u0430"},  // книги
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryLangWord, Qnconv32Languages,
+    ::testing::Values(LanguageCase{"standard", 0x00010000, kEnglish, kEnglishLookups},
+                      LanguageCase{"czech", 0x00100011, kCzech, kCzechLookups},
+                      LanguageCase{"czech-test", 0x80100010, kCzech, kCzechLookups},
+                      LanguageCase{"russian", 0x80200020, kRussian, kRussianLookups},
+                      LanguageCase{"russian-test", 0x00200021, kRussian, kRussianLookups},
+                      LanguageCase{"ukrainian", 0x00300030, kUkrainian, kUkrainianLookups}),
+    [](const auto& info) {
+        std::string name = info.param.word;
+        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+        return name;
+    });
 
 }  // namespace

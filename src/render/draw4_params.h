@@ -1,0 +1,25 @@
+// Draw4Params: the one record of drawing parameters of the entry renderer.
+// The first eight fields are inputs that callers set around single calls
+// and put back; the last four are results that every text output writes.
+//
+// Threads: GUI thread only; the record is global and unguarded.
+#pragma once
+
+#include <cstdint>
+
+struct Draw4Params {
+    int tabCol = 4;          // tab stop distance in space widths
+    int enphTop = 14;        // top of the emphasis band in 16ths of the line height
+    int selBar = 0;          // selection bar height; 0 inverts the whole line
+    int firstIndent = 0;     // x at which the first line starts
+    uint8_t wordBreak = 1;   // wrap at word boundaries; 0 at any character
+    uint8_t markup = 1;      // 0 lays the text out as plain text
+    uint8_t showEx = 1;      // 0 hides the content of <ex>
+    uint8_t boxOpenAlways = 0;
+    int lastRight = 0;
+    int lastTop = 0;
+    int maxWidth = 0;
+    int lastHeight = 0;
+};
+
+Draw4Params& GetDraw4Params();

@@ -1,0 +1,51 @@
+// DrawContext: the renderer's device context. It carries the target (a
+// backing QImage with a QPainter open on it, or none when only measuring),
+// the current text and background colours, the selected font and the
+// text-metrics back end through which every font on it is measured.
+//
+// Ownership: borrows the image, the painter, the font and the back end; all
+// must outlive the context while they are set.
+// Threads: GUI thread only.
+#pragma once
+
+#include <QColor>
+#include <cstdint>
+
+#include "render/text_metrics.h"
+
+class QImage;
+class QPainter;
+struct TNFONT;
+
+// A colour as 0x00BBGGRR.
+using COLORREF = uint32_t;
+
+inline constexpr COLORREF RGBColor(int r, int g, int b) {
+    return COLORREF(r & 0xFF) | (COLORREF(g & 0xFF) << 8) | (COLORREF(b & 0xFF) << 16);
+}
+inline QColor ToQColor(COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+inline COLORREF FromQColor(const QColor& c) { return RGBColor(c.red(), c.green(), c.blue()); }
+
+struct DrawContext {
+    QImage* image = nullptr;
+    QPainter* painter = nullptr;
+    COLORREF textColor = 0x000000;
+    COLORREF bgColor = 0xFFFFFF;
+    // The selected font; null stands for the stock system font.
+    TNFONT* font = nullptr;
+    const MetricsBackend* metrics = &QtMetrics();
+
+    // A context that only measures, through `backend`.
+    explicit DrawContext(const MetricsBackend& backend = QtMetrics()) : metrics(&backend) {}
+    // A context that draws into `target` through `painter` (open on it).
+    DrawContext(QImage& target, QPainter& open_painter, const MetricsBackend& backend = QtMetrics())
+        : image(&target), painter(&open_painter), metrics(&backend) {}
+    DrawContext(const DrawContext&) = delete;
+    DrawContext& operator=(const DrawContext&) = delete;
+
+    bool CanDraw() const { return image != nullptr && painter != nullptr; }
+};
+
+// Selects `font` (null: the stock system font) and answers the font that was
+// selected; with a painter, the painter takes the font's QFont.
+TNFONT* SelectFont(DrawContext* dc, TNFONT* font);
