@@ -65,6 +65,15 @@ TEST(Gen5Header, NewFileIsExactlyTheHeader) {
         EXPECT_EQ(Hex(a, f.at, f.n), f.hex) << "offset " << f.at;
     EXPECT_EQ(a.substr(100, 40), std::string(40, '\0'));
     EXPECT_NE(a.substr(216, 8), b.substr(216, 8)) << "each file draws its own identifier";
+    // Opened for writing and closed without a change, the file stays as
+    // it was, and no journal is left beside it.
+    const std::string path = dir.File("a.dic");
+    Qarn q;
+    ASSERT_EQ(q.Open(U16(path).c_str()), 0);
+    EXPECT_EQ(q.open_mode(), Qarn::kReadWrite);
+    q.Close();
+    EXPECT_EQ(ReadFile(path), a);
+    EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
 }
 
 TEST(Gen5Header, OpenChecksInTheirOrder) {
