@@ -19,8 +19,8 @@ namespace {
 // A small image: shared prefixes over two blocks, a huge record, free
 // units, extended-header items.
 std::string Sample() {
-    gen5::Spec spec;
-    spec.ext_items = {{"name", "value"}};
+    gen5::Layout layout;
+    layout.ext_items = {{"name", "value"}};
     gen5::Block a, b, huge;
     for (const char* w : {"alpha", "alphabet", "alphorn", "also"}) a.records.push_back({w, 1, std::string("A-") + w});
     a.free_after = 2;
@@ -28,8 +28,8 @@ std::string Sample() {
     huge.huge = true;
     for (const char* w : {"gamma", "gammon", "garden"}) b.records.push_back({w, 3, std::string("G-") + w});
     b.free_after = 1;
-    spec.blocks = {a, huge, b};
-    return gen5::Write(spec);
+    layout.blocks = {a, huge, b};
+    return gen5::Write(layout);
 }
 
 // Opens, walks both ways, looks up and changes (with `huge`, also a huge

@@ -41,7 +41,7 @@ struct Block {
     uint32_t free_after = 0;  // free units placed right behind the block
 };
 
-struct Spec {
+struct Layout {
     uint32_t unit = 256;
     uint8_t type = 9;
     bool wide_index = false;
@@ -56,11 +56,11 @@ inline size_t Common(const std::string& a, const std::string& b) {
     return n;
 }
 
-// The file image of `spec`.
-inline std::string Write(const Spec& spec) {
-    const uint32_t u = spec.unit;
+// The file image of `layout`.
+inline std::string Write(const Layout& layout) {
+    const uint32_t u = layout.unit;
     std::string ext;
-    for (const auto& [name, value] : spec.ext_items) {
+    for (const auto& [name, value] : layout.ext_items) {
         std::string item = name + '\0' + value;
         std::string len(2, '\0');
         Put16(len, 0, static_cast<uint32_t>(item.size()));
@@ -74,7 +74,7 @@ inline std::string Write(const Spec& spec) {
     std::string data;
     std::vector<std::pair<uint32_t, std::string>> entries;  // block number, first key
     std::vector<uint32_t> free_units;
-    for (const Block& b : spec.blocks) {
+    for (const Block& b : layout.blocks) {
         std::string img(2, '\0');
         if (b.huge) {
             const Record& r = b.records.at(0);
@@ -111,11 +111,11 @@ inline std::string Write(const Spec& spec) {
     }
     std::string index;
     for (const auto& [block, key] : entries) {
-        std::string number(spec.wide_index ? 4 : 2, '\0');
-        spec.wide_index ? Put32(number, 0, block) : Put16(number, 0, block);
+        std::string number(layout.wide_index ? 4 : 2, '\0');
+        layout.wide_index ? Put32(number, 0, block) : Put16(number, 0, block);
         index += number + key + '\0';
     }
-    const uint32_t index_units = static_cast<uint32_t>((index.size() + 4 + u - 1) / u) + spec.spare_index_units;
+    const uint32_t index_units = static_cast<uint32_t>((index.size() + 4 + u - 1) / u) + layout.spare_index_units;
     index.resize(size_t{index_units} * u, '\0');
 
     std::string h(256, '\0');
@@ -129,16 +129,16 @@ inline std::string Write(const Spec& spec) {
     Put16(h, 148, index_units);
     Put16(h, 150, 256);
     uint32_t records = 0;
-    for (const Block& b : spec.blocks) records += static_cast<uint32_t>(b.records.size());
+    for (const Block& b : layout.blocks) records += static_cast<uint32_t>(b.records.size());
     const uint32_t first_free = free_units.empty() ? 0xFFFFFFFFu : free_units[0];
     Put16(h, 154, first_free & 0xFFFF);
     Put16(h, 156, static_cast<uint32_t>(entries.size()));
     Put16(h, 158, static_cast<uint32_t>(data.size() / u));
     Put32(h, 160, records);
-    h[165] = static_cast<char>(spec.type);
+    h[165] = static_cast<char>(layout.type);
     h[166] = 1;
     h[167] = 0x20;
-    h[182] = spec.wide_index ? 1 : 0;
+    h[182] = layout.wide_index ? 1 : 0;
     Put32(h, 184, static_cast<uint32_t>(ext.size()));
     Put32(h, 188, first_free);
     Put32(h, 192, static_cast<uint32_t>(entries.size()));

@@ -122,7 +122,7 @@ TEST(Gen5Blocks, RecordLimitOfABlock) {
 
 TEST(Gen5Blocks, FullBlockSplitsOrGrowsByTheDictionarySize) {
     // One block of 120 units holding 300 records, nearly full.
-    gen5::Spec spec;
+    gen5::Layout layout;
     gen5::Block block;
     for (int i = 0; i < 300; ++i) {
         char key[8];
@@ -139,8 +139,8 @@ TEST(Gen5Blocks, FullBlockSplitsOrGrowsByTheDictionarySize) {
         previous = r.key;
     }
     block.records[0].body.append(30708 - bytes, 'b');
-    spec.blocks = {block};
-    std::string image = gen5::Write(spec);
+    layout.blocks = {block};
+    std::string image = gen5::Write(layout);
     const size_t data = 256 + size_t{gen5::Get16(image, 148)} * 256;
     ASSERT_EQ(gen5::Get16(image, data) & 0x7FFF, 120);
     ASSERT_FALSE(image.empty());
@@ -207,9 +207,9 @@ TEST(Gen5ExtHeader, GrowsInStepsOf256AndMovesTheAreas) {
 class WriterImage : public ::testing::TestWithParam<bool> {};
 
 TEST_P(WriterImage, ReadsBackExactly) {
-    gen5::Spec spec;
-    spec.wide_index = GetParam();
-    spec.ext_items = {{"title", "abc"}, {"count", "42"}};
+    gen5::Layout layout;
+    layout.wide_index = GetParam();
+    layout.ext_items = {{"title", "abc"}, {"count", "42"}};
     std::map<std::string, std::string> expected;  // key -> translation bytes
     auto add = [&](gen5::Block& b, const std::string& word, const std::string& text, uint8_t attribute = 0) {
         std::string key = Key(U16(word));
@@ -225,10 +225,10 @@ TEST_P(WriterImage, ReadsBackExactly) {
     huge.huge = true;
     huge.free_after = 1;
     for (const char* w : {"dog", "dogma", "dogmatic"}) add(third, w, w);
-    spec.blocks = {first, second, huge, third};
+    layout.blocks = {first, second, huge, third};
     TempDir dir;
     std::string path = dir.File("writer.dic");
-    WriteFile(path, gen5::Write(spec));
+    WriteFile(path, gen5::Write(layout));
     ASSERT_TRUE(gen5::Read(ReadFile(path)).faults.empty());
 
     Qarn q;
