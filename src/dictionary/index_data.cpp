@@ -688,18 +688,8 @@ int IndexData::ReplaceRecord(const uint8_t* key, size_t key_length, Japa* entry)
         }
     } else if (long_form && long_block) {
         if (EnsureIndexRoom(1040, 2) < 0) return -1;
-        if (data_->ReadBlock(pos->block) < 0) return -1;
-        uint32_t have = data_->buffer()->BlockCount();
-        uint32_t need = LongRecordBlocks(key_length, length, data_->block_size());
-        int32_t block = pos->block;
-        if (need > have) {
-            block = data_->GrowBlock(block, have, static_cast<uint16_t>(kLongFormFlag | need), false);
-            if (block < 0) return -1;
-        } else if (need < have) {
-            data_->FreeBlocks(block + static_cast<int32_t>(need), have - need);
-        }
-        if (data_->PutLongRecord(key, key_length, body, length, block) < 0) return -1;
-        data_->set_record_count(data_->record_count() - 1);
+        int32_t block = data_->ReplaceLongRecord(key, key_length, body, length, pos->block);
+        if (block < 0) return -1;
         if (block != pos->block) {
             index_->SetBlock(pos->index, static_cast<uint32_t>(block));
             pos->block = block;

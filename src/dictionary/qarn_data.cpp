@@ -961,6 +961,22 @@ int HQarnData::PutLongRecord(const uint8_t* key, size_t key_length, const uint8_
     return buffer_.MarkDirty(block);
 }
 
+int32_t HQarnData::ReplaceLongRecord(const uint8_t* key, size_t key_length, const uint8_t* body,
+                                     uint32_t body_length, int32_t block) {
+    if (ReadBlock(block) < 0) return -1;
+    const uint32_t have = buffer_.BlockCount();
+    const uint32_t need = LongRecordBlocks(key_length, body_length, block_size_);
+    if (need > have) {
+        block = GrowBlock(block, have, static_cast<uint16_t>(kLongFormFlag | need), false);
+        if (block < 0) return -1;
+    } else if (need < have) {
+        FreeBlocks(block + static_cast<int32_t>(need), have - need);
+    }
+    if (PutLongRecord(key, key_length, body, body_length, block) < 0) return -1;
+    --record_count_;
+    return block;
+}
+
 int32_t HQarnData::NewDataBlock(uint16_t count_word) {
     ClearHint();
     uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;

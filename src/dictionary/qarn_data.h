@@ -238,6 +238,11 @@ public:
                    const SplitRequest* request, QarnIndex* index, int entry);
     int PutLongRecord(const uint8_t* key, size_t key_length, const uint8_t* body, uint32_t body_length,
                       int32_t block);
+    // Rewrites the long-form block `block` with a new record of the same
+    // key, growing (possibly moving) or shrinking it first; the record count
+    // stays. The block's number afterwards, or -1.
+    int32_t ReplaceLongRecord(const uint8_t* key, size_t key_length, const uint8_t* body, uint32_t body_length,
+                              int32_t block);
     // A new zero-filled data block of the count word's blocks, written at
     // once; its number or -1.
     int32_t NewDataBlock(uint16_t count_word);
