@@ -10,6 +10,8 @@
 #include <QUrl>
 
 #include "app/ui/edit_keys.h"
+#include "platform/desktop.h"
+#include "platform/desktop_fake.h"
 #include "ui_support/ui_env.h"
 
 #include <filesystem>
@@ -107,6 +109,19 @@ TEST(WindowUtils, AlphaMenusDropsAndImages) {
     ReleaseUIFont();
     EXPECT_EQ(UIFontUsers(), 0);
     EXPECT_GT(GetUILineHeight(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowUtils, TheForegroundWindowComesFromTheDesktopLayer) {
+    FakeDesktop desktop;
+    SetDesktop(&desktop);
+    DesktopWindow other = desktop.AddWindow(u"another program", 4242, DesktopRect{0, 0, 100, 100});
+    desktop.SetForeground(other);
+    EXPECT_EQ(GetTopLevelForegroundWindow(), other);
+    SetDesktop(nullptr);
 }
 
 }  // namespace

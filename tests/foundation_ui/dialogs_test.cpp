@@ -9,9 +9,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "foundation/message_box.h"
+#include "foundation/ui/control_helpers.h"
+#include "platform/ui/app_message.h"
 #include "foundation/ui/choice_dialog.h"
 #include "foundation/ui/comm_file_dialog.h"
 #include "foundation/ui/dialog_exec.h"
@@ -179,6 +183,55 @@ TEST(QtClipboard, TheFoundationsClipboardReachesTheDesktopOne) {
     std::u16string text;
     EXPECT_TRUE(Clipboard().GetText(nullptr, &text));
     EXPECT_EQ(text, u"from the desktop");
+    SetClipboardAccess(previous);
+}
+
+}  // namespace
+
+namespace {
+
+class MessageSink : public QObject {
+public:
+    uint32_t code = 0;
+    uintptr_t wparam = 1;
+    intptr_t lparam = 0;
+    bool event(QEvent* e) override {
+        if (e->type() != AppMessage::EventType()) return QObject::event(e);
+        auto* m = static_cast<AppMessage*>(e);
+        code = m->code;
+        wparam = m->wParam;
+        lparam = m->lParam;
+        return true;
+    }
+};
+
+TEST(PostTarget, PostsTheStoredMessageWithTheParameter) {
+    MessageSink sink;
+    EXPECT_FALSE(PostToTarget(1));  // no target yet
+    SetPostTarget(&sink, 0x8123);
+    std::thread worker([] { EXPECT_TRUE(PostToTarget(42)); });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sink.code != 0; }, 5000));
+    EXPECT_EQ(sink.code, 0x8123u);
+    EXPECT_EQ(sink.wparam, 0u);
+    EXPECT_EQ(sink.lparam, 42);
+    SetPostTarget(nullptr, 0);
+}
+
+TEST(QtClipboard, AWorkersCallRunsOnTheGuiThread) {
+    ClipboardAccess* previous = SetClipboardAccess(&QtClipboardAccess::Instance());
+    std::atomic<int> done{0};
+    std::u16string read;
+    std::thread worker([&] {
+        bool set = Clipboard().SetText(nullptr, u"from a worker");
+        bool got = Clipboard().GetText(nullptr, &read);
+        done = set && got ? 1 : 2;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load() != 0; }, 10000));
+    worker.join();
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_EQ(read, u"from a worker");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "from a worker");
     SetClipboardAccess(previous);
 }
 

@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include "foundation/folders.h"
+#include "platform/desktop.h"
+#include "platform/ui/app_message.h"
 #include "foundation/message_texts.h"
 #include "foundation/text_ofile.h"
 #include "foundation/ui/msg_box.h"
@@ -35,6 +37,9 @@ QWidget* ForceForegroundWindow(QWidget* window, bool restore_hidden) {
     }
     window->raise();
     window->activateWindow();
+    // The desktop's own activation request, which focus-stealing rules let
+    // through; Qt's request alone may only mark the window urgent.
+    CurrentDesktop().ActivateWindow(window->winId());
     return QApplication::activeWindow();
 }
 
@@ -48,8 +53,12 @@ QWidget* ForceForegroundWindowGuarded(QWidget* window, bool restore_hidden) {
 bool IsForegroundInProgress() { return g_foreground; }
 
 void RaiseWindowOnce(QWidget* window) {
-    if (window && QApplication::activeWindow() != window) window->raise();
+    if (window && CurrentDesktop().ForegroundWindow() != window->winId()) window->raise();
 }
+
+bool PostBringUpRequest(QObject* window) { return window && PostAppMessage(window, 0x0400 + 33, 3, 0); }
+
+uint64_t GetTopLevelForegroundWindow() { return CurrentDesktop().ForegroundWindow(); }
 
 void ProcessMessages() { QApplication::processEvents(); }
 

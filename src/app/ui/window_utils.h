@@ -22,13 +22,19 @@ class QWidget;
 class TOFile;  // foundation/text_ofile.h
 
 // Shows a minimised (or, with the flag, hidden) window again - maximised
-// when it was - raises and activates it; answers the active window.
+// when it was - raises it and asks the desktop to activate it; answers the
+// program's active window.
 QWidget* ForceForegroundWindow(QWidget* window, bool restore_hidden);
 // The same with the foreground-in-progress flag set for its duration.
 QWidget* ForceForegroundWindowGuarded(QWidget* window, bool restore_hidden);
 bool IsForegroundInProgress();
-// Raises the window above the others without keeping it on top.
+// Raises the window above the others without keeping it on top, unless it
+// is the foreground window already.
 void RaiseWindowOnce(QWidget* window);
+// Posts the bring-up request (WM_USER+33, wParam 3) to the window.
+bool PostBringUpRequest(QObject* window);
+// The desktop's active top-level window (any program's), 0 when none.
+uint64_t GetTopLevelForegroundWindow();
 
 void ProcessMessages();
 void WaitAndProcessMessages();

@@ -4,8 +4,11 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 #include <QSpinBox>
 #include <QWidget>
+
+#include "platform/ui/app_message.h"
 
 namespace {
 
@@ -84,6 +87,21 @@ void SkipActiveControlOfClass(QWidget* form, const char* class_name) {
     while (next && next != focused && !(next->focusPolicy() & Qt::TabFocus && next->isEnabled() && next->isVisible()))
         next = next->nextInFocusChain();
     if (next && next != focused) next->setFocus(Qt::TabFocusReason);
+}
+
+namespace {
+QPointer<QObject> g_post_target;
+uint32_t g_post_message = 0;
+}  // namespace
+
+void SetPostTarget(QObject* window, uint32_t message) {
+    g_post_target = window;
+    g_post_message = message;
+}
+
+bool PostToTarget(intptr_t parameter) {
+    QObject* target = g_post_target.data();
+    return target && PostAppMessage(target, g_post_message, 0, parameter);
 }
 
 void RunControlCommand(int command, QWidget* window) {

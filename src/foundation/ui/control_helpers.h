@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class QObject;
 class QSpinBox;
 class QWidget;
 
@@ -35,6 +36,10 @@ void CloseModelessFormAndFocus(QWidget* form, QWidget* owner);
 // class name) and has a parent, focus moves to the next control in tab
 // order.
 void SkipActiveControlOfClass(QWidget* form, const char* class_name);
+// The window and message that PostToTarget posts (0 and the parameter) as
+// an in-process message; from any thread.
+void SetPostTarget(QObject* window, uint32_t message);
+bool PostToTarget(intptr_t parameter);
 // Command 0 focuses the window; others do nothing.
 void RunControlCommand(int command, QWidget* window);
 // Lets the event loop handle what is pending once.

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "app/help.h"
+#include "platform/ui/app_message.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/screens.h"
@@ -117,10 +118,9 @@ int MsgBoxWithHelp(QWidget* owner, const char16_t* text, const char16_t* caption
 void InstallMessageBoxes() {
     SetMessageBoxHook([](void* owner, const char16_t* text, const char16_t* caption, unsigned flags) {
         QWidget* w = static_cast<QWidget*>(owner);
-        if (!qApp || QThread::currentThread() == qApp->thread()) return MsgBox(w, text, caption, flags);
-        int answer = kIdCancel;
-        QMetaObject::invokeMethod(qApp, [&] { answer = MsgBox(w, text, caption, flags); },
-                                  Qt::BlockingQueuedConnection);
-        return answer;
+        if (!qApp || IsMainThread()) return MsgBox(w, text, caption, flags);
+        // A call that can no longer reach the loop answers as a closed box.
+        intptr_t answer = RunInMainThread([&]() -> intptr_t { return MsgBox(w, text, caption, flags); });
+        return answer ? static_cast<int>(answer) : (flags & kMbButtonMask) == kMbYesNo ? kIdNo : kIdCancel;
     });
 }

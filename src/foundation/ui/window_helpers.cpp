@@ -10,8 +10,10 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
+#include "platform/ui/app_message.h"
 #include "settings/qn_profile.h"
 
 namespace {
@@ -19,9 +21,13 @@ namespace {
 int g_wait_depth = 0;
 bool g_wait_saved = false;
 
-QClipboard* GuiClipboard() {
-    if (!qApp || QThread::currentThread() != qApp->thread()) return nullptr;
-    return QGuiApplication::clipboard();
+QClipboard* GuiClipboard() { return qApp ? QGuiApplication::clipboard() : nullptr; }
+
+// Runs a clipboard call on the GUI thread (QClipboard lives there).
+bool OnGuiThread(const std::function<bool()>& call) {
+    if (!qApp) return false;
+    if (IsMainThread()) return call();
+    return RunInMainThread([&]() -> intptr_t { return call() ? 1 : 0; }) != 0;
 }
 
 std::u16string_view Cut(const char16_t* text, int count) {
@@ -108,26 +114,26 @@ QtClipboardAccess& QtClipboardAccess::Instance() {
 }
 
 bool QtClipboardAccess::GetText(void*, std::u16string* text) {
-    QClipboard* c = GuiClipboard();
-    if (!c) return false;
-    QString s = c->text();
-    if (s.isEmpty()) return false;
-    text->assign(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
-    return true;
+    return OnGuiThread([text] {
+        QString s = GuiClipboard()->text();
+        if (s.isEmpty()) return false;
+        text->assign(reinterpret_cast<const char16_t*>(s.utf16()), s.size());
+        return true;
+    });
 }
 
 bool QtClipboardAccess::Empty(void*) {
-    QClipboard* c = GuiClipboard();
-    if (!c) return false;
-    c->clear();
-    return true;
+    return OnGuiThread([] {
+        GuiClipboard()->clear();
+        return true;
+    });
 }
 
 bool QtClipboardAccess::SetText(void*, std::u16string_view text) {
-    QClipboard* c = GuiClipboard();
-    if (!c) return false;
-    c->setText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
-    return true;
+    return OnGuiThread([text] {
+        GuiClipboard()->setText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        return true;
+    });
 }
 
 bool CopyTextToClipboard(QWidget* owner, const char16_t* text, int count) {

@@ -3,7 +3,8 @@
 // colour-swatch button face, and the ClipboardAccess over the desktop
 // clipboard.
 //
-// Threads: the GUI thread.
+// Threads: the GUI thread; the clipboard access from any thread (a worker's
+// call runs on the GUI thread and waits for it).
 #pragma once
 
 #include <QColor>
