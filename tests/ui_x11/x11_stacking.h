@@ -7,3 +7,5 @@
 // frame when a window manager reparented it); higher is nearer the top, -1
 // when unknown.
 int X11StackingIndex(unsigned long window);
+// True when a window manager has put the window into a frame of its own.
+bool X11IsFramed(unsigned long window);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/ui/window_utils.h"
 #include "ui_support/ui_env.h"
 #include "ui_x11/x11_stacking.h"
 
@@ -48,6 +49,8 @@ protected:
         other_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&other_));
         RegisterPopupWindow(&popup_);
+        // A window manager stacks and activates them, as on a desktop.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return X11IsFramed(popup_.winId()) && X11IsFramed(other_.winId()); }, 5000));
     }
     void TearDown() override {
         while (PopLastPopupWindow()) {
@@ -56,9 +59,8 @@ protected:
     // What a user does with a window: it comes to the top, moves and
     // becomes active.
     static void RaiseMoveActivate(QWidget* w) {
-        w->raise();
         w->move(w->x() + 15, w->y() + 10);
-        w->activateWindow();
+        ForceForegroundWindow(w, false);
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
     bool PopupOnTop() { return stacking_.Above(&popup_, &other_); }

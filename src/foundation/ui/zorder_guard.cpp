@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "platform/desktop.h"
+
 namespace {
 
 std::vector<QPointer<QWidget>>& Guarded() {
@@ -32,24 +34,39 @@ public:
         if (!w || !w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) return false;
         if (!ZOrderGuardApplies(IsRegisteredPopupWindow(w), true, g_searches, g_activations)) return false;
         // After the window's own request reaches the desktop.
+        risen_.push_back(w);
         if (!pending_) {
             pending_ = true;
             QTimer::singleShot(0, this, [this] {
                 pending_ = false;
-                RaisePopups();
+                PutBack();
             });
         }
         return false;
     }
 
-    static void RaisePopups() {
+    // The pop-ups come up again, and the desktop (a window manager may
+    // refuse a program's own raise) is asked to put each window that rose
+    // just below the first pop-up.
+    void PutBack() {
+        std::vector<QPointer<QWidget>> risen;
+        risen.swap(risen_);
         if (!ZOrderGuardApplies(false, true, g_searches, g_activations)) return;
-        for (const QPointer<QWidget>& p : Guarded())
-            if (p && p->isVisible()) p->raise();
+        QWidget* first = nullptr;
+        for (const QPointer<QWidget>& p : Guarded()) {
+            if (!p || !p->isVisible()) continue;
+            if (!first) first = p.data();
+            p->raise();
+        }
+        if (!first) return;
+        for (const QPointer<QWidget>& w : risen)
+            if (w && w->isVisible() && !IsRegisteredPopupWindow(w))
+                CurrentDesktop().PlaceWindowBelow(w->winId(), first->winId());
     }
 
 private:
     bool pending_ = false;
+    std::vector<QPointer<QWidget>> risen_;
 };
 
 ZOrderGuard* g_guard = nullptr;
