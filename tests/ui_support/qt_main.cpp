@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <string>
+
 #include <QApplication>
 
 #include "ui_support/ui_env.h"
@@ -15,7 +17,9 @@
 int main(int argc, char** argv) {
 #ifdef QARN_X11_TESTS
     // A display of its own with a window manager, when X is there at all.
-    bool x11 = ::getenv("DISPLAY") && StartPrivateDisplayWithWindowManager();
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) listing = listing || std::string(argv[i]) == "--gtest_list_tests";
+    bool x11 = !listing && ::getenv("DISPLAY") && StartPrivateDisplayWithWindowManager();
     ::setenv("QT_QPA_PLATFORM", x11 ? "xcb" : "offscreen", 1);
 #else
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
