@@ -36,7 +36,7 @@ TEST(CommandLineJoin, SplitsBackIntoTheSameArguments) {
     const std::vector<std::u16string> args = {u"/opt/my tool/run", u"", u"plain", u"tab\there", u"say \"hi\"",
                                               u"end\\", u"a\\\"b", u"\\\\server\\x y\\", u"-d", u"line\nend"};
     std::u16string line = JoinCommandLine(args);
-    EXPECT_EQ(SplitCommandLine(line), args) << U16ToUtf8(line);
+    EXPECT_EQ(SplitCommandLine(line), args);
     EXPECT_EQ(QuoteCommandLineArgument(u"plain"), u"plain");  // nothing to protect: as it stands
 }
 
