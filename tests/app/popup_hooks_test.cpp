@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "foundation/folders.h"
@@ -62,11 +61,13 @@ TEST(PopupHookPlugins, LoadInFolderOrderThenListedAndCallOnlyThoseThatAccepted) 
     EXPECT_EQ(NotifyPopupHookPlugins(u"水"), 4);
     std::vector<std::string> lines = ReadLines(log);
     ASSERT_EQ(lines.size(), 5u);
-    std::smatch a, b;
-    std::regex hook("accept hook (0x[0-9a-f]+) 1 水");
-    ASSERT_TRUE(std::regex_match(lines[3], a, hook)) << lines[3];
-    ASSERT_TRUE(std::regex_match(lines[4], b, hook)) << lines[4];
-    EXPECT_NE(a[1], b[1]);  // the library listed twice has two records
+    // "accept hook <record> 1 水", from two records of the library listed twice.
+    std::string a = lines[3], b = lines[4];
+    for (const std::string& line : {a, b}) {
+        EXPECT_EQ(line.rfind("accept hook 0x", 0), 0u) << line;
+        EXPECT_EQ(line.substr(line.size() - std::string(" 1 水").size()), " 1 水") << line;
+    }
+    EXPECT_NE(a, b);
 
     FreePopupHookPlugins();
     EXPECT_EQ(NotifyPopupHookPlugins(u"after"), 0);

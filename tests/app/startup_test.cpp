@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <memory>
-#include <regex>
 #include <thread>
 
 #include "app/default_group.h"
@@ -17,6 +16,7 @@
 #include "langproc/langproc.h"
 #include "langproc/langproc_man.h"
 #include "platform/registry.h"
+#include "qarn_version.h"
 #include "settings/initial_params.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key_ini.h"
@@ -74,7 +74,7 @@ TEST_P(StartupPhases, WriteTheSystemAndTheFolderHistoryAndApplyStoredOptions) {
     EXPECT_EQ(first.Get("INIPATH"), settings_.ini);
     EXPECT_EQ(settings_.Read(u"Common", u"OSVersion"), OsVersionText().ToUtf8());
     std::string uuid = settings_.Read(u"Common", u"UUID");
-    EXPECT_TRUE(std::regex_match(uuid, std::regex("[0-9a-f]{32}"))) << uuid;
+    EXPECT_TRUE(uuid.size() == 32 && uuid.find_first_not_of("0123456789abcdef") == std::string::npos) << uuid;
     EXPECT_EQ(first.Get("SEARCH"), "once");
     EXPECT_TRUE(HasFlag(first, TInitialParams::kHideMenu));
     EXPECT_TRUE(HasFlag(first, TInitialParams::kVersionChanged));  // nothing was stored before
@@ -272,8 +272,15 @@ TEST(Shutdown, FreesThePluginsWaitsForTheLanguageProcessorsAndFinishesTheLogs) {
     EXPECT_EQ(run.Get("LOGS_OPEN"), "0");
     std::vector<uint8_t> log = ReadFileBytes(home.Log("qarn_nlog.txt"));
     std::string text(log.begin(), log.end());
-    EXPECT_TRUE(std::regex_search(text, std::regex(R"(\*\*\* Start Qarn \*\*\* \d{4}/\d\d/\d\d \d\d:\d\d:\d\d 6\.)")))
-        << text;
+    size_t start = text.find("*** Start Qarn *** ");
+    ASSERT_NE(start, std::string::npos) << text;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    char version[32] = "";
+    EXPECT_EQ(std::sscanf(text.c_str() + start + 19, "%4d/%2d/%2d %2d:%2d:%2d %31s", &year, &month, &day, &hour,
+                          &minute, &second, version),
+              7);
+    EXPECT_GE(year, 2024);
+    EXPECT_EQ(std::string(version), QARN_VERSION_TEXT);
     EXPECT_NE(text.find("InitQarn4"), std::string::npos);
 }
 
