@@ -14,12 +14,13 @@ namespace {
 
 ImageResourceLoader g_resource_loader = nullptr;
 
-// The whole file, or nothing when it cannot be read or passes the limit.
-QByteArray ReadWholeFile(const char16_t* path) {
+}  // namespace
+
+QByteArray ReadFileBytes(const char16_t* path, int64_t limit) {
     BIFile file;
     if (!path || file.Open(path) < 0) return {};
     int64_t size = file.SeekEnd();
-    if (size <= 0 || size > kImageFileLimit || file.Rewind() < 0) return {};
+    if (size <= 0 || size > limit || file.Rewind() < 0) return {};
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     int64_t got = 0;
     while (got < size) {
@@ -29,8 +30,6 @@ QByteArray ReadWholeFile(const char16_t* path) {
     }
     return bytes;
 }
-
-}  // namespace
 
 TGdiplus& TGdiplus::Instance() {
     static TGdiplus holder;
@@ -45,7 +44,7 @@ ImageResourceLoader SetImageResourceLoader(ImageResourceLoader loader) {
 
 TNImage::TNImage(const char16_t* path) {
     TGdiplus::Instance().Start();
-    bytes_ = ReadWholeFile(path);
+    bytes_ = ReadFileBytes(path, kImageFileLimit);
     stream_ = std::make_unique<MemoryStream>(bytes_.constData(), size_t(bytes_.size()));
     Load();
 }

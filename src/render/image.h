@@ -55,6 +55,10 @@ inline constexpr int64_t kNoTransparentColor = -1;
 inline constexpr int kImageAllocationLimitMb = 128;
 inline constexpr int64_t kImageFileLimit = int64_t(kImageAllocationLimitMb) << 20;
 
+// The whole file through the file seam; empty when it is missing, cannot
+// be read or holds more than `limit` bytes.
+QByteArray ReadFileBytes(const char16_t* path, int64_t limit);
+
 class TNImageBase {
 public:
     virtual ~TNImageBase() = default;
@@ -86,6 +90,8 @@ public:
     int height() const { return height_; }
     // The picture is missing (a missing resource) rather than unreadable.
     bool IsNull() const { return missing_; }
+    // The decoded picture (null when not usable).
+    const QImage& Picture() const { return image_; }
     const MemoryStream* Stream() const { return stream_.get(); }
 
 private:
