@@ -9,3 +9,9 @@ install_missing() {
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$@" >/dev/null
 }
+
+# wordlist_package: prints "wamerican-huge" when the dictionary benchmarks'
+# word list is missing and no other one is named by QARN_WORDLIST.
+wordlist_package() {
+    [ -n "${QARN_WORDLIST:-}" ] || [ -f /usr/share/dict/american-english-huge ] || echo wamerican-huge
+}

@@ -22,41 +22,11 @@
 
 #include "../tests/dictionary/dic_session.h"
 #include "../tests/dictionary/dic_test_util.h"
+#include "native_workloads.h"
+#include "word_corpus.h"
 #include "dictionary/kstr.h"
 
 namespace {
-
-struct Corpus {
-    std::vector<std::string> keys;  // key bytes, list order
-    std::vector<std::u16string> texts;
-    std::vector<std::string> probes;    // exact lookups: half present, half absent
-    std::vector<std::string> prefixes;  // positioning keys
-
-    Corpus() {
-        const char* env = std::getenv("QARN_WORDLIST");
-        std::ifstream in(env ? env : "/usr/share/dict/american-english-huge");
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty()) continue;
-            __tnstrW word(line.c_str(), true);
-            kstr k(word.c_str(), DefaultCodeContext());
-            const uint8_t* bytes = k.GetKey();
-            if (!bytes || !*bytes || k.KeyLength() > kMaxKeyBytes) continue;
-            keys.emplace_back(reinterpret_cast<const char*>(bytes));
-            texts.push_back(u"An entry for " + std::u16string(word.c_str()) + u", with a short translation.");
-        }
-        std::mt19937 rng(2026);
-        for (int i = 0; i < 100000; ++i) {
-            std::string k = keys[rng() % keys.size()];
-            if (i % 2) k += "\x7f\x7f";  // not a key of the list
-            probes.push_back(k);
-        }
-        for (int i = 0; i < 10000; ++i) {
-            const std::string& k = keys[rng() % keys.size()];
-            prefixes.push_back(k.substr(0, std::min<size_t>(k.size(), 3)));
-        }
-    }
-};
 
 Corpus& TheCorpus() {
     static Corpus corpus;
@@ -70,70 +40,27 @@ TempFolder& Folder() {
 
 // ------------------------------------------------------------------ native
 
-void BuildNative(const std::u16string& path) {
-    Corpus& c = TheCorpus();
-    std::remove(std::string(path.begin(), path.end()).c_str());
-    DicSession s;
-    if (s.Create(path) < 0) std::abort();
-    for (size_t i = 0; i < c.keys.size(); ++i)
-        if (s.Put(c.keys[i], c.texts[i]) < 0) std::abort();
-    if (s.Close() < 0) std::abort();
-}
-
-DicSession& NativeDictionary() {
-    static DicSession* s = [] {
-        std::u16string path = Folder().File16("words.dic");
-        BuildNative(path);
-        auto* session = new DicSession;
-        if (session->Open(path, true) < 0) std::abort();
-        return session;
-    }();
-    return *s;
-}
+DicSession& OpenNative() { return NativeDictionary(TheCorpus(), Folder().File16("words.dic")); }
 
 void BM_Native_BulkInsert(benchmark::State& state) {
-    Corpus& c = TheCorpus();
-    for (auto _ : state) BuildNative(Folder().File16("bulk.dic"));
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.keys.size()));
+    for (auto _ : state) BuildNative(TheCorpus(), Folder().File16("bulk.dic"));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * TheCorpus().keys.size()));
 }
 
 void BM_Native_ExactLookup(benchmark::State& state) {
     Corpus& c = TheCorpus();
-    IndexData& dic = NativeDictionary().dic;
-    AllSearchParam cursor;
-    Japa entry;
+    IndexData& dic = OpenNative().dic;
     int64_t hits = 0;
-    for (auto _ : state) {
-        for (const std::string& k : c.probes) {
-            const auto* key = reinterpret_cast<const uint8_t*>(k.c_str());
-            if (dic.Search(key, false, &cursor) == 1 && k == reinterpret_cast<const char*>(cursor.found.key)) {
-                dic.ReadRecord(&entry, &cursor);
-                ++hits;
-            }
-        }
-    }
+    for (auto _ : state) hits += NativeLookups(dic, c);
     state.counters["hits"] = static_cast<double>(hits / state.iterations());
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.probes.size()));
 }
 
 void BM_Native_PrefixRead(benchmark::State& state) {
     Corpus& c = TheCorpus();
-    IndexData& dic = NativeDictionary().dic;
-    AllSearchParam cursor;
-    Japa entry;
-    __tnstrbufA key;
+    IndexData& dic = OpenNative().dic;
     int64_t read = 0;
-    for (auto _ : state) {
-        for (const std::string& p : c.prefixes) {
-            dic.Jump(reinterpret_cast<const uint8_t*>(p.c_str()), false, true, &cursor);
-            for (int n = 0; n < 50;) {
-                int r = dic.NextRecord(&key, &entry, &cursor);
-                if (r < 0) break;
-                if (r == 1) ++n;
-            }
-            read += 50;
-        }
-    }
+    for (auto _ : state) read += NativePrefixReads(dic, c);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.prefixes.size()));
     benchmark::DoNotOptimize(read);
 }

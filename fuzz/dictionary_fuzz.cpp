@@ -5,8 +5,9 @@
 // through the layers one by one (header checks, extended header, index,
 // data blocks, records, entries with compressed objects, free chain). Then
 // it is opened read-write and edited once; last the converter checks the
-// edited file and repairs it twice, which must give the same bytes. Any
-// crash, sanitizer report, leak or hang is a finding.
+// edited file and repairs it twice, which must give the same bytes but one
+// more update in the header. Any crash, sanitizer report, leak or hang is
+// a finding.
 #include <cstddef>
 #include <cstdint>
 
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckFile(u"/fuzz/input.dic");
     if (RepairFile(u"/fuzz/input.dic") == 0) {
         std::vector<uint8_t> once = *memory.Get(kPath);
-        if (RepairFile(u"/fuzz/input.dic") != 0 || *memory.Get(kPath) != once) __builtin_trap();
+        if (RepairFile(u"/fuzz/input.dic") != 0 || !SameButUpdateCount(once, *memory.Get(kPath))) __builtin_trap();
     }
     return 0;
 }

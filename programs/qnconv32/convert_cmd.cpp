@@ -1,12 +1,16 @@
 #include "convert_cmd.h"
 
+#include <cerrno>
 #include <chrono>
 
 #include "console.h"
 #include "conversion/file_types.h"
 #include "conversion/qarn2.h"
+#include "dictionary/file_buf.h"
 #include "foundation/debug_monitor.h"
+#include "foundation/file_io.h"
 #include "foundation/message_texts.h"
+#include "foundation/path_utils.h"
 #include "foundation/text_utils.h"
 
 namespace {
@@ -15,6 +19,10 @@ int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+// The engine's "no such file" (dictionary/dic_bytes.h, whose names the
+// converter's own error list shadows).
+constexpr int kErrNoFile = 1;
 
 int HexValue(char16_t c) {
     if (c >= u'0' && c <= u'9') return c - u'0';
@@ -25,7 +33,9 @@ int HexValue(char16_t c) {
 
 }  // namespace
 
-void ShowConsoleError(int64_t code, const char16_t* text) {
+void ShowConsoleError(int64_t code, const char16_t* text) { Err("%S\n", ConsoleErrorText(code, text).c_str()); }
+
+__tnstrW ConsoleErrorText(int64_t code, const char16_t* text) {
     int64_t id = code;
     if (code >= 1 && code <= 44) id = 0x100000CC + code;
     else if (code >= 45 && code <= 511) id = 0x100000FA;
@@ -52,7 +62,7 @@ void ShowConsoleError(int64_t code, const char16_t* text) {
         if (code > 0x0FFFFFFF) message = FormatStr(u"%s[%04X]", message.c_str(), static_cast<unsigned>(code - 0x10000000));
         else message = FormatStr(u"%s[%d]", message.c_str(), static_cast<int>(code));
     }
-    Err("%S\n", message.c_str());
+    return message;
 }
 
 int TUtyDicViewCmd::CreateNewDictionary(const char16_t*) {
@@ -134,7 +144,8 @@ bool QnconvCmd::Run(bool stop_at_non_ascii, const char16_t* log_path, const char
     total_ += count_;
     new_ = target_->NewCount();
     modified_ = target_->ModifiedCount();
-    rejected_ = target_->RejectedCount();
+    // Entries the source could not read whole count as refused.
+    rejected_ = target_->RejectedCount() + source_->DefectedCount();
     return failed ? false : result;
 }
 
@@ -147,6 +158,8 @@ void QnconvCmd::Finish() {
     if (target_ && target_->KeepsCounters()) {
         Out("New=%S Modified=%S Defected=%S Recorded=%S\n", FormatNumber(new_).c_str(), FormatNumber(modified_).c_str(),
             FormatNumber(rejected_).c_str(), FormatNumber(new_ + modified_).c_str());
+    } else if (rejected_ > 0) {
+        Out("Defected=%S\n", FormatNumber(rejected_).c_str());
     }
     if (source_) source_->Close();
     if (!target_) return;
@@ -177,6 +190,30 @@ IQnconv* TUtyConvertCmd::CreateDriver(void*, Dictionary* source, Dictionary* tar
 
 void TUtyConvertCmd::ShowMessage(const char16_t* text, const char16_t*, int) { Out("%S\n", text ? text : u""); }
 
+void TUtyConvertCmd::Converted(bool, const char16_t*) {
+    if (close_failed_) return;
+    if (int e = replacement_.Commit()) {
+        ShowConsoleError(e, target_path.c_str());
+        return;
+    }
+    in_place_ = true;
+}
+
+namespace {
+
+// Why a file that the type test could not read cannot be read: the
+// engine's number of the failed open, 0 when it opens now.
+int UnreadableCause(const char16_t* path) {
+    int fd = Fio().Open(PathToNative(path), kFioRead, 0);
+    if (fd >= 0) {
+        Fio().Close(fd);
+        return 0;
+    }
+    return MapOpenError(errno, true);
+}
+
+}  // namespace
+
 bool TUtyConvertCmd::PrepareFiles(DicPair& pair, bool, int source_format, int target_format, ConvertParam& param) {
     if (source_format == kFormatAuto) {
         int type = GetDicFileTypeEx(source_path.c_str(), nullptr);
@@ -185,7 +222,10 @@ bool TUtyConvertCmd::PrepareFiles(DicPair& pair, bool, int source_format, int ta
             return false;
         }
         if (type == kTypeUnreadable) {
-            ShowConsoleError(0x100000CD, source_path.c_str());
+            // The message names the cause: a missing file, a folder, no
+            // permission.
+            int cause = UnreadableCause(source_path.c_str());
+            ShowConsoleError(cause == 0 || cause == kErrNoFile ? 0x100000CD : cause, source_path.c_str());
             return false;
         }
         source_format = type;
@@ -210,17 +250,38 @@ Dictionary* TUtyConvertCmd::OpenSide(int format, bool for_writing, const char16_
         return nullptr;
     }
     dic->text_code = for_writing ? target_text_code : source_text_code;
-    int rc;
     if (!for_writing) {
-        rc = dic->Open(path, kDicModeReadView);
-    } else if (format == kFormatQarn) {
-        if (CreateNativeDic(path, language_id ? language_id : 0xFFFFFFFFu) != 0) {
+        if (dic->Open(path, kDicModeReadView) == -1) {
+            ShowConsoleError(dic->GetErrorCode(), path);
+            return nullptr;
+        }
+        return dic.release();
+    }
+    // The target is written beside the file it replaces.
+    std::string native = PathToNative(path);
+    if (int e = replacement_.Prepare(native)) {
+        // A file that is there is refused for a cause of its own (in use,
+        // several links, not ours to write...); a new one could not be made.
+        if (format == kFormatQarn && !replacement_.existed())
+            Err("ファイル作成ができませんでした\n");
+        else
+            ShowConsoleError(e, path);
+        return nullptr;
+    }
+    __tnstrW write_path = PathFromNative(replacement_.write_path().c_str());
+    int rc;
+    if (format == kFormatQarn) {
+        if (CreateNativeDic(write_path.c_str(), language_id ? language_id : 0xFFFFFFFFu) != 0) {
             Err("ファイル作成ができませんでした\n");
             return nullptr;
         }
-        rc = dic->Open(path, kDicModeAppend);
+        rc = dic->Open(write_path.c_str(), kDicModeAppend);
+        uint32_t previous = 0;
+        auto* qarn = dynamic_cast<Qarn2*>(dic.get());
+        if (rc == 0 && qarn && qarn->Native() && replacement_.existed() && ReadUpdateCount(replacement_.target(), &previous))
+            qarn->Native()->ContinueUpdateCount(previous);
     } else {
-        rc = dic->Open(path, kDicModeCreate);
+        rc = dic->Open(write_path.c_str(), kDicModeCreate);
     }
     if (rc == -1) {
         ShowConsoleError(dic->GetErrorCode(), path);

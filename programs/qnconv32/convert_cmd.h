@@ -12,17 +12,25 @@
 // A target whose buffered text cannot be written out when it is flushed or
 // closed fails the conversion like a failed write.
 //
+// The target is written beside the file it replaces and renamed over it
+// once the conversion succeeded (FileReplacement): a failed or interrupted
+// conversion leaves the old file, or no file, never a part of the new one.
+// A native dictionary that replaces another carries its update count on.
+//
 // Ownership: the front end lives for one conversion on the caller's stack;
 // the driver does not own the two format objects. Threads: one.
 #pragma once
 
 #include <cstdint>
 
+#include "conversion/file_replacement.h"
 #include "conversion/uty_convert.h"
 
 // The console's error line for an error number or a message id, with an
-// optional text (a file path) for the message's placeholder.
+// optional text (a file path) for the message's placeholder; the text of
+// that line without its line feed.
 void ShowConsoleError(int64_t code, const char16_t* text);
+__tnstrW ConsoleErrorText(int64_t code, const char16_t* text);
 
 class TUtyDicViewCmd : public TUtyDicView {
 public:
@@ -69,11 +77,14 @@ public:
     void CommitSettings() override {}
     IQnconv* CreateDriver(void* owner, Dictionary* source, Dictionary* target) override;
     bool PrepareFiles(DicPair& pair, bool flag, int source_format, int target_format, ConvertParam& param) override;
+    // Puts the written target in place of the file it replaces.
+    void Converted(bool flag, const char16_t* target) override;
     void ShowMessage(const char16_t* text, const char16_t*, int) override;
     void ShowError(int64_t code, const char16_t* text) override { ShowConsoleError(code, text); }
     Dictionary* OpenSide(int format, bool for_writing, const char16_t* path);
-    // True when the last driver could not close its target cleanly.
-    bool TargetCloseFailed() const { return close_failed_; }
+    // True when the conversion's target is in place: written, closed
+    // cleanly and renamed over the file it replaces.
+    bool TargetInPlace() const { return in_place_; }
     void NoteCloseFailed() { close_failed_ = true; }
 
     __tnstrW source_path;
@@ -85,4 +96,6 @@ public:
 private:
     __tnstrW dictionary_id_;
     bool close_failed_ = false;
+    bool in_place_ = false;
+    FileReplacement replacement_;
 };

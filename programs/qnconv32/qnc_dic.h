@@ -24,8 +24,12 @@ private:
     int64_t last_tick_ = 0;
 };
 
-// True when the dictionary opened and both structure checks passed.
+// True when the dictionary opened and both structure checks passed. The
+// check opens read-only and changes nothing (a journal left by a crashed
+// writer is reported, not rolled back).
 bool CheckFile(const char16_t* path);
 // With `pre_check` the block-link check runs first; true when the
-// optimisation succeeded.
+// optimisation succeeded and kept every record the old header counted.
+// The file must be one this user may write; a failure names its cause and
+// leaves the file as it was.
 bool CheckOrOptimizeFile(const char16_t* path, bool pre_check);

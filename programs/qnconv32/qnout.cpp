@@ -270,7 +270,7 @@ bool ConvertFiles(Qnout& run) {
     front.language_id = g_language;
     bool ok = front.Convert(front.source_path.c_str(), false, run.formats[0], front.target_path.c_str(),
                             run.formats[1]);
-    return ok && !front.TargetCloseFailed();
+    return ok && front.TargetInPlace();
 }
 
 bool CheckFiles(Qnout& run) {

@@ -2,8 +2,9 @@
 // commands run (convert, check, optimise, save) and the exit code.
 //
 // Exit codes: 0 every requested command ran (also after help); 1 a fault of
-// the command line or the set-up, a failed conversion or optimisation; 31 a
-// failed check. A failed command ends the run: the commands after it are
+// the command line or the set-up, a failed conversion (a damaged source
+// included), a failed optimisation or one that could not keep every
+// record; 31 a failed check. A failed command ends the run: the commands after it are
 // not started on its result.
 //
 // Ownership: ToolMain owns the run object for the whole run. Threads: one.

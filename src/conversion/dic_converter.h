@@ -8,7 +8,8 @@
 // read (one with an error number, as opposed to the end of the input)
 // answers false. A native dictionary keeps what was copied into it before
 // the failure; the text file is replaced only by a complete copy (written
-// beside it, then renamed over it), so a failed write-back leaves it whole.
+// beside it, then renamed over it with FileReplacement's rules), so a
+// failed write-back leaves it whole.
 //
 // Ownership: the two format objects exist only during a copy.
 // Threads: one copy at a time per object.

@@ -5,6 +5,7 @@
 #include "conversion/table_formats.h"
 #include "conversion/text_dictionary.h"
 #include "dictionary/dic_header.h"
+#include "dictionary/rollback_journal.h"
 #include "foundation/file_io.h"
 #include "foundation/path_utils.h"
 #include "foundation/text_ifile.h"
@@ -12,9 +13,21 @@
 namespace {
 
 // 0 a native dictionary, 28 one of an unsupported type, else 19 or 6.
+// A header that carries this generation's marks (version high byte 6 at
+// offset 141, type mark 0x20 at 167) is a native dictionary even when its
+// other checks fail: the native open then names the damage (19, 5, 31...),
+// where the text tests would take the bytes for lines of text. A file cut
+// before the type mark is one when it begins with the engine's banner.
 int NativeHeaderCheck(const char16_t* path) {
-    int fd = Fio().Open(__tnstrW(path).ToUtf8(), kFioRead);
+    const std::string native = __tnstrW(path).ToUtf8();
+    int fd = Fio().Open(native, kFioRead);
     if (fd < 0) return 1;
+    // A change left unfinished beside it: the header may be half written,
+    // and the native open rolls it back (or says that a writer must).
+    if (RollbackJournal::Pending(native)) {
+        Fio().Close(fd);
+        return 0;
+    }
     DicHeader header;
     size_t got = 0;
     while (got < DicHeader::kSize) {
@@ -23,9 +36,12 @@ int NativeHeaderCheck(const char16_t* path) {
         got += static_cast<size_t>(n);
     }
     Fio().Close(fd);
-    if (got < DicHeader::kSize || header.HeaderSize() != DicHeader::kSize) return 19;
+    const bool marked = got > DicHeader::kTypeMark ? header.bytes()[DicHeader::kVersion + 1] == 6 &&
+                                                         header.bytes()[DicHeader::kTypeMark] == DicHeader::kTypeMarkValue
+                                                   : DicHeader::StartsWithBanner(header.bytes(), got);
+    if (got < DicHeader::kSize || header.HeaderSize() != DicHeader::kSize) return marked ? 0 : 19;
     int rc = header.Validate(DicHeader::kKindQarn, true);
-    if (rc == 9) rc = 0;
+    if (rc == 9 || (marked && rc != 28)) rc = 0;
     return rc;
 }
 
@@ -78,6 +94,9 @@ int GetDicFileTypeEx(const char16_t* path, int* second) {
         if (second) *second = 0;
         return kTypeUnknown;
     }
+    // A header of this layout from an older generation: without the access
+    // libraries that read those, it is no known type, never text.
+    if (native == 6) return kTypeUnknown;
     TIFile file;
     if (file.Open(path, 0) != 0) return kTypeUnreadable;
     std::u16string line1, line2;

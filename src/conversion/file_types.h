@@ -2,12 +2,18 @@
 // by a native header, and by the first lines of a text file; NewTextFormat
 // makes the text-format object of a mirrored text type.
 //
+// A file whose header carries the native marks (version 6, type mark 0x20;
+// for a file cut before them, the engine's banner) is type 0 even when the
+// rest of its header is damaged, so that opening it reports the damage; so
+// is a file with an unfinished change in its journal beside it. A type the
+// engine does not support is -1 (with the second result 0).
+//
 // Type codes are the converter's format codes (format_dictionary.h) plus 2
 // (word list with parts of speech), 3 (level list), 7 (EPWING catalog), 26
 // (dictionary configuration file), -1 not recognised and -2 not readable
 // as a text file. Dictionaries of the older generations (18, 19) need their
-// access libraries, which this build does not have: such files fall through
-// to the text tests.
+// access libraries, which this build does not have: a file whose header
+// has this layout but an older version is -1, not a text.
 //
 // Threads: safe from any thread; nothing is changed on disk.
 #pragma once

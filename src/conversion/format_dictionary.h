@@ -113,6 +113,8 @@ public:
     int NewCount() const { return new_count_; }
     int ModifiedCount() const { return modified_count_; }
     int RejectedCount() const { return rejected_count_; }
+    // Entries a reader met damaged and did not hand on (a native source).
+    int DefectedCount() const { return defected_count_; }
 
     // The conversion log: one line for every entry a write refused.
     bool OpenLog(const char16_t* path);
@@ -144,6 +146,7 @@ protected:
     int new_count_ = 0;
     int modified_count_ = 0;
     int rejected_count_ = 0;
+    int defected_count_ = 0;
     std::unique_ptr<TOFile> log_;
 };
 

@@ -38,6 +38,30 @@ bool ReadRun(HQarnData* data, int32_t block, std::vector<uint8_t>* image, bool* 
     return got == static_cast<int32_t>(bytes);
 }
 
+bool ReadRunForSalvage(HQarnData* data, int32_t block, uint32_t most_blocks, std::vector<uint8_t>* image,
+                       bool* long_form, bool* read_failed) {
+    *read_failed = false;
+    if (block < 0 || static_cast<uint32_t>(block) >= data->data_blocks()) return false;
+    uint8_t two[2];
+    int32_t got = data->ReadAt(block, two, 2, 0);
+    if (got != 2) {
+        *read_failed = got < 0;
+        return false;
+    }
+    const uint32_t room = data->data_blocks() - static_cast<uint32_t>(block);
+    uint32_t blocks = RunBlocks(ReadLE16(two));
+    if (blocks > room) blocks = std::max<uint32_t>(1, std::min(room, most_blocks));
+    *long_form = (ReadLE16(two) & kLongFormFlag) != 0;
+    image->assign(size_t{blocks} * data->block_size(), 0);
+    got = data->ReadAt(block, image->data(), static_cast<uint32_t>(image->size()), 0);
+    if (got < 0) {
+        *read_failed = true;
+        return false;
+    }
+    image->resize(static_cast<size_t>(got));
+    return got >= 2;
+}
+
 std::vector<uint8_t> ClaimedBlocks(Qarn* q) {
     HQarnData* data = q->data();
     HQarnIndex* index = q->index();

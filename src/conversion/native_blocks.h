@@ -52,6 +52,15 @@ int32_t CountWord(HQarnData* data, int32_t block);
 bool ReadRun(HQarnData* data, int32_t block, std::vector<uint8_t>* image, bool* long_form,
              bool* read_failed = nullptr);
 
+// For a salvage: the bytes of the data block at `block` that can be read.
+// A count word that passes the data area is damage; the block is then read
+// as far as `most_blocks` (the blocks up to the next one an entry names).
+// The image ends where the file ends, so that a record the end cuts is
+// damaged, not padded. False when nothing can be read (the disk failed:
+// *read_failed) or the block lies outside the data area.
+bool ReadRunForSalvage(HQarnData* data, int32_t block, uint32_t most_blocks, std::vector<uint8_t>* image,
+                       bool* long_form, bool* read_failed);
+
 // One record as the walks hand it out.
 struct Record {
     const uint8_t* key;
@@ -61,12 +70,16 @@ struct Record {
 };
 
 // Every readable record of a block image in key order (SalvageWalker for the
-// normal form); `upper` bounds the keys of a resync. Stops early when
-// `visit` answers false; answers false then, and the records met damaged
-// in *damaged when asked.
+// normal form); `upper` bounds the keys of a resync. A long-form record
+// counts when it reads, ends with its 32-bit 0 and, with `first_key` (the
+// block's index key), carries that key or is all the block holds;
+// otherwise the block is walked as a normal one (its long mark was
+// damaged) and the long record counts as damaged. Stops early when `visit`
+// answers false; answers false then, and the records met damaged in
+// *damaged when asked.
 template <typename Visit>
 bool ForEachRecord(const std::vector<uint8_t>& image, bool long_form, const uint8_t* upper, Visit&& visit,
-                   int* damaged = nullptr);
+                   int* damaged = nullptr, const uint8_t* first_key = nullptr);
 
 // The blocks that the runs of the index entries cover (1), the rest 0.
 std::vector<uint8_t> ClaimedBlocks(Qarn* q);
@@ -89,21 +102,31 @@ int RepairBlockLinks(Qarn* q, LinkRepairCounts* counts);
 
 template <typename Visit>
 bool ForEachRecord(const std::vector<uint8_t>& image, bool long_form, const uint8_t* upper, Visit&& visit,
-                   int* damaged) {
+                   int* damaged, const uint8_t* first_key) {
     RecordView view;
-    if (long_form) {
-        BlockRecordWalker walker(image.data(), image.size());
-        if (walker.LongRecord(&view) <= 0) {
-            if (damaged) *damaged = 1;
-            return true;
-        }
+    BlockRecordWalker long_walker(image.data(), image.size());
+    const bool long_reads = long_form && long_walker.LongRecord(&view) > 0 &&
+                            uint64_t{view.next_offset} + 4 <= image.size() &&
+                            ReadLE32(image.data() + view.next_offset) == 0;
+    if (long_reads && (!first_key || KeyCompare(long_walker.key(), first_key) == 0)) {
         if (damaged) *damaged = 0;
-        return visit(Record{walker.key(), walker.key_length(), &view, true});
+        return visit(Record{long_walker.key(), long_walker.key_length(), &view, true});
     }
     SalvageWalker walker(image.data(), image.size(), upper);
+    RecordView normal;
     bool go_on = true;
-    while (go_on && walker.Next(&view) > 0) go_on = visit(Record{walker.key(), walker.key_length(), &view, false});
-    if (damaged) *damaged = walker.damaged();
+    int records = 0;
+    while (go_on && walker.Next(&normal) > 0) {
+        ++records;
+        go_on = visit(Record{walker.key(), walker.key_length(), &normal, false});
+    }
+    // A long record whose key is not its entry's, where no normal record
+    // reads either: the entry's key is the damaged part.
+    if (long_reads && records == 0) {
+        if (damaged) *damaged = 0;
+        return visit(Record{long_walker.key(), long_walker.key_length(), &view, true});
+    }
+    if (damaged) *damaged = walker.damaged() + (long_form && records == 0 ? 1 : 0);
     return go_on;
 }
 

@@ -11,9 +11,10 @@
 // check services use it (header version and type, the block checks).
 //
 // DicCheckLinks, DicCheckBlocks, DicRepairBlocks: the structure check, the
-// data-block check and the re-packing optimisation of a native dictionary;
-// the engine's object does the work, the hooks decide on cancelling and
-// progress and receive the printed findings.
+// data-block check (which also decodes every entry) and the re-packing
+// optimisation of a native dictionary; the engine's object does the work,
+// the hooks decide on cancelling and progress and receive the printed
+// findings.
 //
 // Ownership: the installed engine is not owned (it lives for the process);
 // files from Open belong to the caller. Threads: one thread at a time per
@@ -41,18 +42,44 @@ public:
 
 // The record handed to the optimisation's callback: code 6 progress (with
 // `percent`), 7 may I stop, 11 done, 12 stopped, 13 failure of `kind` (0
-// data left in the temporary buffer, 1 free blocks remain, 2 disk error).
+// data left in the temporary buffer, 1 free blocks remain, 2 disk error),
+// 14 a record that could not be kept (`text`, UTF-8, says which). Before
+// code 11, `kept` holds the records the new file holds, `counted` the
+// records the old header counted and `lost` the damaged records and
+// blocks met on the way; a rewrite that lost nothing has lost 0 and kept
+// == counted.
 struct DicRepairRecord {
     int (*function)(DicRepairRecord* record, int code) = nullptr;
     int percent = 0;
     int kind = 0;
     void* user = nullptr;
+    const char* text = nullptr;
+    uint32_t kept = 0;
+    uint32_t counted = 0;
+    uint32_t lost = 0;
+};
+
+// Open modes of NativeDicEngine::Open.
+enum NativeOpenMode : int {
+    kNativeRead = 1,       // read-only
+    kNativeWrite = 3,      // read-write, created when missing
+    kNativeFallback = 0x10,  // read-write, else read-only
+    kNativeUpdate = 0x13,    // read-write, never created
+    // Read-only, and the file stays exactly as it is: a change a crashed
+    // writer left in its journal is not rolled back (the open fails with
+    // error 26 instead). What a check uses.
+    kNativeInspect = 0x21,
 };
 
 class NativeDicFile {
 public:
     virtual ~NativeDicFile() = default;
+    // 0 with the next entry; -1 at the end (error 0) or on failure. An entry
+    // whose stored bytes are damaged is passed over and counted
+    // (DefectedCount); a walk that ends with such entries, or with fewer
+    // records than the header counts, ends with error 31.
     virtual int ReadNext(__tnstrW& word, Japa& japa) = 0;
+    virtual int DefectedCount() const { return 0; }
     // Merges an entry into the dictionary: 0, or -1 (error number kept).
     virtual int Write(const char16_t* word, const Japa& japa) = 0;
     virtual int ErrorCode() const = 0;
@@ -64,6 +91,9 @@ public:
     // The 8 bytes of the dictionary id at header offset 216 (in memory; the
     // close writes the header of a changed dictionary).
     virtual void SetDictionaryId(const uint8_t id[8]) = 0;
+    // The dictionary takes the place of one whose header counted `previous`
+    // updates: its close leaves previous + 1 in the header.
+    virtual void ContinueUpdateCount(uint32_t /*previous*/) {}
     virtual int Close() = 0;
 
     virtual uint16_t HeaderVersion() const = 0;
@@ -80,9 +110,8 @@ public:
 class NativeDicEngine {
 public:
     virtual ~NativeDicEngine() = default;
-    // Open modes: 1 read-only, 3 read-write (created when missing), 0x10
-    // read-write falling back to read-only (for checks). Null with the
-    // engine's error number in *error.
+    // Open modes: NativeOpenMode. Null with the engine's error number in
+    // *error.
     virtual NativeDicFile* Open(const char16_t* path, int mode, uint32_t lang_id, int* error) = 0;
     // Makes an empty native dictionary at the path, replacing a file there;
     // 0 or the engine's error number.
@@ -103,5 +132,7 @@ int CreateNativeDic(const char16_t* path, uint32_t lang_id);
 int DicCheckLinks(NativeDicFile* dic, DicCheckHooks* hooks, bool repair);
 // 0 sound, -1 faults found, -2 read error, -3 cancelled.
 int DicCheckBlocks(NativeDicFile* dic, DicCheckHooks* hooks);
-// 0 on success, -1 on failure (after reporting code 13).
+// 0 on success (see the record's counts for what was kept), -1 on failure
+// (after reporting code 13; the dictionary's error number tells why, and
+// the file is as it was).
 int DicRepairBlocks(NativeDicFile* dic, DicRepairRecord* record);

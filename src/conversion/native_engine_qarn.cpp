@@ -2,6 +2,8 @@
 
 #include "conversion/native_blocks.h"
 
+#include "conversion/file_replacement.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -45,13 +47,6 @@ std::string ShowKey(const uint8_t* key) {
     return out;
 }
 
-// Removes a dictionary file with the journal a failed write may leave.
-void RemoveDicFile(const std::u16string& path) {
-    std::string native = PathToNative(path.c_str());
-    Fio().Remove(native);
-    Fio().Remove(RollbackJournal::JournalPath(native));
-}
-
 void Printf(DicCheckHooks* hooks, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Printf(DicCheckHooks* hooks, const char* format, ...) {
     char line[512];
@@ -62,6 +57,28 @@ void Printf(DicCheckHooks* hooks, const char* format, ...) {
     hooks->Print(line);
 }
 
+// The headword of a key, UTF-8, for the findings and the losses.
+std::string ShowWord(const uint8_t* key, const CodeContext* context) {
+    kstr k(key, context);
+    const char16_t* wide = k.GetWide();
+    return wide ? U16ToUtf8(wide) : ShowKey(key);
+}
+
+// What a rewrite kept and met damaged, with the lines that name the losses.
+struct SalvageTally {
+    uint32_t kept = 0;
+    uint32_t lost = 0;
+    DicRepairRecord* record = nullptr;
+
+    void Lose(uint32_t count, const std::string& what) {
+        lost += count;
+        if (!record || !record->function) return;
+        record->text = what.c_str();
+        record->function(record, 14);
+        record->text = nullptr;
+    }
+};
+
 class QarnNativeFile : public NativeDicFile {
 public:
     // A borrowed file works on a dictionary someone else opened: its Close
@@ -71,6 +88,7 @@ public:
     ~QarnNativeFile() override { QarnNativeFile::Close(); }
 
     int ReadNext(__tnstrW& word, Japa& japa) override;
+    int DefectedCount() const override { return defected_; }
     int Write(const char16_t* word, const Japa& japa) override;
     int ErrorCode() const override { return error_; }
     int Progress() override { return q_ && cursor_ ? q_->ProgressPercent(cursor_.get()) : 0; }
@@ -79,6 +97,10 @@ public:
     int ModifiedCount() const override { return modified_; }
     int RejectedCount() const override { return rejected_; }
     void SetDictionaryId(const uint8_t id[8]) override;
+    void ContinueUpdateCount(uint32_t previous) override {
+        previous_updates_ = previous;
+        continue_updates_ = true;
+    }
     int Close() override;
 
     uint16_t HeaderVersion() const override { return q_ && q_->header() ? q_->header()->Version() : 0; }
@@ -94,13 +116,17 @@ private:
     // Streams the readable records of every block of `source`, in index
     // order, into `fresh`; false when one cannot be written. *in_order is
     // cleared when a record came out of key order.
-    bool CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* record, bool* stopped, bool* in_order);
+    // With `tally`, every record that reads whole is kept and every damaged
+    // one counted there (a first pass over the old file); without, the
+    // source is a rewrite's own result.
+    bool CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* record, bool* stopped, bool* in_order,
+                     SalvageTally* tally);
     // A new dictionary at `target` with the old header's title, language,
-    // type flags, identifier and named values and the records of `source`;
-    // false (and no file) when it cannot be written. A stopped rewrite
-    // leaves no file either.
+    // type flags, identifier, named values and update count + 1, and the
+    // records of `source`; false when it cannot be written (the caller
+    // removes what is left).
     bool Rewrite(Qarn* source, const DicHeader& old_header, const std::u16string& target, DicRepairRecord* record,
-                 bool* stopped, bool* in_order);
+                 bool* stopped, bool* in_order, SalvageTally* tally);
     // The named values of the old file's extended header into the new one.
     bool CopyExtHeader(const DicHeader& old_header, Qarn* fresh);
     // The key bytes of a headword too long for the dictionary, cut on a
@@ -121,12 +147,17 @@ private:
     int new_ = 0;
     int modified_ = 0;
     int rejected_ = 0;
+    int defected_ = 0;
+    uint32_t walked_ = 0;  // records ReadNext met, defected ones included
     bool id_changed_ = false;
     bool changed_ = false;
+    bool continue_updates_ = false;
+    uint32_t previous_updates_ = 0;
 };
 
 int QarnNativeFile::ReadNext(__tnstrW& word, Japa& japa) {
     if (!q_) return Fail(22);
+    if (error_ != 0) return -1;
     if (!cursor_) {
         cursor_ = std::make_unique<AllSearchParam>();
         // From the first record as the dictionary stands now: a borrowed one
@@ -137,10 +168,22 @@ int QarnNativeFile::ReadNext(__tnstrW& word, Japa& japa) {
     for (;;) {
         japa.Clear();
         int r = q_->NextWord(&word, &japa, cursor_.get());
-        if (r == 1) return 0;
         if (r == 0) continue;
-        if (r == -2) return -1;  // the end; error stays 0
-        return Fail(q_->error() ? q_->error() : kDicErrRead);
+        if (r == 1) {
+            ++walked_;
+            // An entry that does not decode whole is never handed on cut
+            // short; the walk goes on and ends as a failure.
+            if (cursor_->entryDamaged) {
+                ++defected_;
+                continue;
+            }
+            return 0;
+        }
+        if (r != -2) return Fail(q_->error() ? q_->error() : kDicErrRead);
+        // The end: records the header counts but no walk found were lost
+        // to damage (a zeroed or cut index reads as a short dictionary).
+        if (defected_ > 0 || (q_->data() && walked_ < q_->data()->record_count())) return Fail(kDicErrDamaged);
+        return -1;  // the end; error stays 0
     }
 }
 
@@ -227,8 +270,10 @@ int QarnNativeFile::Close() {
     // file (its update count included) as it was. A borrowed dictionary
     // stays open, so its new records are flushed here.
     bool wrote = borrowed_ && (new_ > 0 || modified_ > 0);
-    if (writable_ && q_->IsOpen() && (changed_ || id_changed_ || wrote)) {
-        if (id_changed_ && q_->WriteHeader() < 0) rc = -1;
+    if (writable_ && q_->IsOpen() && (changed_ || id_changed_ || wrote || continue_updates_)) {
+        // The close adds the one update of this open.
+        if (continue_updates_) const_cast<DicHeader*>(q_->header())->SetUpdateCount(previous_updates_);
+        if ((id_changed_ || continue_updates_) && q_->WriteHeader() < 0) rc = -1;
         if (!q_->Flush()) rc = -1;
     }
     if (rc != 0) error_ = q_->error() ? q_->error() : kDicErrWrite;
@@ -252,13 +297,14 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool repair) {
     // is a fault, never a size to allocate or to walk.
     uint32_t total = data->data_blocks();
     bool fault = false;
+    hooks->Print("Checking block links...\n");
     int64_t size = q_->file().Size();
     if (size >= 0) {
         uint64_t start = data->data_start();
         uint64_t held = static_cast<uint64_t>(size) > start ? (static_cast<uint64_t>(size) - start) / data->block_size() : 0;
         if (total > held) {
-            Printf(hooks, "\nFatal:データブロック数がファイルを超えています header:[%u] file:[%llu]\n", total,
-                   static_cast<unsigned long long>(held));
+            Printf(hooks, "\nFatal:データブロック数がファイルを超えています header:[%u] file:[%llu]\n",
+                   q_->header()->DataBlocks(), static_cast<unsigned long long>(held));
             total = static_cast<uint32_t>(held);
             fault = true;
         }
@@ -266,7 +312,6 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool repair) {
     // 0 unseen, 1 free, 2 used.
     std::vector<uint8_t> state(total, 0);
 
-    hooks->Print("Checking block links...\n");
     hooks->ProgressStart();
     int32_t first_free = q_->header()->FirstFree();
     if (data->HasFreeList()) first_free = data->first_free();
@@ -359,9 +404,9 @@ void QarnNativeFile::Repair(DicCheckHooks* hooks) {
            counts.dropped_entries, counts.relinked_blocks, counts.inserted_records, counts.lost_records);
 }
 
-// Every data block in index order: its records well-formed, its first key
-// the index key, keys ascending within and across blocks, the records
-// counted against the header.
+// Every data block in index order: its records well-formed and their
+// entries decoding whole, its first key the index key, keys ascending
+// within and across blocks, the records counted against the header.
 int QarnNativeFile::CheckBlocks(DicCheckHooks* hooks) {
     if (!q_ || !q_->data() || !q_->index()) return -2;
     q_->FlushLayers();
@@ -409,12 +454,23 @@ int QarnNativeFile::CheckBlocks(DicCheckHooks* hooks) {
                        ShowKey(last_key.data()).c_str(), ShowKey(key).c_str());
                 fault = true;
             }
+            Japa entry;
+            if (!entry.Decode(view.body, view.body_length, q_, long_form, view.attribute)) {
+                Printf(hooks, "\nFatal:エントリーが壊れています pbn:[%d] lbn:[%d] 見出語:[%s]\n", block, e,
+                       ShowWord(key, q_->code_context()).c_str());
+                fault = true;
+            }
             last_key.assign(key, key + walker.key_length() + 1);
             first = false;
             if (++records % 100 == 0) Printf(hooks, "%u\r", records);
             if (long_form) break;
         }
         if (first) {
+            // The writer frees a block with its last record: an entry never
+            // names an empty block.
+            Printf(hooks, "\nFatal:インデックスが空のデータブロックを示しています pbn:[%d] lbn:[%d]\n", block, e);
+            fault = true;
+        } else if (!long_form && uint64_t{walker.offset()} + 2 > image.size()) {
             Printf(hooks, "\nWarning:ブロックの終端が見つかりません。");
         }
     }
@@ -432,10 +488,13 @@ int QarnNativeFile::CheckBlocks(DicCheckHooks* hooks) {
     return fault ? -1 : 0;
 }
 
-bool QarnNativeFile::CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* record, bool* stopped,
-                                 bool* in_order) {
+bool QarnNativeFile::CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* record, bool* stopped, bool* in_order,
+                                 SalvageTally* tally) {
     HQarnIndex* index = source->index();
+    HQarnData* data = source->data();
     std::vector<uint8_t> image;
+    int32_t where_block = -1;
+    int where_entry = -1;
     // The largest key written: a key not above it comes from a block in the
     // wrong order or used twice, and is written only when it is not there
     // yet (the first copy read is kept).
@@ -447,11 +506,38 @@ bool QarnNativeFile::CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* rec
             if (fresh->ExistKey(r.key) != 0) return true;
         }
         Japa japa;
-        japa.Decode(r.view->body, r.view->body_length, source, r.wide, r.view->attribute);
+        if (!japa.Decode(r.view->body, r.view->body_length, source, r.wide, r.view->attribute) && tally) {
+            // Re-encoding what decoded would store the entry cut short.
+            char where[64];
+            std::snprintf(where, sizeof where, "pbn:[%d] lbn:[%d]", where_block, where_entry);
+            tally->Lose(1, "失われたレコード: " + std::string(where) + " 見出語:[" +
+                               ShowWord(r.key, source->code_context()) + "] のエントリーが壊れています");
+            return true;
+        }
         if (fresh->RecordKey(r.key, &japa, false) < 0) return false;
         if (ascending) highest.assign(r.key, r.key + r.key_length + 1);
+        if (tally) ++tally->kept;
         return true;
     };
+    auto walk = [&](bool long_form, const uint8_t* first, const uint8_t* upper) {
+        int damaged = 0;
+        if (!native_blocks::ForEachRecord(image, long_form, upper, put, &damaged, first)) return false;
+        if (damaged > 0 && tally) {
+            char line[128];
+            std::snprintf(line, sizeof line, "失われたレコード: pbn:[%d] lbn:[%d] の壊れたレコード %d 件", where_block,
+                          where_entry, damaged);
+            tally->Lose(static_cast<uint32_t>(damaged), line);
+        }
+        return true;
+    };
+    const uint32_t total = data->data_blocks();
+    const uint32_t block_size = data->block_size();
+    // The blocks a read covered, and where the entries' blocks start: a
+    // block whose count word is damaged is read up to the next of those.
+    std::vector<uint8_t> claimed(total, 0);
+    std::vector<uint32_t> starts;
+    for (int e = 0; e < index->Count(); ++e) starts.push_back(index->Block(e));
+    std::sort(starts.begin(), starts.end());
     int count = index->Count();
     int shown = -1;
     for (int e = 0; e < count; ++e) {
@@ -466,34 +552,44 @@ bool QarnNativeFile::CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* rec
                 return true;
             }
         }
-        // A block that cannot be read stops the rewrite (the file stays as
-        // it is); a damaged one is left out.
+        // A block the disk cannot read stops the rewrite (the file stays as
+        // it is); of a damaged one every record that reads whole is kept.
+        uint32_t block = index->Block(e);
+        auto next = std::upper_bound(starts.begin(), starts.end(), block);
+        uint32_t most = next == starts.end() ? total - std::min(total, block) : *next - block;
         bool long_form = false;
         bool read_failed = false;
-        if (!ReadRun(source->data(), static_cast<int32_t>(index->Block(e)), &image, &long_form, &read_failed)) {
+        if (!native_blocks::ReadRunForSalvage(data, static_cast<int32_t>(block), most, &image, &long_form,
+                                              &read_failed)) {
             if (read_failed) return false;
             continue;
         }
-        if (!native_blocks::ForEachRecord(image, long_form, e + 1 < count ? index->Key(e + 1) : nullptr, put))
-            return false;
+        for (size_t i = 0; i < (image.size() + block_size - 1) / block_size && block + i < total; ++i)
+            claimed[block + i] = 1;
+        where_block = static_cast<int32_t>(block);
+        where_entry = e;
+        if (!walk(long_form, index->Key(e), e + 1 < count ? index->Key(e + 1) : nullptr)) return false;
     }
     // Data blocks that no entry names (the block of an entry that names
     // another's) still hold records.
     bool ok = true;
-    native_blocks::ForEachUnlinkedRun(source->data(), native_blocks::ClaimedBlocks(source),
-                                      [&](int32_t block, uint32_t) {
-                                          bool long_form = false;
-                                          bool read_failed = false;
-                                          if (ok && ReadRun(source->data(), block, &image, &long_form, &read_failed))
-                                              ok = native_blocks::ForEachRecord(image, long_form, nullptr, put);
-                                          else if (read_failed)
-                                              ok = false;
-                                      });
+    native_blocks::ForEachUnlinkedRun(data, claimed, [&](int32_t block, uint32_t blocks) {
+        bool long_form = false;
+        bool read_failed = false;
+        if (!ok) return;
+        if (!native_blocks::ReadRunForSalvage(data, block, blocks, &image, &long_form, &read_failed)) {
+            ok = !read_failed;
+            return;
+        }
+        where_block = block;
+        where_entry = -1;
+        ok = walk(long_form, nullptr, nullptr);
+    });
     return ok;
 }
 
 bool QarnNativeFile::Rewrite(Qarn* source, const DicHeader& old_header, const std::u16string& target,
-                             DicRepairRecord* record, bool* stopped, bool* in_order) {
+                             DicRepairRecord* record, bool* stopped, bool* in_order, SalvageTally* tally) {
     std::unique_ptr<char16_t[]> title(old_header.TitleText());
     Qarn* fresh = new Qarn();
     bool ok = fresh->Create(target.c_str(), title ? title.get() : u"", 0, old_header.TypeFlags(),
@@ -505,9 +601,12 @@ bool QarnNativeFile::Rewrite(Qarn* source, const DicHeader& old_header, const st
         fresh->SetDurableCommits(true);
         ok = CopyExtHeader(old_header, fresh);
     }
-    if (ok) ok = CopyRecords(source, fresh, record, stopped, in_order);
+    if (ok) ok = CopyRecords(source, fresh, record, stopped, in_order, tally);
     if (ok && !*stopped) {
-        const_cast<DicHeader*>(fresh->header())->SetIdentifier(old_header.Identifier());
+        auto* header = const_cast<DicHeader*>(fresh->header());
+        header->SetIdentifier(old_header.Identifier());
+        // The close counts the rewrite as one more update of the old file.
+        header->SetUpdateCount(old_header.UpdateCount());
         ok = fresh->WriteHeader() == 0 && fresh->Flush();
     }
     fresh->Close();
@@ -515,7 +614,6 @@ bool QarnNativeFile::Rewrite(Qarn* source, const DicHeader& old_header, const st
     // A journal left by the close means the close did not commit.
     FileStatInfo journal;
     if (ok && Fio().StatPath(RollbackJournal::JournalPath(PathToNative(target.c_str())), &journal) == 0) ok = false;
-    if (!ok || *stopped) RemoveDicFile(target);
     return ok;
 }
 
@@ -540,55 +638,57 @@ int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
             record->function(record, code);
         }
     };
-    if (!q_ || !writable_ || !q_->header()) {
+    auto refuse = [&](int error) {
         report(13, 2);
-        return Fail(kDicErrReadOnly);
-    }
+        return Fail(error);
+    };
+    if (!q_ || !q_->header()) return refuse(QarnBase::kErrClosed);
+    if (!writable_) return refuse(kDicErrReadOnly);
     q_->FlushLayers();
     DicHeader old_header = *q_->header();
-    std::u16string temp = path_ + u".$$$";
+    // The new file goes beside the one the path names (links followed), and
+    // a file it cannot take the place of is refused before any work.
+    FileReplacement replacement;
+    // This object holds the file's lock already.
+    if (int e = replacement.Prepare(PathToNative(path_.c_str()), false)) return refuse(e);
+    if (replacement.in_place()) return refuse(kDicErrNotDictionary);
+    SalvageTally tally;
+    tally.record = record;
     bool stopped = false;
     bool in_order = true;
-    bool ok = Rewrite(q_, old_header, temp, record, &stopped, &in_order);
+    bool ok = Rewrite(q_, old_header, Utf8ToU16(replacement.write_path()), record, &stopped, &in_order, &tally);
+    FileReplacement packed;
     if (ok && !stopped && !in_order) {
         // Records that came out of key order were inserted, not appended:
         // a second pass packs them as an optimisation of the result would,
         // so that optimising again changes nothing.
-        std::u16string packed = path_ + u".$$2";
+        if (int e = packed.Prepare(PathToNative(path_.c_str()), false)) return refuse(e);
         auto_Qarn first(new Qarn());
-        ok = first->Open(temp.c_str(), QarnBase::kReadOnly) == 0 &&
-             Rewrite(first.get(), old_header, packed, nullptr, &stopped, &in_order);
+        ok = first->Open(Utf8ToU16(replacement.write_path()).c_str(), QarnBase::kReadOnly) == 0 &&
+             Rewrite(first.get(), old_header, Utf8ToU16(packed.write_path()), nullptr, &stopped, &in_order, nullptr);
         first->Close();
-        RemoveDicFile(temp);
-        temp = packed;
     }
     if (stopped) {
         report(12, 0);
         return 0;
     }
-    if (!ok) {
-        report(13, 2);
-        return Fail(kDicErrWrite);
-    }
-    std::string native_temp = PathToNative(temp.c_str());
+    if (!ok) return refuse(kDicErrWrite);
+    FileReplacement& result = packed.write_path().empty() ? replacement : packed;
     // The old file closes before the rename; the object opens the new one.
     cursor_.reset();
     q_->Close();
-    if (Fio().Rename(native_temp, PathToNative(path_.c_str())) != 0) {
-        Fio().Remove(native_temp);
+    if (int e = result.Commit()) {
         q_->Open(path_.c_str(), QarnBase::kReadWrite);
-        report(13, 2);
-        return Fail(kDicErrWrite);
+        return refuse(e);
     }
-    Fio().FlushFolderOf(PathToNative(path_.c_str()));
-    if (q_->Open(path_.c_str(), QarnBase::kReadWrite) < 0) {
-        report(13, 2);
-        return Fail(q_->error());
-    }
+    if (q_->Open(path_.c_str(), QarnBase::kReadWrite) < 0) return refuse(q_->error());
     q_->SetFastMode(false, true);
     if (record && record->function) {
         record->percent = 100;
         record->function(record, 6);
+        record->kept = tally.kept;
+        record->counted = old_header.RecordCount();
+        record->lost = tally.lost;
     }
     report(11, 0);
     return 0;
@@ -603,19 +703,23 @@ public:
             return nullptr;
         }
         bool exists = FileExists(path);
-        if (!exists && mode != 3) {
+        if (!exists && mode != kNativeWrite) {
             *error = kDicErrNoFile1;
             return nullptr;
         }
         Qarn* q = new Qarn();
         int rc;
-        bool writable = mode != 1;
+        bool writable = mode != kNativeRead;
         if (!exists) {
             rc = q->Create(path, u"", 0, DicHeader::kTypeEncoderOption | DicHeader::kTypeKeyCoding,
                            static_cast<int32_t>(lang_id ? lang_id : 0xFFFFFFFFu));
-        } else if (mode == 0x10) {
+        } else if (mode == kNativeFallback) {
             rc = q->OpenWithReadOnlyFallback(path, QarnBase::kReadWrite, false);
             writable = rc == 0 && q->open_mode() == QarnBase::kReadWrite;
+        } else if (mode == kNativeInspect) {
+            q->set_roll_back_on_open(false);
+            rc = q->Open(path, QarnBase::kReadOnly);
+            writable = false;
         } else {
             rc = q->Open(path, writable ? QarnBase::kReadWrite : QarnBase::kReadOnly);
         }

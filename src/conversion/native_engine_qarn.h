@@ -10,17 +10,27 @@
 // engine refuses counts as rejected. A read-write file runs with deferred
 // flushing; Close flushes, writes the header and commits.
 //
+// Reading walks the records in key order; an entry whose bytes do not
+// decode whole is passed over and counted as defected, and a walk that met
+// such entries, met damage, or found fewer records than the header counts
+// ends with error 31, so that no conversion reports a damaged dictionary
+// as converted.
+//
 // The checks read the file's own bytes (header counts, index, data blocks,
-// free chain) and change the dictionary only when the link check is asked
-// to repair (native_link_repair.h). The optimisation streams the records,
-// block by block in index order, into a temporary file beside the
-// dictionary (title, identifier, language, type flags and the named values
-// of the extended header carried over), keeping every record that can be
-// read (SalvageWalker goes on behind a damaged record), and replaces the
-// file with it by a rename; a failed or stopped rewrite leaves the file as
-// it was. Memory stays bounded by one data block and the new index. The
-// rewrite depends only on the records, so optimising its result again
-// gives the same bytes.
+// free chain, every entry decoded) and change the dictionary only when the
+// link check is asked to repair (native_blocks.h). The optimisation streams
+// the records, block by block in index order, into a file of its own
+// beside the dictionary (FileReplacement: links followed, mode, owner and
+// group kept, several hard links refused; title, identifier, language,
+// type flags, the named values of the extended header and the update
+// count + 1 carried over), keeping every record that reads whole: behind a
+// damaged record (SalvageWalker), in a run cut short by the end of the
+// file or mis-counted by its count word, under a damaged long mark. What
+// it could not keep is reported (DicRepairRecord code 14 and its counts).
+// The new file replaces the old by a rename; a failed or stopped rewrite
+// leaves the file as it was. Memory stays bounded by one data block and
+// the new index. The rewrite depends only on the records, so optimising
+// its result again gives the same bytes but the update count.
 //
 // Ownership: a QarnNativeFile holds one reference to its Qarn. Threads: one
 // thread at a time per file.

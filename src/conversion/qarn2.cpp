@@ -49,6 +49,7 @@ int Qarn2::ReadNext(__tnstrW& word, Japa& japa) {
     if (!dic) return Fail(22);
     int rc = dic->ReadNext(word, japa);
     error_ = dic->ErrorCode();
+    defected_count_ = dic->DefectedCount();
     if (rc == 0) ShowHeadword(dic->LangProc(), word);
     return rc;
 }

@@ -1,5 +1,7 @@
 // Qarn2 (0): the native dictionary as a converter format object, over the
-// engine seam of native_engine.h. Reading walks the dictionary in key order;
+// engine seam of native_engine.h. Reading walks the dictionary in key order
+// (entries that do not decode whole are passed over and counted by
+// DefectedCount, and the walk then ends with error 31);
 // writing merges each entry (the engine counts new, changed and refused
 // entries, so KeepsCounters answers true). Mode 1 and 17 open read-only,
 // mode 3 read-write (the file is created when missing), mode 2 is refused.

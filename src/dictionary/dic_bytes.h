@@ -51,11 +51,16 @@ enum DicError : int {
     kDicErrLockBusy = 18,
     kDicErrNotDictionary = 19,   // header size wrong
     kDicErrOther = 20,
-    kDicErrReadOnly = 23,
+    kDicErrReadOnly = 23,        // read-only (also a read-only file system)
+    kDicErrNoAccess = 24,        // no permission to read the file
+    kDicErrFolder = 25,          // the name is a folder, not a file
+    kDicErrJournal = 26,         // an unfinished change only a writer can roll back
     kDicErrType = 28,            // unsupported type flags
     kDicErrTooLong = 29,         // entry too long to encode
     kDicErrDamaged = 31,         // key over 1024 bytes, broken chain or block
+    kDicErrHardLinks = 32,       // a file with several links cannot be replaced
     kDicErrBadPath = 35,
+    kDicErrOwner = 38,           // a replaced file's owner or group cannot be kept
     kDicErrUnknown = 99,
     kDicErrNoFile = 98,
 };

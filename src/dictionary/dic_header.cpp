@@ -42,6 +42,12 @@ void DicHeader::MakeNew(uint8_t type_flags, uint32_t lang_proc_id) {
     UpdateCheck();
 }
 
+bool DicHeader::StartsWithBanner(const uint8_t* bytes, size_t n) {
+    constexpr size_t kBannerBytes = sizeof kBannerText - 1;
+    if (n < 32) return false;
+    return std::memcmp(bytes, kBannerText, n < kBannerBytes ? n : kBannerBytes) == 0;
+}
+
 int DicHeader::ReadFrom(FileBuf& file) {
     if (file.Seek(0) != 0) return kDicErrVersion;
     Set16(kHeaderSize, 0);

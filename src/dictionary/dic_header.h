@@ -74,6 +74,11 @@ public:
     // type mark 0x20, first free block -1, everything else 0.
     void MakeNew(uint8_t type_flags, uint32_t lang_proc_id);
 
+    // Whether the first `n` bytes of a file (n at least 32) are those of
+    // the banner the engine writes at the start of every dictionary: a file
+    // cut inside its header still shows whose it was.
+    static bool StartsWithBanner(const uint8_t* bytes, size_t n);
+
     // Reads the header from offset 0. 0, or the error number: 6 when the seek
     // fails, 5 when the read fails, 19 when fewer than 1024 bytes came or the
     // header-size field is not 1024 (the field is cleared before reading).

@@ -80,6 +80,16 @@ int MapWindowsError(uint32_t code) {
 
 int MapFileError(int errno_value) { return MapWindowsError(WindowsCodeOfErrno(errno_value)); }
 
+int MapOpenError(int errno_value, bool read_only) {
+    switch (errno_value) {
+    case EACCES:
+    case EPERM: return read_only ? kDicErrNoAccess : kDicErrAccess;
+    case EISDIR: return kDicErrFolder;
+    case EROFS: return kDicErrReadOnly;
+    default: return MapFileError(errno_value);
+    }
+}
+
 FileBuf::FileBuf(int* error_field) : error_(error_field ? error_field : &own_error_), map_epoch_(NewMapEpoch()) {}
 
 FileBuf::~FileBuf() { Close(); }
@@ -105,7 +115,7 @@ int FileBuf::Open(const char16_t* name, unsigned mode) {
     if (mode & kCreate) flags |= kFioCreate;
     int fd = Fio().Open(path_, flags, 0666);
     if (fd < 0) {
-        *error_ = MapFileError(errno);
+        *error_ = MapOpenError(errno, read_only_);
         return -1;
     }
     if (Fio().Lock(fd, !read_only_, false) != 0) {

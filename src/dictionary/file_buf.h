@@ -57,7 +57,7 @@ public:
     int OpenReadOnly(const char16_t* name) { return Open(name, kRead); }
     int Create(const char16_t* name) { return Open(name, kReadWrite | kCreate); }
     // 0, or -1 with the error set: 8 when already open, 16 for an empty or
-    // unusable name, 17 when the file is in use, else the mapped errno.
+    // unusable name, 17 when the file is in use, else MapOpenError's number.
     int Open(const char16_t* name, unsigned mode);
     void Close();
 
@@ -135,3 +135,8 @@ int MapWindowsError(uint32_t code);
 // Engine error number of an errno value: the errno is first taken to the
 // Windows code that stands for the same failure.
 int MapFileError(int errno_value);
+// Engine error number of a failed open, naming its cause where the Windows
+// table folds causes together: no permission is 9 for a read-write open
+// (the file may still open read-only) and 24 for a read-only one, a folder
+// is 25, a read-only file system 23; the rest as MapFileError.
+int MapOpenError(int errno_value, bool read_only);

@@ -219,7 +219,10 @@ int IndexData::Search(const uint8_t* key, bool quick, AllSearchParam* c) {
     return data_->RecSearch(key, nullptr, pos, c->dataBuf);
 }
 
-int IndexData::DecodeAt(TDataBuf* b, int32_t offset, Japa* entry) {
+int IndexData::DecodeAt(TDataBuf* b, int32_t offset, Japa* entry, bool* damaged) {
+    bool ignored = false;
+    bool& hurt = damaged ? *damaged : ignored;
+    hurt = false;
     const uint8_t* img = b->image();
     uint32_t size = b->ImageBytes();
     BlockRecordWalker w(img, size);
@@ -229,7 +232,7 @@ int IndexData::DecodeAt(TDataBuf* b, int32_t offset, Japa* entry) {
             error_ = kDicErrDamaged;
             return -1;
         }
-        entry->Decode(rv.body, rv.body_length, this, true, rv.attribute);
+        hurt = !entry->Decode(rv.body, rv.body_length, this, true, rv.attribute);
         return 0;
     }
     if (offset < 2 || static_cast<uint32_t>(offset) + 4 > size) {
@@ -248,7 +251,7 @@ int IndexData::DecodeAt(TDataBuf* b, int32_t offset, Japa* entry) {
         return -1;
     }
     uint32_t body_length = n - static_cast<uint32_t>(nul - suffix) - 1;
-    entry->Decode(nul + 1, body_length, this, false, img[offset + 3]);
+    hurt = !entry->Decode(nul + 1, body_length, this, false, img[offset + 3]);
     return 0;
 }
 
@@ -260,7 +263,7 @@ int IndexData::ReadRecord(Japa* entry, AllSearchParam* c) {
         return -1;
     }
     if (data_->ReadBlock(pos->block, c->dataBuf) < 0) return -1;
-    return DecodeAt(c->dataBuf, pos->offset, entry);
+    return DecodeAt(c->dataBuf, pos->offset, entry, &c->entryDamaged);
 }
 
 bool IndexData::StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, AllSearchParam* c) {
@@ -356,6 +359,7 @@ bool IndexData::AtRecord(TDataBuf* b, int32_t offset) const {
 // since the cursor was set up, hold records, and the cursor needs a buffer.
 // Answers 0 to go on, else the step's answer (-1 error, -2 end).
 int IndexData::BeginWalkStep(AllSearchParam* c) {
+    c->entryDamaged = false;
     if (c->dicCount != change_count()) {
         error_ = kErrChanged;
         return -1;
@@ -403,12 +407,11 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             if (b->IsLongForm()) {
                 if (!EnterLongBlock(c, b)) return -1;
             } else if (!data_->KeyAt(b, c->key, 2)) {
+                // A first record that does not fit its block, or none: the
+                // writer frees a block with its last record, in the same
+                // change, so an entry never names an empty one.
                 c->key[0] = 0;
-                if (!data_->IsEmptyBlock(b)) {  // a first record that does not fit its block
-                    error_ = kDicErrDamaged;
-                    return -1;
-                }
-                continue;  // an empty block
+                return data_->WalkDamage(b);
             } else if (KeyCompare(c->key, index_->Key(c->entryIndex)) != 0) {
                 // The entry names a block that is not the one it indexes.
                 error_ = kDicErrDamaged;
@@ -426,7 +429,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
         if (RecordMatches(c, b, c->recordOffset)) break;
     }
     if (out_key) out_key->Set(reinterpret_cast<const char*>(c->key));
-    if (entry && DecodeAt(b, c->recordOffset, entry) < 0) return -1;
+    if (entry && DecodeAt(b, c->recordOffset, entry, &c->entryDamaged) < 0) return -1;
     return 1;
 }
 
@@ -457,9 +460,9 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
                 if (!EnterLongBlock(c, b)) return -1;
             } else {
                 int32_t last = c->LastRecord(data_);
-                if (last == 0) {
+                if (last == 0) {  // an entry that names an empty block, as forward
                     c->recordOffset = -1;
-                    continue;  // an empty block
+                    return data_->WalkDamage(b);
                 }
                 c->recordOffset = last;
             }
@@ -484,7 +487,7 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
         if (c->recordOffset <= 2) return 0;
     }
     if (out_key) out_key->Set(reinterpret_cast<const char*>(c->key));
-    if (entry && DecodeAt(b, c->recordOffset, entry) < 0) return -1;
+    if (entry && DecodeAt(b, c->recordOffset, entry, &c->entryDamaged) < 0) return -1;
     return 1;
 }
 
@@ -510,7 +513,7 @@ int IndexData::CurrentRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* 
     if (c->recordOffset >= 2 && c->dataBuf && c->entryIndex >= 0 && index_ && c->entryIndex < index_->Count() &&
         c->dataBuf->current_block() == static_cast<int32_t>(index_->Block(c->entryIndex)) &&
         AtRecord(c->dataBuf, c->recordOffset)) {
-        return DecodeAt(c->dataBuf, c->recordOffset, entry) < 0 ? -1 : 0;
+        return DecodeAt(c->dataBuf, c->recordOffset, entry, &c->entryDamaged) < 0 ? -1 : 0;
     }
     entry->Clear();
     return 0;
@@ -685,18 +688,8 @@ int IndexData::ReplaceRecord(const uint8_t* key, size_t key_length, Japa* entry)
         }
     } else if (long_form && long_block) {
         if (EnsureIndexRoom(1040, 2) < 0) return -1;
-        if (data_->ReadBlock(pos->block) < 0) return -1;
-        uint32_t have = data_->buffer()->BlockCount();
-        uint32_t need = LongRecordBlocks(key_length, length, data_->block_size());
-        int32_t block = pos->block;
-        if (need > have) {
-            block = data_->GrowBlock(block, have, static_cast<uint16_t>(kLongFormFlag | need), false);
-            if (block < 0) return -1;
-        } else if (need < have) {
-            data_->FreeBlocks(block + static_cast<int32_t>(need), have - need);
-        }
-        if (data_->PutLongRecord(key, key_length, body, length, block) < 0) return -1;
-        data_->set_record_count(data_->record_count() - 1);
+        int32_t block = data_->ReplaceLongRecord(key, key_length, body, length, pos->block);
+        if (block < 0) return -1;
         if (block != pos->block) {
             index_->SetBlock(pos->index, static_cast<uint32_t>(block));
             pos->block = block;

@@ -163,7 +163,9 @@ protected:
     bool FlushOwnBuffer();
     // Encodes into the dictionary's own buffer; null with error 29.
     const uint8_t* Encode(Japa* entry, size_t key_length, uint32_t* length, bool* long_form);
-    int DecodeAt(TDataBuf* buffer, int32_t offset, Japa* entry);
+    // Decodes the record at `offset`; 0 or -1. *damaged (when asked) tells
+    // whether its stored bytes were damaged.
+    int DecodeAt(TDataBuf* buffer, int32_t offset, Japa* entry, bool* damaged = nullptr);
     bool RecordMatches(AllSearchParam* cursor, TDataBuf* buffer, int32_t offset);
     // For a cursor with the block scan, in a normal-form block: steps on
     // from the record at the cursor's offset (or, with `from_here`, from

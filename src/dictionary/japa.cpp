@@ -50,17 +50,20 @@ struct CodecStateEnd {
     }
 } g_codec_end;
 
-void DecodeText(const uint8_t* begin, const uint8_t* end, int max_units, __tnstrW& out) {
+// Decodes [begin, end) into `out`; false when the bytes do not decode
+// whole (a sequence that is not BOCU-1, a NUL, more text than the limit):
+// `out` then holds what came before.
+bool DecodeText(const uint8_t* begin, const uint8_t* end, int max_units, __tnstrW& out) {
     if (begin >= end) {
         out.Clear();
-        return;
+        return true;
     }
     CodecState& s = State();
     std::lock_guard<std::recursive_mutex> hold(s.lock);
     if (!s.decode_buffer) s.decode_buffer = new (std::nothrow) char16_t[kDecodeBufferUnits];
     if (!s.decode_buffer) {
         out.Clear();
-        return;
+        return false;
     }
     const uint8_t* cursor = begin;
     int units = 0;
@@ -68,14 +71,16 @@ void DecodeText(const uint8_t* begin, const uint8_t* end, int max_units, __tnstr
     if (units < 0) units = 0;
     if (units > max_units) units = max_units;
     out.tnstrAssign(s.decode_buffer, static_cast<size_t>(units));
+    return cursor == end;
 }
 
 // A NUL-terminated text at `p` inside [p, end): decodes it and answers the
 // position after its NUL, or null when the text runs to the end (the part
-// that is there is decoded).
-const uint8_t* DecodeTerminated(const uint8_t* p, const uint8_t* end, int max_units, __tnstrW& out) {
+// that is there is decoded). *whole is cleared when the text does not
+// decode whole or has no NUL.
+const uint8_t* DecodeTerminated(const uint8_t* p, const uint8_t* end, int max_units, __tnstrW& out, bool* whole) {
     const auto* nul = static_cast<const uint8_t*>(std::memchr(p, 0, static_cast<size_t>(end - p)));
-    DecodeText(p, nul ? nul : end, max_units, out);
+    if (!DecodeText(p, nul ? nul : end, max_units, out) || !nul) *whole = false;
     return nul ? nul + 1 : nullptr;
 }
 
@@ -414,40 +419,43 @@ uint8_t* DecompressField(const uint8_t* field, uint32_t length, uint32_t* out_le
     return out;
 }
 
-void Japa::Decode(const uint8_t* data, uint32_t length, DicOwner* dictionary, bool wide_lengths, uint8_t attr) {
+bool Japa::Decode(const uint8_t* data, uint32_t length, DicOwner* dictionary, bool wide_lengths, uint8_t attr) {
     Clear();
     attribute = attr;
-    if (!data) return;
+    if (!data) return length == 0;
     const uint8_t* end = data + length;
-    if (!(attr & kAttrExtended)) {
-        if (length > 0) DecodeText(data, end, kTranslationUnits, translation);
-        return;
-    }
+    if (!(attr & kAttrExtended)) return length == 0 || DecodeText(data, end, kTranslationUnits, translation);
+    bool whole = true;
+    // A field that cannot be read ends the entry: what came before stays.
+    auto damaged = [&whole] {
+        whole = false;
+        return false;
+    };
     const int length_size = (dictionary && wide_lengths) ? 4 : 2;
     const uint32_t filter = dictionary ? dictionary->LoadFilter() : 0;
-    const uint8_t* cursor = DecodeTerminated(data, end, kTranslationUnits, translation);
+    const uint8_t* cursor = DecodeTerminated(data, end, kTranslationUnits, translation, &whole);
     while (cursor && cursor < end) {
         uint8_t tag = *cursor++;
         const uint8_t* value = cursor;
         uint32_t value_length = 0;
         const uint8_t* stored_end = end;
         if (tag & 0x10) {
-            if (end - cursor < length_size) return;
+            if (end - cursor < length_size) return damaged();
             uint32_t n = length_size == 2 ? ReadLE16(cursor) : ReadLE32(cursor);
             cursor += length_size;
-            if (n > static_cast<uint64_t>(end - cursor)) return;  // the field runs past the record
+            if (n > static_cast<uint64_t>(end - cursor)) return damaged();  // the field runs past the record
             value = cursor;
             value_length = n;
             stored_end = cursor + n;
         }
         std::unique_ptr<uint8_t[]> expanded;
         if (tag & 0x40) {
-            if (!(tag & 0x10)) return;
+            if (!(tag & 0x10)) return whole;  // a tag the format does not know ends the fields
             if (tag & 0x04) {
-                if (value_length < 2) return;
+                if (value_length < 2) return damaged();
                 uint8_t m = value[0];
                 uint8_t kind = value[1];
-                if (m < 1 || uint32_t{m} + 1 > value_length) return;
+                if (m < 1 || uint32_t{m} + 1 > value_length) return damaged();
                 if ((kind == 1 && (filter & 0x02)) || ((kind == 2 || kind == 5) && (filter & 0x04))) {
                     cursor = stored_end;
                     continue;
@@ -470,7 +478,7 @@ void Japa::Decode(const uint8_t* data, uint32_t length, DicOwner* dictionary, bo
             }
             uint32_t n = 0;
             expanded.reset(DecompressField(value, value_length, &n));
-            if (!expanded) return;
+            if (!expanded) return damaged();
             value = expanded.get();
             value_length = n;
             tag = static_cast<uint8_t>(tag & ~0x40);
@@ -479,10 +487,13 @@ void Japa::Decode(const uint8_t* data, uint32_t length, DicOwner* dictionary, bo
             cursor = stored_end;
             const uint8_t* value_end = value + value_length;
             switch (tag) {
-            case 0x11: DecodeTerminated(value, value_end, kExampleUnits, example); break;
-            case 0x12: DecodeTerminated(value, value_end, kPronunciationUnits, pronunciation); break;
+            case 0x11: DecodeTerminated(value, value_end, kExampleUnits, example, &whole); break;
+            case 0x12: DecodeTerminated(value, value_end, kPronunciationUnits, pronunciation, &whole); break;
             case 0x14: {
-                if (value_length < 1) break;
+                if (value_length < 1) {
+                    whole = false;
+                    break;
+                }
                 uint32_t kind_bit = 0;
                 JLink* link = CreateLinkObject(dictionary, value[0], &kind_bit, false);
                 if (!link) break;
@@ -495,10 +506,10 @@ void Japa::Decode(const uint8_t* data, uint32_t length, DicOwner* dictionary, bo
             continue;
         }
         switch (tag) {
-        case 0x01: cursor = DecodeTerminated(cursor, end, kExampleUnits, example); break;
-        case 0x02: cursor = DecodeTerminated(cursor, end, kPronunciationUnits, pronunciation); break;
+        case 0x01: cursor = DecodeTerminated(cursor, end, kExampleUnits, example, &whole); break;
+        case 0x02: cursor = DecodeTerminated(cursor, end, kPronunciationUnits, pronunciation, &whole); break;
         case 0x05: {
-            if (end - cursor < 6) return;
+            if (end - cursor < 6) return damaged();
             if (!(filter & 0x20)) {
                 JLink* ref = CreateEPWingReference(dictionary, 0, ReadLE16(cursor), ReadLE32(cursor + 2));
                 if (ref) objects.Add(ref);
@@ -506,9 +517,10 @@ void Japa::Decode(const uint8_t* data, uint32_t length, DicOwner* dictionary, bo
             cursor += 6;
             break;
         }
-        default: return;  // 0x80 and every unknown tag without a length
+        default: return whole;  // 0x80 and every unknown tag without a length
         }
     }
+    return whole;
 }
 
 void Japa::GetDigest(uint8_t out[16]) const {

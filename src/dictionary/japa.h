@@ -9,7 +9,7 @@
 //
 // Decoding bounds every text, tag, length and object by the record's data
 // length: a damaged record yields what was decoded before the damage, never
-// a read outside the record.
+// a read outside the record, and the decoder says that it was damaged.
 //
 // Encoding rules kept for the sake of the file: 2-byte field lengths are
 // used only while the record stays in the normal form (a long-form record
@@ -69,8 +69,11 @@ public:
     // Encodes into the shared encode buffer, valid until the next encode.
     const uint8_t* EncodeShared(uint32_t* out_length, uint32_t flags, uint32_t maximum, DicOwner* dictionary);
     // Fills the entry from a record's data bytes; `wide_lengths` is true for
-    // a long-form record.
-    void Decode(const uint8_t* data, uint32_t length, DicOwner* dictionary, bool wide_lengths, uint8_t attribute);
+    // a long-form record. False when the bytes are damaged: a text that is
+    // not BOCU-1 (or runs past its limit or its field), a field length past
+    // the record, a compressed field that does not expand. The entry then
+    // holds what decoded; a text is never cut short silently.
+    bool Decode(const uint8_t* data, uint32_t length, DicOwner* dictionary, bool wide_lengths, uint8_t attribute);
     void GetDigest(uint8_t out[16]) const;
     // Merges `source` into this entry under the merge flags (japa_merge.h);
     // 0, 1 when a text was cut at its limit, -1 when memory failed.

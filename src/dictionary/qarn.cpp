@@ -77,7 +77,8 @@ int Qarn::Open(const char16_t* name, int mode, bool load_highlight) {
 
 int Qarn::OpenWithReadOnlyFallback(const char16_t* name, int mode, bool load_highlight) {
     int r = Open(name, mode, load_highlight);
-    if (r < 0 && mode == kReadWrite && (error() == kDicErrAccess || (error() == kDicErrAlreadyOpen && open_count_ > 0)))
+    if (r < 0 && mode == kReadWrite &&
+        (error() == kDicErrAccess || error() == kDicErrReadOnly || (error() == kDicErrAlreadyOpen && open_count_ > 0)))
         r = Open(name, kReadOnly, load_highlight);
     return r;
 }

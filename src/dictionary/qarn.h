@@ -38,8 +38,9 @@ public:
 
     int Open(const char16_t* name, int mode) override { return Open(name, mode, false); }
     int Open(const char16_t* name, int mode, bool load_highlight);
-    // Opens; a read-write request refused with 9 (read-only dictionary) or
-    // 8 (already open read-only) is opened read-only instead.
+    // Opens; a read-write request refused with 9 (read-only dictionary or
+    // file), 23 (read-only file system) or 8 (already open read-only) is
+    // opened read-only instead.
     int OpenWithReadOnlyFallback(const char16_t* name, int mode, bool load_highlight);
     void Close() override;
     void Register(const char16_t* name) override;

@@ -170,8 +170,11 @@ int QarnBase::OpenFile(const char16_t* name, int mode) {
             char cwd[4096];
             if (::getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
         }
-        if (RollbackJournal::Recover(path) < 0) {
-            set_error(kDicErrDamaged);
+        int recovered = roll_back_on_open_ ? RollbackJournal::Recover(path) : 0;
+        if (recovered < 0) {
+            // The file is whole as of its last change or not at all: either
+            // way its structure says nothing yet.
+            set_error(recovered == -2 ? kDicErrJournal : kDicErrRead);
             client_.reset();
             return -1;
         }
@@ -186,6 +189,12 @@ int QarnBase::OpenFile(const char16_t* name, int mode) {
         client_.reset();
         return -1;
     };
+    // Held now, the file has no writer: a journal beside it was left by one
+    // that died, and the file may hold half of that change.
+    if (!roll_back_on_open_ && RollbackJournal::Pending(file_.path())) {
+        set_error(kDicErrJournal);
+        return fail();
+    }
     if (ReadHeader() < 0) return fail();
     int64_t size = file_.Size();
     int e = header_->CheckAreasStart(size);

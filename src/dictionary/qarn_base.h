@@ -93,6 +93,11 @@ public:
     int32_t open_mode() const { return open_mode_; }
     bool Flush();
     int SetFastMode(bool write_through, bool block_cache);
+    // Whether an open rolls back the change a crashed writer left in its
+    // journal (on by default; the roll-back writes the file). Off, an open
+    // that finds such a journal fails with error 26 and changes nothing:
+    // what a check that must leave the file alone asks for.
+    void set_roll_back_on_open(bool on) { roll_back_on_open_ = on; }
     // Durable commits: every change is flushed to the disk before it counts
     // as done, so that it also outlives a loss of power (off by default:
     // a change then outlives the death of the process only).
@@ -277,6 +282,7 @@ protected:
     __tnstrW link_folders_;
     bool renaming_ = false;
     bool abandoning_ = false;
+    bool roll_back_on_open_ = true;
     int shared_mode_ = 0;
     std::unique_ptr<Skylex> client_;
     __tnstrW open_name_;

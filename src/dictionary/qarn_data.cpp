@@ -84,6 +84,7 @@ int QarnData::Open(DicHeader* header) {
         }
     }
     free_lost_ = false;
+    appended_ = false;
     open_ = true;
     return 0;
 }
@@ -305,6 +306,7 @@ int32_t QarnData::AppendBlocks(uint32_t count, bool extend) {
         return -1;
     }
     int32_t first = static_cast<int32_t>(data_blocks_);
+    appended_ = true;
     // The new blocks read as zeros until written.
     int64_t end = static_cast<int64_t>(data_start_ + (uint64_t{data_blocks_} + count) * block_size_);
     if (!file_ || (extend && file_->Truncate(end) != 0)) {
@@ -316,6 +318,7 @@ int32_t QarnData::AppendBlocks(uint32_t count, bool extend) {
 }
 
 void QarnData::CoverDataArea() {
+    if (!appended_) return;
     int64_t end = static_cast<int64_t>(data_start_ + uint64_t{data_blocks_} * block_size_);
     int64_t size = file_ ? file_->Size() : -1;
     if (size >= 0 && size < end) file_->Truncate(end);
@@ -443,6 +446,12 @@ int HQarnData::EndWalk(TDataBuf* b) {
     if (!file_->ViewCut()) return -2;
     b->DropWindow();
     set_error(kDicErrRead);
+    return -1;
+}
+
+int HQarnData::WalkDamage(TDataBuf* b) {
+    if (EndWalk(b) == -1) return -1;
+    set_error(kDicErrDamaged);
     return -1;
 }
 
@@ -950,6 +959,22 @@ int HQarnData::PutLongRecord(const uint8_t* key, size_t key_length, const uint8_
     ::PutLongRecord(img + 2, body[body_length], key, key_length, body, body_length);
     ++record_count_;
     return buffer_.MarkDirty(block);
+}
+
+int32_t HQarnData::ReplaceLongRecord(const uint8_t* key, size_t key_length, const uint8_t* body,
+                                     uint32_t body_length, int32_t block) {
+    if (ReadBlock(block) < 0) return -1;
+    const uint32_t have = buffer_.BlockCount();
+    const uint32_t need = LongRecordBlocks(key_length, body_length, block_size_);
+    if (need > have) {
+        block = GrowBlock(block, have, static_cast<uint16_t>(kLongFormFlag | need), false);
+        if (block < 0) return -1;
+    } else if (need < have) {
+        FreeBlocks(block + static_cast<int32_t>(need), have - need);
+    }
+    if (PutLongRecord(key, key_length, body, body_length, block) < 0) return -1;
+    --record_count_;
+    return block;
 }
 
 int32_t HQarnData::NewDataBlock(uint16_t count_word) {

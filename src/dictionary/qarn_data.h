@@ -145,7 +145,9 @@ public:
     // file is left as it is: the caller writes every new block at once (a
     // failed write must be followed by CoverDataArea).
     int32_t AppendBlocks(uint32_t count, bool extend = true);
-    // Makes the file reach the end of the data area when it is shorter.
+    // Makes the file reach the end of the data area when it is shorter and
+    // blocks were appended since the open: an open that added nothing
+    // leaves a short file as it found it (a check must still see it short).
     void CoverDataArea();
     // `count` blocks from the free list, else appended.
     int32_t AllocBlocks(uint32_t count);
@@ -186,6 +188,7 @@ protected:
     std::vector<uint8_t> zero_;
     std::unique_ptr<EmptyList> free_list_;
     bool free_lost_ = false;
+    bool appended_ = false;  // AppendBlocks ran since the open
 
     // Where the last insert or update put a record in the layer's buffer,
     // with its key: a search of the same block for a larger key starts
@@ -210,6 +213,10 @@ public:
     // error 5 when the file was cut short under the view the walk may have
     // read from (what it read there past the cut were zeros).
     int EndWalk(TDataBuf* b);
+    // A walk through `b` met a block the writer cannot have left (an entry
+    // naming an empty block): -1 with error 31, or with error 5 when the
+    // file was cut short under the view (the cut pages read as zeros).
+    int WalkDamage(TDataBuf* b);
     // Reads block n into `b` (null: the layer's buffer); 0 or -1.
     int ReadBlock(int32_t block, TDataBuf* b = nullptr, bool force = false);
     // 1 positioned at the first record not below `key`, 0 past the block's
@@ -231,6 +238,11 @@ public:
                    const SplitRequest* request, QarnIndex* index, int entry);
     int PutLongRecord(const uint8_t* key, size_t key_length, const uint8_t* body, uint32_t body_length,
                       int32_t block);
+    // Rewrites the long-form block `block` with a new record of the same
+    // key, growing (possibly moving) or shrinking it first; the record count
+    // stays. The block's number afterwards, or -1.
+    int32_t ReplaceLongRecord(const uint8_t* key, size_t key_length, const uint8_t* body, uint32_t body_length,
+                              int32_t block);
     // A new zero-filled data block of the count word's blocks, written at
     // once; its number or -1.
     int32_t NewDataBlock(uint16_t count_word);

@@ -271,6 +271,9 @@ public:
     size_t decodeCapacity = 0;
     int32_t entryIndex = -1;
     int32_t recordOffset = -1;
+    // Set by a step that decoded an entry whose stored bytes are damaged
+    // (Japa::Decode answered false): the entry holds what decoded.
+    bool entryDamaged = false;
     uint8_t* key;
     uint8_t keyBuf[kMaxKeyBytes + 4];
     QarnBlockPos found;

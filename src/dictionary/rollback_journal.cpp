@@ -42,6 +42,8 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
     return true;
 }
 
+bool NeedsWriter(int e) { return e == EACCES || e == EPERM || e == EROFS; }
+
 bool PWriteAll(int fd, const uint8_t* p, size_t n, int64_t at) {
     while (n > 0) {
         ssize_t w = Fio().PWrite(fd, p, n, at);
@@ -152,7 +154,10 @@ int RollbackJournal::Recover(const std::string& path) {
     FileStatInfo jinfo;
     if (Fio().StatPath(jp, &jinfo) != 0) return 0;
     int fd = Fio().Open(path, kFioRead | kFioWrite, 0666);
-    if (fd < 0) return errno == ENOENT ? (Fio().Remove(jp), 0) : -1;
+    if (fd < 0) {
+        if (errno == ENOENT) return Fio().Remove(jp), 0;
+        return NeedsWriter(errno) ? -2 : -1;
+    }
     if (Fio().Lock(fd, true, false) != 0) {
         Fio().Close(fd);
         return 1;
@@ -197,6 +202,17 @@ int RollbackJournal::Recover(const std::string& path) {
     // A journal without a complete head was cut before any page changed.
     Fio().Close(j);
     Fio().Close(fd);
-    if (rc == 0 && Fio().Remove(jp) != 0) rc = -1;
+    // Rolling back twice puts the same pages back: a journal that cannot be
+    // removed is safe to keep for a writer that can.
+    if (rc == 0 && Fio().Remove(jp) != 0) rc = NeedsWriter(errno) ? -2 : -1;
     return rc;
+}
+
+bool RollbackJournal::Pending(const std::string& path) {
+    int j = Fio().Open(JournalPath(path), kFioRead, 0);
+    if (j < 0) return errno != ENOENT;  // one that cannot be read may hold pages
+    uint8_t head[kHeaderBytes];
+    ssize_t got = PReadAll(j, head, sizeof head, 0);
+    Fio().Close(j);
+    return got == static_cast<ssize_t>(sizeof head) && std::memcmp(head, kMagic, 8) == 0;
 }

@@ -52,8 +52,14 @@ public:
     // Rolls a journal left by a crashed writer back into the file (the file
     // is opened read-write and locked exclusively for it). 0 when there was
     // nothing to do or the file is restored; 1 when another opener holds the
-    // file (the journal is left alone); -1 when the file cannot be restored.
+    // file (the journal is left alone); -1 when the file cannot be restored
+    // (a read or write failed); -2 when this process may not write the file
+    // or remove the journal (permissions, a read-only file system): only a
+    // writer can finish the roll-back, and the file is left as it is.
     static int Recover(const std::string& path);
+    // Whether a journal with a complete head lies beside the file: a change
+    // that a writer left unfinished and the next writer rolls back.
+    static bool Pending(const std::string& path);
 
 private:
     int Begin(int fd);

@@ -107,6 +107,29 @@ public:
         return 0;
     }
     int Unmap(const void* addr, size_t length) override { return ::munmap(const_cast<void*>(addr), length); }
+    int LinkStatPath(const std::string& path, FileStatInfo* info) override {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) return -1;
+        Fill(st, info);
+        return 0;
+    }
+    int ReadLink(const std::string& path, std::string* target) override {
+        std::string buf(256, '\0');
+        for (;;) {
+            ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+            if (n < 0) return -1;
+            if (static_cast<size_t>(n) < buf.size()) {
+                buf.resize(static_cast<size_t>(n));
+                *target = std::move(buf);
+                return 0;
+            }
+            buf.resize(buf.size() * 2);
+        }
+    }
+    int SetMode(int fd, unsigned mode) override { return ::fchmod(fd, static_cast<mode_t>(mode)); }
+    int SetOwner(int fd, uint32_t uid, uint32_t gid) override {
+        return ::fchown(fd, static_cast<uid_t>(uid), static_cast<gid_t>(gid));
+    }
 
 private:
     static void Fill(const struct stat& st, FileStatInfo* info) {
@@ -116,8 +139,12 @@ private:
         info->mode = st.st_mode;
         info->is_dir = S_ISDIR(st.st_mode);
         info->is_regular = S_ISREG(st.st_mode);
+        info->is_symlink = S_ISLNK(st.st_mode);
         info->device = static_cast<uint64_t>(st.st_dev);
         info->inode = static_cast<uint64_t>(st.st_ino);
+        info->links = static_cast<uint64_t>(st.st_nlink);
+        info->uid = static_cast<uint32_t>(st.st_uid);
+        info->gid = static_cast<uint32_t>(st.st_gid);
     }
 };
 
@@ -231,6 +258,31 @@ int FaultInjectingFileIo::Map(int fd, int64_t offset, size_t length, const void*
     return ShouldFail(FileOp::Map) ? -1 : target_.Map(fd, offset, length, out);
 }
 int FaultInjectingFileIo::Unmap(const void* addr, size_t length) { return target_.Unmap(addr, length); }
+int FaultInjectingFileIo::LinkStatPath(const std::string& path, FileStatInfo* info) {
+    return target_.LinkStatPath(path, info);
+}
+int FaultInjectingFileIo::ReadLink(const std::string& path, std::string* target) {
+    return target_.ReadLink(path, target);
+}
+int FaultInjectingFileIo::SetMode(int fd, unsigned mode) { return target_.SetMode(fd, mode); }
+int FaultInjectingFileIo::SetOwner(int fd, uint32_t uid, uint32_t gid) { return target_.SetOwner(fd, uid, gid); }
+
+int FileIo::LinkStatPath(const std::string&, FileStatInfo*) {
+    errno = ENOSYS;
+    return -1;
+}
+int FileIo::ReadLink(const std::string&, std::string*) {
+    errno = ENOSYS;
+    return -1;
+}
+int FileIo::SetMode(int, unsigned) {
+    errno = ENOSYS;
+    return -1;
+}
+int FileIo::SetOwner(int, uint32_t, uint32_t) {
+    errno = ENOSYS;
+    return -1;
+}
 
 namespace {
 

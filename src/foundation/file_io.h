@@ -47,6 +47,10 @@ struct FileStatInfo {
     bool is_regular = false;
     uint64_t device = 0;     // st_dev and st_ino: tell a replaced file
     uint64_t inode = 0;      // (rename over it) from one rewritten in place
+    bool is_symlink = false; // only from LinkStatPath
+    uint64_t links = 1;      // hard links to the file
+    uint32_t uid = 0;        // owner and group
+    uint32_t gid = 0;
 };
 
 class FileIo {
@@ -83,6 +87,16 @@ public:
     // after the descriptor closes, until Unmap with the same length.
     virtual int Map(int fd, int64_t offset, size_t length, const void** out) = 0;
     virtual int Unmap(const void* addr, size_t length) = 0;
+
+    // What a file replaced by a rename needs to keep (the defaults fail with
+    // ENOSYS: a file system without links or owners). LinkStatPath is
+    // StatPath that does not follow a final symbolic link (lstat); ReadLink
+    // answers a link's target text; SetMode and SetOwner change an open
+    // file's permission bits and its owner and group (fchmod, fchown).
+    virtual int LinkStatPath(const std::string& path, FileStatInfo* info);
+    virtual int ReadLink(const std::string& path, std::string* target);
+    virtual int SetMode(int fd, unsigned mode);
+    virtual int SetOwner(int fd, uint32_t uid, uint32_t gid);
 };
 
 // The POSIX implementation (open/read/write/pread/pwrite/fsync/flock...).
@@ -142,6 +156,10 @@ public:
     int FlushFolderOf(const std::string& path) override;
     int Map(int fd, int64_t offset, size_t length, const void** out) override;
     int Unmap(const void* addr, size_t length) override;
+    int LinkStatPath(const std::string& path, FileStatInfo* info) override;
+    int ReadLink(const std::string& path, std::string* target) override;
+    int SetMode(int fd, unsigned mode) override;
+    int SetOwner(int fd, uint32_t uid, uint32_t gid) override;
 
 private:
     // Counts the call and answers true when it must fail (errno is set).

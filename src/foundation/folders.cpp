@@ -42,8 +42,13 @@ ProgramPaths& Paths() {
     return paths;
 }
 
-// A folder we may keep private files in: a real folder (not a link), ours,
-// and closed to everybody else.
+bool IsFolder(const char* path) {
+    struct stat st;
+    return path && path[0] == '/' && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 bool MakePrivateFolder(const std::string& path) {
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st;
@@ -51,13 +56,6 @@ bool MakePrivateFolder(const std::string& path) {
     if ((st.st_mode & 0077) != 0 && chmod(path.c_str(), 0700) != 0) return false;
     return true;
 }
-
-bool IsFolder(const char* path) {
-    struct stat st;
-    return path && path[0] == '/' && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
 
 const __tnstrW& ProgramPath() {
     std::lock_guard<std::mutex> lock(g_paths_lock);

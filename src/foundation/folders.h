@@ -12,6 +12,8 @@
 // Threads: every function may be called from any thread.
 #pragma once
 
+#include <string>
+
 #include "foundation/strings.h"
 
 // Full path of the running executable ("" when it cannot be read).
@@ -28,6 +30,9 @@ __tnstrW GetTempFolder();
 // 8-bit (UTF-8) path: the temporary folder followed by `name`.
 __tnstrA MakeTempPathA(const char* name);
 __tnstrA TempPathFileA(const char* name);
+// Makes (or checks) a folder for private files: a real folder, not a link,
+// owned by the user, its mode narrowed to 0700; false when it cannot be.
+bool MakePrivateFolder(const std::string& path);
 // Creates a new empty file "<prefix><8 hex digits>.tmp" in the temporary
 // folder and answers its path in `out`; false when that fails.
 bool MakeTempFileName(const char16_t* prefix, __tnstrW& out);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,12 +24,16 @@ struct IndexEntry {
 
 class DicBytes {
 public:
-    explicit DicBytes(const std::string& path) : path_(path) {
-        std::ifstream in(path, std::ios::binary);
+    explicit DicBytes(const std::string& path) : path_(path) { Reload(); }
+    // Reads the file again (after a damage done through its path).
+    bool Reload() {
+        std::ifstream in(path_, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         bytes_ = ss.str();
+        return static_cast<bool>(in) || in.eof();
     }
+    const std::string& path() const { return path_; }
     bool Save() const {
         std::ofstream out(path_, std::ios::binary | std::ios::trunc);
         out << bytes_;
@@ -60,11 +65,52 @@ public:
         return out;
     }
     std::string& bytes() { return bytes_; }
+    const std::string& bytes() const { return bytes_; }
 
 private:
     std::string path_;
     std::string bytes_;
 };
+
+// Where a record of a sound file lies: its full key, the file offsets of its
+// data block, of its head and of its end, and its body (normal form).
+struct RecordPlace {
+    std::string key;
+    uint32_t block;
+    size_t block_start;
+    size_t head;
+    size_t end;
+    size_t body;
+    size_t body_length;
+    bool long_form;
+};
+
+// Every record of every index entry's block, in index order.
+inline std::vector<RecordPlace> RecordPlaces(const DicBytes& d) {
+    std::vector<RecordPlace> out;
+    const std::string& b = d.bytes();
+    for (const IndexEntry& e : d.Entries(SIZE_MAX)) {
+        size_t at = d.data_offset() + size_t{e.block} * d.block_size();
+        if (at + 2 > b.size()) continue;
+        if (d.Get(at, 2) & 0x8000) {
+            size_t n = d.Get(at + 2, 4);
+            size_t nul = b.find('\0', at + 8);
+            out.push_back({b.substr(at + 8, nul - at - 8), e.block, at, at + 2, at + 8 + n, nul + 1, at + 8 + n - nul - 1, true});
+            continue;
+        }
+        std::string key;
+        for (size_t o = at + 2; o + 2 <= b.size();) {
+            size_t n = d.Get(o, 2);
+            if (n == 0) break;
+            size_t prefix = static_cast<uint8_t>(b[o + 2]);
+            size_t nul = b.find('\0', o + 4);
+            key = key.substr(0, prefix) + b.substr(o + 4, nul - o - 4);
+            out.push_back({key, e.block, at, o, o + 4 + n, nul + 1, o + 4 + n - nul - 1, false});
+            o += 4 + n;
+        }
+    }
+    return out;
+}
 
 // Index entries 1 and 2 change places (keys and blocks together).
 inline bool SwapIndexKeys(const std::string& path) {

@@ -84,7 +84,7 @@ TEST(NativeOptimise, KeepsEveryEntryAndShrinksAfterManyErasures) {
     ASSERT_TRUE(dic) << error;
     ASSERT_EQ(DicRepairBlocks(dic.get(), &log), 0);
     ASSERT_EQ(dic->Close(), 0);
-    EXPECT_TRUE(ReadFileBytes(file) == once);
+    EXPECT_TRUE(SameButUpdateCount(once, ReadFileBytes(file)));
     EXPECT_EQ(ReadAllNative(path), left);
     {
         auto_Qarn q(new Qarn());

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "conversion/dic_converter.h"
 #include "conversion/native_engine_qarn.h"
 #include "conversion/qarn2.h"
 #include "conversion_test_util.h"
@@ -220,13 +221,37 @@ TEST_P(NativeDamage, TheOptimisationKeepsEveryIntactEntryAndASecondOneChangesNot
     }
     ASSERT_EQ(Optimise(path), 0);
     std::string twice = ReadBytes(folder_.File("d.dic"));
-    size_t at = std::mismatch(once.begin(), once.end(), twice.begin(), twice.end()).first - once.begin();
-    EXPECT_TRUE(twice == once) << "a second optimisation changed the file at byte " << at << " of " << once.size()
-                               << " / " << twice.size();
+    size_t at = std::mismatch(once.begin() + 256, once.end(), twice.begin() + 256, twice.end()).first - once.begin();
+    EXPECT_TRUE(SameButUpdateCount(once, twice)) << "a second optimisation changed the file at byte " << at << " of "
+                                                 << once.size() << " / " << twice.size();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NativeDamage, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Writing a mirrored text back from a dictionary that cannot be read to its
+// end fails and leaves the text whole, instead of cutting it at the damage.
+TEST_F(NativeQarn, AMirrorThatDoesNotReadWholeLeavesItsTextAlone) {
+    std::u16string path = folder_.File16("d.dic");
+    MakeMany(path, 3000);
+    ASSERT_TRUE(native_damage::BreakRecordLength(folder_.File("d.dic")));
+    const std::string text = "w00000 /// translation of entry 0\nw00001 /// translation of entry 1\n";
+    WriteBytes(folder_.File("m.txt"), text);
+    int error = 0;
+    std::unique_ptr<NativeDicFile> open(OpenNativeDic(path.c_str(), kNativeRead, 0, &error));
+    ASSERT_TRUE(open) << error;
+    TDicConverter converter;
+    EXPECT_FALSE(converter.DicToText(open.get(), folder_.File16("m.txt").c_str(), kFormatExtText));
+    EXPECT_EQ(ReadBytes(folder_.File("m.txt")), text);
+    open->Close();
+    // The sound dictionary writes its text back.
+    MakeMany(path, 3000);
+    open.reset(OpenNativeDic(path.c_str(), kNativeRead, 0, &error));
+    ASSERT_TRUE(open) << error;
+    EXPECT_TRUE(converter.DicToText(open.get(), folder_.File16("m.txt").c_str(), kFormatExtText));
+    std::string after = ReadBytes(folder_.File("m.txt"));
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 3000);
+}
 
 struct FailedWriteCase {
     const char* name;

@@ -3,12 +3,34 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "conversion/native_engine.h"
+
+// The header's update count (offset 232) of a dictionary file's bytes, 0
+// for a file shorter than that.
+template <typename Bytes>
+uint32_t HeaderUpdateCount(const Bytes& bytes) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0 && bytes.size() >= 236; --i) v = (v << 8) | static_cast<uint8_t>(bytes[232 + i]);
+    return v;
+}
+
+// Two images of one dictionary file that agree but in the header's update
+// count, which is `rise` higher in `later`, and in the header check (offset
+// 252) that covers it: a rewrite is one more update of the file it
+// replaces, with the same bytes otherwise.
+template <typename Bytes>
+bool SameButUpdateCount(const Bytes& earlier, const Bytes& later, uint32_t rise = 1) {
+    if (earlier.size() != later.size() || earlier.size() < 1024) return false;
+    for (size_t i = 0; i < earlier.size(); ++i)
+        if (earlier[i] != later[i] && !(i >= 232 && i < 236) && !(i >= 252 && i < 256)) return false;
+    return HeaderUpdateCount(later) == HeaderUpdateCount(earlier) + rise;
+}
 
 // Keeps what a check prints.
 struct CollectHooks : DicCheckHooks {

@@ -1,7 +1,8 @@
 // The converter's check and repair of a dictionary file, as the fault tables
 // run them on a reopened or damaged file: CheckFile runs the structure check
 // and the data-block check read-only; RepairFile runs the re-packing repair
-// (the rewrite behind "qnconv32 -o") in place.
+// (the rewrite behind "qnconv32 -o") in place; a second repair gives the
+// same bytes but one more update in the header (SameButUpdateCount).
 //
 // Threads: one thread at a time.
 #pragma once
@@ -11,6 +12,7 @@
 
 #include "conversion/native_engine.h"
 #include "conversion/native_engine_qarn.h"
+#include "../conversion/native_test_util.h"
 
 // Findings go nowhere; the answers tell.
 class QuietCheck : public DicCheckHooks {

@@ -23,7 +23,6 @@ struct Damage {
     std::function<void(SampleImage&, std::vector<uint8_t>&)> apply;
     std::set<int> errors;   // any of these; 0 means the file still reads
     bool all_records;       // with error 0: every entry reads unchanged
-    bool object_same = true;  // the dictionary object answers the same error
     bool check_finds = true;  // the converter's check reports it
 };
 
@@ -124,7 +123,7 @@ int CheckAndRepair(const SampleImage& s, const std::vector<uint8_t>& damaged, co
         EXPECT_TRUE(found) << what << ": lost intact entry " << s.records[i].key;
     }
     EXPECT_EQ(RepairFile(wide), 0);
-    EXPECT_TRUE(ReadBytes(path) == once) << what << ": a second repair changed the file";
+    EXPECT_TRUE(SameButUpdateCount(once, ReadBytes(path))) << what << ": a second repair changed the file";
     return intact;
 }
 
@@ -160,7 +159,7 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
         // The reader stops at the item: the named values are lost, the entries
         // are not, and the check of blocks and links does not look there.
         {"extended header item length past the area", [](auto& s, auto& b) { Put16(b, s.ext_start, 0xFFF0); }, {0}, true,
-         true, false},
+         false},
         {"data block count 1", [](auto&, auto& b) { Put32(b, DicHeader::kDataBlocks, 1); }, {31}, false},
         {"data block count huge", [](auto&, auto& b) { Put32(b, DicHeader::kDataBlocks, 0x7FFFFFFF); }, {0}, true},
         {"index width 32-bit", [](auto&, auto& b) { b[DicHeader::kIndexWidth] = 1; }, {5, 31}, false},
@@ -197,7 +196,9 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
         {"count word long form on a normal block",
          [](auto& s, auto& b) { Put16(b, s.BlockOffset(s.index_blocks[1]), 0x8001); }, {31}, false},
         {"record length 0xFFFF", [](auto& s, auto& b) { Put16(b, s.BlockOffset(s.index_blocks[1]) + 2, 0xFFFF); }, {31}, false},
-        {"record length 0", [](auto& s, auto& b) { Put16(b, s.BlockOffset(s.index_blocks[1]) + 2, 0); }, {31}, false, false},
+        // The writer frees a block with its last record, so an entry that
+        // names an empty block is damage to every reader.
+        {"record length 0", [](auto& s, auto& b) { Put16(b, s.BlockOffset(s.index_blocks[1]) + 2, 0); }, {31}, false},
         {"record length cut by 3", [](auto& s, auto& b) {
              uint64_t at = s.BlockOffset(s.index_blocks[1]) + 2;
              Put16(b, at, ReadLE16(b.data() + at) - 3);
@@ -219,15 +220,15 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
          },
          {31}, false},
         // Compressed objects: the entry loses the object, nothing else; the
-        // check of blocks and links does not expand fields.
-        {"rc1 stream length huge", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 12, 0x7FFFFFFF); }, {0}, false, true, false},
-        {"rc1 coded total past the field", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 8, 0xFFFF); }, {0}, false, true, false},
-        {"rc1 header start byte", [](auto&, auto& b) { b[Rc1Stream(b, 0)] = 0xFF; }, {0}, false, true, false},
-        {"rc1 block size 0", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 16, 0); }, {0}, false, true, false},
+        // check, which decodes every entry, reports the entry.
+        {"rc1 stream length huge", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 12, 0x7FFFFFFF); }, {0}, false},
+        {"rc1 coded total past the field", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 8, 0xFFFF); }, {0}, false},
+        {"rc1 header start byte", [](auto&, auto& b) { b[Rc1Stream(b, 0)] = 0xFF; }, {0}, false},
+        {"rc1 block size 0", [](auto&, auto& b) { Put32(b, Rc1Stream(b, 0) + 16, 0); }, {0}, false},
         {"rc1 coded bytes", [](auto&, auto& b) {
              uint64_t at = Rc1Stream(b, 0) + 20;
              for (int i = 0; i < 12; ++i) b[at + static_cast<uint64_t>(i)] ^= 0x5A;
-         }, {0}, false, true, false},
+         }, {0}, false},
     };
 
     std::string path = dir.File("damaged.dic");
@@ -254,14 +255,8 @@ TEST(DictionaryCorruption, EachDamageIsRejectedOrContained) {
             TimeBound bound(20);
             q = WalkQarn(ScratchFolder::Wide(path).c_str());
         }
-        // The dictionary object answers as the layers do, except that it
-        // takes a block whose first length is 0 for an empty one: there it
-        // answers the same error or none.
-        if (d.object_same) {
-            EXPECT_EQ(q.error, w.error) << "object error";
-        } else {
-            EXPECT_TRUE(q.error == 0 || d.errors.count(q.error)) << "object error " << q.error;
-        }
+        // The dictionary object answers as the layers do.
+        EXPECT_EQ(q.error, w.error) << "object error";
         if (d.all_records && q.error == 0) {
             EXPECT_EQ(q.records, s.records);
         }

@@ -179,7 +179,7 @@ protected:
         EXPECT_EQ(r.error, 0) << what;
         EXPECT_TRUE(r.words == w.words) << what << ": repair kept " << r.words.size() << " of " << w.words.size();
         ASSERT_EQ(RepairFile(wide_copy), 0) << what;
-        EXPECT_TRUE(ReadBytes(copy) == once) << what << ": a second repair changed the file";
+        EXPECT_TRUE(SameButUpdateCount(once, ReadBytes(copy))) << what << ": a second repair changed the file";
         ++repaired_;
     }
 

@@ -111,6 +111,11 @@ public:
         info->mode = 0100644;
         return 0;
     }
+    // No links and no owners: every name is a file of its own.
+    int LinkStatPath(const std::string& path, FileStatInfo* info) override { return StatPath(path, info); }
+    int ReadLink(const std::string&, std::string*) override { return Fail(EINVAL); }
+    int SetMode(int fd, unsigned) override { return Find(fd) ? 0 : Fail(EBADF); }
+    int SetOwner(int fd, uint32_t, uint32_t) override { return Find(fd) ? 0 : Fail(EBADF); }
     int Rename(const std::string& from, const std::string& to) override {
         auto it = files_.find(from);
         if (it == files_.end()) return Fail(ENOENT);

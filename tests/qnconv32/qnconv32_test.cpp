@@ -1,13 +1,9 @@
 // Runs the built qnconv32 over a table of command lines in a scratch folder
 // and compares its exit code, standard output and standard error.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 // GCC 12 warns inside <regex> under the sanitizers (a false "may be used
 // uninitialized" in std::function); the warning is the library's.
@@ -20,13 +16,13 @@
 #include <vector>
 
 #include "../conversion/native_damage.h"
+#include "../conversion/native_test_util.h"
 #include "../conversion/real_engine.h"
 #include "foundation/encodings.h"
 #include "foundation/strings.h"
 #include "groups/multi_qarn.h"
 #include "langproc/match_info.h"
-
-extern char** environ;
+#include "tool_run.h"
 
 namespace {
 
@@ -45,17 +41,9 @@ const char* const kUsage =
 const char* const kTimeLine = "[0-9]+\\.[0-9]{3} \\[sec\\]\n";
 constexpr const char* kAbsent = "\x01" "absent";
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string Slurp(const std::string& path) { return SlurpFile(path); }
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-};
+using Result = ToolResult;
 
 struct CliCase {
     const char* name;
@@ -70,8 +58,7 @@ struct CliCase {
 class Qnconv32Folder : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qarn-cli-XXXXXX";
-        dir_ = mkdtemp(pattern);
+        dir_ = tool_.dir();
         Write("a.txt", "apple /// りんご\nbook /// 本 \\ 書物\n");
         Write("list.csv", "\"a\",\"b\",\"\",2,1,0,\"\"\n");
         Write("fake.dic", "not a dictionary at all");
@@ -94,49 +81,10 @@ protected:
         ASSERT_TRUE(native_damage::BreakRecordLength(dir_ + "/badlen.dic"));
     }
 
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    void Write(const std::string& name, const std::string& bytes) { tool_.Write(name, bytes); }
+    Result Run(const std::vector<std::string>& args) { return tool_.Run(args); }
 
-    void Write(const std::string& name, const std::string& bytes) {
-        std::ofstream out(dir_ + "/" + name, std::ios::binary);
-        out << bytes;
-    }
-
-    Result Run(const std::vector<std::string>& args) {
-        std::string exe = std::string(QARN_BIN_DIR) + "/qnconv32";
-        std::vector<char*> argv{exe.data()};
-        std::vector<std::string> copy = args;
-        for (std::string& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::string out_path = dir_ + "/.stdout", err_path = dir_ + "/.stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        // The tool works in the scratch folder with a settings tree of its own.
-        std::string cfg = "XDG_CONFIG_HOME=" + dir_ + "/.config";
-        std::vector<std::string> env_strings{cfg, "HOME=" + dir_, "LANG=C.UTF-8"};
-        std::vector<char*> env;
-        for (std::string& e : env_strings) env.push_back(e.data());
-        env.push_back(nullptr);
-        std::string here = dir_;
-        char old[4096];
-        EXPECT_TRUE(getcwd(old, sizeof old));
-        EXPECT_EQ(chdir(here.c_str()), 0);
-        pid_t pid = 0;
-        Result r;
-        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), env.data()) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        EXPECT_EQ(chdir(old), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        r.out = Slurp(out_path);
-        r.err = Slurp(err_path);
-        return r;
-    }
-
+    ToolFolder tool_;
     std::string dir_;
 };
 
@@ -155,6 +103,15 @@ const std::string kCheckOk =
     "Checking datablock\\.\\.\\.\n([0-9]+\r)*\n";
 const std::string kAny = "[\\s\\S]*";
 
+// The line of a file that cannot be opened for a check or an optimisation:
+// the engine's number, then the text that names the cause.
+std::string CannotOpen(const std::string& name, int code, const std::string& text) {
+    return "Cannot open : " + Esc(name) + " : " + std::to_string(code) + "\n" + Esc(text) + "\n" + Esc(name) + "\\[" +
+           std::to_string(code) + "\\]\n";
+}
+const std::string kNotFound = "ファイルが見つかりません。";
+const std::string kNotOurs = "このシステムの辞書ではありません。";
+
 const CliCase kCases[] = {
     {"NoArguments", {}, 1, kUsageRe, ""},
     {"HelpShort", {"-h"}, 0, kUsageRe, ""},
@@ -165,11 +122,12 @@ const CliCase kCases[] = {
     {"UpperCaseId", {"-ID", "0123456789abcdef", "-k", "x.dic"}, 1, "", "オプションに誤りがあります.\n"},
     {"SlashIsAFile", {"/k"}, 1, kUsageRe, ""},
     {"CheckWithoutFile", {"-k"}, 1, "", "ファイルが指定されていません"},
-    {"CheckMissingFile", {"-k", "missing.dic"}, 31, "Cannot open : missing\\.dic : 1\n", ""},
-    {"CheckNotNative", {"-k", "fake.dic"}, 31, "Cannot open : fake\\.dic : 19\n", ""},
-    {"CheckStopsAtFirstFailure", {"-k", "fake.dic", "missing.dic"}, 31, "Cannot open : fake\\.dic : 19\n", ""},
-    {"OptimizeFails", {"-o", "fake.dic"}, 1, "Cannot open : fake\\.dic : 19\n", ""},
-    {"CheckIdNotCheckedWithoutConvert", {"-id", "12", "-k", "missing.dic"}, 31, "Cannot open : missing\\.dic : 1\n", ""},
+    {"CheckMissingFile", {"-k", "missing.dic"}, 31, CannotOpen("missing.dic", 1, kNotFound), ""},
+    {"CheckNotNative", {"-k", "fake.dic"}, 31, CannotOpen("fake.dic", 19, kNotOurs), ""},
+    {"CheckStopsAtFirstFailure", {"-k", "fake.dic", "missing.dic"}, 31, CannotOpen("fake.dic", 19, kNotOurs), ""},
+    {"OptimizeFails", {"-o", "fake.dic"}, 1, CannotOpen("fake.dic", 19, kNotOurs), ""},
+    {"CheckIdNotCheckedWithoutConvert", {"-id", "12", "-k", "missing.dic"}, 31, CannotOpen("missing.dic", 1, kNotFound),
+     ""},
     {"ConvertOneFile", {"-c", "a.txt"}, 1, "", "Two files are needed to convert.\n"},
     {"ConvertUnknownWord", {"-c", "a.txt:foo", "b.txt"}, 1, "", "format error: foo\n", {{"b.txt", kAbsent}}},
     {"ConvertTwoWords", {"-c", "a.txt:qarn:utf8", "b.txt"}, 1, "", "format error: qarn:utf8\n"},
@@ -208,8 +166,9 @@ const CliCase kCases[] = {
     {"OptimizeHealthy", {"-o", "good.dic"}, 0,
      "Checking block links\\.\\.\\.\n" + kAny + "\nOptimizing\\.\\.\\.\n([0-9]+%\r)+\n" + kTime, ""},
     {"OptimizeStopsOnBrokenLinks", {"-o", "twice.dic"}, 1, kAny + "使用ﾌﾞﾛｯｸが重複しています" + kAny, ""},
-    {"OptimizeKeepsIntactRecords", {"-o", "badlen.dic"}, 0, kAny + "Optimizing" + kAny + kTime, ""},
-    {"ConvertThenCheckTarget", {"-c", "a.txt", "b.csv", "-k"}, 31, kProgress + "Cannot open : b\\.csv : 19\n", ""},
+    {"OptimizeKeepsIntactRecordsAndReportsTheLoss", {"-o", "badlen.dic"}, 1,
+     kAny + "Optimizing" + kAny + "Warning!! Not every record could be kept: 2999 kept, 3000 counted by the header, 1 damaged\\.\n", ""},
+    {"ConvertThenCheckTarget", {"-c", "a.txt", "b.csv", "-k"}, 31, kProgress + CannotOpen("b.csv", 19, kNotOurs), ""},
     {"UnknownLanguage", {"-lang", "klingon", "-c", "a.txt", "b.txt"}, 0, kUsageRe, "Unknown language: klingon\n",
      {{"b.txt", kAbsent}}},
     {"KnownLanguage", {"-lang", "czech", "-c", "a.txt", "b.txt"}, 0, kProgress + kTime, ""},
@@ -266,10 +225,10 @@ TEST_F(Qnconv32Files, OptimizingKeepsEveryEntry) {
     // Optimising the result again changes nothing.
     std::string once = Slurp(dir_ + "/good.dic");
     ASSERT_EQ(Run({"-o", "good.dic"}).code, 0);
-    EXPECT_TRUE(Slurp(dir_ + "/good.dic") == once);
-    // Only the damaged record is dropped, the rest of its block stays; the
-    // result checks healthy.
-    ASSERT_EQ(Run({"-o", "badlen.dic"}).code, 0);
+    EXPECT_TRUE(SameButUpdateCount(once, Slurp(dir_ + "/good.dic")));
+    // Only the damaged record is dropped, the rest of its block stays, and
+    // the loss is reported; the result checks healthy.
+    ASSERT_EQ(Run({"-o", "badlen.dic"}).code, 1);
     EXPECT_EQ(Run({"-k", "badlen.dic"}).code, 0);
     ASSERT_EQ(Run({"-c", "badlen.dic", "kept.txt"}).code, 0);
     std::string many = Slurp(dir_ + "/many.txt");
@@ -333,7 +292,7 @@ TEST_F(Qnconv32Files, TheHeadersLanguageDecidesWhetherADictionaryOpens) {
     EXPECT_EQ(Run({"-k", "old.dic"}).code, 0);
     Result r = Run({"-k", "nolang.dic"});
     EXPECT_EQ(r.code, 31);
-    EXPECT_EQ(r.out, "Cannot open : nolang.dic : 39\n");
+    EXPECT_EQ(r.out, "Cannot open : nolang.dic : 39\n辞書の言語処理モジュールがありません。\nnolang.dic[39]\n");
 }
 
 // A dictionary made by the tool with one -lang word, then opened by the

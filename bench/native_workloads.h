@@ -1,0 +1,66 @@
+// The native engine's side of the dictionary benchmarks, shared by those
+// that set another store beside it: building the file from a word list
+// through the joined layers, exact look-ups with the hits decoded, and
+// positioning at prefixes with 50 records read after each.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "../tests/dictionary/dic_session.h"
+#include "word_corpus.h"
+
+inline void BuildNative(const Corpus& c, const std::u16string& path) {
+    std::remove(std::string(path.begin(), path.end()).c_str());
+    DicSession s;
+    if (s.Create(path) < 0) std::abort();
+    for (size_t i = 0; i < c.keys.size(); ++i)
+        if (s.Put(c.keys[i], c.texts[i]) < 0) std::abort();
+    if (s.Close() < 0) std::abort();
+}
+
+// The file built once at `path` and kept open read-only.
+inline DicSession& NativeDictionary(const Corpus& c, const std::u16string& path) {
+    static DicSession* s = [&] {
+        BuildNative(c, path);
+        auto* session = new DicSession;
+        if (session->Open(path, true) < 0) std::abort();
+        return session;
+    }();
+    return *s;
+}
+
+// Looks every probe up; answers the hits.
+inline int64_t NativeLookups(IndexData& dic, const Corpus& c) {
+    AllSearchParam cursor;
+    Japa entry;
+    int64_t hits = 0;
+    for (const std::string& k : c.probes) {
+        const auto* key = reinterpret_cast<const uint8_t*>(k.c_str());
+        if (dic.Search(key, false, &cursor) == 1 && k == reinterpret_cast<const char*>(cursor.found.key)) {
+            dic.ReadRecord(&entry, &cursor);
+            ++hits;
+        }
+    }
+    return hits;
+}
+
+// Positions at every prefix and reads the 50 records after it; answers the
+// records read.
+inline int64_t NativePrefixReads(IndexData& dic, const Corpus& c) {
+    AllSearchParam cursor;
+    Japa entry;
+    __tnstrbufA key;
+    int64_t read = 0;
+    for (const std::string& p : c.prefixes) {
+        dic.Jump(reinterpret_cast<const uint8_t*>(p.c_str()), false, true, &cursor);
+        for (int n = 0; n < 50;) {
+            int r = dic.NextRecord(&key, &entry, &cursor);
+            if (r < 0) break;
+            if (r == 1) ++n;
+        }
+        read += 50;
+    }
+    return read;
+}

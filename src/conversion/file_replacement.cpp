@@ -1,0 +1,161 @@
+#include "conversion/file_replacement.h"
+
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "dictionary/dic_bytes.h"
+#include "dictionary/dic_header.h"
+#include "dictionary/file_buf.h"
+#include "dictionary/rollback_journal.h"
+#include "foundation/file_io.h"
+
+namespace {
+
+constexpr int kMaxLinks = 40;  // as the kernel's limit on a path's links
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return std::string();
+    return path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+uint32_t RandomWord() {
+    uint32_t v = 0;
+    if (getrandom(&v, sizeof v, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof v))
+        v = static_cast<uint32_t>(getpid()) * 2654435761u ^ static_cast<uint32_t>(reinterpret_cast<uintptr_t>(&v));
+    return v;
+}
+
+// A file system without owners or modes (ENOSYS) has nothing to keep.
+bool Kept(int rc) { return rc == 0 || errno == ENOSYS; }
+
+}  // namespace
+
+FileReplacement::~FileReplacement() { Abandon(); }
+
+int FileReplacement::Prepare(const std::string& path, bool lock) {
+    Abandon();
+    std::string p = path;
+    FileStatInfo info;
+    existed_ = false;
+    in_place_ = false;
+    for (int hops = 0;; ++hops) {
+        // A file system without links answers as stat does.
+        if (Fio().LinkStatPath(p, &info) != 0 && (errno != ENOSYS || Fio().StatPath(p, &info) != 0)) {
+            if (errno != ENOENT) return MapOpenError(errno, true);
+            break;  // a new file (a dangling link makes the file it names)
+        }
+        if (!info.is_symlink) {
+            existed_ = true;
+            break;
+        }
+        std::string link;
+        if (hops == kMaxLinks || Fio().ReadLink(p, &link) != 0) return kDicErrNoFile1;
+        p = !link.empty() && link[0] == '/' ? link : FolderOf(p) + link;
+    }
+    target_ = p;
+    if (existed_) {
+        if (info.is_dir) return kDicErrFolder;
+        if (!info.is_regular) {
+            in_place_ = true;
+            return 0;
+        }
+        if (info.links > 1) return kDicErrHardLinks;
+        // A file this user may not write is not replaced behind its back
+        // (a rename needs only the folder).
+        int probe = Fio().Open(target_, kFioWrite, 0);
+        if (probe < 0) return MapOpenError(errno, false);
+        if (!lock) {
+            Fio().Close(probe);
+        } else if (Fio().Lock(probe, true, false) != 0) {
+            int e = errno;
+            Fio().Close(probe);
+            return e == EWOULDBLOCK || e == EAGAIN ? kDicErrSharing : MapFileError(e);
+        } else {
+            lock_fd_ = probe;
+        }
+        mode_ = info.mode & 07777;
+        uid_ = info.uid;
+        gid_ = info.gid;
+    }
+    // Readable by its owner only while it is written; a new file takes the
+    // usual permissions from the start.
+    int fd = -1;
+    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+        char tag[16];
+        std::snprintf(tag, sizeof tag, ".%08x", RandomWord());
+        scratch_ = FolderOf(target_) + "." + NameOf(target_) + tag + ".tmp";
+        fd = Fio().Open(scratch_, kFioRead | kFioWrite | kFioCreate | kFioExclusive, existed_ ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        int e = MapOpenError(errno, false);
+        scratch_.clear();
+        Release();
+        return e;
+    }
+    pending_ = true;
+    // The owner a rename would drop must be one this process can give.
+    FileStatInfo mine;
+    bool owner_ok = true;
+    if (existed_ && Fio().Stat(fd, &mine) == 0 && (mine.uid != uid_ || mine.gid != gid_))
+        owner_ok = Kept(Fio().SetOwner(fd, uid_, gid_));
+    Fio().Close(fd);
+    if (!owner_ok) {
+        Abandon();
+        return kDicErrOwner;
+    }
+    return 0;
+}
+
+int FileReplacement::Commit() {
+    if (in_place_) return 0;
+    if (!pending_) return kDicErrNoFile;
+    int fd = Fio().Open(scratch_, kFioRead, 0);
+    if (fd < 0) return MapOpenError(errno, true);
+    int error = 0;
+    if (Fio().Flush(fd) != 0) error = (errno == ENOSPC || errno == EDQUOT) ? kDicErrWrite : kDicErrRead;
+    // The owner first: a change of owner may drop the set-id bits of the mode.
+    if (error == 0 && existed_ && (!Kept(Fio().SetOwner(fd, uid_, gid_)) || !Kept(Fio().SetMode(fd, mode_))))
+        error = kDicErrOwner;
+    Fio().Close(fd);
+    if (error == 0 && Fio().Rename(scratch_, target_) != 0) error = MapFileError(errno);
+    if (error != 0) return error;
+    pending_ = false;
+    Fio().FlushFolderOf(target_);
+    Fio().Remove(RollbackJournal::JournalPath(scratch_));
+    Release();
+    return 0;
+}
+
+void FileReplacement::Abandon() {
+    Release();
+    if (!pending_) return;
+    pending_ = false;
+    Fio().Remove(scratch_);
+    Fio().Remove(RollbackJournal::JournalPath(scratch_));
+}
+
+void FileReplacement::Release() {
+    if (lock_fd_ >= 0) Fio().Close(lock_fd_);  // closing it drops the lock
+    lock_fd_ = -1;
+}
+
+bool ReadUpdateCount(const std::string& path, uint32_t* count) {
+    int fd = Fio().Open(path, kFioRead, 0);
+    if (fd < 0) return false;
+    DicHeader header;
+    int rc = PReadFull(fd, header.bytes(), DicHeader::kSize, 0);
+    Fio().Close(fd);
+    if (rc != 0 || header.Validate(DicHeader::kKindQarn, true) != 0) return false;
+    *count = header.UpdateCount();
+    return true;
+}
