@@ -1,7 +1,7 @@
 // The embedded HTML view: local files and in-memory pages show, their
 // pictures load, and every address that is not a local page (a clicked web
-// link, a navigation to a web address) goes to the link opener while the
-// view stays as it was.
+// link, a navigation to a web address) goes to the safe opener, which the
+// recording spawner stands in front of, while the view stays as it was.
 #include "render/ui/ie_browser.h"
 
 #include <gtest/gtest.h>
@@ -18,23 +18,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/spawn_recorder.h"
+
 namespace {
 
-std::vector<std::u16string> g_opened;
+using Args = std::vector<std::string>;
 
-bool Record(void*, const char16_t* target) {
-    g_opened.emplace_back(target);
-    return true;
+std::vector<Args> Started(const RecordingSpawner& r) {
+    std::vector<Args> out;
+    for (const SpawnRequest& s : r.Requests()) out.push_back(s.argv);
+    return out;
 }
-
-struct Opened {
-    Opened() {
-        g_opened.clear();
-        previous = SetBrowserLinkOpener(&Record);
-    }
-    ~Opened() { SetBrowserLinkOpener(previous); }
-    BrowserLinkOpener previous;
-};
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -67,6 +61,7 @@ protected:
                         "<p><a href=\"http://example.com/x?a=1\">webpage</a> and <a href=\"#end\">further</a> "
                         "and <a href=\"other.html\">sibling</a></p><img src=\"dot.png\"><p id=\"end\">End</p>"
                         "</body></html>");
+        WriteFile(dir.filePath(QStringLiteral("other.html")), "<p>other</p>");
         owner.resize(400, 300);
         owner.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
@@ -96,8 +91,8 @@ TEST_F(IEBrowserTest, ShowsALocalFileWithItsPicture) {
     EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("Hello")));
 }
 
-TEST_F(IEBrowserTest, WebAddressesGoToTheOpenerAndLoadNothing) {
-    Opened opened;
+TEST_F(IEBrowserTest, WebAddressesGoToTheSafeOpenerAndLoadNothing) {
+    RecordingSpawner recorder;
     IEBrowser browser(&owner);
     browser.SetBounds(0, 0, 400, 300);
     QTextBrowser* view = browser.Control();
@@ -110,17 +105,17 @@ TEST_F(IEBrowserTest, WebAddressesGoToTheOpenerAndLoadNothing) {
     ClickOn(view, QStringLiteral("sibling"));
     browser.Navigate(u"https://example.org/search?q=%E8%BE%9E");
     browser.Navigate(u"javascript:alert(1)");
-    ASSERT_EQ(g_opened.size(), 4u);
-    EXPECT_EQ(g_opened[0], u"http://example.com/x?a=1");
-    EXPECT_EQ(g_opened[1], QUrl::fromLocalFile(dir.filePath(QStringLiteral("other.html"))).toString().toStdU16String());
-    EXPECT_EQ(g_opened[2], u"https://example.org/search?q=%E8%BE%9E");
-    EXPECT_EQ(g_opened[3], u"javascript:alert(1)");
+    // The page beside it opens with its program too; the script is refused.
+    const std::string other = dir.filePath(QStringLiteral("other.html")).toStdString();
+    EXPECT_EQ(Started(recorder), (std::vector<Args>{{"xdg-open", "http://example.com/x?a=1"},
+                                                    {"xdg-open", other},
+                                                    {"xdg-open", "https://example.org/search?q=%E8%BE%9E"}}));
     EXPECT_EQ(view->source(), QUrl::fromLocalFile(page));
     EXPECT_EQ(view->toPlainText(), shown);
 }
 
 TEST_F(IEBrowserTest, InMemoryPagesShowAndTheirRelativeLinksOpenNothing) {
-    Opened opened;
+    RecordingSpawner recorder;
     IEBrowser browser(&owner);
     browser.SetBounds(0, 0, 400, 300);
     browser.ShowHtml(u"<p><a href=\"notes.html\">notes</a> <a href=\"http://example.net/\">net</a> 日本語</p>");
@@ -128,8 +123,7 @@ TEST_F(IEBrowserTest, InMemoryPagesShowAndTheirRelativeLinksOpenNothing) {
     EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("日本語")));
     ClickOn(view, QStringLiteral("notes"));
     ClickOn(view, QStringLiteral("net"));
-    ASSERT_EQ(g_opened.size(), 1u);
-    EXPECT_EQ(g_opened[0], u"http://example.net/");
+    EXPECT_EQ(Started(recorder), (std::vector<Args>{{"xdg-open", "http://example.net/"}}));
     browser.Navigate(u"file://elsewhere/share/page.html");   // another host's file
     EXPECT_TRUE(view->toPlainText().contains(QStringLiteral("日本語")));
 }

@@ -7,13 +7,10 @@
 #include <QVariant>
 #include <string>
 
+#include "app/safe_open.h"
 #include "render/image.h"
 
 namespace {
-
-bool OpenNothing(void*, const char16_t*) { return false; }
-
-BrowserLinkOpener g_opener = &OpenNothing;
 
 // The scheme of an absolute address, lower case; empty for a path.
 QString SchemeOf(const QString& s) {
@@ -29,12 +26,6 @@ QString SchemeOf(const QString& s) {
 }
 
 }  // namespace
-
-BrowserLinkOpener SetBrowserLinkOpener(BrowserLinkOpener opener) {
-    BrowserLinkOpener old = g_opener;
-    g_opener = opener ? opener : &OpenNothing;
-    return old == &OpenNothing ? nullptr : old;
-}
 
 class IEBrowser::View final : public QTextBrowser {
 public:
@@ -63,7 +54,7 @@ public:
 
     void Open(const QString& target) {
         std::u16string text = target.toStdU16String();
-        g_opener(window(), text.c_str());
+        SafeOpenUrl(window(), text.c_str());
     }
 
 protected:

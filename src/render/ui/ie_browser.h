@@ -1,8 +1,8 @@
 // IEBrowser: the embedded HTML view over a QTextBrowser. It shows local
 // HTML files and HTML held in memory; it never fetches anything from the
 // network. Navigating to any other address, and every link clicked inside
-// the page (but a jump to an anchor of the same page), goes to the link
-// opener, the program's safe opener: the view itself stays as it was.
+// the page (but a jump to an anchor of the same page), goes to the
+// program's safe opener (app/safe_open.h): the view itself stays as it was.
 // Files the page names (its images and style sheets) are read through the
 // file seam with a size limit, pictures through the bounded reader.
 //
@@ -17,11 +17,6 @@
 
 class QTextBrowser;
 class QWidget;
-
-// How addresses leave the view: answers true when something was opened.
-// Start-up installs the program's safe opener; until then nothing opens.
-using BrowserLinkOpener = bool (*)(void* owner, const char16_t* target);
-BrowserLinkOpener SetBrowserLinkOpener(BrowserLinkOpener opener);
 
 // The largest HTML file or page resource the view reads.
 inline constexpr long long kBrowserFileLimit = 32ll << 20;
