@@ -23,6 +23,7 @@
 #include "platform/ui/idle_driver.h"
 #include "platform/ui/winmsg_pump.h"
 #include "render/renderer.h"
+#include "render/ui/renderer_ui.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     SetClipboardAccess(&QtClipboardAccess::Instance());
     InstallWindowMessagePump();
     InstallRenderer();
+    InstallRendererUi();
 
     try {
         SetApplicationIcon();
