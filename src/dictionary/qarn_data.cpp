@@ -789,6 +789,16 @@ int HQarnData::InsertRecord(const uint8_t* key, size_t key_length, const uint8_t
         }
         p2 = StoredPrefix(key, pos->key);
         delta = static_cast<int32_t>(p2) - static_cast<int32_t>(next.prefix);
+        // The next record gives up at most its suffix to the new key, and
+        // its length must stay within its 16-bit field.
+        if (delta > static_cast<int32_t>(next.suffix_length)) {
+            set_error(kDicErrDamaged);
+            return -1;
+        }
+        if (static_cast<int64_t>(next.n) - delta > 0xFFFF) {
+            set_error(kDicErrTooLong);
+            return -1;
+        }
     }
     uint32_t used = static_cast<uint32_t>(end) + 2;
     uint32_t count = b->BlockCount();
@@ -891,10 +901,25 @@ int HQarnData::DeleteRecord(int32_t block, int32_t offset_in) {
     uint8_t* img = b->image();
     uint32_t size = b->ImageBytes();
     uint32_t offset = static_cast<uint32_t>(offset_in);
+    // The records up to the one deleted are walked with the length of each
+    // full key: a shared-prefix count is bounded by the key before it, not
+    // by the longest key, or the next record's takeover of the deleted
+    // record's key bytes below would reach past them.
     Head r;
-    if (ReadHead(img, size, offset, kMaxKeyBytes, &r) != 1) {
-        set_error(kDicErrNoFile);
-        return -1;
+    size_t key_length = 0;  // of the record before `at`
+    for (uint32_t at = 2;;) {
+        const int got = ReadHead(img, size, at, key_length, &r);
+        if (got < 0) {
+            set_error(kDicErrDamaged);
+            return -1;
+        }
+        if (got == 0 || at > offset) {
+            set_error(kDicErrNoFile);
+            return -1;
+        }
+        if (at == offset) break;
+        key_length = r.prefix + r.suffix_length;
+        at += 4 + r.n;
     }
     int32_t end = EndOffset(b, static_cast<int32_t>(offset));
     if (end < 0) {
@@ -905,13 +930,23 @@ int HQarnData::DeleteRecord(int32_t block, int32_t offset_in) {
     uint32_t next_at = offset + 4 + r.n;
     Head nx;
     uint32_t new_used;
-    if (ReadHead(img, size, next_at, kMaxKeyBytes, &nx) != 1) {
+    const int next = ReadHead(img, size, next_at, r.prefix + r.suffix_length, &nx);
+    if (next < 0) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    if (next == 0) {
         WriteLE16(img + offset, 0);
         new_used = offset + 2;
     } else if (r.prefix < nx.prefix) {
         // The next record takes over the key bytes it shared with r; they
         // stand at the front of r's suffix already.
         uint32_t extra = nx.prefix - r.prefix;
+        if (nx.n + extra > 0xFFFF) {
+            // Its length would pass its 16-bit field.
+            set_error(kDicErrTooLong);
+            return -1;
+        }
         uint32_t from = next_at + 4;
         uint32_t to = offset + 4 + extra;
         std::memmove(img + to, img + from, used - from);
