@@ -380,3 +380,40 @@ TEST_F(Distribution, ADamagedStoredIndexFailsTheOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 16-bit index reader expands a stored index without the distribution
+// flag; such a file stays writable, and the index it writes back is plain,
+// so the header no longer says it is stored.
+TEST_F(Distribution, AStoredIndexOfAPlainFileIsWrittenBackPlain) {
+    std::vector<uint8_t> bytes = files_->plain;
+    DicHeader h;
+    std::copy(bytes.begin(), bytes.begin() + DicHeader::kSize, h.bytes());
+    ASSERT_FALSE(h.WideIndex());
+    const uint64_t at = h.IndexAreaOffset();
+    const uint64_t size = uint64_t{h.IndexBlocks()} * h.BlockSize();
+    std::vector<uint8_t> stored = distribution::StoreArea(bytes.data() + at, size);
+    ASSERT_LT(stored.size(), size);
+    stored.resize(size, 0);
+    std::copy(stored.begin(), stored.end(), bytes.begin() + static_cast<long>(at));
+    bytes[DicHeader::kCompression] = DicHeader::kIndexCompressed;
+    WriteBytes(plain_, bytes);
+    const size_t entries = static_cast<size_t>(kEntries + 1);
+    {
+        Qarn q;
+        ASSERT_EQ(q.Open(Wide(plain_).c_str(), QarnBase::kReadWrite), 0) << q.error();
+        EXPECT_EQ(Hits(q, u"", 4).size(), entries);
+        Japa e;
+        e.translation = u"added";
+        ASSERT_EQ(q.Record(u"a-new-first-word", &e, false), 0) << q.error();
+        q.Close();
+    }
+    EXPECT_EQ(ReadBytes(plain_)[DicHeader::kCompression], 0);
+    Qarn q;
+    ASSERT_EQ(q.Open(Wide(plain_).c_str(), QarnBase::kReadOnly), 0) << q.error();
+    EXPECT_EQ(Hits(q, u"", 4).size(), entries + 1);
+    EXPECT_EQ(CheckFile(Wide(plain_)), CheckAnswer::kSound);
+}
+
+}  // namespace
