@@ -407,9 +407,32 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
     return 0;
 }
 
-int HQarnData::ReadStoredRun(int32_t block, uint16_t* count_word, uint32_t* run_bytes) {
+int HQarnData::ReadStoredRun(int32_t block, StoredRun* run) {
     const int64_t at = static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_);
-    const uint32_t ahead = std::min<uint32_t>(kReadAheadBlocks, data_blocks_ - static_cast<uint32_t>(block));
+    const uint32_t room = data_blocks_ - static_cast<uint32_t>(block);
+    auto run_blocks = [](uint16_t word) -> uint32_t { return (word & 0x7FFF) ? (word & 0x7FFF) : 1; };
+    // A distribution is never written: the file's view serves its runs
+    // without a copy.
+    const MappedRegion* view = nullptr;
+    if (const uint8_t* head = file_->MappedSpan(at, 2, true, &view)) {
+        const uint16_t word = ReadLE16(head);
+        if (view->damaged()) {
+            set_error(kDicErrRead);
+            return -1;
+        }
+        if (run_blocks(word) > room) {
+            set_error(kDicErrDamaged);
+            return 0;
+        }
+        const uint32_t size = run_blocks(word) * block_size_;
+        if (const uint8_t* bytes = file_->MappedSpan(at, size, true, &view)) {
+            *run = StoredRun{bytes, size, word, view};
+            return 1;
+        }
+    }
+    // Read: one read takes the count word with the first blocks, a second
+    // the rest of a longer run.
+    const uint32_t ahead = std::min<uint32_t>(std::max<uint32_t>(kReadAheadBlocks, 4096 / block_size_), room);
     if (read_ahead_.size() < size_t{ahead} * block_size_) read_ahead_.resize(size_t{ahead} * block_size_);
     const int32_t got = file_->ReadAt(at, read_ahead_.data(), ahead * block_size_);
     if (got < 2) {
@@ -417,12 +440,11 @@ int HQarnData::ReadStoredRun(int32_t block, uint16_t* count_word, uint32_t* run_
         return got < 0 ? -1 : -2;
     }
     const uint16_t word = ReadLE16(read_ahead_.data());
-    const uint32_t blocks = (word & 0x7FFF) ? (word & 0x7FFF) : 1;
-    if (static_cast<uint64_t>(block) + blocks > data_blocks_) {
+    if (run_blocks(word) > room) {
         set_error(kDicErrDamaged);
         return 0;
     }
-    const uint32_t size = blocks * block_size_;
+    const uint32_t size = run_blocks(word) * block_size_;
     if (size > static_cast<uint32_t>(got)) {
         // The file's size bounds the run before anything is sized by it.
         if (static_cast<uint32_t>(got) < ahead * block_size_ ||
@@ -442,9 +464,14 @@ int HQarnData::ReadStoredRun(int32_t block, uint16_t* count_word, uint32_t* run_
             return more < 0 ? -1 : -2;
         }
     }
-    *count_word = word;
-    *run_bytes = size;
+    *run = StoredRun{read_ahead_.data(), size, word, nullptr};
     return 1;
+}
+
+bool HQarnData::RunStillRead(const StoredRun& run) {
+    if (!run.view || !run.view->damaged()) return true;
+    set_error(kDicErrRead);
+    return false;
 }
 
 namespace {
@@ -469,29 +496,32 @@ bool ExpansionHolds(const uint8_t* img, uint32_t n, bool long_form) {
 }  // namespace
 
 int HQarnData::ReadStoredBlock(int32_t block, TDataBuf* b, bool force) {
-    uint16_t count_word = 0;
-    uint32_t run_bytes = 0;
-    if (ReadStoredRun(block, &count_word, &run_bytes) <= 0) return -1;
-    const uint32_t size = TDicDec::ExpandedSize(read_ahead_.data(), run_bytes, block_size_);
+    StoredRun run;
+    if (ReadStoredRun(block, &run) <= 0) return -1;
+    const uint32_t size = TDicDec::ExpandedSize(run.bytes, run.size, block_size_);
     if (size == 0) {
+        if (!RunStillRead(run)) return -1;
         DebugTrace("%s:%s:%d", "Hdicdata", "HQarnData::ReadBlock", __LINE__);
         set_error(kDicErrDamaged);
         return -1;
     }
     const uint32_t blocks = Blocks(size, block_size_);
-    const auto word = static_cast<uint16_t>((count_word & kLongFormFlag) | blocks);
+    const auto word = static_cast<uint16_t>((run.count_word & kLongFormFlag) | blocks);
     uint8_t* img = force ? b->Alloc(block, word) : b->Reserve(block, word);
     if (!img) {
         set_error(kDicErrNoMemory);
         return -1;
     }
     const uint32_t image_bytes = blocks * block_size_;
-    const uint32_t n = decompressor_->ExpandBlock(read_ahead_.data(), run_bytes, img, image_bytes);
-    if (n == 0 || !ExpansionHolds(img, n, (word & kLongFormFlag) != 0)) {
+    const uint32_t n = decompressor_->ExpandBlock(run.bytes, run.size, img, image_bytes);
+    const bool read = RunStillRead(run);
+    if (!read || n == 0 || !ExpansionHolds(img, n, (word & kLongFormFlag) != 0)) {
         b->set_current_block(-1);
         b->set_dirty(false);
-        DebugTrace("%s:%s:%d", "Hdicdata", "HQarnData::ReadBlock", __LINE__);
-        set_error(kDicErrDamaged);
+        if (read) {
+            DebugTrace("%s:%s:%d", "Hdicdata", "HQarnData::ReadBlock", __LINE__);
+            set_error(kDicErrDamaged);
+        }
         return -1;
     }
     // A reused image keeps no bytes of its last block behind the terminator.
@@ -507,12 +537,12 @@ int HQarnData::ExpandRun(int32_t block, std::vector<uint8_t>* image) {
         return 0;
     }
     std::lock_guard<std::mutex> lock(read_lock_);
-    uint16_t count_word = 0;
-    uint32_t run_bytes = 0;
-    const int r = ReadStoredRun(block, &count_word, &run_bytes);
+    StoredRun run;
+    const int r = ReadStoredRun(block, &run);
     if (r != 1) return r == -1 ? -1 : 0;
-    const uint32_t size = TDicDec::ExpandedSize(read_ahead_.data(), run_bytes, block_size_);
+    const uint32_t size = TDicDec::ExpandedSize(run.bytes, run.size, block_size_);
     if (size == 0) {
+        if (!RunStillRead(run)) return -1;
         set_error(kDicErrDamaged);
         return 0;
     }
@@ -522,9 +552,10 @@ int HQarnData::ExpandRun(int32_t block, std::vector<uint8_t>* image) {
         set_error(kDicErrNoMemory);
         return -1;
     }
-    const uint32_t n = decompressor_->ExpandBlock(read_ahead_.data(), run_bytes, image->data(), size);
-    WriteLE16(image->data(), count_word);
-    if (n == 0 || !ExpansionHolds(image->data(), n, (count_word & kLongFormFlag) != 0)) {
+    const uint32_t n = decompressor_->ExpandBlock(run.bytes, run.size, image->data(), size);
+    if (!RunStillRead(run)) return -1;
+    WriteLE16(image->data(), run.count_word);
+    if (n == 0 || !ExpansionHolds(image->data(), n, (run.count_word & kLongFormFlag) != 0)) {
         set_error(kDicErrDamaged);
         return 0;
     }

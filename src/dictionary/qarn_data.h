@@ -309,11 +309,22 @@ private:
     // Grows the position's block (image carried over) to `blocks`; 0 in
     // place, -3 moved (the position follows), -1.
     int GrowAt(QarnBlockPos* pos, uint32_t count, uint32_t blocks);
-    // Reads the stored run at `block` whole into read_ahead_ (under the read
-    // lock): 1 with its count word and bytes; 0 when it passes the data area
-    // (error 31); -1 the disk failed or memory ran out (error 5 or 11); -2
-    // the file ends inside it (error 5).
-    int ReadStoredRun(int32_t block, uint16_t* count_word, uint32_t* run_bytes);
+    // A stored run as read: its bytes (count word first) in the file's view
+    // or in read_ahead_, and the view they lie in (null for read_ahead_).
+    struct StoredRun {
+        const uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+        uint16_t count_word = 0;
+        const MappedRegion* view = nullptr;
+    };
+    // The stored run at `block` whole (under the read lock), from the file's
+    // view when it serves the run, else read: 1; 0 when it passes the data
+    // area (error 31); -1 the disk failed or memory ran out (error 5 or
+    // 11); -2 the file ends inside it (error 5).
+    int ReadStoredRun(int32_t block, StoredRun* run);
+    // After the bytes of a run were used: false with error 5 when the file
+    // was cut under the view they lay in (the cut pages read as zeros).
+    bool RunStillRead(const StoredRun& run);
     // ReadBlock of a stored block (under the read lock).
     int ReadStoredBlock(int32_t block, TDataBuf* b, bool force);
 
