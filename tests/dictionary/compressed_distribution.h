@@ -7,13 +7,16 @@
 //   order; each block's bytes after its count word, without the final 16-bit
 //   zero that the reader adds back, become one stored area: raw-deflated at
 //   level 9, or raw (bit 31) when the deflated area would not be smaller;
+// - the block size is the smallest power of two from 256 at which every
+//   run and expansion fits in 0x7FFF blocks (small blocks waste little
+//   behind each area);
 // - the stored blocks are packed in consecutive runs from block 0, each run
 //   as long as its count word and area need, the long-form bit kept;
 // - the index is rebuilt with the new block numbers (the 32-bit form when
 //   one passes 0xFFFF), its entry list and 4 zero bytes stored as one area;
-// - the header is a new one with the source's block size, title, language,
-//   identifier and extended header, type flags | 0x40, compression flags
-//   0x0C, no free block, the counts, and the header check.
+// - the header is a new one with that block size and the source's title,
+//   language, identifier and extended header, type flags | 0x40,
+//   compression flags 0x0C, no free block, the counts, and the header check.
 // The same source always gives the same bytes. The file is written through
 // FileBuf, so it goes wherever Fio() points.
 //
@@ -71,6 +74,20 @@ inline uint32_t StoredBytes(HQarnData* data, TDataBuf* b) {
     return end > 2 ? static_cast<uint32_t>(end - 2) : 0;
 }
 
+// The block size of a distribution: the smallest power of two from 256 at
+// which every run (count word and area) and every expansion fits in 0x7FFF
+// blocks; 0 when none up to 32768 does.
+inline uint32_t DistributionBlockSize(const std::vector<std::vector<uint8_t>>& areas,
+                                      const std::vector<uint32_t>& expanded) {
+    for (uint32_t bs = 256; bs <= 32768; bs *= 2) {
+        bool fits = true;
+        for (size_t i = 0; fits && i < areas.size(); ++i)
+            fits = 2 + areas[i].size() <= 0x7FFFull * bs && expanded[i] <= TDicDec::DataLimit(bs);
+        if (fits) return bs;
+    }
+    return 0;
+}
+
 }  // namespace distribution
 
 // 0, or the engine's error number: the source's open or read, 31 for a
@@ -82,25 +99,36 @@ inline int MakeCompressedDistribution(const char16_t* source, const char16_t* ta
     HQarnIndex* index = q.index();
     HQarnData* data = q.data();
     const DicHeader& from = *q.header();
-    const uint32_t bs = data->block_size();
     std::unique_ptr<TDataBuf> buffer(data->NewBuffer());
     if (!buffer) return kDicErrNoMemory;
 
-    std::vector<uint8_t> area;  // the data area
-    std::vector<uint32_t> blocks;
+    // Every block's stored area and long-form bit, in index order.
+    std::vector<std::vector<uint8_t>> areas;
+    std::vector<uint32_t> expanded;
+    std::vector<bool> long_form;
     for (int e = 0; e < index->Count(); ++e) {
         if (data->ReadBlock(static_cast<int32_t>(index->Block(e)), buffer.get()) < 0) return q.error();
         const uint32_t n = distribution::StoredBytes(data, buffer.get());
         if (n == 0) return kDicErrDamaged;
-        std::vector<uint8_t> stored = distribution::StoreArea(buffer->image() + 2, n);
+        areas.push_back(distribution::StoreArea(buffer->image() + 2, n));
+        expanded.push_back(n);
+        long_form.push_back(buffer->IsLongForm());
+    }
+    const uint32_t bs = distribution::DistributionBlockSize(areas, expanded);
+    if (bs == 0) return kDicErrLimit;
+
+    std::vector<uint8_t> area;  // the data area
+    std::vector<uint32_t> blocks;
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const std::vector<uint8_t>& stored = areas[i];
         const uint64_t run = (2 + stored.size() + bs - 1) / bs;
-        if (run > 0x7FFF) return kDicErrLimit;
         blocks.push_back(static_cast<uint32_t>(area.size() / bs));
         const size_t at = area.size();
         area.resize(at + run * bs, 0);
-        WriteLE16(area.data() + at, (buffer->count_word() & kLongFormFlag) | static_cast<uint32_t>(run));
+        WriteLE16(area.data() + at, (long_form[i] ? kLongFormFlag : 0) | static_cast<uint32_t>(run));
         std::memcpy(area.data() + at + 2, stored.data(), stored.size());
     }
+    areas.clear();
 
     const bool wide = !blocks.empty() && blocks.back() > 0xFFFF;
     std::vector<uint8_t> entries;
@@ -116,7 +144,7 @@ inline int MakeCompressedDistribution(const char16_t* source, const char16_t* ta
         entries.insert(entries.end(), 4, 0);
         index_area = distribution::StoreArea(entries.data(), entries.size());
         index_area.resize((index_area.size() + bs - 1) / bs * bs, 0);
-        if (index_area.size() / bs > 0xFFFF) return kDicErrLimit;
+        if (index_area.size() / bs > 0xFFFF || entries.size() > TDicDec::IndexLimit(bs)) return kDicErrLimit;
     }
 
     std::vector<uint8_t> ext(from.ExtHeaderSize());

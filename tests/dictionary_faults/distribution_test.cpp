@@ -7,6 +7,8 @@
 // alone, is reported by the checks and changes nothing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include <functional>
@@ -133,6 +135,7 @@ TEST_F(Distribution, ExpandsBlockByBlockToTheSourcesRecordsAndKeys) {
     EXPECT_EQ(h.Validate(DicHeader::kKindQarn, true), 0);
     EXPECT_EQ(h.TypeFlags(), source.TypeFlags() | DicHeader::kTypeDistribution);
     EXPECT_EQ(h.CompressionFlags(), 0x0C);
+    EXPECT_EQ(h.BlockSize(), 256);
     EXPECT_EQ(h.FirstFree(), -1);
     EXPECT_EQ(h.RecordCount(), static_cast<uint32_t>(kEntries + 1));
     EXPECT_EQ(h.LangProcId(), source.LangProcId());
@@ -360,6 +363,63 @@ TEST_F(Distribution, EachDamagedStoredBlockCostsThatBlockAloneAndIsReported) {
         EXPECT_EQ(RepairFile(Wide(dist_)), 9);
         EXPECT_TRUE(ReadBytes(dist_) == bytes) << "the file changed";
     }
+}
+
+// Another program cuts the file under an open reader: a block read from
+// the part that is gone is a read error, whether the file's view or a read
+// serves it, and never a crash.
+TEST_F(Distribution, AFileCutUnderItsReaderGivesReadErrors) {
+    const std::vector<StoredBlock> stored = StoredBlocks(dist_, files_->dist);
+    Qarn q;
+    ASSERT_EQ(q.Open(Wide(dist_).c_str(), QarnBase::kReadOnly), 0);
+    Japa e;
+    ASSERT_EQ(q.FindKey(reinterpret_cast<const uint8_t*>(stored[0].key.c_str()), &e), 1);
+    ASSERT_EQ(truncate(dist_.c_str(), static_cast<off_t>(stored[2].run)), 0);
+    for (size_t i : {stored.size() - 1, size_t{2}}) {
+        EXPECT_EQ(q.FindKey(reinterpret_cast<const uint8_t*>(stored[i].key.c_str()), &e), -1) << i;
+        EXPECT_EQ(q.error(), 5);
+    }
+}
+
+// The 32-bit index form is expanded only in a distribution.
+TEST_F(Distribution, AStored32BitIndexIsReadInADistributionOnly) {
+    // The entry list again with 4-byte block numbers, stored in the area.
+    std::vector<uint8_t> bytes = files_->dist;
+    DicHeader h;
+    std::copy(bytes.begin(), bytes.begin() + DicHeader::kSize, h.bytes());
+    const uint64_t at = h.IndexAreaOffset();
+    const uint64_t room = uint64_t{h.IndexBlocks()} * h.BlockSize();
+    std::vector<uint8_t> list;
+    for (const StoredBlock& s : StoredBlocks(dist_, bytes)) {
+        list.resize(list.size() + 4);
+        WriteLE32(list.data() + list.size() - 4, s.block);
+        list.insert(list.end(), s.key.begin(), s.key.end());
+        list.push_back(0);
+    }
+    list.insert(list.end(), 4, 0);
+    std::vector<uint8_t> area = distribution::StoreArea(list.data(), list.size());
+    ASSERT_LE(area.size(), room);
+    area.resize(room, 0);
+    std::copy(area.begin(), area.end(), bytes.begin() + static_cast<long>(at));
+    bytes[DicHeader::kIndexWidth] = 1;
+    std::copy(bytes.begin(), bytes.begin() + DicHeader::kSize, h.bytes());
+    h.UpdateCheck();
+    std::copy(h.bytes(), h.bytes() + DicHeader::kSize, bytes.begin());
+    WriteBytes(dist_, bytes);
+    {
+        Qarn q;
+        ASSERT_EQ(q.Open(Wide(dist_).c_str(), QarnBase::kReadOnly), 0) << q.error();
+        EXPECT_EQ(Hits(q, u"", 4).size(), static_cast<size_t>(kEntries + 1));
+    }
+    // Without the distribution flag (and without data compression) the
+    // same area is no entry list.
+    h.SetTypeFlags(static_cast<uint8_t>(h.TypeFlags() & ~DicHeader::kTypeDistribution));
+    h.bytes()[DicHeader::kCompression] = DicHeader::kIndexCompressed;
+    std::copy(h.bytes(), h.bytes() + DicHeader::kSize, bytes.begin());
+    WriteBytes(dist_, bytes);
+    Qarn q;
+    EXPECT_EQ(q.Open(Wide(dist_).c_str(), QarnBase::kReadOnly), -1);
+    EXPECT_EQ(q.error(), 31);
 }
 
 // A damaged stored index leaves nothing to read: the open answers 31.
