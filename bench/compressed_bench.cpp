@@ -28,6 +28,7 @@
 #include "dictionary/dic_dec.h"
 #include "dictionary/qarn.h"
 #include "foundation/strings.h"
+#include "native_workloads.h"
 #include "word_corpus.h"
 
 namespace {
@@ -48,47 +49,17 @@ Qarn& Opened(const std::u16string& path) {
 }
 
 // The blocks a cursor's buffer took, in order: the reads of a workload.
-using Reads = std::vector<int32_t>;
-void Note(const AllSearchParam& cursor, Reads* reads) {
-    if (!reads || !cursor.dataBuf) return;
-    const int32_t block = cursor.dataBuf->current_block();
-    if (block >= 0 && (reads->empty() || reads->back() != block)) reads->push_back(block);
-}
-
-int64_t Lookups(IndexData& dic, const Corpus& c, Reads* reads) {
-    AllSearchParam cursor;
-    Japa entry;
-    int64_t hits = 0;
-    for (const std::string& k : c.probes) {
-        const auto* key = reinterpret_cast<const uint8_t*>(k.c_str());
-        if (dic.Search(key, false, &cursor) == 1 && k == reinterpret_cast<const char*>(cursor.found.key)) {
-            dic.ReadRecord(&entry, &cursor);
-            ++hits;
-        }
-        Note(cursor, reads);
+class Reads : public StepObserver {
+public:
+    void Step(const AllSearchParam& cursor) override {
+        if (!cursor.dataBuf) return;
+        const int32_t block = cursor.dataBuf->current_block();
+        if (block >= 0 && (blocks.empty() || blocks.back() != block)) blocks.push_back(block);
     }
-    return hits;
-}
+    std::vector<int32_t> blocks;
+};
 
-int64_t PrefixReads(IndexData& dic, const Corpus& c, Reads* reads) {
-    AllSearchParam cursor;
-    Japa entry;
-    __tnstrbufA key;
-    int64_t read = 0;
-    for (const std::string& p : c.prefixes) {
-        dic.Jump(reinterpret_cast<const uint8_t*>(p.c_str()), false, true, &cursor);
-        Note(cursor, reads);
-        for (int n = 0; n < 50;) {
-            const int r = dic.NextRecord(&key, &entry, &cursor);
-            Note(cursor, reads);
-            if (r < 0) break;
-            if (r == 1) ++n, ++read;
-        }
-    }
-    return read;
-}
-
-int64_t FullWalk(IndexData& dic, const Corpus&, Reads* reads) {
+int64_t FullWalk(IndexData& dic, const Corpus&, StepObserver* observer) {
     AllSearchParam cursor;
     Japa entry;
     __tnstrbufA key;
@@ -96,13 +67,13 @@ int64_t FullWalk(IndexData& dic, const Corpus&, Reads* reads) {
     dic.Jump(kFirst, false, true, &cursor);
     int64_t read = 0;
     for (int r; (r = dic.NextRecord(&key, &entry, &cursor)) >= 0;) {
-        Note(cursor, reads);
+        if (observer) observer->Step(cursor);
         read += r == 1;
     }
     return read;
 }
 
-using Workload = int64_t (*)(IndexData&, const Corpus&, Reads*);
+using Workload = int64_t (*)(IndexData&, const Corpus&, StepObserver*);
 
 Corpus& TheCorpus() {
     static Corpus corpus = [] {
@@ -160,7 +131,7 @@ void RunInflate(benchmark::State& state, Workload work) {
     std::vector<uint8_t> image(0x7FFFull * s.block_size);
     int64_t bytes = 0;
     for (auto _ : state) {
-        for (int32_t block : reads) {
+        for (int32_t block : reads.blocks) {
             const uint8_t* run = s.bytes.data() + s.data + uint64_t(static_cast<uint32_t>(block)) * s.block_size;
             const uint32_t blocks = (ReadLE16(run) & 0x7FFF) ? (ReadLE16(run) & 0x7FFF) : 1;
             const size_t run_bytes = size_t{blocks} * s.block_size;
@@ -169,16 +140,16 @@ void RunInflate(benchmark::State& state, Workload work) {
         }
         benchmark::DoNotOptimize(image.data());
     }
-    state.counters["blocks"] = static_cast<double>(reads.size());
+    state.counters["blocks"] = static_cast<double>(reads.blocks.size());
     state.counters["bytes"] = static_cast<double>(bytes / static_cast<int64_t>(state.iterations()));
 }
 
-void BM_Plain_ExactLookup(benchmark::State& s) { Run(s, g_plain, Lookups); }
-void BM_Dist_ExactLookup(benchmark::State& s) { Run(s, g_dist, Lookups); }
-void BM_Inflate_ExactLookup(benchmark::State& s) { RunInflate(s, Lookups); }
-void BM_Plain_PrefixRead(benchmark::State& s) { Run(s, g_plain, PrefixReads); }
-void BM_Dist_PrefixRead(benchmark::State& s) { Run(s, g_dist, PrefixReads); }
-void BM_Inflate_PrefixRead(benchmark::State& s) { RunInflate(s, PrefixReads); }
+void BM_Plain_ExactLookup(benchmark::State& s) { Run(s, g_plain, NativeLookups); }
+void BM_Dist_ExactLookup(benchmark::State& s) { Run(s, g_dist, NativeLookups); }
+void BM_Inflate_ExactLookup(benchmark::State& s) { RunInflate(s, NativeLookups); }
+void BM_Plain_PrefixRead(benchmark::State& s) { Run(s, g_plain, NativePrefixReads); }
+void BM_Dist_PrefixRead(benchmark::State& s) { Run(s, g_dist, NativePrefixReads); }
+void BM_Inflate_PrefixRead(benchmark::State& s) { RunInflate(s, NativePrefixReads); }
 void BM_Plain_FullWalk(benchmark::State& s) { Run(s, g_plain, FullWalk); }
 void BM_Dist_FullWalk(benchmark::State& s) { Run(s, g_dist, FullWalk); }
 void BM_Inflate_FullWalk(benchmark::State& s) { RunInflate(s, FullWalk); }
