@@ -159,3 +159,7 @@ void LoadInputFlags();
 // The user's documents folder ($XDG_DOCUMENTS_DIR, the user-dirs file, else
 // $HOME/Documents when it exists), with a trailing '/'; empty when unknown.
 __tnstrW GetMyDocumentsFolder();
+// One of the user's folders by its user-dirs variable ("XDG_MUSIC_DIR"...):
+// the variable, the user-dirs file, else $HOME/<fallback> (none for null);
+// with a trailing '/', empty when it is not an existing folder.
+__tnstrW GetXdgUserFolder(const char* variable, const char* fallback);
