@@ -72,6 +72,13 @@ size_t LenMax(const T* s, size_t n) {
     return k;
 }
 
+// Keys and 8-bit texts are copied on every step of a walk: the C library's
+// vector scan.
+template <>
+size_t LenMax(const char* s, size_t n) {
+    return s ? strnlen(s, n) : 0;
+}
+
 template <typename T>
 T* NewText(size_t n) {
     return new (std::nothrow) T[n + 1];
@@ -206,7 +213,11 @@ __tnstrT<T>& __tnstrT<T>::operator=(const T* s) {
 
 template <typename T>
 void __tnstrT<T>::tnstrAssign(const T* s, size_t n) {
-    const size_t k = LenMax(s, n);
+    AssignCounted(s, LenMax(s, n));
+}
+
+template <typename T>
+void __tnstrT<T>::AssignCounted(const T* s, size_t k) {
     if (text && k <= Len(text)) {
         // The text held has room: no allocation (s may lie inside it).
         if (k) std::memmove(text, s, k * sizeof(T));
@@ -442,7 +453,11 @@ T* __tnstrbufT<T>::Append(const T* s, size_t n) {
 
 template <typename T>
 T* __tnstrbufT<T>::Set(const T* s, size_t n) {
-    const size_t k = LenMax(s, n);
+    return SetCounted(s, LenMax(s, n));
+}
+
+template <typename T>
+T* __tnstrbufT<T>::SetCounted(const T* s, size_t k) {
     if (k + 1 > capacity) {
         if (k > SIZE_MAX / sizeof(T) / 2 - 256) return nullptr;
         const size_t want = k + 1 > 256 ? k + 1 : 256;
