@@ -436,12 +436,22 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
     return 1;
 }
 
-int IndexData::ThreadedStep(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c, bool forward) {
+int IndexData::ThreadedStep(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c, bool forward,
+                            __tnstrbufW* word) {
     if (!c->EnsureWorker(this, forward, entry != nullptr)) {
         error_ = kDicErrNoMemory;
         return -1;
     }
-    return c->worker->Fetch(out_key, entry);
+    return c->worker->Fetch(out_key, entry, word);
+}
+
+int IndexData::ThreadedHits(HitBatch* hits, int most, int dictionary, __tnstrbufA* last_key, AllSearchParam* c,
+                            bool forward) {
+    if (!c->EnsureWorker(this, forward, false)) {
+        error_ = kDicErrNoMemory;
+        return -1;
+    }
+    return c->worker->FetchWords(hits, most, dictionary, last_key);
 }
 
 int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {
