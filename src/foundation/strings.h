@@ -42,6 +42,15 @@ public:
     // gives an allocated empty text. On allocation failure the old text stays.
     void tnstrAssign(const T* s, size_t n);
     void tnstrAssign(const T* s) { AssignCounted(s, StrLen(s)); }
+    // Copies the text of `other` into the room this text has; an empty one
+    // gives the null text, as a copy does.
+    void AssignText(const __tnstrT& other) {
+        if (other.IsEmpty()) {
+            Clear();
+        } else if (&other != this) {
+            AssignCounted(other.text, StrLen(other.text));
+        }
+    }
     void tnstrAppend(const T* s, size_t n);
     void tnstrAppend(const T* s) { tnstrAppend(s, StrLen(s)); }
     // Index of the first occurrence of s; -1 when absent, when s is null or
