@@ -158,6 +158,9 @@ private:
     bool changed_ = false;
     bool continue_updates_ = false;
     uint32_t previous_updates_ = 0;
+    // Write's copy of the entry it records and the stored entry it meets.
+    Japa copy_;
+    Japa stored_;
 };
 
 int QarnNativeFile::ReadNext(__tnstrW& word, Japa& japa) {
@@ -200,10 +203,16 @@ int QarnNativeFile::Write(const char16_t* word, const Japa& japa) {
         return Fail(QarnBase::kErrKey);
     }
     // One lookup: a new word is recorded at once, a known one comes back to
-    // be merged.
-    Japa copy;
-    copy.Assign(japa);
-    Japa stored;
+    // be merged. A text-only entry is only read by the record, and goes as
+    // it is; the objects of another may change as they are encoded, so it
+    // goes as a copy. Both entries keep their room from word to word.
+    Japa* entry = const_cast<Japa*>(&japa);
+    if (!japa.IsTextOnly()) {
+        copy_.Assign(japa);
+        entry = &copy_;
+    }
+    Japa& copy = *entry;
+    Japa& stored = stored_;
     int found = q_->RecordNew(word, &copy, &stored);
     // A key the dictionary refuses as too long is cut on a character
     // boundary and tried once more (the cut key may meet a stored word and

@@ -535,9 +535,12 @@ int IndexData::CurrentRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* 
 const uint8_t* IndexData::Encode(Japa* entry, size_t key_length, uint32_t* length, bool* long_form) {
     uint32_t maximum = static_cast<uint32_t>(uint64_t{data_->block_size()} * 0x7FFF - key_length - 8);
     uint64_t estimate = entry->EstimatedSize();
-    uint64_t bound = 3 * uint64_t{entry->translation.Length() + entry->example.Length() +
-                                  entry->pronunciation.Length()} +
-                     entry->ObjectsSize(14) + estimate + estimate / 2 + 2 * uint64_t(entry->objects.Count()) + 117;
+    // A text-only entry's estimate is two bytes a unit of its translation.
+    const uint64_t units = entry->IsTextOnly() ? estimate / 2
+                                               : uint64_t{entry->translation.Length() + entry->example.Length() +
+                                                          entry->pronunciation.Length()};
+    uint64_t bound = 3 * units + entry->ObjectsSize(14) + estimate + estimate / 2 +
+                     2 * uint64_t(entry->objects.Count()) + 117;
     if (bound > 0x7FFFFFFF) {
         error_ = kDicErrTooLong;
         return nullptr;
