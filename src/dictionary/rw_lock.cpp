@@ -89,8 +89,12 @@ bool TReadWriteLock::WriteLock() {
     entry_lock_.lock();
     if (write_depth_++ == 0) {
         writing_.store(true);
-        std::unique_lock<std::mutex> count(count_lock_);
-        no_readers_.wait(count, [this] { return readers_.load() == 0; });
+        // With the flag up, a reader that comes now steps back: no reader
+        // inside means none can enter (the usual case of an edit).
+        if (readers_.load() != 0) {
+            std::unique_lock<std::mutex> count(count_lock_);
+            no_readers_.wait(count, [this] { return readers_.load() == 0; });
+        }
     }
     return true;
 }
