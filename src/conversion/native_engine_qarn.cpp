@@ -290,11 +290,12 @@ int QarnNativeFile::Close() {
         if ((id_changed_ || continue_updates_) && q_->WriteHeader() < 0) rc = -1;
         if (!q_->Flush()) rc = -1;
     }
-    if (rc != 0) error_ = q_->error() ? q_->error() : kDicErrWrite;
     if (!borrowed_) {
         q_->Close();
-        q_->Release();
+        if (rc == 0 && q_->CloseFailed()) rc = -1;
     }
+    if (rc != 0) error_ = q_->error() ? q_->error() : kDicErrWrite;
+    if (!borrowed_) q_->Release();
     q_ = nullptr;
     return rc;
 }
@@ -645,6 +646,7 @@ bool QarnNativeFile::Rewrite(Qarn* source, const DicHeader& old_header, const st
         ok = fresh->WriteHeader() == 0 && fresh->Flush();
     }
     fresh->Close();
+    if (fresh->CloseFailed()) ok = false;
     fresh->Release();
     // A journal left by the close means the close did not commit.
     FileStatInfo journal;

@@ -257,7 +257,7 @@ void QarnBase::CloseFile() {
     if (mirror_dirty_) WriteMirrorBack();
     mirror_time_ = -1;
     if (client_) client_->Close();
-    if (file_.IsOpen() && !abandoning_) FlushOnClose();
+    close_failed_ = file_.IsOpen() && !abandoning_ && FlushOnClose() < 0;
     IndexData::Close();
     if (client_) client_->AfterClose(&file_);
     file_.Close();
