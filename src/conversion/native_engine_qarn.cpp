@@ -101,6 +101,9 @@ public:
         previous_updates_ = previous;
         continue_updates_ = true;
     }
+    void HoldWrites(size_t limit) override {
+        if (q_ && writable_ && !borrowed_) q_->file().SetWriteBack(limit);
+    }
     int Close() override;
 
     uint16_t HeaderVersion() const override { return q_ && q_->header() ? q_->header()->Version() : 0; }
@@ -635,6 +638,10 @@ bool QarnNativeFile::Rewrite(Qarn* source, const DicHeader& old_header, const st
         // Every commit of the new file reaches the disk, the one of its
         // close too, before a rename can put it in the old file's place.
         fresh->SetDurableCommits(true);
+        // Nobody reads the new file before the rename.
+        ok = fresh->file().SetWriteBack(kHeldWriteBytes) == 0;
+    }
+    if (ok) {
         ok = CopyExtHeader(old_header, fresh);
     }
     if (ok) ok = CopyRecords(source, fresh, record, stopped, in_order, tally);

@@ -260,7 +260,7 @@ void QarnBase::CloseFile() {
     close_failed_ = file_.IsOpen() && !abandoning_ && FlushOnClose() < 0;
     IndexData::Close();
     if (client_) client_->AfterClose(&file_);
-    file_.Close();
+    if (file_.Close() < 0) close_failed_ = true;
     journal_.Detach();
     client_.reset();
     LeaveTempCloseList();
@@ -291,6 +291,8 @@ int QarnBase::AbandonChange() {
 }
 
 bool QarnBase::Commit() {
+    // The journal goes only once the file itself holds the change.
+    if (file_.WriteBack() < 0) return false;
     if (!journal_.active() || journal_.Commit() == 0) return true;
     DebugLogPrintf("journal commit failed: %s", file_.path().c_str());
     set_error(kDicErrRead);
