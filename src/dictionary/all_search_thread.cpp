@@ -108,8 +108,8 @@ bool AllSearchThread::Start(bool forward, bool entries) {
 void AllSearchThread::Run() {
     int answer = 0;
     bool ended = false;  // the walk gave its last answer (-1 or -2)
-    // One hold of the mutex per hit: the hold that counts a hit also takes
-    // the next slot.
+    // One hold of the mutex per run of hits: the hold that counts the hits
+    // of a run also takes the free slots for the next one.
     std::unique_lock<std::mutex> hold(mutex_);
     starting_ = false;
     for (;;) {
@@ -121,42 +121,53 @@ void AllSearchThread::Run() {
             waiting_ = false;
         }
         if (stop_.load()) break;
-        Hit* slot = &queue_[static_cast<size_t>((head_ + count_) % kQueueDepth)];
+        // Fetch moves head_ and count_ together: the first free slot stays
+        // where it is, and more may only come free, while the run fills.
+        const int first = (head_ + count_) % kQueueDepth;
+        const int room = std::min(kQueueDepth - count_, kHitsPerRun);
         const bool entries = entries_;
         hold.unlock();
-        // The slot is not counted yet: Fetch leaves it alone.
-        if (entries && !slot->entry) slot->entry = std::make_unique<Japa>();
+        int filled = 0;
         {
-            // Up to a few blocks without hits under one hold of the reader
-            // side: writers wait no longer than that.
+            // The run's hits, and up to a few blocks without hits, under one
+            // hold of the reader side: writers wait no longer than that.
             constexpr int kBlocksPerHold = 32;
             autolock<TReadWriteLockR> reading(dic_->lock());
-            Japa* entry = entries ? slot->entry.get() : nullptr;
-            for (int blocks = 0;; ++blocks) {
-                answer = forward_.load() ? dic_->NextRecord(&slot->key, entry, cursor_)
-                                         : dic_->PrevRecord(&slot->key, entry, cursor_);
-                if (answer != 0 || blocks + 1 >= kBlocksPerHold || stop_.load()) break;
+            while (filled < room) {
+                // The slot is not counted yet: Fetch leaves it alone.
+                Hit* slot = &queue_[static_cast<size_t>((first + filled) % kQueueDepth)];
+                if (entries && !slot->entry) slot->entry = std::make_unique<Japa>();
+                Japa* entry = entries ? slot->entry.get() : nullptr;
+                for (int blocks = 0;; ++blocks) {
+                    answer = forward_.load() ? dic_->NextRecord(&slot->key, entry, cursor_)
+                                             : dic_->PrevRecord(&slot->key, entry, cursor_);
+                    if (answer != 0 || blocks + 1 >= kBlocksPerHold || stop_.load(std::memory_order_relaxed)) break;
+                }
+                // The word is decoded here, on the walk's thread, rather than
+                // by the thread that takes the hits.
+                if (answer == 1 && !DecodeWord(slot->key, dic_->code_context(), &slot->word)) {
+                    dic_->set_error(kDicErrNoMemory);
+                    answer = -1;
+                }
+                if (answer != 1) break;
+                ++filled;
+                if (stop_.load(std::memory_order_relaxed)) break;
             }
         }
         block_.store(cursor_->entryIndex);
-        // The word is decoded here, on the walk's thread, rather than by the
-        // thread that takes the hits.
-        if (answer == 1 && !DecodeWord(slot->key, dic_->code_context(), &slot->word)) {
-            dic_->set_error(kDicErrNoMemory);
-            answer = -1;
-        }
         LockSoon(hold);
-        if (answer == 0) continue;  // a block without a hit: walk on
-        if (answer == 1) {
-            ++count_;
-        } else {
+        count_ += filled;
+        const bool walk_ended = answer != 1 && answer != 0;
+        if (walk_ended) {
             final_ = answer;
             ended = true;
             running_ = false;
         }
-        ready_ = true;
-        signal_.notify_all();
-        if (answer != 1) break;
+        if (filled > 0 || walk_ended) {
+            ready_ = true;
+            signal_.notify_all();
+        }
+        if (walk_ended) break;
     }
     running_ = false;
     // Stopped: a new start goes on. (The end's -2 is also the answer before

@@ -5,7 +5,8 @@
 //
 // Protocol: Start makes the thread (once) and starts the walk. The worker
 // walks on by itself through blocks without hits and puts each hit into a
-// queue of at most kQueueDepth hits, waiting while the queue is full; a
+// queue of at most kQueueDepth hits, counting them in runs of up to
+// kHitsPerRun under one hold of its mutex, waiting while the queue is full; a
 // walk that ends (-2) or fails (-1) ends the worker after the hits before
 // it. Fetch, called by the GUI thread without waiting, takes the oldest
 // hit; while none is there it answers -5 (or -4 while starting). So the
@@ -53,6 +54,9 @@ public:
     static constexpr int kStepRunning = -5;
     static constexpr int kNoMemory = -6;  // FetchWords: no room for a word
     static constexpr int kQueueDepth = 64;
+    // Hits the worker walks to before it counts them into the queue (fewer
+    // where a walk of blocks without hits or the end comes first).
+    static constexpr int kHitsPerRun = 8;
 
     AllSearchThread(AllSearchParam* cursor, IndexData* dic);
     // Stops the worker and waits for the record it may be in.
