@@ -144,9 +144,10 @@ int WriteBackPages::WriteOut() {
     for (const auto& held : pages_) order.push_back(held.first);
     std::sort(order.begin(), order.end());
     for (size_t i = 0; i < order.size() && rc == 0;) {
-        // A run of consecutive pages goes out with one call.
+        // A run of consecutive pages goes out with one call; runs are cut
+        // at kRunPages, so that the copy they are written from stays small.
         size_t j = i + 1;
-        while (j < order.size() && order[j] == order[j - 1] + 1) ++j;
+        while (j < order.size() && j - i < kRunPages && order[j] == order[j - 1] + 1) ++j;
         const int64_t start = order[i] * kPage;
         const size_t bytes = static_cast<size_t>(std::min<int64_t>(int64_t(j - i) * kPage, length_ - start));
         try {
@@ -179,7 +180,6 @@ int WriteBackPages::WriteOut() {
     }
     file_length_ = length_;
     pages_.clear();
-    if (run_.capacity() > size_t{1} << 22) std::vector<uint8_t>().swap(run_);
     if (rc != 0) errno = failed_ = saved_errno ? saved_errno : EIO;
     return rc;
 }

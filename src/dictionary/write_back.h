@@ -29,6 +29,8 @@
 class WriteBackPages {
 public:
     static constexpr uint32_t kPage = 4096;
+    // The most pages one write of a write-out takes.
+    static constexpr size_t kRunPages = 64;
 
     // For the file open at `fd`, `length` bytes long; at most `limit` bytes
     // are held before they are written out.
