@@ -240,6 +240,15 @@ int MultiQarn::FinishAdvance(int i, int r, const uint8_t* key, const Japa& entry
     return -1;
 }
 
+AllSearchParam* MultiQarn::LiveCursor(int i, const DicSet& set, TMultiAllSearchParam& state) {
+    int32_t& status = state.states[static_cast<size_t>(i)];
+    if (!set.Has(i)) status = TMultiAllSearchParam::kOut;
+    if (status == TMultiAllSearchParam::kOut) return nullptr;
+    AllSearchParam* cursor = state.Cursor(i);
+    state.lastBlock[static_cast<size_t>(i)] = WalkBlock(*cursor);
+    return cursor;
+}
+
 int MultiQarn::ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set, TMultiAllSearchParam& state) {
     const int n = Count();
     const bool forward = !state.words.backward();
@@ -247,14 +256,9 @@ int MultiQarn::ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set
     bool any = false;
     for (int i = 0; i < n; ++i) {
         int32_t& status = state.states[static_cast<size_t>(i)];
-        if (!set.Has(i)) {
-            status = TMultiAllSearchParam::kOut;
-            continue;
-        }
-        if (status == TMultiAllSearchParam::kOut) continue;
+        AllSearchParam* cursor = LiveCursor(i, set, state);
+        if (!cursor) continue;
         any = true;
-        AllSearchParam* cursor = state.Cursor(i);
-        state.lastBlock[static_cast<size_t>(i)] = WalkBlock(*cursor);
         // The worker decoded the word: it comes with the hit.
         const int r = Dic(i)->ThreadedStep(&key, nullptr, cursor, forward, &state.stepWord);
         if (r == 1) {
@@ -289,14 +293,9 @@ int MultiQarn::ThreadedHits(HitBatch* hits, int maxHits, const DicSet& set, TMul
     int added = 0;
     for (int i = 0; i < n && added < maxHits; ++i) {
         int32_t& status = state.states[static_cast<size_t>(i)];
-        if (!set.Has(i)) {
-            status = TMultiAllSearchParam::kOut;
-            continue;
-        }
-        if (status == TMultiAllSearchParam::kOut) continue;
+        AllSearchParam* cursor = LiveCursor(i, set, state);
+        if (!cursor) continue;
         any = true;
-        AllSearchParam* cursor = state.Cursor(i);
-        state.lastBlock[static_cast<size_t>(i)] = WalkBlock(*cursor);
         // Every hit this dictionary's worker has queued, up to the room left.
         const int r = Dic(i)->ThreadedHits(hits, maxHits - added, i, &key, cursor, forward);
         if (r > 0) {

@@ -211,6 +211,10 @@ protected:
     // Takes dictionary i's step answer `r` into the merge (its key and entry
     // for a hit): 1 to go on, else what the merged step answers.
     int FinishAdvance(int i, int r, const uint8_t* key, const Japa& entry, TMultiAllSearchParam& state);
+    // The cursor of dictionary i when the threaded walk still takes its
+    // hits (its walk block noted for the progress), else null (a dictionary
+    // the set leaves out is out of the walk from then on).
+    AllSearchParam* LiveCursor(int i, const DicSet& set, TMultiAllSearchParam& state);
     int ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set, TMultiAllSearchParam& state);
     int ThreadedHits(HitBatch* hits, int maxHits, const DicSet& set, TMultiAllSearchParam& state);
     // The merged word after (or before) `word`: 1 into outWord, else 0.
