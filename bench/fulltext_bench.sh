@@ -42,18 +42,7 @@ trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
 
-python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv 2>/dev/null
-cat >> words.tsv <<'EOF'
-辞書	Wörterbuch, dictionary (じしょ)
-日本	Japan (にほん)
-日本語	Japanisch, the Japanese language
-東京	Tokio, capital of 日本
-猫	Katze, cat (ねこ)
-犬	Hund, dog (いぬ)
-学校	Schule, school (がっこう)
-ありがとう	danke, thank you
-カタカナ	Katakana, the angular Japanese syllabary
-EOF
+german_english_tsv words.tsv
 awk '{ print > ("part" (NR % 4) ".tsv") }' words.tsv
 "$QNCONV" -c words.tsv all.dic >/dev/null
 "$DRIVER" export all.txt all.dic 2>/dev/null

@@ -57,36 +57,12 @@ trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
 
-python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" base.tsv 2>/dev/null
-# The Japanese entries that bench/fulltext_bench.sh adds.
-cat >> base.tsv <<'EOF'
-辞書	Wörterbuch, dictionary (じしょ)
-日本	Japan (にほん)
-日本語	Japanisch, the Japanese language
-東京	Tokio, capital of 日本
-猫	Katze, cat (ねこ)
-犬	Hund, dog (いぬ)
-学校	Schule, school (がっこう)
-ありがとう	danke, thank you
-カタカナ	Katakana, the angular Japanese syllabary
-EOF
+# With the Japanese entries that bench/fulltext_bench.sh searches too.
+german_english_tsv base.tsv
 for kind in $KINDS; do grep -P "^$kind\t" "$QUERIES"; done > queries.tsv
 
-# One line: seconds, peak kilobytes.
-measure() {
-    /usr/bin/time -f "%e %M" -o "$WORK/time.txt" "$@" >/dev/null
-    cat "$WORK/time.txt"
-}
 
-cat > import.sql <<'SQL'
-.mode ascii
-.separator "\t" "\n"
-CREATE TABLE dict(word TEXT PRIMARY KEY, trans TEXT) WITHOUT ROWID;
-BEGIN;
-.import words.tsv dict
-COMMIT;
-SQL
-
+write_import_sql words.tsv import.sql
 : > results.tsv
 for k in $SCALES; do
     python3 - "$k" base.tsv words.tsv <<'PY'
