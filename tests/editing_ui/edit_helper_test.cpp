@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "app/ui/ime_edit.h"
 #include "edit_test_util.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 
 template <class W>
 class OneLineWords : public ::testing::Test {};
-using EditKinds = ::testing::Types<QLineEdit, QPlainTextEdit, QTextEdit>;
+using EditKinds = ::testing::Types<QLineEdit, QPlainTextEdit, QTextEdit, TTntImeEdit, TTntImeMemo>;
 TYPED_TEST_SUITE(OneLineWords, EditKinds);
 
 // "alpha beta gamma": alpha 0-5, beta 6-10, gamma 11-16.

@@ -18,7 +18,7 @@
 template <class W>
 std::unique_ptr<W> MakeEdit(const char16_t* text) {
     auto w = std::make_unique<W>();
-    if constexpr (std::is_same_v<W, QLineEdit>) w->setText(QU(text));
+    if constexpr (std::is_base_of_v<QLineEdit, W>) w->setText(QU(text));
     else w->setPlainText(QU(text));
     w->resize(400, 200);
     return w;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -172,6 +175,7 @@ TEST(RichEditFiles, RtfMadeByTheEditorLoadsSavesAndLoadsTheSame) {
     TRichEditHelper h(&edit);
     MakeFormattedText(edit, h);
     EXPECT_TRUE(h.FormatChanged());
+    EXPECT_FALSE(HoldsMoreThanRtf(*edit.document())) << "the editor's commands make nothing the RTF drops";
     h.SetRtfMode(true);
     EXPECT_TRUE(h.IsModified()) << "in RTF mode a changed format is a change";
     int error = -1;
@@ -219,6 +223,46 @@ TEST(RichEditFiles, RicherRtfAsksBeforeItIsRewritten) {
     EXPECT_EQ(Bytes(path).find("\\f1"), std::string::npos);
     ASSERT_TRUE(h.SaveFile(W(path), &error));
     EXPECT_EQ(yes.shown.size(), 1u) << "what was saved holds nothing more to lose";
+}
+
+TEST(RichEditFiles, PastedRichTextAsksBeforeItsFormattingIsDropped) {
+    std::string path = FreshFolder("pasted") + "/p.rtf";
+    QTextEdit edit;
+    QTextCursor(edit.document())
+        .insertHtml("<p style='margin-left:30px'><span style='font-size:30pt; font-family:Serif'>big</span> "
+                    "<b>bold</b> <a href='http://x.example/'>anchor</a></p>");
+    TRichEditHelper h(&edit);
+    h.SetRtfMode(true);
+    ASSERT_TRUE(HoldsMoreThanRtf(*edit.document()));
+    int error = -1;
+    {
+        Boxes no(kIdNo);
+        EXPECT_FALSE(h.SaveFile(W(path), &error));
+        EXPECT_EQ(no.shown.size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    Boxes yes(kIdYes);
+    ASSERT_TRUE(h.SaveFile(W(path), &error));
+    EXPECT_FALSE(HoldsMoreThanRtf(*edit.document())) << "the editor shows what the file holds";
+    EXPECT_EQ(edit.toPlainText(), "big bold anchor");
+    RtfDocument doc = DocumentToRtf(*edit.document());
+    ASSERT_EQ(doc.paragraphs[0].runs.size(), 4u);  // the anchor keeps its underline and colour
+    EXPECT_EQ(doc.paragraphs[0].runs[1].text, u"bold");
+    EXPECT_TRUE(doc.paragraphs[0].runs[1].format.bold);
+    ASSERT_TRUE(h.SaveFile(W(path), &error));
+    EXPECT_EQ(yes.shown.size(), 1u);
+
+    // Typing keeps to what the RTF holds.
+    QTextEdit typed;
+    typed.setPlainText("x");
+    typed.moveCursor(QTextCursor::End);
+    QKeyEvent japanese(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf16(u"日本"));
+    QApplication::sendEvent(&typed, &japanese);
+    QTest::keyClicks(&typed, " text");
+    QTest::keyClick(&typed, Qt::Key_Return);
+    QTest::keyClicks(&typed, "more");
+    EXPECT_EQ(typed.toPlainText(), QString::fromUtf16(u"x日本 text\nmore"));
+    EXPECT_FALSE(HoldsMoreThanRtf(*typed.document()));
 }
 
 TEST(RichEditFiles, AnsiSaveOfCharactersOutsideTheCodePageAsks) {

@@ -187,7 +187,7 @@ bool TRichEditHelper::LoadRtf(const char16_t* path, int* error) {
 
 bool TRichEditHelper::ConfirmSave(const char16_t* path) {
     uint32_t question = 0;
-    if (rtf_mode_ && beyond_) question = kMsgSaveDropsFormatting;
+    if (rtf_mode_ && (beyond_ || HoldsMoreThanRtf(*RichEdit()->document()))) question = kMsgSaveDropsFormatting;
     else if (!rtf_mode_ && code_ == 1 && !CodePageHolds(kCp932, DocumentLines(*RichEdit()->document())))
         question = kMsgSaveDropsCharacters;
     if (question == 0) return true;
@@ -225,7 +225,16 @@ bool TRichEditHelper::SaveFile(const char16_t* path, int* error) {
         replacement.Abandon();
         return false;
     }
-    if (rtf_mode_) beyond_ = false;  // the file now holds just what the editor keeps
+    if (rtf_mode_) {
+        // The editor now shows what the file holds.
+        beyond_ = false;
+        QTextDocument* document = RichEdit()->document();
+        if (HoldsMoreThanRtf(*document)) {
+            const bool was_modified = document->isModified();
+            KeepOnlyRtfFormats(document);
+            document->setModified(was_modified);
+        }
+    }
     return true;
 }
 

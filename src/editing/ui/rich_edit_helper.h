@@ -7,7 +7,9 @@
 // text (TEditFileHelper::LoadTextFile). The RTF kept is what the editor's
 // own commands make (editing/rtf_reader.h); a file that held more loads
 // with what it can show and is marked (BeyondSubset), and saving it asks
-// first, so that formatting is never dropped silently. SaveFile writes RTF
+// first, as does saving a document that gained formatting the RTF does not
+// keep (rich text pasted from elsewhere; after the save the editor shows
+// only what was written), so that formatting is never dropped silently. SaveFile writes RTF
 // in RTF mode, else text in the helper's code and mark; a text in code 1
 // (CP932) that holds characters the code page cannot hold asks first as
 // well. A save writes a new file beside the old one and renames it over,

@@ -7,6 +7,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 std::optional<uint32_t> BrushColour(const QTextCharFormat& f, int property) {
@@ -14,6 +17,16 @@ std::optional<uint32_t> BrushColour(const QTextCharFormat& f, int property) {
     QBrush brush = f.brushProperty(property);
     if (brush.style() == Qt::NoBrush) return std::nullopt;
     return ColorRefOf(brush.color());
+}
+
+bool OnlyKeptProperties(const QTextCharFormat& f) {
+    static const int kKept[] = {QTextFormat::FontWeight,    QTextFormat::FontItalic,      QTextFormat::FontUnderline,
+                                QTextFormat::TextUnderlineStyle, QTextFormat::FontStrikeOut, QTextFormat::ForegroundBrush,
+                                QTextFormat::BackgroundBrush};
+    const QMap<int, QVariant> properties = f.properties();
+    for (auto it = properties.begin(); it != properties.end(); ++it)
+        if (std::find(std::begin(kKept), std::end(kKept), it.key()) == std::end(kKept)) return false;
+    return true;
 }
 
 }  // namespace
@@ -76,4 +89,43 @@ void RtfToDocument(const RtfDocument& rtf, QTextDocument* document) {
     }
     cursor.endEditBlock();
     document->clearUndoRedoStacks();
+}
+
+bool HoldsMoreThanRtf(const QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.blockFormat().properties().isEmpty()) return true;
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().isValid() && !OnlyKeptProperties(it.fragment().charFormat())) return true;
+    }
+    return false;
+}
+
+void KeepOnlyRtfFormats(QTextDocument* document) {
+    struct Change {
+        int start;
+        int end;
+        QTextCharFormat format;
+    };
+    std::vector<Change> changes;
+    std::vector<int> blocks;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (!block.blockFormat().properties().isEmpty()) blocks.push_back(block.position());
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            QTextFragment f = it.fragment();
+            if (f.isValid() && !OnlyKeptProperties(f.charFormat()))
+                changes.push_back({f.position(), f.position() + f.length(), ToQtFormat(ToRtfFormat(f.charFormat()))});
+        }
+    }
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (int position : blocks) {
+        cursor.setPosition(position);
+        cursor.setBlockFormat(QTextBlockFormat());
+    }
+    for (const Change& c : changes) {
+        cursor.setPosition(c.start);
+        cursor.setPosition(c.end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(c.format);
+    }
+    cursor.endEditBlock();
 }

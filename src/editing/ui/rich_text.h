@@ -22,5 +22,12 @@ QColor ColorOf(uint32_t colorref);
 uint32_t ColorRefOf(const QColor& colour);
 
 RtfDocument DocumentToRtf(const QTextDocument& document);
+// Whether the document holds formatting that DocumentToRtf leaves out
+// (fonts, sizes, anchors, images, paragraph formats - as rich text pasted
+// from elsewhere brings).
+bool HoldsMoreThanRtf(const QTextDocument& document);
+// Leaves every character and paragraph only what DocumentToRtf keeps, as
+// one undo step.
+void KeepOnlyRtfFormats(QTextDocument* document);
 // Replaces the document's content (and its undo history) by `rtf`.
 void RtfToDocument(const RtfDocument& rtf, QTextDocument* document);
