@@ -278,7 +278,7 @@ TEST(RichEditFiles, AnsiSaveOfCharactersOutsideTheCodePageAsks) {
     EXPECT_EQ(error, 0);
     EXPECT_EQ(no.shown.size(), 1u);
     EXPECT_EQ(Bytes(path), "old");
-    edit.setPlainText(QU(u"日本語だけ"));
+    edit.setPlainText(QU(u"日本語〜だけ?"));  // the wave dash has a form in CP932
     ASSERT_TRUE(h.SaveFile(W(path), &error));
     EXPECT_EQ(no.shown.size(), 1u);
 }

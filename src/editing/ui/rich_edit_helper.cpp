@@ -70,7 +70,22 @@ std::vector<std::u16string> DocumentLines(const QTextDocument& document) {
     return lines;
 }
 
-// Whether the code page holds every character of the lines as it is.
+// The code points of a text (a lone surrogate counts as one).
+std::vector<char32_t> CodePoints(const std::u16string& text) {
+    std::vector<char32_t> points;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        points.push_back(c);
+    }
+    return points;
+}
+
+// Whether the code page holds every character of the lines: none of them
+// comes back as the code page's replacement '?'. (A character that comes
+// back as the code page's own form of it - U+301C as U+FF5E in CP932 - is
+// held.)
 bool CodePageHolds(unsigned code_page, const std::vector<std::u16string>& lines) {
     for (const std::u16string& line : lines) {
         if (line.empty()) continue;
@@ -83,7 +98,10 @@ bool CodePageHolds(unsigned code_page, const std::vector<std::u16string>& lines)
         std::u16string back(static_cast<size_t>(std::max(units, 0)), u'\0');
         if (units <= 0 || MultiByteToWide(code_page, bytes.data(), bytes_needed, back.data(), units) != units)
             return false;
-        if (back != line) return false;
+        std::vector<char32_t> before = CodePoints(line), after = CodePoints(back);
+        if (before.size() != after.size()) return false;
+        for (size_t i = 0; i < before.size(); ++i)
+            if (after[i] == U'?' && before[i] != U'?') return false;
     }
     return true;
 }
