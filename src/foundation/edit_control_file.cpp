@@ -44,13 +44,9 @@ int TEditOFile::Open(EditControlSeam* control) {
 }
 
 int TEditOFile::Create(EditControlSeam* control) {
-    if (!control || !control->Exists()) {
-        name = kEditControlFileName;
-        error = true;
-        return -1;
-    }
+    if (Open(control) < 0) return -1;
     control->Empty();
-    return Open(control);
+    return 0;
 }
 
 int TEditOFile::WriteOut(const uint8_t* bytes, int n) {

@@ -176,7 +176,7 @@ TEST(ImeEdit, RegainsItsSelectionAndInputMethodStateAfterAFocusChange) {
     memo->setPlainText("one\ntwo");
     memo->show();
     memo->SetImeMode(TImeMode::Open);
-    EXPECT_TRUE(memo->Memory().RememberedOpen()) << "the mode sets the first state";
+    EXPECT_TRUE(memo->RememberedImeOpen()) << "the mode sets the first state";
     memo->setFocus();
     EXPECT_TRUE(IsImeOpen(memo));
     QTextCursor c = memo->textCursor();

@@ -5,24 +5,24 @@
 
 #include "foundation/ui/window_helpers.h"
 
-void TImeFocusMemory::SetImeMode(QWidget* control, TImeMode mode) {
+void TImeEditState::SetImeMode(TImeMode mode) {
     mode_ = mode;
-    if (control) control->setAttribute(Qt::WA_InputMethodEnabled, mode != TImeMode::Disable);
+    control_->setAttribute(Qt::WA_InputMethodEnabled, mode != TImeMode::Disable);
     if (!focused_once_) open_ = mode == TImeMode::Open;
 }
 
-void TImeFocusMemory::FocusOut(int sel_start, int sel_length) {
+void TImeEditState::RememberOnFocusOut(int sel_start, int sel_length) {
     start_ = sel_start;
     length_ = sel_length;
-    open_ = IsImeOpen(nullptr);
+    open_ = IsImeOpen(control_);
 }
 
-void TImeFocusMemory::FocusInBefore(QWidget* control) {
+void TImeEditState::RestoreImeOnFocusIn() {
     focused_once_ = true;
-    if (ime_control_) SetImeOpen(control, open_);
+    if (ime_control_) SetImeOpen(control_, open_);
 }
 
-bool TImeFocusMemory::TakeSelection(int* start, int* length) {
+bool TImeEditState::TakeSelection(int* start, int* length) {
     if (start_ < 0) return false;
     *start = start_;
     *length = length_;
@@ -30,31 +30,26 @@ bool TImeFocusMemory::TakeSelection(int* start, int* length) {
     return true;
 }
 
-TTntImeEdit::TTntImeEdit(QWidget* parent) : QLineEdit(parent) {}
-
 void TTntImeEdit::focusInEvent(QFocusEvent* event) {
-    memory_.FocusInBefore(this);
+    RestoreImeOnFocusIn();
     QLineEdit::focusInEvent(event);
     int start = 0, length = 0;
-    if (!memory_.TakeSelection(&start, &length)) return;
+    if (!TakeSelection(&start, &length)) return;
     if (length > 0) setSelection(start, length);
     else setCursorPosition(start);
 }
 
 void TTntImeEdit::focusOutEvent(QFocusEvent* event) {
-    int start = hasSelectedText() ? selectionStart() : cursorPosition();
-    int length = hasSelectedText() ? static_cast<int>(selectionLength()) : 0;
-    memory_.FocusOut(start, length);
+    bool selected = hasSelectedText();
+    RememberOnFocusOut(selected ? selectionStart() : cursorPosition(), selected ? static_cast<int>(selectionLength()) : 0);
     QLineEdit::focusOutEvent(event);
 }
 
-TTntImeMemo::TTntImeMemo(QWidget* parent) : QPlainTextEdit(parent) {}
-
 void TTntImeMemo::focusInEvent(QFocusEvent* event) {
-    memory_.FocusInBefore(this);
+    RestoreImeOnFocusIn();
     QPlainTextEdit::focusInEvent(event);
     int start = 0, length = 0;
-    if (!memory_.TakeSelection(&start, &length)) return;
+    if (!TakeSelection(&start, &length)) return;
     QTextCursor c = textCursor();
     c.setPosition(start);
     c.setPosition(start + length, QTextCursor::KeepAnchor);
@@ -63,6 +58,6 @@ void TTntImeMemo::focusInEvent(QFocusEvent* event) {
 
 void TTntImeMemo::focusOutEvent(QFocusEvent* event) {
     QTextCursor c = textCursor();
-    memory_.FocusOut(c.selectionStart(), c.selectionEnd() - c.selectionStart());
+    RememberOnFocusOut(c.selectionStart(), c.selectionEnd() - c.selectionStart());
     QPlainTextEdit::focusOutEvent(event);
 }

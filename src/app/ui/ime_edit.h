@@ -18,26 +18,31 @@
 
 enum class TImeMode { DontCare, Disable, Close, Open };
 
-// What both edits remember across a focus change.
-class TImeFocusMemory {
+// What both edits remember across a focus change, and their input-method
+// properties.
+class TImeEditState {
 public:
+    explicit TImeEditState(QWidget* control) : control_(control) {}
+
     bool ImeControl() const { return ime_control_; }
     void SetImeControl(bool on) { ime_control_ = on; }
     TImeMode ImeMode() const { return mode_; }
     // Before the first focus it also sets the remembered open state.
-    void SetImeMode(QWidget* control, TImeMode mode);
+    void SetImeMode(TImeMode mode);
 
-    void FocusOut(int sel_start, int sel_length);
-    // Sets the input method's state; call before the edit's own handling.
-    void FocusInBefore(QWidget* control);
+    bool RememberedImeOpen() const { return open_; }
+    int RememberedSelStart() const { return start_; }
+    int RememberedSelLength() const { return length_; }
+
+protected:
+    void RememberOnFocusOut(int sel_start, int sel_length);
+    // Sets the input method's state; called before the edit's own handling.
+    void RestoreImeOnFocusIn();
     // The selection to put back, once; false when none is remembered.
     bool TakeSelection(int* start, int* length);
 
-    bool RememberedOpen() const { return open_; }
-    int RememberedStart() const { return start_; }
-    int RememberedLength() const { return length_; }
-
 private:
+    QWidget* control_;
     bool ime_control_ = true;
     TImeMode mode_ = TImeMode::DontCare;
     bool focused_once_ = false;
@@ -46,38 +51,22 @@ private:
     int length_ = -1;
 };
 
-class TTntImeEdit : public QLineEdit {
+class TTntImeEdit : public QLineEdit, public TImeEditState {
     Q_OBJECT
 public:
-    explicit TTntImeEdit(QWidget* parent = nullptr);
-    bool ImeControl() const { return memory_.ImeControl(); }
-    void SetImeControl(bool on) { memory_.SetImeControl(on); }
-    TImeMode ImeMode() const { return memory_.ImeMode(); }
-    void SetImeMode(TImeMode mode) { memory_.SetImeMode(this, mode); }
-    const TImeFocusMemory& Memory() const { return memory_; }
+    explicit TTntImeEdit(QWidget* parent = nullptr) : QLineEdit(parent), TImeEditState(this) {}
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    TImeFocusMemory memory_;
 };
 
-class TTntImeMemo : public QPlainTextEdit {
+class TTntImeMemo : public QPlainTextEdit, public TImeEditState {
     Q_OBJECT
 public:
-    explicit TTntImeMemo(QWidget* parent = nullptr);
-    bool ImeControl() const { return memory_.ImeControl(); }
-    void SetImeControl(bool on) { memory_.SetImeControl(on); }
-    TImeMode ImeMode() const { return memory_.ImeMode(); }
-    void SetImeMode(TImeMode mode) { memory_.SetImeMode(this, mode); }
-    const TImeFocusMemory& Memory() const { return memory_; }
+    explicit TTntImeMemo(QWidget* parent = nullptr) : QPlainTextEdit(parent), TImeEditState(this) {}
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    TImeFocusMemory memory_;
 };
