@@ -54,6 +54,7 @@ TEST(LabelButton, PressShowsTheHoverColourAndReleaseItsOwnAgain) {
     EXPECT_EQ(PixelsOf(&label, Qt::magenta), 0);
 
     QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(5, 5));
+    label.grab().save(QString::fromStdString(ScreenshotPath("label_button_pressed.png")));
     EXPECT_EQ(label.ShownColor(), QColor(Qt::magenta));
     EXPECT_GT(PixelsOf(&label, Qt::magenta), 20);
     QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(5, 5));
@@ -73,6 +74,7 @@ TEST(ColorButton, HoverShowsTheHoverColourAndLeavingTheBackColourAgain) {
     button.SetHoverColor(QColor(10, 200, 10));
     EXPECT_GT(PixelsOf(&button, QColor(200, 10, 10)), 500);
     Enter(&button);
+    button.grab().save(QString::fromStdString(ScreenshotPath("color_button_hover.png")));
     EXPECT_EQ(button.BackColor(), QColor(10, 200, 10));
     EXPECT_GT(PixelsOf(&button, QColor(10, 200, 10)), 500);
     EXPECT_EQ(PixelsOf(&button, QColor(200, 10, 10)), 0);
@@ -141,6 +143,7 @@ TEST(HeaderControl, ClicksResizesAndSharingOnTheWidget) {
     EXPECT_EQ(clicks.count(), 1) << "a drag is no click";
 
     header.resize(400, 20);
+    header.grab().save(QString::fromStdString(ScreenshotPath("header_control.png")));
     EXPECT_EQ(rest.Width(), 400 - 130 - 80);
     quiet.SetMinWidth(200);
     EXPECT_EQ(quiet.Width(), 200) << "the width follows a new minimum";
