@@ -125,6 +125,13 @@ TYPED_TEST(MultiLine, LinesAndPositionsCountABreakAsOne) {
     EXPECT_EQ(std::u16string(small), u"fir");
     h.SetSel(3, 9);
     EXPECT_EQ(U8(h.SelectedText()), "st\n  s");
+    h.SetSel(-1, 0);
+    int s = 0, e = 0;
+    h.GetSel(&s, &e);
+    EXPECT_EQ(s, 9) << "a start of -1 drops the selection and keeps the caret";
+    EXPECT_EQ(e, 9);
+    h.SetSel(2, -1);
+    EXPECT_EQ(U8(h.SelectedText()), "rst\n  second\nthird");
 }
 
 TYPED_TEST(MultiLine, WordsAcrossLines) {

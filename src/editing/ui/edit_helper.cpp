@@ -106,6 +106,10 @@ void TEditHelperBase::GetSel(int* start, int* end) {
 void TEditHelperBase::SetSel(int start, int end) {
     if (!IsValid()) return;
     const int length = TextLength();
+    if (start < 0) {  // no selection, the caret stays
+        int caret = LineEdit() ? LineEdit()->cursorPosition() : Cursor().position();
+        start = end = caret;
+    }
     if (end < 0) end = length;
     start = std::clamp(start, 0, length);
     end = std::clamp(end, 0, length);

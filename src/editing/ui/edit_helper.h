@@ -53,8 +53,9 @@ public:
     // The selection, start <= end; both the caret without a selection.
     virtual void GetSel(int* start, int* end);
     // Selects from `start` (the anchor) to `end` (the caret) and scrolls
-    // the caret into view; positions are kept inside the text, and an end
-    // of -1 means the end of the text.
+    // the caret into view; positions are kept inside the text, an end of
+    // -1 means the end of the text, and a start of -1 only drops the
+    // selection.
     virtual void SetSel(int start, int end);
     // The character position nearest to the point, and its line.
     virtual int CharFromPos(const QPoint& point, int* line);
