@@ -34,11 +34,11 @@ private:
 }  // namespace
 
 TAutoUrl::TAutoUrl(QTextEdit* edit)
-    : QObject(edit), edit_(edit), highlighter_(new UrlHighlighter(edit->document(), edit->palette().link().color())) {
+    : QObject(edit), edit_(edit), viewport_(edit->viewport()), highlighter_(new UrlHighlighter(edit->document(), edit->palette().link().color())) {
     setObjectName("autoUrl");
     highlighter_->setParent(this);
-    edit_->viewport()->setMouseTracking(true);
-    edit_->viewport()->installEventFilter(this);
+    viewport_->setMouseTracking(true);
+    viewport_->installEventFilter(this);
 }
 
 TAutoUrl* TAutoUrl::Of(QTextEdit* edit) {
@@ -75,10 +75,12 @@ bool TAutoUrl::LinkAt(const QPoint& viewport_point, int* start, int* end) const 
 }
 
 bool TAutoUrl::eventFilter(QObject* watched, QEvent* event) {
+    // Only the viewport is touched before the event is known to be a mouse
+    // event: the edit may be part way through its destruction here.
     const QEvent::Type type = event->type();
-    if (watched != edit_->viewport()) return false;
+    if (watched != viewport_) return false;
     if (type == QEvent::Leave && hand_) {
-        edit_->viewport()->setCursor(saved_);
+        viewport_->setCursor(saved_);
         hand_ = false;
         return false;
     }
@@ -89,8 +91,8 @@ bool TAutoUrl::eventFilter(QObject* watched, QEvent* event) {
     int start = 0, end = 0;
     const bool on_link = LinkAt(mouse->position().toPoint(), &start, &end);
     if (on_link != hand_) {
-        if (on_link) saved_ = edit_->viewport()->cursor();
-        edit_->viewport()->setCursor(on_link ? QCursor(Qt::PointingHandCursor) : saved_);
+        if (on_link) saved_ = viewport_->cursor();
+        viewport_->setCursor(on_link ? QCursor(Qt::PointingHandCursor) : saved_);
         hand_ = on_link;
     }
     if (!on_link || type == QEvent::MouseMove) return false;

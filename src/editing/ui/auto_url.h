@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QPoint>
+#include <QWidget>
 
 class QSyntaxHighlighter;
 class QTextEdit;
@@ -51,6 +52,7 @@ protected:
 private:
     explicit TAutoUrl(QTextEdit* edit);
     QTextEdit* edit_;
+    QWidget* viewport_;  // the edit's viewport, a child of the edit as this object is
     QSyntaxHighlighter* highlighter_;
     bool hand_ = false;
     QCursor saved_;  // the viewport's cursor while the hand shows
