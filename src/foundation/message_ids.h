@@ -46,7 +46,10 @@
     X(kMsgSettingsInIni, 0x100002A7) /* settings already live in an INI file */                     \
     X(kMsgSettingsExportCaption, 0x1000030F) /* caption: saving settings */                         \
     X(kMsgSettingsImportCaption, 0x10000310) /* caption: reading settings */                        \
-    X(kMsgAskProgramStart, 0x10000332) /* question: open a link that may start a program? (%s) */
+    X(kMsgSaveFileCaption, 0x10000318) /* caption: saving a file */                                \
+    X(kMsgAskProgramStart, 0x10000332) /* question: open a link that may start a program? (%s) */   \
+    X(kMsgSaveDropsFormatting, 0x10000333) /* question: save although formatting is lost? (%s) */  \
+    X(kMsgSaveDropsCharacters, 0x10000334) /* question: save although characters are lost? (%s) */
 
 enum MessageId : uint32_t {
 #define QARN_MESSAGE_ID_ENUM(name, id) name = id,
