@@ -22,7 +22,7 @@ constexpr DefaultColumn kDefaultColumns[6] = {
 
 int ClampPixels(long long pixels) { return static_cast<int>(std::clamp<long long>(pixels, 0, kMaxItemPixels)); }
 
-__tnstrW ItemNameText(int item) { return __tnstrW(GetResText(kMsgItemNameBase + static_cast<uint32_t>(item))); }
+__tnstrW ItemNameText(int item) { return __tnstrW(GetResText(kMsgItemName0 + static_cast<uint32_t>(item))); }
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "foundation/message_ids.h"
 #include "foundation/strings.h"
 #include "render/draw_context.h"
 
@@ -31,8 +32,6 @@ inline constexpr int kSquItemCount = 8;
 // The pseudo-entry of the display order: objects shown inside the line.
 inline constexpr int kSquOrderObjects = 9;
 inline constexpr int kMaxItemPixels = 32767;
-// Item n's name is message text kMsgItemNameBase + n (items 0 to 6).
-inline constexpr uint32_t kMsgItemNameBase = 0x1000000D;
 
 // One column record.
 struct TSquItemColumn {

@@ -2,15 +2,10 @@
 
 #include <algorithm>
 
+#include "foundation/message_ids.h"
 #include "foundation/message_texts.h"
 
 namespace {
-
-inline constexpr uint32_t kMsgLookUpWeb = 0x1000004B;
-inline constexpr uint32_t kMsgLookUpSelection = 0x1000004C;
-inline constexpr uint32_t kMsgTranslateSelection = 0x1000004D;
-inline constexpr uint32_t kMsgSpeakWord = 0x1000005F;
-inline constexpr uint32_t kMsgObjectVerbs = 0x10000046;
 
 inline constexpr char16_t kHighlightMenu[] = u"強調表示(&G)";
 inline constexpr char16_t kLevelMenu[] = u"単語レベル";
@@ -156,7 +151,7 @@ SquMenu BuildEntryMenu(const EntryMenuState& s) {
             Grey(menu, kCmdOlePasteSpecial);
         }
     }
-    if (s.speechAvailable) menu.insert(menu.begin() + objects, TextItem(kCmdSpeak, kMsgSpeakWord));
+    if (s.speechAvailable) menu.insert(menu.begin() + objects, TextItem(kCmdSpeak, kMsgMenuSpeakWord));
 
     // Highlights.
     int highlight = IndexOfSub(menu, kHighlightMenu);
@@ -180,8 +175,8 @@ SquMenu BuildEntryMenu(const EntryMenuState& s) {
 
     if (s.hasSelection) {
         for (int id : {kCmdCopyWord, kCmdCopyTrans, kCmdCopyWordTrans, kCmdCopyAll}) RemoveCommand(menu, id);
-        SquMenu top{TextItem(kCmdCopySelection, kMsgLookUpWeb), TextItem(kCmdLookUpSelection, kMsgLookUpSelection)};
-        if (s.hasTranslationKey) top.push_back(TextItem(kCmdTranslate, kMsgTranslateSelection));
+        SquMenu top{TextItem(kCmdCopySelection, kMsgMenuSelectionWeb), TextItem(kCmdLookUpSelection, kMsgMenuSelectionLookUp)};
+        if (s.hasTranslationKey) top.push_back(TextItem(kCmdTranslate, kMsgMenuSelectionTranslate));
         menu.insert(menu.begin(), top.begin(), top.end());
     }
     return menu;
