@@ -163,6 +163,8 @@ struct FontHandles::Owned {
     QFont font;
 };
 
+FontHandles::FontHandles() = default;
+
 FontHandles::~FontHandles() {
     if (handles_[0]) Delete();
 }

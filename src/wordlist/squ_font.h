@@ -108,7 +108,7 @@ const TFontAttr& ItemFontRecord(unsigned item_bits, int* normal_size_bit);
 
 class FontHandles {
 public:
-    FontHandles() = default;
+    FontHandles();
     ~FontHandles();
     FontHandles(const FontHandles&) = delete;
     FontHandles& operator=(const FontHandles&) = delete;
