@@ -1,5 +1,6 @@
 #include "wordlist/ui/item_font.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,6 +24,14 @@ void SetItemFont(unsigned item_bits, QFont* font, QWidget* control, int height_l
     const bool normal = (SquFonts().normalSize & normal_bit) != 0;
     QFont local = control ? control->font() : QFont();
     QFont& target = font ? *font : local;
+    if (normal) {
+        // Height 0: the default size, not the size the font had.
+        const QFont app = QGuiApplication::font();
+        if (app.pixelSize() > 0)
+            target.setPixelSize(app.pixelSize());
+        else
+            target.setPointSizeF(app.pointSizeF());
+    }
     if (!control) {
         SetFontFromData(target, record, normal);
         return;
