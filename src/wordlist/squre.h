@@ -12,9 +12,9 @@
 // metrics that fonts and screen resolution give (icon size, minimum line
 // height, character width, layout height, cursor colour), the merge mode
 // and the view plumbing (scroll bar, invalidation, line heights cleared).
-// The operations marked "page engine" below are entry points that the page
-// engine, the search driver, the page's group code, the mouse layer and
-// the entry commands fill; until they do they do nothing.
+// The entry points under "SquViewHandler" belong to the page engine, the
+// search driver, the mouse layer, the page's links, the key commands and
+// the entry commands, which fill them; until they do they do nothing.
 //
 // Which key: the group's own settings key holds the fonts and colours when
 // its Uniq value has bit 1, the display options when it has bit 4;
@@ -162,12 +162,22 @@ public:
     void InvalidateView();
 
     // --- SquViewHandler ---------------------------------------------------
+    // The layout height and the line heights follow the paint box's size.
     void OnViewResized() override;
-    // Page engine: the visible lines that meet the clip rectangle.
+
+    // Entry points that other parts of the engine fill; until then each
+    // does nothing (OnOleNotify answers 1, the commands 0).
+    // Filled by the page engine (entry drawing): the visible lines that
+    // meet the clip rectangle.
     void Paint(DrawContext* dc, const DrawRect& clip) override;
-    // Page engine: line, page and thumb moves.
+    // Filled by the page engine: line, page and thumb moves, one wheel
+    // step back / forward.
     void OnScrollBar(int code, int* position) override;
-    // Mouse layer.
+    void WheelUp() override;
+    void WheelDown() override;
+    // Filled by the mouse layer and the page's links: presses, moves,
+    // releases, double clicks, the link timers, OLE notifications and the
+    // link history.
     void LButtonDown(int keys, int x, int y) override;
     void RButtonDown(int keys, int x, int y) override;
     void MouseMove(int keys, int x, int y) override;
@@ -177,21 +187,18 @@ public:
     void OnTimer(int id) override;
     intptr_t OnOleNotify(int kind, intptr_t ole_item) override;
     bool LinkMove(bool forward) override;
-    // Entry commands.
+    // Filled by the entry commands: menu commands and the font steps.
     void Command(int id) override;
     void FontLarger() override;
     void FontSmaller() override;
-    // Page interface: the main window is told that the fonts changed and
-    // applies them to its pages.
+    // Filled by the page interface: the main window is told that the view
+    // fonts changed and applies them to its pages.
     void FontsZoomed() override;
-    // Key and character commands.
+    // Filled by the key and character commands.
     intptr_t KeyCommand(uintptr_t wparam, intptr_t lparam) override;
     intptr_t CharCommand(uintptr_t wparam, intptr_t lparam) override;
-    // Page engine: one wheel step back / forward.
-    void WheelUp() override;
-    void WheelDown() override;
-    // Search driver: the list built again after the dictionary-name
-    // display changed.
+    // Filled by the search driver: the list built again after the
+    // dictionary-name display changed.
     void RebuildList();
 
     // --- fields -----------------------------------------------------------
