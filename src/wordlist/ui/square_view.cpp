@@ -80,16 +80,18 @@ void TSquarePaintBox::paintEvent(QPaintEvent* event) {
 
 void TSquarePaintBox::resizeEvent(QResizeEvent*) { view_->PaintBoxResized(); }
 
-void TSquarePaintBox::mousePressEvent(QMouseEvent* event) {
+void TSquarePaintBox::MouseButton(QMouseEvent* event, bool down) {
     SquViewHandler* h = view_->Handler();
     if (!h) return;
     const int keys = ShiftStateToKeyFlag(event->modifiers(), event->buttons());
     const QPoint p = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
-        h->LButtonDown(keys, p.x(), p.y());
+        down ? h->LButtonDown(keys, p.x(), p.y()) : h->LButtonUp(keys, p.x(), p.y());
     else if (event->button() == Qt::RightButton)
-        h->RButtonDown(keys, p.x(), p.y());
+        down ? h->RButtonDown(keys, p.x(), p.y()) : h->RButtonUp(keys, p.x(), p.y());
 }
+
+void TSquarePaintBox::mousePressEvent(QMouseEvent* event) { MouseButton(event, true); }
 
 void TSquarePaintBox::mouseMoveEvent(QMouseEvent* event) {
     if (SquViewHandler* h = view_->Handler()) {
@@ -98,16 +100,7 @@ void TSquarePaintBox::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void TSquarePaintBox::mouseReleaseEvent(QMouseEvent* event) {
-    SquViewHandler* h = view_->Handler();
-    if (!h) return;
-    const int keys = ShiftStateToKeyFlag(event->modifiers(), event->buttons());
-    const QPoint p = event->position().toPoint();
-    if (event->button() == Qt::LeftButton)
-        h->LButtonUp(keys, p.x(), p.y());
-    else if (event->button() == Qt::RightButton)
-        h->RButtonUp(keys, p.x(), p.y());
-}
+void TSquarePaintBox::mouseReleaseEvent(QMouseEvent* event) { MouseButton(event, false); }
 
 void TSquarePaintBox::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click: the double click first, then the

@@ -71,6 +71,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Left and right buttons to the engine; other buttons are ignored.
+    void MouseButton(QMouseEvent* event, bool down);
+
     TSquareView* view_;
 };
 
