@@ -6,15 +6,16 @@
 // TSquareView (through TSquareViewIF), whose paint box, scroll bar,
 // timers, gestures and menus feed it through SquViewHandler.
 //
-// Built here: the fields, construction, the display settings (reading them
-// from Common or the group's own key, writing them, the options dialog's
-// exchange, publishing them process-wide while the page is active), the
-// metrics that fonts and screen resolution give (icon size, minimum line
-// height, character width, layout height, cursor colour), the merge mode
-// and the view plumbing (scroll bar, invalidation, line heights cleared).
-// The entry points under "SquViewHandler" belong to the page engine, the
-// search driver, the mouse layer, the page's links, the key commands and
-// the entry commands, which fill them; until they do they do nothing.
+// squre.cpp: construction and the view plumbing (scroll bar,
+// invalidation, line heights cleared). squre_settings.cpp: the display
+// settings (read from Common or the group's own key, written back,
+// exchanged with the options dialog, published process-wide while the
+// page is active), the metrics that fonts and screen resolution give (icon
+// size, minimum line height, character width, layout height, cursor
+// colour) and the merge mode. The entry points under "SquViewHandler"
+// belong to the page engine, the search driver, the mouse layer, the
+// page's links, the key commands and the entry commands; until those are
+// in place they do nothing (squre_stubs.cpp).
 //
 // Which key: the group's own settings key holds the fonts and colours when
 // its Uniq value has bit 1, the display options when it has bit 4;

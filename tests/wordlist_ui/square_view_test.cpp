@@ -249,6 +249,37 @@ TEST_F(ShownView, CountedContextSharesOnePainterAndShowsWhatWasDrawn) {
     EXPECT_EQ(view_->Image().pixelColor(20, 45), QColor(0, 128, 0));
 }
 
+TEST_F(ShownView, ScrollContentsMovesThePixelsAndRepaintsWhatItUncovers) {
+    QTRY_VERIFY(!handler_.paints.empty());
+    const int w = view_->PaintBox()->width(), h = view_->PaintBox()->height();
+    struct Case {
+        int dx, dy;
+        QRect strip;  // what is painted again
+    };
+    for (const Case& c : {Case{0, -10, QRect(0, h - 10, w, 10)}, Case{0, 7, QRect(0, 0, w, 7)},
+                          Case{5, 0, QRect(0, 0, 5, h)}, Case{-4, 0, QRect(w - 4, 0, 4, h)},
+                          Case{0, h + 50, QRect(0, 0, w, h)}, Case{-w, 0, QRect(0, 0, w, h)}}) {
+        DrawContext* dc = view_->AcquireDC();
+        for (int y = 0; y < h; y += 10)
+            for (int x = 0; x < w; x += 10)
+                FillRect(dc, DrawRect{x, y, x + 10, y + 10}, RGBColor(x / 10 * 37, y / 10 * 53, 128));
+        view_->ReleaseDC();
+        const QImage before = view_->Image().copy();
+        handler_.paints.clear();
+        view_->ScrollContents(c.dx, c.dy);
+        const QRect kept = QRect(0, 0, w, h).intersected(QRect(c.dx, c.dy, w, h));
+        int wrong = 0;
+        for (int y = kept.top(); y <= kept.bottom(); ++y)
+            for (int x = kept.left(); x <= kept.right(); ++x)
+                wrong += view_->Image().pixel(x, y) != before.pixel(x - c.dx, y - c.dy);
+        EXPECT_EQ(wrong, 0) << c.dx << "," << c.dy;
+        QApplication::processEvents();
+        ASSERT_EQ(handler_.paints.size(), 1u) << c.dx << "," << c.dy;
+        const DrawRect& p = handler_.paints[0];
+        EXPECT_EQ(QRect(p.left, p.top, p.right - p.left, p.bottom - p.top), c.strip) << c.dx << "," << c.dy;
+    }
+}
+
 TEST_F(ShownView, TimersFireOncePerSettingAndNeverAfterTheView) {
     view_->SetTimer(143, 1);
     view_->SetTimer(144, 5000);
