@@ -95,10 +95,12 @@ void RemoveCommand(SquMenu& menu, int id) {
     if (i >= 0) menu.erase(menu.begin() + i);
 }
 
-SquMenuItem* Command(SquMenu& menu, int id) {
-    for (SquMenuItem& item : menu) {
+// The first item with the command id, in sub-menus too (const or not).
+template <typename Menu>
+auto Command(Menu& menu, int id) -> decltype(&menu[0]) {
+    for (auto& item : menu) {
         if (item.IsSubMenu()) {
-            if (SquMenuItem* found = Command(item.children, id)) return found;
+            if (auto* found = Command(item.children, id)) return found;
         } else if (!item.separator && item.id == id) {
             return &item;
         }
@@ -116,7 +118,7 @@ void Check(SquMenu& menu, int id) {
 
 }  // namespace
 
-const SquMenuItem* FindMenuCommand(const SquMenu& menu, int id) { return Command(const_cast<SquMenu&>(menu), id); }
+const SquMenuItem* FindMenuCommand(const SquMenu& menu, int id) { return Command(menu, id); }
 
 const SquMenuItem* FindSubMenu(const SquMenu& menu, const std::u16string& caption) {
     for (const SquMenuItem& item : menu)
