@@ -21,8 +21,20 @@
     X(kMsgLangProcCzech, 0x1000000A) /* processor name: Czech 0x100011 */                           \
     X(kMsgLangProcRussian, 0x1000000B) /* processor name: Russian */                                \
     X(kMsgLangProcUkrainian, 0x1000000C) /* processor name: Ukrainian */                            \
+    X(kMsgItemName0, 0x1000000D) /* word-list item names 0 to 6, by arithmetic from here */         \
+    X(kMsgItemName1, 0x1000000E) /* item name: mark icons */                                        \
+    X(kMsgItemName2, 0x1000000F) /* item name: headword */                                          \
+    X(kMsgItemName3, 0x10000010) /* item name: pronunciation */                                     \
+    X(kMsgItemName4, 0x10000011) /* item name: level */                                             \
+    X(kMsgItemName5, 0x10000012) /* item name: translation */                                       \
+    X(kMsgItemName6, 0x10000013) /* item name: example */                                           \
     X(kMsgTextEncodings, 0x10000024) /* encoding choices of the text save dialog, TAB-separated */  \
     X(kMsgTextSaveFilter, 0x10000030) /* filter of the text save dialog, '|'-separated */           \
+    X(kMsgObjectVerbs, 0x10000046) /* sub-menu of an object's verbs */                              \
+    X(kMsgMenuSelectionWeb, 0x1000004B) /* entry menu: the selected text (251) */                   \
+    X(kMsgMenuSelectionLookUp, 0x1000004C) /* entry menu: look the selected text up (248) */        \
+    X(kMsgMenuSelectionTranslate, 0x1000004D) /* entry menu: translate the selected text (257) */   \
+    X(kMsgMenuSpeakWord, 0x1000005F) /* entry menu: speak the headword (2001) */                    \
     X(kMsgSettingsExportPrompt, 0x1000006F) /* prompt: settings file to write */                    \
     X(kMsgSettingsImportPrompt, 0x10000070) /* prompt: settings file to read */                     \
     X(kMsgDefaultFont, 0x10000099) /* default face name */                                          \
