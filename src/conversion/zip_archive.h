@@ -41,6 +41,8 @@ public:
     bool AddFile(const char16_t* path);
     // Writes the archive; false with the code when that failed.
     bool Close();
+    // Drops the archive unwritten (nothing is left at the path).
+    void Discard();
     int Error() const { return error_; }
     bool keep_paths = false;
 
@@ -67,6 +69,12 @@ public:
     // Writes the entry into `folder` under its bare name; an existing file
     // of that name is replaced.
     bool ExtractItem(int64_t index, const char16_t* folder, bool flag = false);
+    // The same under another bare name (refused like a stored one when it
+    // is "", "." or "..", or holds a separator).
+    bool ExtractItemAs(int64_t index, const char16_t* folder, const char16_t* bare_name);
+    // The first bytes of an entry's content, at most n; -1 with the code
+    // when the entry cannot be read.
+    int64_t ReadHead(int64_t index, void* buffer, size_t n);
     int Error() const { return error_; }
 
     // The file-name part of a stored name (after the last '/' or '\'); empty
