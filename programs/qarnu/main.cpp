@@ -24,6 +24,8 @@
 #include "platform/ui/winmsg_pump.h"
 #include "render/renderer.h"
 #include "render/ui/renderer_ui.h"
+#include "wizards/startup_install.h"
+#include "wizards/ui/vup_notify_dialog.h"
 
 namespace {
 
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
     InstallWindowMessagePump();
     InstallRenderer();
     InstallRendererUi();
+    InstallWizardStartupServices();
+    InstallVupNotifyDialog();
 
     try {
         SetApplicationIcon();
