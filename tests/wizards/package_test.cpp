@@ -336,6 +336,9 @@ TEST(Package, HostilePackagesGiveTheirCodeAndWriteNothingOutside) {
         EXPECT_FALSE(std::filesystem::exists(p.SwdFolder() + "/tool.dat"));
         EXPECT_FALSE(std::filesystem::exists("/tmp/abs.dic"));
     }
+    TDicAutoConfigInstaller missing(true);
+    EXPECT_FALSE(missing.OpenPackage(u"/nonexistent/p.qni", u"qnsetup.ini"));
+    EXPECT_EQ(missing.error, 2);
     // Nothing of the packages is left in the temporary folder.
     for (const auto& entry : std::filesystem::directory_iterator(GetTempFolder().ToUtf8()))
         EXPECT_EQ(entry.path().filename().string().rfind("qnsetup-", 0), std::string::npos) << entry.path();
