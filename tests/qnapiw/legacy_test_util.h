@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <ostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -11,6 +12,14 @@
 #include "dictionary/dic_test_util.h"
 #include "engine/japa.h"
 #include "engine/qarn.h"
+
+namespace qnapiw {
+inline void PrintTo(const Japa& j, std::ostream* os) {
+    *os << "{attr " << int(j.attribute) << ", t[" << j.translation.size() << "] \"" << j.translation.substr(0, 40)
+        << "\", ex \"" << j.example.substr(0, 40) << "\", pron \"" << j.pronunciation << "\", links " << j.links.size()
+        << "}";
+}
+}  // namespace qnapiw
 
 inline std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

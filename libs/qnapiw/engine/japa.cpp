@@ -167,6 +167,8 @@ bool Japa::Decode(const uint8_t* body, size_t length, bool wide, size_t max_fiel
         translation.assign(reinterpret_cast<const char*>(body + 1), length - 1);
         return true;
     }
+    // Bit 4 tells the body's form; the entry itself does not keep it.
+    attribute &= static_cast<uint8_t>(~kExtended);
     const uint8_t* p = body + 1;
     const uint8_t* end = body + length;
     auto text_to_nul = [&](std::string* out) {
