@@ -100,12 +100,16 @@ void RunModel(int generation, uint32_t seed) {
         size_t n = rng() % 8 == 0 ? 120 + rng() % 150 : rng() % 40;
         j.translation.assign(n, static_cast<char>('A' + rng() % 26));
         if (generation != 2 && rng() % 4 == 0) j.example = "ex " + word();
+        if (generation == 4 && rng() % 60 == 0) j.translation.assign(66000 + rng() % 9000, 'H');  // a huge record
+        if (generation == 4 && rng() % 40 == 0) j.example.assign(1500 + rng() % 3000, 'e');      // compressed
         return j;
     };
     {
         Qarn q;
         ASSERT_EQ(q.Open(path), 0) << q.ErrorCode();
         if (generation == 4 && seed % 2) q.SetFastMode(true);
+        // Long fields compressed, as the exported calls open dictionaries.
+        if (generation == 4) q.set_record_options(q.record_options() | kOptTypeBit | kOptCompress);
         for (int step = 0; step < 2500; ++step) {
             int op = static_cast<int>(rng() % 10);
             std::string w = word();
@@ -149,6 +153,11 @@ void RunModel(int generation, uint32_t seed) {
             if (step % 500 == 499) ExpectSame(q, m);
         }
         ExpectSame(q, m);
+        if (generation == 4) {
+            size_t huge = 0;
+            for (const auto& [w, j] : m.words) huge += j.translation.size() >= 65281;
+            EXPECT_GT(huge, 0u);
+        }
     }
     ExpectAscendingFreeChain(path);
     Qarn again;
