@@ -109,7 +109,7 @@ void RunModel(int generation, uint32_t seed) {
         ASSERT_EQ(q.Open(path), 0) << q.ErrorCode();
         if (generation == 4 && seed % 2) q.SetFastMode(true);
         // Long fields compressed, as the exported calls open dictionaries.
-        if (generation == 4) q.set_record_options(q.record_options() | kOptTypeBit | kOptCompress);
+        if (generation == 4) q.set_record_options(q.record_options() | kOptTypeBit | kOptCompress | kOptCompressWanted);
         for (int step = 0; step < 2500; ++step) {
             int op = static_cast<int>(rng() % 10);
             std::string w = word();
