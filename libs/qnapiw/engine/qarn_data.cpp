@@ -160,22 +160,23 @@ int64_t QarnData::NewBlock(uint32_t span, bool) {
     return value;
 }
 
-void QarnData::FreeLoaded() {
-    if (loaded_ < 0) return;
-    if (EmptyList* list = FreeList())
-        list->Register(static_cast<int32_t>(UnitOf(static_cast<uint32_t>(loaded_))),
-                       static_cast<int32_t>(SpanOf(static_cast<uint32_t>(loaded_))));
+int QarnData::FreeLoaded() {
+    if (loaded_ < 0) return 0;
+    EmptyList* list = FreeList();
+    if (!list) return -1;
+    list->Register(static_cast<int32_t>(UnitOf(static_cast<uint32_t>(loaded_))),
+                   static_cast<int32_t>(SpanOf(static_cast<uint32_t>(loaded_))));
     loaded_ = -1;
     changed_ = false;
+    return 0;
 }
 
-void QarnData::FreeValue(uint32_t value) {
-    if (loaded_ == value) {
-        FreeLoaded();
-        return;
-    }
-    if (EmptyList* list = FreeList())
-        list->Register(static_cast<int32_t>(UnitOf(value)), static_cast<int32_t>(SpanOf(value)));
+int QarnData::FreeValue(uint32_t value) {
+    if (loaded_ == value) return FreeLoaded();
+    EmptyList* list = FreeList();
+    if (!list) return -1;
+    list->Register(static_cast<int32_t>(UnitOf(value)), static_cast<int32_t>(SpanOf(value)));
+    return 0;
 }
 
 int QarnData::WriteFreeChain() {
@@ -290,22 +291,22 @@ int64_t HQarnData::NewBlock(uint32_t span, bool huge) {
     return v < 0 ? -1 : v;
 }
 
-void HQarnData::FreeLoaded() {
+int HQarnData::FreeLoaded() {
     TDataBuf* b = blocks_.buffer();
     int32_t v = b->current_block();
-    if (v < 0 || !Free()) return;
+    if (v < 0) return 0;
+    if (!Free()) return -1;
     uint32_t span = b->BlockCount();
     b->set_dirty(false);
     blocks_.FreeBlocks(v, span);
+    return 0;
 }
 
-void HQarnData::FreeValue(uint32_t value) {
-    if (loaded() == value) {
-        FreeLoaded();
-        return;
-    }
-    if (!Free()) return;
+int HQarnData::FreeValue(uint32_t value) {
+    if (loaded() == value) return FreeLoaded();
+    if (!Free()) return -1;
     blocks_.FreeBlock(static_cast<int32_t>(value));
+    return 0;
 }
 
 int HQarnData::WriteFreeChain() {

@@ -61,10 +61,11 @@ public:
     // once; its value, or -1 (3 no room for units, 29 several units in
     // generation 2, 4 a failed write).
     virtual int64_t NewBlock(uint32_t span, bool huge);
-    // The loaded block's units become free (the buffer forgets it).
-    virtual void FreeLoaded();
-    // The units of a block that is not loaded become free.
-    virtual void FreeValue(uint32_t value);
+    // The loaded block's units become free (the buffer forgets it); 0, or
+    // -1 when the free list cannot be had (a damaged chain: error 31).
+    virtual int FreeLoaded();
+    // The units of a block that is not loaded become free; 0 or -1.
+    virtual int FreeValue(uint32_t value);
     virtual int WriteFreeChain();
     virtual int32_t FreeHead();
     virtual uint32_t UnitOf(uint32_t value) const { return value & 0xFFF; }
@@ -129,8 +130,8 @@ public:
     int Flush() override;
     void SetDeferred(bool deferred) override;
     int64_t NewBlock(uint32_t span, bool huge) override;
-    void FreeLoaded() override;
-    void FreeValue(uint32_t value) override;
+    int FreeLoaded() override;
+    int FreeValue(uint32_t value) override;
     int WriteFreeChain() override;
     int32_t FreeHead() override;
     uint32_t UnitOf(uint32_t value) const override { return value; }

@@ -342,8 +342,7 @@ int Qarn::Split23(int e, std::vector<WholeRecord>& recs) {
         }
     }
     index_->RemoveEntry(e);
-    data_->FreeValue(old_value);
-    return 0;
+    return data_->FreeValue(old_value);
 }
 
 int Qarn::Divide4(int e, std::vector<WholeRecord>& recs, size_t cut) {
@@ -516,7 +515,7 @@ int Qarn::EraseCurrent() {
     EndSearch();
     weights_.clear();
     if (data_->huge()) {
-        data_->FreeLoaded();
+        if (data_->FreeLoaded() < 0) return -1;
         index_->RemoveEntry(e);
         data_->set_words(data_->words() - 1);
         if (gen4_) Gather();
@@ -537,7 +536,7 @@ int Qarn::EraseCurrent() {
     }
     if (rc == 0) {
         // The block's last record went: so do the block and its entry.
-        data_->FreeLoaded();
+        if (data_->FreeLoaded() < 0) return -1;
         index_->RemoveEntry(e);
         if (gen4_) Gather();
         return 0;
