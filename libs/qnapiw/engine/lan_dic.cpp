@@ -213,20 +213,23 @@ bool TLanDic::WriteUnlock(FileBuf& local) {
         }
     }
     snapshots_.clear();
+    ranges.insert(ranges.end(), pending_.begin(), pending_.end());
+    pending_.clear();
     MergeRanges(ranges);
     bool ok = true;
     int64_t end = hist_.Size();
-    for (const Range& r : ranges) {
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        const Range& r = ranges[i];
         uint8_t rec[8];
         WriteLE32(rec, r.first);
         WriteLE32(rec + 4, r.second);
-        if (hist_.WriteAt(end, rec, 8) < 0) {
-            ok = false;
-            break;
+        bool logged = hist_.WriteAt(end, rec, 8) >= 0;
+        if (logged) {
+            end += 8;
+            ++position;
         }
-        end += 8;
-        ++position;
-        if (!CopyRange(local, shared_, r.first, r.second)) {
+        if (!logged || !CopyRange(local, shared_, r.first, r.second)) {
+            pending_.assign(ranges.begin() + static_cast<ptrdiff_t>(i), ranges.end());
             ok = false;
             break;
         }

@@ -100,6 +100,10 @@ private:
         std::string old;
     };
     std::vector<Snapshot> snapshots_;
+    // Ranges a failed unlock did not copy: the next unlock copies them
+    // first, and the history's header names the shared file only when
+    // every range is in.
+    std::vector<Range> pending_;
     std::mt19937 random_;
 };
 
