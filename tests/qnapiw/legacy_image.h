@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ inline std::vector<uint8_t> BlockBytes(const Block& b, uint32_t unit, uint32_t s
     if (b.huge) {
         const Record& r = b.records.at(0);
         uint32_t n = static_cast<uint32_t>(r.key.size() + 1 + r.body.size());
+        if (at + 5 + n + 4 > out.size()) throw std::length_error("the record passes the block's span");
         Put32(out, at, n);
         out[at + 4] = 0;
         std::memcpy(out.data() + at + 5, r.key.data(), r.key.size());
@@ -83,6 +85,7 @@ inline std::vector<uint8_t> BlockBytes(const Block& b, uint32_t unit, uint32_t s
         if (i > 0)
             while (p < prev.size() && p < r.key.size() && p < 255 && prev[p] == r.key[p]) ++p;
         size_t s = r.key.size() - p;
+        if (at + 4 + s + r.body.size() + 2 > out.size()) throw std::length_error("records pass the block's span");
         Put16(out, at, static_cast<uint32_t>(s + 1 + r.body.size()));
         out[at + 2] = static_cast<uint8_t>(p);
         std::memcpy(out.data() + at + 3, r.key.data() + p, s);

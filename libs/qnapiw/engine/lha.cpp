@@ -628,13 +628,13 @@ bool LhaDecompress(const uint8_t* block, size_t length, uint8_t* out, size_t cap
         default: return false;
     }
     if (uint64_t{ext} + original > capacity || header + uint64_t{ext} > length) return false;
-    std::memcpy(out, block + header, ext);
+    if (ext) std::memcpy(out, block + header, ext);
     const uint8_t* data = block + header + ext;
     size_t avail = std::min<uint64_t>(packed, length - header - ext);
     uint8_t* dst = out + ext;
     if (np == 0) {
         if (avail < original) return false;
-        std::memcpy(dst, data, original);
+        if (original) std::memcpy(dst, data, original);
     } else {
         BitReader r(data, avail);
         auto dec = std::make_unique<Decoder>(r, np, pbit);
