@@ -123,23 +123,26 @@ uint32_t PutHugeRecord(uint8_t* img, const uint8_t* key, size_t kl, const uint8_
 }
 
 int64_t BlockEditor::End() const {
-    KeyBuf key;
-    RecordRef r;
-    uint32_t at = start_;
+    // Lengths only: the records' keys were checked by whoever read them.
+    uint64_t at = start_;
     for (;;) {
-        int rc = ReadRecord(img_, size_, at, &key, &r);
-        if (rc < 0) return -1;
-        if (rc == 0) return uint64_t{at} + 2 <= size_ ? at : -1;
-        at = r.next;
+        if (at + 2 > size_) return -1;
+        uint32_t n = ReadLE16(img_ + at);
+        if (n == 0) return static_cast<int64_t>(at);
+        if (at + kHead + n > size_) return -1;
+        at += kHead + n;
     }
 }
 
 int BlockEditor::Count() const {
-    KeyBuf key;
-    RecordRef r;
-    int n = 0;
-    for (uint32_t at = start_; ReadRecord(img_, size_, at, &key, &r) > 0; at = r.next) ++n;
-    return n;
+    int count = 0;
+    for (uint64_t at = start_; at + 2 <= size_;) {
+        uint32_t n = ReadLE16(img_ + at);
+        if (n == 0 || at + kHead + n > size_) break;
+        at += kHead + n;
+        ++count;
+    }
+    return count;
 }
 
 int BlockEditor::Insert(uint32_t offset, const KeyBuf& prev, const uint8_t* key, size_t kl, const uint8_t* body,

@@ -84,11 +84,22 @@ int IndexData::PositionAt(std::string_view word) {
         KeyBuf key, prev;
         RecordRef r;
         uint32_t at = data_->start();
+        // Bytes the previous key (below the word) shares with the word: a
+        // record that takes more of it is below the word as well.
+        size_t m = 0;
+        const auto* w = reinterpret_cast<const uint8_t*>(word.data());
         for (;;) {
             int rc = ReadLoaded(at, &key, &r);
             if (rc < 0) return -1;
             if (rc == 0) break;
-            if (CompareKey(key, word) >= 0) {
+            bool below = r.prefix > m && at != data_->start() && !data_->huge();
+            if (!below) {
+                size_t i = data_->huge() || at == data_->start() ? 0 : r.prefix;
+                while (i < key.length && i < word.size() && key.bytes[i] == w[i]) ++i;
+                below = i < word.size() && (i == key.length || key.bytes[i] < w[i]);
+                m = i;
+            }
+            if (!below) {
                 find_.offset = at;
                 find_.prev = prev;
                 find_.key = key;

@@ -119,7 +119,7 @@ private:
     int EncodeFor(std::string_view word, Japa* record, uint32_t* length);
     int InsertHuge(std::string_view word, uint32_t length);
     int InsertIntoBlock(std::string_view word, uint32_t length);
-    int Overflow(std::string_view word, uint32_t length, bool insert);
+    int Overflow(std::string_view word, uint32_t length, bool insert, uint32_t growth);
     int Split23(int entry, std::vector<WholeRecord>& records);
     int Divide4(int entry, std::vector<WholeRecord>& records, size_t cut);
     int Cut4(int entry, uint32_t offset);

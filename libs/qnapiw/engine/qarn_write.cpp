@@ -186,7 +186,7 @@ int Qarn::InsertIntoBlock(std::string_view word, uint32_t length) {
         return -1;
     }
     if (rc == -2) {
-        if (Overflow(word, length, true) < 0) return -1;
+        if (Overflow(word, length, true, growth) < 0) return -1;
     } else {
         if (data_->MarkChanged() < 0) return -1;
         if (find_.offset == data_->start() && index_->key(find_.entry) != wkey && SetFirstKey(find_.entry, wkey, 2) < 0)
@@ -232,7 +232,49 @@ int Qarn::InsertHuge(std::string_view word, uint32_t length) {
 
 // A change that does not fit the block: the records with the change
 // applied are laid out again.
-int Qarn::Overflow(std::string_view word, uint32_t length, bool insert) {
+int Qarn::Overflow(std::string_view word, uint32_t length, bool insert, uint32_t growth) {
+    int e = find_.entry;
+    if (gen4_) {
+        // A block of several units that holds many records (or records
+        // small for its size) is divided; any other grows and takes the
+        // change in place.
+        uint32_t unit = data_->unit();
+        uint32_t span = data4()->loaded_span();
+        BlockEditor ed(data_->image(), data_->image_size(), data_->start());
+        int64_t end = ed.End();
+        if (end < 0) {
+            error_ = kDicErrDamaged;
+            return -1;
+        }
+        uint64_t n = static_cast<uint64_t>(ed.Count());
+        uint64_t record_size = kHead + word.size() + 1 + length;
+        bool divide = span > 1 && (n > ::HQarnData::SplitThreshold(data_->words()) ||
+                                   (insert ? n * 128 < uint64_t{span} * unit + record_size
+                                           : (n > 1 && n * 128 < uint64_t{span} * unit)));
+        uint32_t grown = SpanFor(static_cast<uint64_t>(end) + 2 + growth, unit);
+        if (grown > 0x7FFF) divide = true;
+        if (!divide || n + (insert ? 1 : 0) < 2) {
+            int64_t old = data_->loaded();
+            int64_t v = data4()->Grow(grown);
+            if (v < 0) return -1;
+            if (v != old) index_->set_value(e, static_cast<uint32_t>(v));
+            BlockEditor grown_ed(data_->image(), data_->image_size(), data_->start());
+            uint32_t more = 0;
+            const auto* body = reinterpret_cast<const uint8_t*>(encode_.data());
+            int rc = insert ? grown_ed.Insert(find_.offset, find_.prev, reinterpret_cast<const uint8_t*>(word.data()),
+                                              word.size(), body, length, &more)
+                            : grown_ed.Replace(find_.offset, body, length, &more);
+            if (rc < 0) {
+                error_ = rc == -2 ? kDicErrLimit : kDicErrDamaged;
+                return -1;
+            }
+            if (data_->MarkChanged() < 0) return -1;
+            if (insert && find_.offset == data_->start() && index_->key(e) != word &&
+                SetFirstKey(e, std::string(word), 2) < 0)
+                return -1;
+            return 0;
+        }
+    }
     std::vector<WholeRecord> recs;
     std::vector<uint32_t> offsets;
     if (!CollectRecords(data_->image(), data_->image_size(), data_->start(), &recs, &offsets)) {
@@ -240,53 +282,28 @@ int Qarn::Overflow(std::string_view word, uint32_t length, bool insert) {
         return -1;
     }
     size_t i = static_cast<size_t>(std::lower_bound(offsets.begin(), offsets.end(), find_.offset) - offsets.begin());
-    size_t records_before = recs.size();
     if (insert) recs.insert(recs.begin() + static_cast<ptrdiff_t>(i), {std::string(word), encode_.substr(0, length)});
     else if (i < recs.size()) recs[i].body = encode_.substr(0, length);
     else {
         error_ = kDicErrDamaged;
         return -1;
     }
-    int e = find_.entry;
     if (!gen4_) return Split23(e, recs);
-    // Generation 4: a block of several units that holds many records (or
-    // records small for its size) is divided; any other grows.
+    // The cut where the first part ends closest to a unit's end (the later
+    // one on ties).
     uint32_t unit = data_->unit();
-    uint32_t span = data4()->loaded_span();
-    uint64_t n = records_before;
-    uint64_t record_size = kHead + word.size() + 1 + length;
-    bool divide = span > 1 && (n > ::HQarnData::SplitThreshold(data_->words()) ||
-                               (insert ? n * 128 < uint64_t{span} * unit + record_size
-                                       : (n > 1 && n * 128 < uint64_t{span} * unit)));
-    uint64_t total = uint64_t{data_->start()} + LaidOutSize(recs, 0, recs.size()) + 2;
-    uint32_t grown = SpanFor(total, unit);
-    if (grown > 0x7FFF) divide = true;
-    if (divide && recs.size() >= 2) {
-        // The cut where the first part ends closest to a unit's end (the
-        // later one on ties).
-        size_t best = 1;
-        uint64_t best_rest = 0;
-        uint64_t end = uint64_t{data_->start()} + LaidOutSize(recs, 0, 1);
-        for (size_t c = 1; c < recs.size(); ++c) {
-            if (c > 1) end += LaidOutSize(recs, c - 2, c) - LaidOutSize(recs, c - 2, c - 1);
-            uint64_t rest = (end + 2) % unit;
-            if (rest >= best_rest) {
-                best_rest = rest;
-                best = c;
-            }
+    size_t best = 1;
+    uint64_t best_rest = 0;
+    uint64_t end = uint64_t{data_->start()} + LaidOutSize(recs, 0, 1);
+    for (size_t c = 1; c < recs.size(); ++c) {
+        if (c > 1) end += LaidOutSize(recs, c - 2, c) - LaidOutSize(recs, c - 2, c - 1);
+        uint64_t rest = (end + 2) % unit;
+        if (rest >= best_rest) {
+            best_rest = rest;
+            best = c;
         }
-        return Divide4(e, recs, best);
     }
-    int64_t old = data_->loaded();
-    int64_t v = data4()->Grow(grown);
-    if (v < 0) return -1;
-    uint8_t* img = data_->image();
-    std::memset(img + 2, 0, data_->image_size() - 2);
-    LayOut(img, 2, recs, 0, recs.size());
-    if (data_->MarkChanged() < 0) return -1;
-    if (v != old) index_->set_value(e, static_cast<uint32_t>(v));
-    if (index_->key(e) != recs[0].key && SetFirstKey(e, recs[0].key, 2) < 0) return -1;
-    return 0;
+    return Divide4(e, recs, best);
 }
 
 int Qarn::Split23(int e, std::vector<WholeRecord>& recs) {
@@ -487,7 +504,7 @@ int Qarn::Replace(std::string_view word, Japa* record) {
             return -1;
         }
         if (rc == -2) {
-            if (Overflow(word, length, false) < 0) return -1;
+            if (Overflow(word, length, false, growth) < 0) return -1;
         } else {
             if (gen4_) {
                 int64_t end = ed.End();
