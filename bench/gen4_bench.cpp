@@ -135,6 +135,7 @@ void BM_Gen4_ExactLookup(benchmark::State& state) {
     for (auto _ : state)
         for (const std::string& k : c.probes) hits += q.Find(k, &entry) == 1;
     state.counters["hits"] = static_cast<double>(hits / state.iterations());
+    state.counters["blocks"] = q.index()->count();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.probes.size()));
 }
 

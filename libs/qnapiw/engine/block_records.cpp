@@ -145,17 +145,17 @@ int BlockEditor::Count() const {
     return count;
 }
 
-int BlockEditor::Insert(uint32_t offset, const KeyBuf& prev, const uint8_t* key, size_t kl, const uint8_t* body,
-                        uint32_t bl, uint32_t* growth) {
+int BlockEditor::Insert(uint32_t offset, uint32_t prev_shared, const KeyBuf& next_key, const uint8_t* key, size_t kl,
+                        const uint8_t* body, uint32_t bl, uint32_t* growth) {
     int64_t end = End();
     if (end < 0 || offset > end) return -1;
-    uint32_t p = offset == start_ ? 0 : CommonPrefix(prev.bytes, prev.length, key, kl);
+    uint32_t p = offset == start_ ? 0 : std::min<uint32_t>({prev_shared, 255, static_cast<uint32_t>(kl)});
     uint32_t size = static_cast<uint32_t>(kHead + kl - p + 1 + bl);
     // The record that follows is coded against the new key now.
-    KeyBuf next_key = prev;
+    KeyBuf check = next_key;
     RecordRef next;
-    int has_next = ReadRecord(img_, size_, offset, &next_key, &next);
-    if (has_next < 0) return -1;
+    int has_next = ReadRecord(img_, size_, offset, &check, &next);
+    if (has_next < 0 || (has_next && check.length != next_key.length)) return -1;
     uint32_t p2 = 0, delta = 0;
     if (has_next) {
         p2 = CommonPrefix(key, kl, next_key.bytes, next_key.length);

@@ -81,10 +81,11 @@ public:
     int64_t End() const;
     int Count() const;
     // Inserts before the record at `offset` (the end mark: at the end),
-    // the record before it having key `prev`. 0 done, -2 with *growth the
-    // bytes missing, -1 damaged.
-    int Insert(uint32_t offset, const KeyBuf& prev, const uint8_t* key, size_t key_length, const uint8_t* body,
-               uint32_t body_length, uint32_t* growth);
+    // whose key is `next_key`; the record before shares `prev_shared`
+    // bytes with the new key. 0 done, -2 with *growth the bytes missing, -1
+    // damaged.
+    int Insert(uint32_t offset, uint32_t prev_shared, const KeyBuf& next_key, const uint8_t* key, size_t key_length,
+               const uint8_t* body, uint32_t body_length, uint32_t* growth);
     // The body of the record at `offset`; 0, -2 (*growth), -1.
     int Replace(uint32_t offset, const uint8_t* body, uint32_t body_length, uint32_t* growth);
     // Erases the record at `offset` (its key `key`); 0 or -1.

@@ -77,47 +77,93 @@ int IndexData::PositionAt(std::string_view word) {
     }
     int e = index_->FindEntry(reinterpret_cast<const uint8_t*>(word.data()), word.size());
     if (e != s_entry_) invalid_ |= 2;
-    for (;;) {
+    const auto* w = reinterpret_cast<const uint8_t*>(word.data());
+    const size_t wn = word.size();
+    for (;; ++e) {
         if (LoadEntry(e) < 0) return -1;
         find_.entry = e;
         find_.value = index_->value(e);
-        KeyBuf key, prev;
-        RecordRef r;
-        uint32_t at = data_->start();
-        // Bytes the previous key (below the word) shares with the word: a
-        // record that takes more of it is below the word as well.
-        size_t m = 0;
-        const auto* w = reinterpret_cast<const uint8_t*>(word.data());
-        for (;;) {
-            int rc = ReadLoaded(at, &key, &r);
-            if (rc < 0) return -1;
-            if (rc == 0) break;
-            bool below = r.prefix > m && at != data_->start() && !data_->huge();
-            if (!below) {
-                size_t i = data_->huge() || at == data_->start() ? 0 : r.prefix;
-                while (i < key.length && i < word.size() && key.bytes[i] == w[i]) ++i;
-                below = i < word.size() && (i == key.length || key.bytes[i] < w[i]);
-                m = i;
+        find_.prev_shared = 0;
+        const uint8_t* img = data_->image();
+        const uint32_t size = data_->image_size();
+        KeyBuf& key = find_.key;
+        key.length = 0;
+        key.bytes[0] = 0;
+        if (data_->huge()) {
+            RecordRef r;
+            if (ReadHugeRecord(img, size, &key, &r) < 0) {
+                error_ = kDicErrDamaged;
+                return -1;
             }
-            if (!below) {
-                find_.offset = at;
-                find_.prev = prev;
-                find_.key = key;
+            if (CompareKey(key, word) >= 0) {
+                find_.offset = 2;
                 return 1;
             }
-            prev = key;
-            at = r.next;
+            find_.offset = r.next;
+        } else {
+            // Every key the walk passes is below the word and shares exactly
+            // m bytes with it: a record that takes more than m bytes of the
+            // key before it is below the word as well and is passed by its
+            // length alone; the others are compared from their suffix on
+            // (their first p bytes are the word's, and p does not pass the
+            // key before), and no key is built until the one found.
+            const uint32_t start = data_->start();
+            size_t m = 0;
+            uint64_t at = start;
+            for (;;) {
+                if (at + 2 > size) {
+                    error_ = kDicErrDamaged;
+                    return -1;
+                }
+                uint32_t n = ReadLE16(img + at);
+                if (n == 0) break;
+                if (at + kHead + n > size || n < 2) {
+                    error_ = kDicErrDamaged;
+                    return -1;
+                }
+                uint32_t p = img[at + 2];
+                if (at != start && p > m) {
+                    at += kHead + n;
+                    continue;
+                }
+                if (at == start && p != 0) {
+                    error_ = kDicErrDamaged;
+                    return -1;
+                }
+                const uint8_t* sfx = img + at + kHead;
+                size_t limit = std::min<size_t>(n - 2, kMaxKey - p);
+                size_t j = p;
+                while (j - p <= limit && sfx[j - p] && j < wn && sfx[j - p] == w[j]) ++j;
+                size_t sl = j - p;
+                while (sl <= limit && sfx[sl]) ++sl;
+                if (sl > limit || p + sl == 0) {
+                    error_ = kDicErrDamaged;
+                    return -1;
+                }
+                size_t length = p + sl;
+                if (j < wn && (j == length || sfx[j - p] < w[j])) {
+                    m = j;
+                    at += kHead + n;
+                    continue;
+                }
+                std::memcpy(key.bytes, w, p);
+                std::memcpy(key.bytes + p, sfx, sl);
+                key.length = length;
+                key.bytes[length] = 0;
+                find_.offset = static_cast<uint32_t>(at);
+                find_.prev_shared = at == start ? 0 : static_cast<uint32_t>(m);
+                return 1;
+            }
+            find_.offset = static_cast<uint32_t>(at);
+            find_.prev_shared = static_cast<uint32_t>(m);
         }
-        find_.offset = at;
-        find_.prev = prev;
-        find_.key = KeyBuf{};
+        key = KeyBuf{};
         if (e + 1 >= index_->count()) return 0;
-        ++e;
     }
 }
 
-int IndexData::DecodeAt(uint32_t offset, const KeyBuf& prev, Japa* record) {
-    KeyBuf key = prev;
+int IndexData::DecodeAt(uint32_t offset, const KeyBuf& own, Japa* record) {
+    KeyBuf key = own;
     RecordRef r;
     int rc = ReadLoaded(offset, &key, &r);
     if (rc <= 0) {
@@ -138,7 +184,7 @@ int IndexData::ReadFound(Japa* record) {
         return -1;
     }
     if (LoadEntry(find_.entry) < 0) return -1;
-    return DecodeAt(find_.offset, find_.prev, record);
+    return DecodeAt(find_.offset, find_.key, record);
 }
 
 int IndexData::StartSearchAt(std::string_view text, uint32_t flags, SearchMatcher* matcher) {
@@ -391,16 +437,17 @@ int IndexData::Move(std::string_view word, bool to_end, bool one_before) {
         } else if (find_.offset == data_->start()) {
             s_offset_ = -1;
         } else {
-            // The record before the found one, whose key positioning kept.
-            KeyBuf key;
+            // The record before the found one, with its key.
+            KeyBuf key, before_key;
             RecordRef r;
             uint32_t at = data_->start(), before = at;
-            while (ReadLoaded(at, &key, &r) > 0 && at < find_.offset) {
+            while (at < find_.offset && ReadLoaded(at, &key, &r) > 0) {
                 before = at;
+                before_key = key;
                 at = r.next;
             }
             s_offset_ = before;
-            s_key_ = find_.prev;
+            s_key_ = before_key;
         }
     }
     invalid_ = 0;

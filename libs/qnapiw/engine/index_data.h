@@ -55,12 +55,15 @@ enum SearchFlag : uint32_t {
     kSearchByteFold = 0x100000,
 };
 
-// Where positioning left its result.
+// Where positioning left its result: the entry, its block, the record's
+// offset (the end mark when the word sorts after the block's records), the
+// bytes the record before it shares with the word (what an insert there
+// needs of that key), and the record's key (empty at the end mark).
 struct FindWord {
     int entry = -1;
     uint32_t value = 0;
     uint32_t offset = 0;
-    KeyBuf prev;
+    uint32_t prev_shared = 0;
     KeyBuf key;
 };
 
@@ -104,7 +107,8 @@ protected:
     // or moved again.
     void EndSearch() { invalid_ |= 1; }
     void DropLayers();
-    int DecodeAt(uint32_t offset, const KeyBuf& prev, Japa* record);
+    // Decodes the record at `offset` whose key `key` holds.
+    int DecodeAt(uint32_t offset, const KeyBuf& key, Japa* record);
     // Loads index entry e's block; 0 or -1.
     int LoadEntry(int e);
     // Reads the record at `at` of the loaded block (the huge record at 2);

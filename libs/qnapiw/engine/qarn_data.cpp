@@ -214,12 +214,21 @@ int HQarnData::Open(const uint8_t* h, uint64_t data_start) {
     chain_checked_ = false;
     blocks_.buffer()->SetCacheMode(0);
     deferred_ = false;
+    read_buf_.reset();
+    if (file_->read_only()) {
+        read_buf_.reset(blocks_.NewBuffer());
+        if (!read_buf_) {
+            set_error(kDicErrNoMemory2);
+            return -1;
+        }
+    }
     return 0;
 }
 
 int HQarnData::Close() {
     int rc = Flush();
     if (WriteFreeChain() < 0) rc = -1;
+    read_buf_.reset();
     blocks_.Close();
     return rc;
 }
@@ -233,9 +242,9 @@ EmptyList* HQarnData::Free() {
 }
 
 int HQarnData::Load(uint32_t value) {
-    TDataBuf* b = blocks_.buffer();
+    TDataBuf* b = cur();
     if (b->current_block() == static_cast<int32_t>(value) && b->image()) return 0;
-    if (blocks_.ReadBlock(static_cast<int32_t>(value), nullptr, false) < 0) return -1;
+    if (blocks_.ReadBlock(static_cast<int32_t>(value), read_buf_.get(), false) < 0) return -1;
     // An index entry never names a free unit.
     if (b->count_word() == 0) {
         b->Invalidate();
@@ -246,18 +255,18 @@ int HQarnData::Load(uint32_t value) {
 }
 
 uint32_t HQarnData::image_size() const {
-    auto* b = const_cast<::HQarnData&>(blocks_).buffer();
+    TDataBuf* b = cur();
     return b->image() ? b->ImageBytes() : 0;
 }
 
 int64_t HQarnData::loaded() const {
-    auto* b = const_cast<::HQarnData&>(blocks_).buffer();
+    TDataBuf* b = cur();
     return b->image() ? b->current_block() : -1;
 }
 
-bool HQarnData::huge() const { return const_cast<::HQarnData&>(blocks_).buffer()->IsLongForm(); }
+bool HQarnData::huge() const { return cur()->IsLongForm(); }
 
-uint32_t HQarnData::loaded_span() const { return const_cast<::HQarnData&>(blocks_).buffer()->BlockCount(); }
+uint32_t HQarnData::loaded_span() const { return cur()->BlockCount(); }
 
 int HQarnData::MarkChanged() {
     TDataBuf* b = blocks_.buffer();

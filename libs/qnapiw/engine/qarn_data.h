@@ -121,7 +121,7 @@ public:
     int Open(const uint8_t* header, uint64_t data_start) override;
     int Close() override;
     int Load(uint32_t value) override;
-    uint8_t* image() override { return blocks_.buffer()->image(); }
+    uint8_t* image() override { return cur()->image(); }
     uint32_t image_size() const override;
     int64_t loaded() const override;
     bool huge() const override;
@@ -151,8 +151,14 @@ public:
     EmptyList* Free();
 
 private:
+    // The buffer blocks are read into: the shared layer's, or for a
+    // read-only file a reader's buffer, which borrows blocks from a view
+    // of the file instead of copying them.
+    TDataBuf* cur() const { return read_buf_ ? read_buf_.get() : const_cast<::HQarnData&>(blocks_).buffer(); }
+
     DicHeader layer_header_;
     ::HQarnData blocks_;
+    std::unique_ptr<TDataBuf> read_buf_;
     bool chain_checked_ = false;
 };
 

@@ -179,7 +179,7 @@ int Qarn::InsertIntoBlock(std::string_view word, uint32_t length) {
     if (LoadEntry(find_.entry) < 0) return -1;
     BlockEditor ed(data_->image(), data_->image_size(), data_->start());
     uint32_t growth = 0;
-    int rc = ed.Insert(find_.offset, find_.prev, key, word.size(), reinterpret_cast<const uint8_t*>(encode_.data()),
+    int rc = ed.Insert(find_.offset, find_.prev_shared, find_.key, key, word.size(), reinterpret_cast<const uint8_t*>(encode_.data()),
                        length, &growth);
     if (rc == -1) {
         error_ = kDicErrDamaged;
@@ -261,7 +261,7 @@ int Qarn::Overflow(std::string_view word, uint32_t length, bool insert, uint32_t
             BlockEditor grown_ed(data_->image(), data_->image_size(), data_->start());
             uint32_t more = 0;
             const auto* body = reinterpret_cast<const uint8_t*>(encode_.data());
-            int rc = insert ? grown_ed.Insert(find_.offset, find_.prev, reinterpret_cast<const uint8_t*>(word.data()),
+            int rc = insert ? grown_ed.Insert(find_.offset, find_.prev_shared, find_.key, reinterpret_cast<const uint8_t*>(word.data()),
                                               word.size(), body, length, &more)
                             : grown_ed.Replace(find_.offset, body, length, &more);
             if (rc < 0) {
@@ -464,7 +464,7 @@ int Qarn::Replace(std::string_view word, Japa* record) {
             error_ = kDicErrDamaged;
             return -1;
         }
-        KeyBuf k = find_.prev;
+        KeyBuf k = find_.key;
         RecordRef r;
         if (ReadRecord(data_->image(), data_->image_size(), find_.offset, &k, &r) <= 0) {
             error_ = kDicErrDamaged;
@@ -491,7 +491,7 @@ int Qarn::Replace(std::string_view word, Japa* record) {
         find_.value = index_->value(old_entry);
         if (first) {
             find_.offset = data_->start();
-            find_.prev = KeyBuf{};
+            find_.prev_shared = 0;
         }
         if (EraseCurrent() < 0) return -1;
         data_->set_words(data_->words() + 1);
@@ -582,7 +582,7 @@ int Qarn::AttrPlace(std::string_view word, uint8_t** place) {
     if (p < 0) return -1;
     if (p == 0 || !SameKey(find_.key, word)) return 0;
     if (LoadEntry(find_.entry) < 0) return -1;
-    KeyBuf k = find_.prev;
+    KeyBuf k = find_.key;
     RecordRef r;
     int rc = data_->huge() ? ReadHugeRecord(data_->image(), data_->image_size(), &k, &r)
                            : ReadRecord(data_->image(), data_->image_size(), find_.offset, &k, &r);
