@@ -146,8 +146,8 @@ int BlockEditor::Count() const {
 }
 
 int BlockEditor::Insert(uint32_t offset, uint32_t prev_shared, const KeyBuf& next_key, const uint8_t* key, size_t kl,
-                        const uint8_t* body, uint32_t bl, uint32_t* growth) {
-    int64_t end = End();
+                        const uint8_t* body, uint32_t bl, uint32_t* growth, int64_t known_end) {
+    int64_t end = known_end >= 0 && known_end + 2 <= size_ && ReadLE16(img_ + known_end) == 0 ? known_end : End();
     if (end < 0 || offset > end) return -1;
     uint32_t p = offset == start_ ? 0 : std::min<uint32_t>({prev_shared, 255, static_cast<uint32_t>(kl)});
     uint32_t size = static_cast<uint32_t>(kHead + kl - p + 1 + bl);
@@ -182,6 +182,7 @@ int BlockEditor::Insert(uint32_t offset, uint32_t prev_shared, const KeyBuf& nex
     std::memcpy(img_ + offset + kHead, key + p, kl - p);
     img_[offset + kHead + kl - p] = 0;
     std::memcpy(img_ + offset + kHead + kl - p + 1, body, bl);
+    last_end_ = end + size - delta;
     return 0;
 }
 

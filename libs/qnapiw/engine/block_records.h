@@ -84,8 +84,12 @@ public:
     // whose key is `next_key`; the record before shares `prev_shared`
     // bytes with the new key. 0 done, -2 with *growth the bytes missing, -1
     // damaged.
+    // `known_end`, when not negative, is the end mark's offset as the
+    // caller knows it (the walk to find it is saved).
     int Insert(uint32_t offset, uint32_t prev_shared, const KeyBuf& next_key, const uint8_t* key, size_t key_length,
-               const uint8_t* body, uint32_t body_length, uint32_t* growth);
+               const uint8_t* body, uint32_t body_length, uint32_t* growth, int64_t known_end = -1);
+    // The end mark's offset after the last change that succeeded.
+    int64_t last_end() const { return last_end_; }
     // The body of the record at `offset`; 0, -2 (*growth), -1.
     int Replace(uint32_t offset, const uint8_t* body, uint32_t body_length, uint32_t* growth);
     // Erases the record at `offset` (its key `key`); 0 or -1.
@@ -95,6 +99,7 @@ private:
     uint8_t* img_;
     uint32_t size_;
     uint32_t start_;
+    int64_t last_end_ = -1;
 };
 
 }  // namespace qnapiw

@@ -39,6 +39,7 @@ bool StartsFolded(const uint8_t* t, size_t tn, const uint8_t* p, size_t n, bool 
 IndexData::~IndexData() = default;
 
 void IndexData::DropLayers() {
+    hint_.value = -1;
     index_.reset();
     data_.reset();
     find_ = FindWord{};
@@ -110,6 +111,13 @@ int IndexData::PositionAt(std::string_view word) {
             const uint32_t start = data_->start();
             size_t m = 0;
             uint64_t at = start;
+            if (hint_.value == find_.value && hint_.offset + 2 <= size && CompareKey(hint_.key, word) < 0) {
+                uint32_t n = ReadLE16(img + hint_.offset);
+                if (n && uint64_t{hint_.offset} + kHead + n <= size) {
+                    at = hint_.offset + kHead + n;
+                    while (m < hint_.key.length && m < wn && hint_.key.bytes[m] == w[m]) ++m;
+                }
+            }
             for (;;) {
                 if (at + 2 > size) {
                     error_ = kDicErrDamaged;

@@ -122,6 +122,16 @@ protected:
     bool gen4_ = false;
     uint32_t options_ = 0;
     FindWord find_;
+    // Where the last insert in place put its record: a positioning in the
+    // same block at a larger word starts behind it, so that words added in
+    // order do not rescan the block. Every other change of a block's
+    // layout forgets it (value -1).
+    struct InsertHint {
+        int64_t value = -1;
+        uint32_t offset = 0;
+        int64_t end = -1;
+        KeyBuf key;
+    } hint_;
     std::string search_text_;
     std::vector<uint32_t> weights_;
 

@@ -179,8 +179,10 @@ int Qarn::InsertIntoBlock(std::string_view word, uint32_t length) {
     if (LoadEntry(find_.entry) < 0) return -1;
     BlockEditor ed(data_->image(), data_->image_size(), data_->start());
     uint32_t growth = 0;
-    int rc = ed.Insert(find_.offset, find_.prev_shared, find_.key, key, word.size(), reinterpret_cast<const uint8_t*>(encode_.data()),
-                       length, &growth);
+    int64_t known_end = hint_.value == find_.value ? hint_.end : -1;
+    hint_.value = -1;
+    int rc = ed.Insert(find_.offset, find_.prev_shared, find_.key, key, word.size(),
+                       reinterpret_cast<const uint8_t*>(encode_.data()), length, &growth, known_end);
     if (rc == -1) {
         error_ = kDicErrDamaged;
         return -1;
@@ -191,12 +193,17 @@ int Qarn::InsertIntoBlock(std::string_view word, uint32_t length) {
         if (data_->MarkChanged() < 0) return -1;
         if (find_.offset == data_->start() && index_->key(find_.entry) != wkey && SetFirstKey(find_.entry, wkey, 2) < 0)
             return -1;
+        hint_.value = find_.value;
+        hint_.offset = find_.offset;
+        hint_.end = ed.last_end();
+        hint_.key.Set(key, word.size());
     }
     data_->set_words(data_->words() + 1);
     return 0;
 }
 
 int Qarn::InsertHuge(std::string_view word, uint32_t length) {
+    hint_.value = -1;
     if (index_->FreeBytes() < 261 && GrowIndex(4) < 0) return -1;
     int pos = 0;
     if (index_->count() > 0) {
@@ -233,6 +240,7 @@ int Qarn::InsertHuge(std::string_view word, uint32_t length) {
 // A change that does not fit the block: the records with the change
 // applied are laid out again.
 int Qarn::Overflow(std::string_view word, uint32_t length, bool insert, uint32_t growth) {
+    hint_.value = -1;
     int e = find_.entry;
     if (gen4_) {
         // A block of several units that holds many records (or records
@@ -418,6 +426,7 @@ int Qarn::Cut4(int e, uint32_t offset) {
 // --------------------------------------------------------------- replace
 
 int Qarn::Replace(std::string_view word, Japa* record) {
+    hint_.value = -1;
     if (index_->count() == 0 || find_.entry < 0) {
         error_ = kErrEmpty;
         return -1;
@@ -523,6 +532,7 @@ int Qarn::Replace(std::string_view word, Japa* record) {
 // ----------------------------------------------------------------- erase
 
 int Qarn::EraseCurrent() {
+    hint_.value = -1;
     int e = find_.entry;
     if (!index_ || e < 0 || e >= index_->count()) {
         error_ = kErrEmpty;
@@ -638,6 +648,7 @@ int Qarn::InsertIndexEntry(int e, uint32_t value, const std::string& key) {
 }
 
 int Qarn::GrowIndex(uint32_t n) {
+    hint_.value = -1;
     if (!gen4_) {
         error_ = kDicErrLimit;
         return -1;
@@ -683,6 +694,7 @@ int Qarn::GrowIndex(uint32_t n) {
 }
 
 int Qarn::Gather() {
+    hint_.value = -1;
     if (!gen4_) {
         error_ = kErrNotGen4;
         return -1;
@@ -727,6 +739,7 @@ int Qarn::Gather() {
 }
 
 void Qarn::ShrinkAtClose() {
+    hint_.value = -1;
     if (!gen4_ || !data4()->blocks().HasFreeList()) return;
     HQarnData* d = data4();
     ::HQarnData& blocks = d->blocks();
