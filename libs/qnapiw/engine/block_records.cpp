@@ -122,9 +122,9 @@ uint32_t PutHugeRecord(uint8_t* img, const uint8_t* key, size_t kl, const uint8_
     return kHugeHead + n + 4;
 }
 
-int64_t BlockEditor::End() const {
+int64_t BlockEditor::End(uint32_t from) const {
     // Lengths only: the records' keys were checked by whoever read them.
-    uint64_t at = start_;
+    uint64_t at = from > start_ ? from : start_;
     for (;;) {
         if (at + 2 > size_) return -1;
         uint32_t n = ReadLE16(img_ + at);
@@ -147,7 +147,7 @@ int BlockEditor::Count() const {
 
 int BlockEditor::Insert(uint32_t offset, uint32_t prev_shared, const KeyBuf& next_key, const uint8_t* key, size_t kl,
                         const uint8_t* body, uint32_t bl, uint32_t* growth, int64_t known_end) {
-    int64_t end = known_end >= 0 && known_end + 2 <= size_ && ReadLE16(img_ + known_end) == 0 ? known_end : End();
+    int64_t end = known_end >= 0 && known_end + 2 <= size_ && ReadLE16(img_ + known_end) == 0 ? known_end : End(offset);
     if (end < 0 || offset > end) return -1;
     uint32_t p = offset == start_ ? 0 : std::min<uint32_t>({prev_shared, 255, static_cast<uint32_t>(kl)});
     uint32_t size = static_cast<uint32_t>(kHead + kl - p + 1 + bl);

@@ -77,8 +77,9 @@ class BlockEditor {
 public:
     BlockEditor(uint8_t* img, uint32_t size, uint32_t start) : img_(img), size_(size), start_(start) {}
 
-    // The end mark's offset, -1 when damaged.
-    int64_t End() const;
+    // The end mark's offset, walking from the record boundary `from` (the
+    // records start when 0); -1 when damaged.
+    int64_t End(uint32_t from = 0) const;
     int Count() const;
     // Inserts before the record at `offset` (the end mark: at the end),
     // whose key is `next_key`; the record before shares `prev_shared`

@@ -311,7 +311,13 @@ int Qarn::Overflow(std::string_view word, uint32_t length, bool insert, uint32_t
             best = c;
         }
     }
-    return Divide4(e, recs, best);
+    if (Divide4(e, recs, best) < 0) return -1;
+    // Divided blocks leave free units behind: gather them, a little more
+    // now and then.
+    if (insert && Gather() == 1 && data_->words() % 10 == 0)
+        for (int k = 0; k < 2 && Gather() == 1; ++k) {
+        }
+    return 0;
 }
 
 int Qarn::Split23(int e, std::vector<WholeRecord>& recs) {
