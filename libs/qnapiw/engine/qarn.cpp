@@ -42,8 +42,12 @@ int Qarn::OpenFile(const std::string& name, bool read_only) {
     error_ = 0;
     if (file_.Open(Utf8ToU16(name).c_str(), read_only ? FileBuf::kRead : FileBuf::kReadWrite) < 0)
         return OpenFailed();
-    if (ReadHeader() < 0 || InitLayers() < 0) {
-        int e = error_;
+    return FinishOpen(name, ReadHeader() == 0 && InitLayers() == 0);
+}
+
+int Qarn::FinishOpen(const std::string& name, bool ok) {
+    if (!ok) {
+        int e = error_ ? error_ : kDicErrWrite;
         DropLayers();
         file_.Close();
         error_ = e;
@@ -141,16 +145,7 @@ int Qarn::Create(const std::string& name, std::string_view title, uint8_t type) 
     MakeNewHeader(header_, reinterpret_cast<const uint8_t*>(title.data()), title.size(), type);
     uint8_t disk[kHeaderSize];
     PackHeader4(header_, disk);
-    if (file_.Truncate(0) < 0 || file_.WriteAt(0, disk, kHeaderSize) < 0 || InitLayers() < 0) {
-        int e = error_ ? error_ : kDicErrWrite;
-        DropLayers();
-        file_.Close();
-        error_ = e;
-        return -1;
-    }
-    name_ = name;
-    AfterOpen();
-    return 0;
+    return FinishOpen(name, file_.Truncate(0) == 0 && file_.WriteAt(0, disk, kHeaderSize) >= 0 && InitLayers() == 0);
 }
 
 int Qarn::WriteHeader() {

@@ -105,6 +105,9 @@ private:
     int ReadHeader();
     int InitLayers();
     void AfterOpen();
+    // The end of an open or create: on failure (`ok` false) the layers and
+    // the file go and the error stays; 0 or -1.
+    int FinishOpen(const std::string& name, bool ok);
     int OpenFailed();
     void CloseLayers(bool written);
     // Writes back and releases the layers; the file stays open.
@@ -123,6 +126,9 @@ private:
     int Split23(int entry, std::vector<WholeRecord>& records);
     int Divide4(int entry, std::vector<WholeRecord>& records, size_t cut);
     int Cut4(int entry, uint32_t offset);
+    // Generation 4: the loaded block to `span` units (grown, perhaps moved,
+    // or its tail given back), records cleared; its value or -1.
+    int64_t ResizeLoaded(uint32_t span);
     int SetFirstKey(int entry, const std::string& key, uint32_t grow_units);
     int InsertIndexEntry(int entry, uint32_t value, const std::string& key);
     int GrowIndex(uint32_t units);

@@ -399,22 +399,26 @@ int Qarn::Divide4(int e, std::vector<WholeRecord>& recs, size_t cut) {
     }
     old_value = index_->value(e);
     if (data_->Load(old_value) < 0) return -1;
-    uint32_t span1 = SpanFor(first + 2, unit);
-    uint32_t span = data4()->loaded_span();
-    int64_t v1 = old_value;
-    if (span1 > span) {
-        v1 = data4()->Grow(span1);
-        if (v1 < 0) return -1;
-    } else if (span1 < span) {
-        data4()->GiveBackTail(span1);
-    }
-    uint8_t* img = data_->image();
-    std::memset(img + 2, 0, data_->image_size() - 2);
-    LayOut(img, 2, recs, 0, cut);
+    int64_t v1 = ResizeLoaded(SpanFor(first + 2, unit));
+    if (v1 < 0) return -1;
+    LayOut(data_->image(), 2, recs, 0, cut);
     if (data_->MarkChanged() < 0) return -1;
     if (v1 != old_value) index_->set_value(e, static_cast<uint32_t>(v1));
     if (index_->key(e) != recs[0].key && SetFirstKey(e, recs[0].key, 2) < 0) return -1;
     return 0;
+}
+
+int64_t Qarn::ResizeLoaded(uint32_t span) {
+    int64_t v = data_->loaded();
+    uint32_t now = data4()->loaded_span();
+    if (span > now) {
+        v = data4()->Grow(span);
+        if (v < 0) return -1;
+    } else if (span < now) {
+        data4()->GiveBackTail(span);
+    }
+    std::memset(data_->image() + 2, 0, data_->image_size() - 2);
+    return v;
 }
 
 int Qarn::Cut4(int e, uint32_t offset) {
@@ -448,18 +452,11 @@ int Qarn::Replace(std::string_view word, Japa* record) {
     const auto* body = reinterpret_cast<const uint8_t*>(encode_.data());
     const auto* key = reinterpret_cast<const uint8_t*>(word.data());
     if (data_->huge()) {
-        int64_t v = data_->loaded();
-        uint32_t span = data4()->loaded_span();
         uint64_t bytes = wide ? HugeRecordBytes(word.size(), length) : 2 + kHead + word.size() + 1 + length + 2;
         uint32_t need = SpanFor(bytes, unit);
-        if (need > span) {
-            v = data4()->Grow(need);
-            if (v < 0) return -1;
-        } else if (need < span) {
-            data4()->GiveBackTail(need);
-        }
+        int64_t v = ResizeLoaded(need);
+        if (v < 0) return -1;
         uint8_t* img = data_->image();
-        std::memset(img + 2, 0, data_->image_size() - 2);
         if (wide) {
             PutHugeRecord(img, key, word.size(), body, length);
         } else {
