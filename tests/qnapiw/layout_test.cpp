@@ -3,9 +3,10 @@
 // independent writer read back exactly.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <cerrno>
 
 #include "engine/legacy_layout.h"
+#include "foundation/file_io.h"
 #include "legacy_image.h"
 #include "legacy_test_util.h"
 
@@ -147,15 +148,21 @@ TEST(LegacyLayout, OpenRules) {
     EXPECT_EQ(q.ErrorCode(), 19);
 }
 
-TEST(LegacyLayout, WriteProtectedFileOpensReadOnly) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes any file";
+TEST(LegacyLayout, AWriteProtectedFileOpensReadOnly) {
     TempFolder dir;
     std::string path = dir.File("locked.dic");
     WriteAll(path, li::Build(ThreeBlocks(0x0400, 256)));
-    chmod(path.c_str(), 0444);
+    // The read-write open is refused as for a write-protected file (root
+    // would pass the file's mode bits).
+    FaultInjectingFileIo faults;
+    ScopedFileIo scoped(&faults);
+    faults.Arm(FileOp::Open, 1, EACCES);
     Qarn q;
     ASSERT_EQ(q.Open(path), 0);
     EXPECT_TRUE(q.ReadOnly());
+    Japa e = Entry("x");
+    EXPECT_EQ(q.Record("new", &e), -1);
+    EXPECT_EQ(q.ErrorCode(), 23);
 }
 
 TEST(LegacyLayout, Generation2LimitsUntilCleared) {

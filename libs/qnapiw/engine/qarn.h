@@ -83,6 +83,10 @@ public:
     uint32_t WordCount() const override { return data_ ? data_->words() : 0; }
 
     // --- record writing (qarn_write.cpp) -----------------------------------
+    // Adds the word, or replaces its record. Without the check the callers
+    // mean to insert at their own position; the place is looked up all the
+    // same, so that neither a stale position nor an existing word can break
+    // the key order.
     int Record(std::string_view word, Japa* record, bool check);
     int EraseCurrent();
     // 1 done or unchanged, 0 not there, -1.

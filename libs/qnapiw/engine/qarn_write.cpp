@@ -56,18 +56,16 @@ int Qarn::FinishChange(int rc) {
     return rc;
 }
 
-int Qarn::Record(std::string_view word, Japa* record, bool check) {
+int Qarn::Record(std::string_view word, Japa* record, bool) {
     if (CheckChange(word, record) < 0) return -1;
     WriteLockObject lock(*this);
     if (!lock.ok()) return -1;
-    int rc;
-    if (!check && !lan_) {
-        rc = Insert(word, record);
-    } else {
-        int p = PositionAt(word);
-        if (p < 0) return -1;
-        rc = p == 1 && SameKey(find_.key, word) ? Replace(word, record) : Insert(word, record);
-    }
+    // The word's place is looked up here whatever the caller positioned
+    // before: a record put at a stale place would break the key order, and
+    // one whose word is there already replaces it rather than doubling it.
+    int p = PositionAt(word);
+    if (p < 0) return -1;
+    int rc = p == 1 && SameKey(find_.key, word) ? Replace(word, record) : Insert(word, record);
     return lock.Finish(FinishChange(rc));
 }
 
@@ -75,14 +73,11 @@ int Qarn::Update(std::string_view word, Japa* record) {
     if (CheckChange(word, record) < 0) return -1;
     WriteLockObject lock(*this);
     if (!lock.ok()) return -1;
-    // The find position must be this word's; a stale one is looked up again.
-    if (find_.entry < 0 || !SameKey(find_.key, word)) {
-        int p = PositionAt(word);
-        if (p < 0) return -1;
-        if (p == 0 || !SameKey(find_.key, word)) {
-            error_ = kErrEmpty;
-            return -1;
-        }
+    int p = PositionAt(word);
+    if (p < 0) return -1;
+    if (p == 0 || !SameKey(find_.key, word)) {
+        error_ = kErrEmpty;
+        return -1;
     }
     return lock.Finish(FinishChange(Replace(word, record)));
 }
