@@ -1,7 +1,8 @@
 // Coverage of the shipped Czech, Russian and Ukrainian rule files: inflected
 // forms of words of the matching Hunspell dictionary (Debian's hunspell-cs,
 // hunspell-ru, hunspell-uk) must reduce to their headword among the first
-// three candidates. Skips when the dictionary files are not installed.
+// three candidates. scripts/setup installs the three dictionaries; the test
+// skips only where they are missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
