@@ -57,6 +57,13 @@ TEST(LegacySearch, PrefixSearchEndsWhereThePrefixDoes) {
         if (rc == 1) got.push_back(w);
     }
     EXPECT_EQ(got, (std::vector<std::string>{"ab", "abc", "abd"}));
+    // Backwards from there: the range ends before "ab" as well.
+    got.clear();
+    while ((rc = q.PrevHit(&w, nullptr)) != -2) {
+        ASSERT_NE(rc, -1);
+        if (rc == 1) got.push_back(w);
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"abd", "abc", "ab"}));
 }
 
 TEST(LegacySearch, AllRecordsAnswerZeroAtEveryBlockBoundary) {

@@ -401,7 +401,16 @@ int IndexData::Prev(std::string* word, Japa* record) {
         at = r.next;
     }
     for (size_t i = steps.size(); i-- > 0;) {
-        if (prefix_) return Hit(e, steps[i].at, steps[i].key, word, record);
+        if (prefix_) {
+            const KeyBuf& k = steps[i].key;
+            if (k.length < search_text_.size() || std::memcmp(k.bytes, search_text_.data(), search_text_.size()) != 0) {
+                s_entry_ = e;
+                s_offset_ = steps[i].at;
+                s_key_ = k;
+                return -2;
+            }
+            return Hit(e, steps[i].at, k, word, record);
+        }
         if (Matches(steps[i].r, steps[i].key)) return Hit(e, steps[i].at, steps[i].key, word, record);
     }
     s_entry_ = e;
