@@ -61,6 +61,10 @@ TEST(LegacyLayout, NewFileIsAPackedGeneration4Header) {
     std::vector<uint8_t> f = ReadAll(path);
     EXPECT_EQ(Slice(f, 167, 4), (std::vector<uint8_t>{0x02, 0x01, 0x00, 0x00}));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data()) + 100), "Title");
+    uint8_t header[kHeaderSize];
+    Qarn closed;
+    ASSERT_TRUE(closed.ReadHeaderOnly(path, header));  // in its working form
+    EXPECT_EQ(li::Get32(std::vector<uint8_t>(header, header + 256), kObjectCounter), 0x0102u);
     Qarn again;
     ASSERT_EQ(again.Open(path), 0);
     EXPECT_EQ(li::Get32(std::vector<uint8_t>(again.header(), again.header() + 256), kObjectCounter), 0x0102u);

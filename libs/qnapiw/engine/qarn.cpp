@@ -108,7 +108,8 @@ int Qarn::InitLayers() {
     if (gen4_) WriteLE32(layer + kDataUnits, static_cast<uint32_t>(std::min<uint64_t>(ReadLE32(layer + kDataUnits), held)));
     else WriteLE16(layer + kDataUnits16, static_cast<uint32_t>(std::min<uint64_t>(ReadLE16(layer + kDataUnits16), held)));
     data_ = gen4_ ? std::make_unique<HQarnData>(&error_, &file_) : std::make_unique<QarnData>(&error_, &file_);
-    index_ = std::make_unique<QarnIndex>(&error_, &file_, gen4_);
+    if (gen4_) index_ = std::make_unique<HQarnIndex>(&error_, &file_);
+    else index_ = std::make_unique<QarnIndex>(&error_, &file_, false);
     if (data_->Open(layer, data_at) < 0) return -1;
     uint32_t units = data_->data_units();
     QarnData* d = data_.get();

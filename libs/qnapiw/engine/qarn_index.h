@@ -79,4 +79,12 @@ private:
     std::vector<Entry> entries_;
 };
 
+// The index layer of generation 4: unit numbers of 16 or 32 bits as the
+// header's field 182 says (written 32-bit exactly when a unit passes
+// 0xFFFF), no entry limit of its own, an area that grows by whole units.
+class HQarnIndex : public QarnIndex {
+public:
+    HQarnIndex(int* error, FileBuf* file) : QarnIndex(error, file, true) {}
+};
+
 }  // namespace qnapiw
