@@ -2,8 +2,10 @@
 // (generation 2, 3 or 4), kept in memory behind the file interface and
 // opened read-only by the legacy engine: every record is walked forwards
 // with its entry decoded and backwards, a prefix search, a text search over
-// every field, the sequential scan and a few look-ups run. Any crash,
-// sanitizer report, leak or hang is a finding.
+// every field, the sequential scan and a few look-ups run; then the same
+// image is opened for writing and changed (records added, replaced, renamed
+// and erased, attributes set), and walked again. Any crash, sanitizer
+// report, leak or hang is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,5 +57,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     q.GetPercent();
     qnapiw::Japa record;
     for (const char* key : {"apple", "banana", "zz"}) q.Find(key, &record);
+    q.Close();
+
+    // Changes on the damaged image must fail cleanly or keep it readable.
+    memory.Put(kPath, data, size);
+    qnapiw::Qarn w;
+    if (w.Open(kPath) < 0 || w.ReadOnly()) return 0;
+    w.set_record_options(w.record_options() | qnapiw::kOptTypeBit | qnapiw::kOptCompress | qnapiw::kOptCompressWanted);
+    qnapiw::Japa entry;
+    entry.attribute = 3;
+    entry.translation.assign(300, 't');
+    w.Record("apple", &entry);
+    entry.example.assign(1500, 'e');
+    w.Record("apricot", &entry);
+    entry.translation.assign(70000, 'h');
+    w.Record("banana", &entry);
+    w.Rename("apricot", "avocado");
+    w.SetAttrBits("apple", 0x20, 0x20);
+    w.AddLevel("avocado", 3, 0, 15);
+    w.Erase("apple");
+    w.Erase("banana");
+    w.StartSearch("", qnapiw::kModeAll, nullptr);
+    Steps(w, true, true, size + 70000);
+    w.Close();
     return 0;
 }
