@@ -702,7 +702,10 @@ int Qarn::Gather() {
     if (d->Flush() < 0) return -1;
     EmptyList* list = d->Free();
     if (!list) return -1;
-    list->Normalize();
+    if (list->Normalize() < 0) {
+        error_ = kDicErrDamaged;
+        return -1;
+    }
     auto runs = list->Runs();
     for (size_t k = 0; k + 1 < runs.size(); ++k) {
         int32_t start = runs[k].first, length = runs[k].second;
@@ -718,6 +721,12 @@ int Qarn::Gather() {
             }
             if (d->Load(static_cast<uint32_t>(at)) < 0) return -1;
             int32_t span = static_cast<int32_t>(d->loaded_span());
+            // A block reaching into the next free run: the free chain and
+            // the blocks disagree.
+            if (at + span > next) {
+                error_ = kDicErrDamaged;
+                return -1;
+            }
             int32_t gap = at - dst;
             TDataBuf* b = d->blocks().buffer();
             list->TakeBlocks(dst, gap);
