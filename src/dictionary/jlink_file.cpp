@@ -114,6 +114,8 @@ int JLFileCommon::CopyToClipboard(void* owner_window) {
 
 uint32_t JLFileCommon::CommonStoredSize() const {
     if (raw_) return raw_->size();
+    // Damaged and too short to keep: nothing to store.
+    if (state_ == 257) return 0;
     return TitleSizeBound() + NameStoredSize(file_name_) + 11 + static_cast<uint32_t>(header_rest_.size());
 }
 
@@ -241,6 +243,7 @@ uint32_t JLFile::GetStoredSize() { return CommonStoredSize(); }
 
 uint8_t* JLFile::WriteStored(uint8_t* place, uint32_t capacity) {
     if (raw_) return WriteRaw(place, capacity);
+    if (state_ == 257) return nullptr;
     return WriteCommon(place, capacity);
 }
 
@@ -365,7 +368,7 @@ bool JLFileImage::Preset(const uint8_t* bytes, uint32_t count, uint32_t* rest) {
 
 uint32_t JLFileImage::GetStoredSize() {
     if (raw_) return raw_->size();
-    if (!bytes_) return 0;
+    if (!bytes_ || state_ == 257) return 0;
     return CommonStoredSize() + bytes_->size();
 }
 

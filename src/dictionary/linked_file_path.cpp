@@ -67,12 +67,12 @@ bool FindLinkedFileIn(const char16_t* stored, const char16_t* dictionary_file, c
     std::u16string dictionary_folder;
     if (dictionary_file && dictionary_file[0] == u'/') {
         std::u16string d(dictionary_file);
-        dictionary_folder = d.substr(0, d.rfind(u'/'));
-        if (dictionary_folder.empty()) dictionary_folder = u"/";
+        d.resize(d.rfind(u'/') + 1);
+        dictionary_folder = FullFolder(d.c_str(), {});
     }
     const __tnstrW global = GlobalLinkFolder();
     const std::u16string folders[] = {
-        dictionary_folder.empty() ? std::u16string() : Normalized(dictionary_folder),
+        dictionary_folder,
         FullFolder(link_folder, dictionary_folder),
         FullFolder(global.c_str(), dictionary_folder),
         (flags & kLinkInBaseFolder) ? FullFolder(ProgramFolder().c_str(), {}) : std::u16string(),

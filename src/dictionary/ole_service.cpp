@@ -71,31 +71,31 @@ OleItem::OleItem(int32_t id, void* data_object, int flag) : id_(id) {
 
 void OleItem::Attach(void* object) {
     object_ = object;
-    const OleFuncTable* t = g_table.load();
-    if (object_ && t->OLESetCallback)
+    const OleFuncTable* t = EnsureOleService();
+    if (object_ && t && t->OLESetCallback)
         t->OLESetCallback(object_, [](uintptr_t a, intptr_t b) { OleNotify(a, b); }, this);
 }
 
 OleItem::~OleItem() {
-    const OleFuncTable* t = g_table.load();
+    const OleFuncTable* t = EnsureOleService();
     if (object_ && t && t->OLEDestroyObject) t->OLEDestroyObject(object_);
 }
 
 void OleItem::Release() {
     if (refs_.fetch_sub(1) != 1) return;
-    const OleFuncTable* t = g_table.load();
+    const OleFuncTable* t = EnsureOleService();
     if (object_ && t && t->OLEClose) t->OLEClose(object_);
     delete this;
 }
 
 // Each call needs the object and its entry point; without them it answers 0.
 #define OLE_CALL(name, ...)                                            \
-    const OleFuncTable* t = g_table.load();                            \
+    const OleFuncTable* t = EnsureOleService();                            \
     if (!object_ || !t || !t->name) return 0;                          \
     return t->name(object_, ##__VA_ARGS__)
 
 bool OleItem::SetData(const void* data, uint32_t length, uint32_t data_word) {
-    const OleFuncTable* t = g_table.load();
+    const OleFuncTable* t = EnsureOleService();
     return object_ && t && t->OLESetData && t->OLESetData(object_, data, length, data_word) != 0;
 }
 
@@ -104,7 +104,7 @@ uint32_t OleItem::GetData(void* place, uint32_t* data_word) { OLE_CALL(OLEGetDat
 
 int OleItem::GetClassName(char16_t* buffer, int room) {
     if (buffer && room > 0) buffer[0] = 0;
-    const OleFuncTable* t = g_table.load();
+    const OleFuncTable* t = EnsureOleService();
     if (!object_ || !t || !t->OLEGetClassName || !buffer) return 0;
     const int length = t->OLEGetClassName(object_, 0, nullptr);
     if (length < 0 || room < length + 1) return 0;
@@ -114,7 +114,7 @@ int OleItem::GetClassName(char16_t* buffer, int room) {
 }
 
 OleRect OleItem::GetRect() {
-    const OleFuncTable* t = g_table.load();
+    const OleFuncTable* t = EnsureOleService();
     OleRect r;
     if (object_ && t && t->OLEGetRect && t->OLEGetRect(object_, 0, &r)) rect_ = r;
     return rect_;
@@ -142,7 +142,7 @@ int OleItem::CanPaste(int format) { OLE_CALL(OLECanPaste, format); }
 #undef OLE_CALL
 
 bool OleItem::DoDragDrop(int* flag) {
-    const OleFuncTable* t = g_table.load();
+    const OleFuncTable* t = EnsureOleService();
     if (!object_ || !t || !t->OLECanDragDrop || !t->OLEDoDragDrop || !t->OLECanDragDrop(object_)) return false;
     int f = flag ? *flag : 0;
     const bool done = t->OLEDoDragDrop(object_, &f) != 0;
