@@ -55,8 +55,9 @@ std::string ToSjis(const std::string& utf8) {
 // needles "needle" (Latin) and "探索語" (Japanese) at a place of their own.
 std::string FileText(int f, std::mt19937& random) {
     std::string text;
-    const size_t needle_at = (f % 10 == 3) ? random() % kFileBytes : std::string::npos;
-    const size_t japanese_at = (f % 10 == 7) ? random() % kFileBytes : std::string::npos;
+    // Each needle in a tenth of the files, UTF-8 and Shift_JIS alike.
+    const size_t needle_at = (f % 20 == 3 || f % 20 == 8) ? random() % kFileBytes : std::string::npos;
+    const size_t japanese_at = (f % 20 == 6 || f % 20 == 17) ? random() % kFileBytes : std::string::npos;
     while (text.size() < kFileBytes) {
         std::string line;
         for (int w = 0; w < 12; ++w) {

@@ -11,6 +11,10 @@
 // else ISO-8859-1 (which takes every byte). Shift_JIS is read as CP932 and
 // EUC-JP as its Microsoft variant, so both map vendor characters alike.
 //
+// The search inside linked files skips files by their bytes for exactly
+// these codes (src/dictionary/linked_text_prefilter.h): a code added here
+// must be added there.
+//
 // Only the interface's C functions are exported; nothing throws across it.
 #include <iconv.h>
 #include <unicode/ucsdet.h>

@@ -11,6 +11,7 @@
 #include "dictionary/japa.h"
 #include "dictionary/jlink_file.h"
 #include "dictionary/linked_file_path.h"
+#include "dictionary/linked_text_prefilter.h"
 #include "dictionary/record_cursor.h"
 #include "foundation/code_converter.h"
 #include "foundation/file_io.h"
@@ -205,6 +206,8 @@ int MatchConvertedLine(const char16_t* line, int length, TNkf* nkf) {
 bool SearchFileByCodeConverter(AllSearchParam* cursor, const char16_t* path) {
     TNkf* nkf = cursor->GetCodeConverter();
     if (!nkf || !nkf->IsLoaded()) return false;
+    LinkedTextPrefilter filter;
+    if (filter.Build(*cursor) && !filter.FileMayHold(path, kMaxSearchedFileBytes)) return false;
     nkf->context = cursor;
     nkf->found = false;
     nkf->read_limit = kMaxSearchedFileBytes;
@@ -215,9 +218,12 @@ bool SearchFileByCodeConverter(AllSearchParam* cursor, const char16_t* path) {
 bool SearchBytesByCodeConverter(AllSearchParam* cursor, const uint8_t* bytes, size_t count) {
     TNkf* nkf = cursor->GetCodeConverter();
     if (!nkf || !nkf->IsLoaded()) return false;
+    count = std::min<size_t>(count, kMaxSearchedFileBytes);
+    LinkedTextPrefilter filter;
+    if (filter.Build(*cursor) && !filter.MayHold(bytes, count)) return false;
     nkf->context = cursor;
     nkf->found = false;
-    nkf->ConvertBuffer(bytes, std::min<size_t>(count, kMaxSearchedFileBytes), &MatchConvertedLine);
+    nkf->ConvertBuffer(bytes, count, &MatchConvertedLine);
     return nkf->found;
 }
 
