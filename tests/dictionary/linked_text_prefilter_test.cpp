@@ -73,9 +73,10 @@ TEST(LinkedTextPrefilter, PassesEveryFileWhoseDecodingHoldsTheText) {
         {"utf16be", u"検索語", Encode(u"line one\nここに検索語がある。 text of the file\n", "UTF-16BE")},
         {"latin", u"café", Encode(u"un café noir", "CP1252")},
         // ≒ has two codes in CP932 (0x81E0 and the NEC row 0x8790).
-        {"sjis_nec_row", u"≒x", "\x87\x90x \x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8\x93\xfa\x96\x7b"},
+        {"sjis_nec_row", u"≒x",
+         "\x87\x90x " + Encode(u"日本語の文章です。これは試験のための行です。辞書の項目から開くファイルです。", "CP932")},
         // A NUL is dropped from the line: its neighbours meet.
-        {"nul", u"needle", std::string("nee\0dle", 7)},
+        {"nul", u"needle", std::string("a longer line of text with the nee\0dle inside\n", 47)},
         // ISO-2022-JP switches codes with ESC.
         {"iso2022", u"検索", Encode(u"ここに検索がある", "ISO-2022-JP")},
     };
