@@ -76,7 +76,7 @@ TEST(LinkedTextPrefilter, PassesEveryFileWhoseDecodingHoldsTheText) {
         {"sjis_nec_row", u"≒x",
          "\x87\x90x " + Encode(u"日本語の文章です。これは試験のための行です。辞書の項目から開くファイルです。", "CP932")},
         // A NUL is dropped from the line: its neighbours meet.
-        {"nul", u"needle", std::string("a longer line of text with the nee\0dle inside\n", 47)},
+        {"nul", u"needle", std::string("a longer line of text with the nee\0dle inside\n", 46)},
         // ISO-2022-JP switches codes with ESC.
         {"iso2022", u"検索", Encode(u"ここに検索がある", "ISO-2022-JP")},
     };
