@@ -234,6 +234,34 @@ std::vector<std::string> SplitCommandLineUtf8(std::u16string_view line) {
     return out;
 }
 
+std::u16string QuoteCommandLineArgument(std::u16string_view arg) {
+    if (!arg.empty() && arg.find_first_of(u" \t\n\r\"") == std::u16string_view::npos) return std::u16string(arg);
+    std::u16string out = u"\"";
+    size_t slashes = 0;
+    for (char16_t c : arg) {
+        if (c == u'\\') {
+            ++slashes;
+            continue;
+        }
+        // Backslashes count double before a quote, which itself is escaped.
+        out.append(c == u'"' ? slashes * 2 + 1 : slashes, u'\\');
+        slashes = 0;
+        out += c;
+    }
+    out.append(slashes * 2, u'\\');  // before the closing quote
+    out += u'"';
+    return out;
+}
+
+std::u16string JoinCommandLine(const std::vector<std::u16string>& args) {
+    std::u16string line;
+    for (const std::u16string& a : args) {
+        if (!line.empty()) line += u' ';
+        line += QuoteCommandLineArgument(a);
+    }
+    return line;
+}
+
 std::unique_ptr<ProcessHandle> StartProgram(const char16_t* command_line, int show, const char16_t* folder,
                                             const char16_t* title) {
     SpawnRequest request;

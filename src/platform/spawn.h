@@ -98,6 +98,12 @@ bool RunAndCapture(const std::vector<std::string>& argv, std::string* out, int t
 // arguments.
 std::vector<std::u16string> SplitCommandLine(std::u16string_view line);
 std::vector<std::string> SplitCommandLineUtf8(std::u16string_view line);
+// The inverse: an argument as SplitCommandLine reads it back (put in double
+// quotes, with its quotes and the backslashes before them escaped, when it
+// is empty or holds a blank, a tab, a line end or a double quote), and a
+// vector joined with blanks.
+std::u16string QuoteCommandLineArgument(std::u16string_view arg);
+std::u16string JoinCommandLine(const std::vector<std::u16string>& args);
 
 // StartProgram: the command line split into arguments, started with the
 // show state in `folder` (null or empty: the current folder); the title is

@@ -113,6 +113,11 @@ public:
     __tnstrW GetDefaultFontName();
     __tnstrW GetDefaultPronFontName();
 
+    // The program folder of the previous start (what Common\Path held when
+    // start-up read it); empty on a first start. Set once by start-up.
+    const __tnstrW& PrevProgramPath() const { return prev_program_path_; }
+    void SetPrevProgramPath(const char16_t* path) { prev_program_path_ = path; }
+
     // TLangProcProfile.
     __tnstrW GetProgramPath() override;
     __tnstrW GetIrregDicPath(bool force) override;
@@ -136,6 +141,7 @@ private:
     uint8_t epwing_first_ = 0;
     int mode_ = 0;
     int google_trans_key_valid_ = -1;
+    __tnstrW prev_program_path_;
 };
 
 // The application profile.

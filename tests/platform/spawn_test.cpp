@@ -34,6 +34,14 @@ INSTANTIATE_TEST_SUITE_P(Lines, CommandLineSplit, ::testing::Values(
     SplitCase{u"x\"y z\"w", {u"xy zw"}},
     SplitCase{u"$(rm -rf ~) `id`", {u"$(rm", u"-rf", u"~)", u"`id`"}}));  // no shell reads anything
 
+TEST(CommandLineJoin, SplitsBackIntoTheSameArguments) {
+    const std::vector<std::u16string> args = {u"/opt/my tool/run", u"", u"plain", u"tab\there", u"say \"hi\"",
+                                              u"end\\", u"a\\\"b", u"\\\\server\\x y\\", u"-d", u"line\nend"};
+    std::u16string line = JoinCommandLine(args);
+    EXPECT_EQ(SplitCommandLine(line), args);
+    EXPECT_EQ(QuoteCommandLineArgument(u"plain"), u"plain");  // nothing to protect: as it stands
+}
+
 std::string WriteRecorderScript(const std::string& dir) {
     std::string script = dir + "/record.sh";
     std::ofstream(script) << "#!/bin/sh\npwd > \"$0.out\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.out\"; done\n";
