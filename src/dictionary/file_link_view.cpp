@@ -1,6 +1,7 @@
 #include "dictionary/file_link_view.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 #include "dictionary/jlink_file.h"
@@ -132,22 +133,10 @@ bool JFileImageView::MakeTempFile() {
         const std::string native = PathToNative(path.c_str());
         // Exclusive and private: an existing file (or a link planted under
         // the name) is never written through, and the copy never executes.
-        int fd = Fio().Open(native, kFioWrite | kFioCreate | kFioExclusive, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-        size_t done = 0;
-        while (done < bytes->size()) {
-            ssize_t w = Fio().Write(fd, bytes->data() + done, bytes->size() - done);
-            if (w <= 0) break;
-            done += static_cast<size_t>(w);
-        }
-        const bool ok = Fio().Close(fd) == 0 && done == bytes->size();
-        if (!ok) {
-            Fio().Remove(native);
-            return false;
-        }
+        const int error =
+            WriteFileBytes(native, bytes->data(), bytes->size(), kFioWrite | kFioCreate | kFioExclusive, 0600);
+        if (error == EEXIST) continue;
+        if (error) return false;
         temp_path_ = std::move(path);
         failed_ = false;
         return true;

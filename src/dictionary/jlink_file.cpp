@@ -442,16 +442,8 @@ int JLFileImage::DoCommand(void* owner_window, int command) {
 
 bool JLFileImage::SaveBytesAs(const char16_t* path) const {
     if (!bytes_ || !path || !*path) return false;
-    int fd = Fio().Open(PathToNative(path), kFioWrite | kFioCreate | kFioTruncate, 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    const size_t size = bytes_->size();
-    while (done < size) {
-        ssize_t n = Fio().Write(fd, bytes_->data() + done, size - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    return Fio().Close(fd) == 0 && done == size;
+    return WriteFileBytes(PathToNative(path), bytes_->data(), bytes_->size(), kFioWrite | kFioCreate | kFioTruncate,
+                          0644) == 0;
 }
 
 int JLFileImage::AddToMenu(LinkMenu* menu, int position, int command_id) {

@@ -1,7 +1,9 @@
 #include "dictionary/linked_file_path.h"
 
+#include <cerrno>
 #include <mutex>
 
+#include "foundation/file_io.h"
 #include "foundation/folders.h"
 #include "foundation/path_utils.h"
 
@@ -109,4 +111,22 @@ std::u16string BareEmbeddedName(const char16_t* stored) {
     size_t cut = name.find_last_of(u"/\\");
     if (cut != std::u16string::npos) name = name.substr(cut + 1);
     return Usable(name) ? name : std::u16string();
+}
+
+int WriteFileBytes(const std::string& native, const uint8_t* bytes, size_t count, unsigned open_flags, unsigned mode) {
+    int fd = Fio().Open(native, open_flags, mode);
+    if (fd < 0) return errno ? errno : EIO;
+    size_t done = 0;
+    int error = 0;
+    while (done < count) {
+        ssize_t n = Fio().Write(fd, bytes + done, count - done);
+        if (n <= 0) {
+            error = n < 0 && errno ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (Fio().Close(fd) != 0 && !error) error = errno ? errno : EIO;
+    if (error && (open_flags & kFioExclusive)) Fio().Remove(native);
+    return error;
 }

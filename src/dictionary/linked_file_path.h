@@ -38,6 +38,12 @@ bool FindLinkedFileIn(const char16_t* name, const char16_t* dictionary_file, con
 void SetGlobalLinkFolder(const char16_t* folder);
 __tnstrW GlobalLinkFolder();
 
+// Opens `native` (UTF-8 path) with the file seam's `open_flags` and `mode`
+// and writes all the bytes; 0 when done, else the error number (EEXIST when
+// an exclusive open met a file). A file it made exclusively and could not
+// fill is removed again.
+int WriteFileBytes(const std::string& native, const uint8_t* bytes, size_t count, unsigned open_flags, unsigned mode);
+
 // The name an embedded file is kept and copied under: the file-name part
 // of `stored` ('\' and '/' both separate); empty when that is "", "." or
 // "..", so that no copy can land outside its folder.

@@ -264,16 +264,7 @@ bool MatchAnsiLine(AllSearchParam* cursor, const char* bytes, size_t count) {
 }
 
 bool WriteBytesToFile(const uint8_t* bytes, size_t count, const char16_t* path) {
-    const std::string native = PathToNative(path);
-    int fd = Fio().Open(native, kFioWrite | kFioCreate | kFioExclusive, 0600);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = Fio().Write(fd, bytes + done, count - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    return Fio().Close(fd) == 0 && done == count;
+    return WriteFileBytes(PathToNative(path), bytes, count, kFioWrite | kFioCreate | kFioExclusive, 0600) == 0;
 }
 
 bool SearchLinkedFileField(DicOwner* dictionary, AllSearchParam* cursor, const uint8_t* field, uint8_t type,
