@@ -21,8 +21,20 @@
     X(kMsgLangProcCzech, 0x1000000A) /* processor name: Czech 0x100011 */                           \
     X(kMsgLangProcRussian, 0x1000000B) /* processor name: Russian */                                \
     X(kMsgLangProcUkrainian, 0x1000000C) /* processor name: Ukrainian */                            \
+    X(kMsgItemName0, 0x1000000D) /* word-list item names 0 to 6, by arithmetic from here */         \
+    X(kMsgItemName1, 0x1000000E) /* item name: mark icons */                                        \
+    X(kMsgItemName2, 0x1000000F) /* item name: headword */                                          \
+    X(kMsgItemName3, 0x10000010) /* item name: pronunciation */                                     \
+    X(kMsgItemName4, 0x10000011) /* item name: level */                                             \
+    X(kMsgItemName5, 0x10000012) /* item name: translation */                                       \
+    X(kMsgItemName6, 0x10000013) /* item name: example */                                           \
     X(kMsgTextEncodings, 0x10000024) /* encoding choices of the text save dialog, TAB-separated */  \
     X(kMsgTextSaveFilter, 0x10000030) /* filter of the text save dialog, '|'-separated */           \
+    X(kMsgObjectVerbs, 0x10000046) /* sub-menu of an object's verbs */                              \
+    X(kMsgMenuSelectionWeb, 0x1000004B) /* entry menu: the selected text (251) */                   \
+    X(kMsgMenuSelectionLookUp, 0x1000004C) /* entry menu: look the selected text up (248) */        \
+    X(kMsgMenuSelectionTranslate, 0x1000004D) /* entry menu: translate the selected text (257) */   \
+    X(kMsgMenuSpeakWord, 0x1000005F) /* entry menu: speak the headword (2001) */                    \
     X(kMsgSettingsExportPrompt, 0x1000006F) /* prompt: settings file to write */                    \
     X(kMsgSettingsImportPrompt, 0x10000070) /* prompt: settings file to read */                     \
     X(kMsgObjectOpen, 0x10000074) /* menu item: open an object */                                   \
@@ -54,9 +66,12 @@
     X(kMsgConfirmCaption, 0x100002D6) /* caption: confirmation */                                   \
     X(kMsgSettingsExportCaption, 0x1000030F) /* caption: saving settings */                         \
     X(kMsgSettingsImportCaption, 0x10000310) /* caption: reading settings */                        \
+    X(kMsgSaveFileCaption, 0x10000318) /* caption: saving a file */                                \
     X(kMsgObjectCaption, 0x10000321) /* caption: object */                                          \
     X(kMsgDeleteFilesCaption, 0x10000329) /* caption: deleting files */                             \
-    X(kMsgAskProgramStart, 0x10000332) /* question: open a link that may start a program? (%s) */
+    X(kMsgAskProgramStart, 0x10000332) /* question: open a link that may start a program? (%s) */   \
+    X(kMsgSaveDropsFormatting, 0x10000333) /* question: save although formatting is lost? (%s) */  \
+    X(kMsgSaveDropsCharacters, 0x10000334) /* question: save although characters are lost? (%s) */
 
 enum MessageId : uint32_t {
 #define QARN_MESSAGE_ID_ENUM(name, id) name = id,
