@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,10 +51,21 @@ std::vector<uint8_t> Write(JLink& link) {
     return std::vector<uint8_t>(room.get(), end);
 }
 
+std::string& Folder() {
+    static std::string folder;
+    return folder;
+}
+
 bool Setup() {
     SetDebugTraceSink(nullptr);
     char pattern[] = "/tmp/qarn-fuzz-linked-XXXXXX";
     if (const char* dir = mkdtemp(pattern)) {
+        Folder() = dir;
+        // The private folder goes with the run.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(Folder(), ec);
+        });
         const std::string program = std::string(dir) + "/program";
         SetProgramPath(std::u16string(program.begin(), program.end()).c_str());
         setenv("XDG_RUNTIME_DIR", dir, 1);
