@@ -343,24 +343,29 @@ void TLanDic::Refresh(const std::string& local) {
 
 // ---------------------------------------------------------- engine side
 
-WriteLockObject::WriteLockObject(Qarn& q) : q_(q) {
-    if (!q.lan_) return;
-    if (q.lock_count_ > 0) {
-        ++q.lock_count_;
+WriteLockObject::WriteLockObject(Qarn& q, bool take) : q_(q) {
+    if (take) Take();
+}
+
+bool WriteLockObject::Take() {
+    if (took_ || !q_.lan_) return ok_;
+    if (q_.lock_count_ > 0) {
+        ++q_.lock_count_;
         took_ = true;
-        return;
+        return ok_;
     }
     bool got = false;
-    for (int attempt = 0; attempt < 3 && !got; ++attempt) got = q.lan_->WriteLock();
+    for (int attempt = 0; attempt < 3 && !got; ++attempt) got = q_.lan_->WriteLock();
     if (!got) {
-        q.error_ = kErrNetwork;
+        q_.error_ = kErrNetwork;
         ok_ = false;
-        return;
+        return false;
     }
-    q.lock_count_ = 1;
+    q_.lock_count_ = 1;
     took_ = true;
-    if (!q.lan_->WriteCheckDate(q.file_)) q.Reopen();
-    q.file_.set_journal(q.lan_.get());
+    if (!q_.lan_->WriteCheckDate(q_.file_)) q_.Reopen();
+    q_.file_.set_journal(q_.lan_.get());
+    return true;
 }
 
 WriteLockObject::~WriteLockObject() { Finish(0); }

@@ -30,6 +30,7 @@
 namespace qnapiw {
 
 class TLanDic;
+class WriteLockObject;
 
 class Qarn : public IndexData {
 public:
@@ -120,6 +121,10 @@ private:
 
     // The common first step of a change: 0, or -1 with 23 / 27 / 37.
     int CheckChange(std::string_view word, const Japa* record);
+    // The frame of a change: `checked` (and the record) checked, the write
+    // lock taken, `word` positioned. 1 when the word is there, 0 when not,
+    // -1 with the error set.
+    int BeginChange(std::string_view checked, const Japa* record, std::string_view word, WriteLockObject& lock);
     int FinishChange(int result);
     int Insert(std::string_view word, Japa* record);
     int Replace(std::string_view word, Japa* record);
@@ -167,9 +172,11 @@ private:
 // plain one). ok() is false when the lock could not be had (error 20).
 class WriteLockObject {
 public:
-    explicit WriteLockObject(Qarn& q);
+    // Takes the lock at once, or with `take` false at Take().
+    explicit WriteLockObject(Qarn& q, bool take = true);
     ~WriteLockObject();
     bool ok() const { return ok_; }
+    bool Take();
     // Releases the lock (publishing the changes) and answers `rc`, or -1
     // with error 20 when the shared file could not be brought up to date.
     int Finish(int rc);

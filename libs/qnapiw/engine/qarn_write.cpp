@@ -56,57 +56,51 @@ int Qarn::FinishChange(int rc) {
     return rc;
 }
 
+int Qarn::BeginChange(std::string_view checked, const Japa* record, std::string_view word, WriteLockObject& lock) {
+    if (CheckChange(checked, record) < 0 || !lock.Take()) return -1;
+    int p = PositionAt(word);
+    if (p < 0) return -1;
+    return p == 1 && SameKey(find_.key, word) ? 1 : 0;
+}
+
 int Qarn::Record(std::string_view word, Japa* record, bool) {
-    if (CheckChange(word, record) < 0) return -1;
-    WriteLockObject lock(*this);
-    if (!lock.ok()) return -1;
     // The word's place is looked up here whatever the caller positioned
     // before: a record put at a stale place would break the key order, and
     // one whose word is there already replaces it rather than doubling it.
-    int p = PositionAt(word);
-    if (p < 0) return -1;
-    int rc = p == 1 && SameKey(find_.key, word) ? Replace(word, record) : Insert(word, record);
-    return lock.Finish(FinishChange(rc));
+    WriteLockObject lock(*this, false);
+    int there = BeginChange(word, record, word, lock);
+    if (there < 0) return -1;
+    return lock.Finish(FinishChange(there ? Replace(word, record) : Insert(word, record)));
 }
 
 int Qarn::Update(std::string_view word, Japa* record) {
-    if (CheckChange(word, record) < 0) return -1;
-    WriteLockObject lock(*this);
-    if (!lock.ok()) return -1;
-    int p = PositionAt(word);
-    if (p < 0) return -1;
-    if (p == 0 || !SameKey(find_.key, word)) {
-        error_ = kErrEmpty;
+    WriteLockObject lock(*this, false);
+    int there = BeginChange(word, record, word, lock);
+    if (there <= 0) {
+        if (there == 0) error_ = kErrEmpty;
         return -1;
     }
     return lock.Finish(FinishChange(Replace(word, record)));
 }
 
 int Qarn::Erase(std::string_view word) {
-    if (CheckChange(word, nullptr) < 0) return -1;
-    WriteLockObject lock(*this);
-    if (!lock.ok()) return -1;
-    int p = PositionAt(word);
-    if (p < 0) return -1;
-    int rc = 0;
-    if (p == 1 && SameKey(find_.key, word)) rc = EraseCurrent();
-    return lock.Finish(FinishChange(rc));
+    WriteLockObject lock(*this, false);
+    int there = BeginChange(word, nullptr, word, lock);
+    if (there < 0) return -1;
+    return lock.Finish(FinishChange(there ? EraseCurrent() : 0));
 }
 
 int Qarn::Rename(std::string_view old_word, std::string_view new_word) {
-    if (CheckChange(new_word, nullptr) < 0) return -1;
-    WriteLockObject lock(*this);
-    if (!lock.ok()) return -1;
-    int p = PositionAt(old_word);
-    if (p < 0) return -1;
-    if (p == 0 || !SameKey(find_.key, old_word)) {
-        error_ = kErrEmpty;
+    WriteLockObject lock(*this, false);
+    int there = BeginChange(new_word, nullptr, old_word, lock);
+    if (there <= 0) {
+        if (there == 0) error_ = kErrEmpty;
         return -1;
     }
     if (old_word == new_word) return 0;
     Japa record;
     if (ReadFound(&record) < 0) return -1;
-    p = PositionAt(new_word);
+    int p = PositionAt(new_word);
     if (p < 0) return -1;
     if (p == 1 && SameKey(find_.key, new_word)) {
         // The new headword is taken: one key never stands twice.
