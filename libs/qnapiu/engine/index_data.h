@@ -37,6 +37,7 @@ class FileBuf;
 namespace qnapiu {
 
 class Japa;
+class Qarn;
 
 // Search modes (flags & 0x7FF) and flags.
 enum SearchMode : uint32_t {
@@ -100,6 +101,8 @@ protected:
     // Drops both layers without writing anything.
     void DropLayers();
     void ResetFind();
+    // The dictionary the objects of decoded records belong to.
+    virtual Qarn* LinkOwner() { return nullptr; }
     // Ends a running search (its next step answers -1).
     void EndSearch() { invalid_ |= 1; }
     // A change that keeps the search: the next step finds its record again.

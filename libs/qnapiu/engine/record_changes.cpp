@@ -288,31 +288,32 @@ int Qarn::Record(const uint8_t* key, Japa* record, bool overwrite) {
     // The record's place is looked up here whatever the caller did before:
     // a record put at a stale place would break the key order, and one
     // whose key is there already replaces it rather than doubling it.
-    int r = Position(key);
+    int r = Search(key);
     if (r < 0) return -1;
     const size_t length = KeyLen(key);
-    if (r == 1 && KeyCompare(find_.key, key) == 0)
-        r = UpdateRecord(key, length, record);
-    else
-        r = AddRecord(key, length, record);
+    const bool update = r == 1 && KeyCompare(find_.key, key) == 0;
+    r = FinishChange(update ? UpdateRecord(key, length, record) : AddRecord(key, length, record));
     (void)overwrite;
-    return FinishChange(r);
+    if (r == 0 && client_) update ? client_->WordUpdated(key, *record) : client_->WordAdded(key, *record);
+    return r;
 }
 
 int Qarn::Update(const uint8_t* key, Japa* record) {
     if (CheckChange(key, true) < 0) return -1;
-    int r = Position(key);
+    int r = Search(key);
     if (r < 0) return -1;
     if (r == 0 || KeyCompare(find_.key, key) != 0) {
         error_ = kErrNotOpen;
         return -1;
     }
-    return FinishChange(UpdateRecord(key, KeyLen(key), record));
+    r = FinishChange(UpdateRecord(key, KeyLen(key), record));
+    if (r == 0 && client_) client_->WordUpdated(key, *record);
+    return r;
 }
 
 int Qarn::Erase(const uint8_t* key) {
     if (CheckChange(key, false) < 0) return -1;
-    int r = Position(key);
+    int r = Search(key);
     if (r < 0) return -1;
     if (r == 0 || KeyCompare(find_.key, key) != 0) return 0;
     return EraseCurrent();
@@ -320,7 +321,11 @@ int Qarn::Erase(const uint8_t* key) {
 
 int Qarn::EraseCurrent() {
     if (CheckChange(nullptr, false) < 0) return -1;
-    return FinishChange(EraseRecord());
+    uint8_t erased[kMaxKeyBytes + 4];
+    std::memcpy(erased, find_.key, KeyLen(find_.key) + 1);
+    const int r = FinishChange(EraseRecord());
+    if (r == 0 && client_) client_->WordErased(erased);
+    return r;
 }
 
 int Qarn::Rename(const uint8_t* old_key, const uint8_t* new_key) {
@@ -329,13 +334,15 @@ int Qarn::Rename(const uint8_t* old_key, const uint8_t* new_key) {
     // Refusals (0 changes made) answer -1 as they are; a failure after the
     // first change is abandoned.
     if (r < 0) return -1;
-    return FinishChange(r == 1 ? -1 : 0);
+    r = FinishChange(r == 1 ? -1 : 0);
+    if (r == 0 && client_) client_->WordRenamed(old_key, new_key);
+    return r;
 }
 
 int Qarn::AttrPlace(const uint8_t* key, uint8_t** place) {
     if (CheckChange(key, false) < 0) return -1;
     const int entry_before = cursor_entry();
-    int r = Position(key);
+    int r = Search(key);
     if (r < 0) return -1;
     if (entry_before != find_.index) EndSearch();
     if (r == 0 || KeyCompare(find_.key, key) != 0) return 0;
@@ -348,11 +355,17 @@ int Qarn::SetAttrBits(const uint8_t* key, uint8_t bits, uint8_t mask) {
     uint8_t* place = nullptr;
     int r = AttrPlace(key, &place);
     if (r <= 0) return r;
-    const uint8_t value = static_cast<uint8_t>(bits | (*place & ~mask));
-    if (value == *place) return 1;
+    // Bit 4 tells the decoder that the body has fields: it is the
+    // encoder's, never the caller's, whatever the value says.
+    const uint8_t old_value = *place;
+    const uint8_t value =
+        static_cast<uint8_t>(((bits | (old_value & ~mask)) & ~kAttrFields) | (old_value & kAttrFields));
+    if (value == old_value) return 1;
     *place = value;
     if (data_->buffer()->MarkDirty(find_.block) < 0) return AbandonChange();
-    return FinishChange(1);
+    r = FinishChange(1);
+    if (r == 1 && client_) client_->AttrChanged(key, old_value, value);
+    return r;
 }
 
 int Qarn::AddLevel(const uint8_t* key, int delta, int minimum, int maximum) {
@@ -367,7 +380,9 @@ int Qarn::AddLevel(const uint8_t* key, int delta, int minimum, int maximum) {
     if (value == *place) return 1;
     *place = value;
     if (data_->buffer()->MarkDirty(find_.block) < 0) return AbandonChange();
-    return FinishChange(1);
+    r = FinishChange(1);
+    if (r == 1 && client_) client_->LevelChanged(key, level);
+    return r;
 }
 
 int Qarn::Record(const char16_t* word, Japa* record, bool overwrite) {
