@@ -90,6 +90,9 @@ public:
     HQarnIndex* index() const { return index_; }
     HQarnData* data() const { return data_; }
     uint32_t RecordCount() const { return data_ ? data_->record_count() : 0; }
+    // The key bytes of a running prefix search (empty for other searches).
+    const std::string& prefix_key() const { return prefix_key_; }
+    bool prefix_search() const { return prefix_; }
 
 protected:
     // Makes both layers over the file from `header` (the header's copy for

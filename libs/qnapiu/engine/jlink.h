@@ -116,6 +116,10 @@ public:
     virtual bool HasContent() const = 0;
     // Whether the object holds a stored form it could not take in.
     bool raw() const { return !raw_.empty(); }
+    // An object a caller made through the interface (and may delete), as
+    // opposed to one an entry body owns.
+    bool loose() const { return loose_; }
+    void set_loose(bool loose) { loose_ = loose; }
     const std::vector<uint8_t>& raw_bytes() const { return raw_; }
 
 protected:
@@ -145,6 +149,7 @@ protected:
     int16_t scale_ = 100;
     int16_t ratio_ = 100;
     std::vector<uint8_t> raw_;  // a stored form kept as it came
+    bool loose_ = false;
 };
 
 class JLUFO : public JLink {
@@ -248,6 +253,10 @@ public:
     // Makes the object's item when it has none, with the next id of its
     // dictionary (0 without one); false when no item could be made.
     bool EnsureItem();
+    // Rebuilds the object from a data image through the OLE service, making
+    // its item first; false when there is no service or it refuses the
+    // image (the object is then as it was).
+    bool StoreImage(const uint8_t* image, int32_t length, int32_t aspect);
     // The values of the interface's parameter record: from the item, or
     // from the head of a stored form kept without an item. False when the
     // object has neither.

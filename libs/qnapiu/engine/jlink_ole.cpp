@@ -55,6 +55,12 @@ bool JLOle::EnsureItem() {
     return true;
 }
 
+bool JLOle::StoreImage(const uint8_t* image, int32_t length, int32_t aspect) {
+    if (!EnsureItem() || !item_->StoreData(image, length, aspect)) return false;
+    raw_.clear();
+    return true;
+}
+
 bool JLOle::RawImage(const uint8_t** image, size_t* size, size_t* head) const {
     if (raw_.size() < 5) return false;
     const auto* nul = static_cast<const uint8_t*>(std::memchr(raw_.data() + 4, 0, raw_.size() - 4));
