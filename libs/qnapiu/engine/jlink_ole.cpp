@@ -90,6 +90,8 @@ bool JLOle::Params(OleParams* out) const {
     if (!RawImage(&image, &size, &h)) return false;
     for (int i = 0; i < 4; ++i) out->rect[i] = static_cast<int32_t>(ReadLE32(raw_.data() + h + kRect + 4 * i));
     out->kind = static_cast<int8_t>(raw_[h + kObjectType]);
+    out->scale = static_cast<int16_t>(ReadLE16(raw_.data() + h + kScale));
+    out->ratio = static_cast<int16_t>(ReadLE16(raw_.data() + h + kRatio));
     out->data_size = static_cast<int32_t>(size);
     return true;
 }
