@@ -88,6 +88,7 @@ InetClient& InetClient::Get() {
 
 void InetClient::Configure(bool local_mode, const char16_t* proxy, int32_t proxy_port) {
     local_mode_ = local_mode;
+    switched_ = false;
     proxy_ = proxy ? proxy : u"";
     proxy_port_ = proxy_port;
 }
@@ -120,8 +121,8 @@ bool Skylex::Opened(bool /*read_only*/) {
     if (!client.local_mode()) {
         // No HTTP library to bind in this build.
         client.SwitchToLocal();
-        status_ = kErrNetwork;
     }
+    if (client.switched()) status_ = kErrNetwork;
     return true;
 }
 

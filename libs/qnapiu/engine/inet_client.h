@@ -51,8 +51,10 @@ public:
     bool local_mode() const { return local_mode_; }
     const std::u16string& proxy() const { return proxy_; }
     int32_t proxy_port() const { return proxy_port_; }
-    // The HTTP library could not be bound: work on local copies from now on.
-    void SwitchToLocal() { local_mode_ = true; }
+    // The HTTP library could not be bound: work on local copies until the
+    // next Configure, each open reporting why.
+    void SwitchToLocal() { local_mode_ = true, switched_ = true; }
+    bool switched() const { return switched_; }
 
     // Set while the worker thread runs, and while it waits on its empty
     // message queue.
@@ -65,6 +67,7 @@ public:
 private:
     InetClient() = default;
     bool local_mode_ = false;
+    bool switched_ = false;
     std::u16string proxy_;
     int32_t proxy_port_ = 0;
 };
