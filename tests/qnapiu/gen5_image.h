@@ -48,6 +48,9 @@ struct Layout {
     uint32_t spare_index_units = 1;
     std::vector<std::pair<std::string, std::string>> ext_items;
     std::vector<Block> blocks;
+    // Index entries written after the blocks' own (block number, key), for
+    // damaged indexes.
+    std::vector<std::pair<uint32_t, std::string>> extra_entries;
 };
 
 inline size_t Common(const std::string& a, const std::string& b) {
@@ -109,6 +112,7 @@ inline std::string Write(const Layout& layout) {
         Put16(data, at, 0);
         Put32(data, at + 2, i + 1 < free_units.size() ? free_units[i + 1] : 0xFFFFFFFFu);
     }
+    for (const auto& e : layout.extra_entries) entries.push_back(e);
     std::string index;
     for (const auto& [block, key] : entries) {
         std::string number(layout.wide_index ? 4 : 2, '\0');

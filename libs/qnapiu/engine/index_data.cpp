@@ -32,6 +32,7 @@ void IndexData::ResetFind() {
 int IndexData::OpenLayers(FileBuf* file, DicHeader* header) {
     DropLayers();
     index_ = new HQarnIndex(&error_, file);
+    index_->set_accept_outside(accept_outside_index_);
     data_ = new HQarnData(&error_, file);
     if (index_->Open(header) < 0) {
         if (!error_) error_ = kDicErrNoMemory2;

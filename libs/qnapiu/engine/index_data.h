@@ -121,6 +121,8 @@ protected:
     QarnBlockPos find_;
     // The percent weights no longer match the blocks.
     bool weights_stale_ = true;
+    // The index may name units past the data area (the check's open).
+    bool accept_outside_index_ = false;
 
 private:
     int LoadEntry(int entry);

@@ -91,6 +91,10 @@ enum QncEvent : int32_t {
 
 class QncDic : public Qarn {
 public:
+    // The check reports index entries that name units past the data area,
+    // so its open loads them.
+    QncDic() { accept_outside_index_ = true; }
+
     // Fault kinds of the optimisation (event 13).
     enum Fault : int32_t { kFaultBuffer = 0, kFaultFreeList = 1, kFaultWrite = 2 };
 
