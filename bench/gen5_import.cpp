@@ -3,7 +3,8 @@
 // program would: the library is loaded with dlopen and every record goes
 // through QNQueryRecord (mode 1, translations merged), with fast mode on.
 // bench/gen5_import_bench.sh times it beside qnconv32's native import of
-// the same file.
+// the same file. The tool's own reading is kept lean (one pass from UTF-8
+// to UTF-16, escapes undone on the way), so that the time is the library's.
 //   usage: bench_gen5_import LIBRARY TSV DICTIONARY
 #include <dlfcn.h>
 
@@ -16,18 +17,38 @@
 
 namespace {
 
-std::string Unescape(const std::string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\\' || i + 1 == s.size()) {
-            out += s[i];
+// UTF-16 of UTF-8 bytes [p, end) with the TSV escapes undone (\n becomes
+// CR LF); a byte that starts no sequence becomes U+FFFD.
+void Decode(const char* p, const char* end, bool unescape, std::u16string& out) {
+    out.clear();
+    while (p < end) {
+        uint32_t c = static_cast<uint8_t>(*p++);
+        if (c < 0x80) {
+            if (unescape && c == '\\' && p < end) {
+                const char e = *p++;
+                if (e == 'n') {
+                    out += u"\r\n";
+                    continue;
+                }
+                c = e == 't' ? '\t' : static_cast<uint8_t>(e);
+            }
+            out += static_cast<char16_t>(c);
             continue;
         }
-        const char c = s[++i];
-        out += c == 't' ? "\t" : c == 'n' ? "\r\n" : std::string(1, c);
+        const int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+        if (n < 0 || end - p < n) {
+            out += u'\uFFFD';
+            continue;
+        }
+        c &= 0x3F >> n;
+        for (int k = 0; k < n; ++k) c = c << 6 | (static_cast<uint8_t>(*p++) & 0x3F);
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
     }
-    return out;
 }
 
 template <typename F>
@@ -78,11 +99,12 @@ int main(int argc, char** argv) {
     block.mode = QN_QUERY_MERGE;
     block.mergeFlags = 0x10000;
     int failed = 0;
+    std::u16string word, text;
     for (std::string line; std::getline(in, line);) {
         const size_t tab = line.find('\t');
         if (tab == std::string::npos || tab == 0) continue;
-        const std::u16string word = Utf8ToU16(line.substr(0, tab));
-        const std::u16string text = Utf8ToU16(Unescape(line.substr(tab + 1)));
+        Decode(line.data(), line.data() + tab, false, word);
+        Decode(line.data() + tab + 1, line.data() + line.size(), true, text);
         QNEntryRec r{};
         r.word = word.c_str();
         r.translation = text.c_str();

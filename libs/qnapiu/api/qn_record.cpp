@@ -159,7 +159,7 @@ QN_EXPORT int32_t QNQueryRecord(_QNC* h, const QNEntryRec* record, QNQueryBlock*
             over = over || word_too_long;
             if (!over) {
                 qnapiu::RehomeLinks(incoming.links, q);
-                if (q->Record(K(key), &incoming, false) == 0)
+                if (q->AddAtFind(K(key), &incoming) == 0)
                     ++block->added;
                 else
                     result = -1;

@@ -45,9 +45,9 @@ public:
         wide ? WriteLE32(p, v) : WriteLE16(p, v);
         at_ += wide ? 4 : 2;
     }
-    // BOCU-1 bytes of the text up to its first NUL unit.
-    void Text(const std::u16string& s) {
-        size_t n = TextUnits(s);
+    // BOCU-1 bytes of the text up to its first NUL unit (n units).
+    void Text(const std::u16string& s) { Text(s, TextUnits(s)); }
+    void Text(const std::u16string& s, size_t n) {
         uint8_t* p = Room(3 * n);
         at_ = static_cast<size_t>(Bocu1EncodeRange(s.data(), s.data() + n, p, nullptr) - out_.data());
     }
@@ -141,8 +141,9 @@ int64_t Japa::Encode(std::vector<uint8_t>& out, uint32_t options, uint64_t capac
     BodyWriter w(out);
     if (IsSimple()) {
         attribute &= static_cast<uint8_t>(~kAttrFields);
-        if (capacity < 2 * uint64_t{TextUnits(translation)}) return kEncodeTooLong;
-        w.Text(translation);
+        const size_t n = TextUnits(translation);
+        if (capacity < 2 * uint64_t{n}) return kEncodeTooLong;
+        w.Text(translation, n);
         return w.at() > capacity ? kEncodeTooLong : static_cast<int64_t>(w.at());
     }
     attribute |= kAttrFields;

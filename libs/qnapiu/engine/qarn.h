@@ -112,6 +112,11 @@ public:
 
     // --- record changes (key bytes: BOCU-1, at most 248) -------------------
     int Record(const uint8_t* key, Japa* record, bool overwrite);
+    // Adds a word the dictionary does not hold at the place Search(key)
+    // left, which the caller made no change since (an import that looked
+    // the word up first); a place that cannot be the word's is looked up
+    // again. 0 / -1.
+    int AddAtFind(const uint8_t* key, Japa* record);
     int Update(const uint8_t* key, Japa* record);
     // 0 done or not there, -1.
     int Erase(const uint8_t* key);

@@ -298,6 +298,20 @@ int Qarn::Record(const uint8_t* key, Japa* record, bool overwrite) {
     return r;
 }
 
+int Qarn::AddAtFind(const uint8_t* key, Japa* record) {
+    if (CheckChange(key, true) < 0) return -1;
+    // The place Search left: the first record above the key, or the end of
+    // the last block; never a record at or below the key.
+    const int count = index_->Count();
+    const bool placed = count == 0 ? find_.index < 0
+                                   : find_.index >= 0 && find_.index < count &&
+                                         (find_.key[0] ? KeyCompare(find_.key, key) > 0 : find_.index == count - 1);
+    if (!placed) return Record(key, record, true);
+    const int r = FinishChange(AddRecord(key, KeyLen(key), record));
+    if (r == 0 && client_) client_->WordAdded(key, *record);
+    return r;
+}
+
 int Qarn::Update(const uint8_t* key, Japa* record) {
     if (CheckChange(key, true) < 0) return -1;
     int r = Search(key);
