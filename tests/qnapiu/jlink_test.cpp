@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/jlink.h"
+#include "engine/yovu_bridge.h"
 #include "gen5_test_util.h"
 
 using namespace qnapiu;
@@ -123,4 +124,21 @@ TEST(Gen5Objects, FormsThatCannotBeTakenInAreKeptWhole) {
     EXPECT_EQ(link->kind(), kLinkBinary);
     EXPECT_TRUE(link->Set(unknown, 12));
     EXPECT_EQ(Stored(*link), std::vector<uint8_t>(unknown, unknown + 12));
+}
+
+namespace {
+std::vector<bool> g_cursor;
+void CursorHook(bool busy) { g_cursor.push_back(busy); }
+}  // namespace
+
+TEST(Gen5Objects, TheWaitCursorNests) {
+    WaitCursorHook previous = SetWaitCursorHook(&CursorHook);
+    WaitCursor(false);  // a release without a request changes nothing
+    WaitCursor(true);
+    WaitCursor(true);
+    WaitCursor(false);
+    EXPECT_EQ(WaitCursorDepth(), 1);
+    WaitCursor(false);
+    EXPECT_EQ(g_cursor, (std::vector<bool>{true, false})) << "shown at the first request, gone at the last release";
+    SetWaitCursorHook(previous);
 }

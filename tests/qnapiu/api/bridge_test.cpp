@@ -141,6 +141,30 @@ TEST(DriverBridge, AcceptsItsVersionsAndCountsItsUses) {
     }
 }
 
+TEST(DriverBridge, OnlyTheLibrarysOwnFolderIsLookedIn) {
+    // A driver one folder up, or in the current folder, is not loaded.
+    const fs::path up = fs::temp_directory_path() / ("qnbridge-up-" + std::to_string(getpid()));
+    fs::create_directories(up / "lib");
+    fs::copy_file(std::string(QARN_BIN_DIR) + "/libqnapiu.so", up / "lib" / "libqnapiu.so");
+    fs::copy_file(std::string(QARN_FAKE_DRIVERS) + "/libfake_yovu_300_1.so", up / "libyovu.so");
+    const fs::path cwd = fs::current_path();
+    fs::current_path(up);
+    {
+        Calls api;
+        std::string missing;
+        ASSERT_TRUE(api.Load((up / "lib" / "libqnapiu.so").string(), &missing)) << missing;
+        void* h = api.CreateHandle();
+        const int32_t plain = 0;
+        EXPECT_EQ(api.Create(h, U16((up / "a.dic").string()).c_str(), &plain), 1);
+        void* driver = dlopen((up / "libyovu.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_EQ(driver, nullptr);
+        if (driver) dlclose(driver);
+        api.DeleteHandle(h);
+    }
+    fs::current_path(cwd);
+    fs::remove_all(up);
+}
+
 TEST(DriverBridge, OleObjectsNeedTheServiceTable) {
     for (const char* driver : {"libfake_yovu_300_0.so", "libfake_yovu_306_1.so", ""}) {
         SCOPED_TRACE(driver);
