@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "foundation/base64.h"
 #include "foundation/file_io.h"
 #include "foundation/folders.h"
+#include "platform/registry.h"
 
 namespace {
 
@@ -46,15 +46,9 @@ bool ReadAll(int fd, uint8_t* out, size_t n) { return PReadFull(fd, out, n, 0) =
 SecretProtector::SecretProtector(std::string key_file) : key_file_(std::move(key_file)) {}
 
 std::string SecretProtector::CurrentUserKeyPath() {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
-        base = std::string(home) + "/.config";
-    } else {
-        base = "/tmp";
-    }
-    return base + "/velmora/secret-key";
+    // Beside the settings tree, in its folder.
+    const std::string tree = RegistryStore::CurrentUserPath();
+    return tree.substr(0, tree.rfind('/') + 1) + "secret-key";
 }
 
 SecretProtector& SecretProtector::CurrentUser() {

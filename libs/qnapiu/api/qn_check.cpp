@@ -36,16 +36,20 @@ int32_t OptimizeEvents(int32_t event, void* record) {
     return answer;
 }
 
+// Opens the file for the run (read-write, or read-only when it cannot be
+// written); a failure goes to the handle's error number.
+bool OpenFor(_QNC* h, const QNWCHAR* path, QncDic& dic) {
+    if (dic.Open(path) == 0) return true;
+    if (h) h->lastError = dic.error();
+    return false;
+}
+
 }  // namespace
 
 QN_EXPORT int32_t QNDicCheck(_QNC* h, const QNWCHAR* path, QNCheckControl* control) {
     return Guarded<int32_t>(0, [&]() -> int32_t {
-        if (!control) return 0;
         QncDic dic;
-        if (dic.Open(path) < 0) {
-            if (h) h->lastError = dic.error();
-            return 0;
-        }
+        if (!control || !OpenFor(h, path, dic)) return 0;
         if (dic.CheckIndexSize(control) == 0) {
             int free_units = 0;
             if (dic.CheckLinks(control, 0, &free_units) >= -1) dic.CheckDataBlocks(control, free_units);
@@ -57,12 +61,8 @@ QN_EXPORT int32_t QNDicCheck(_QNC* h, const QNWCHAR* path, QNCheckControl* contr
 
 QN_EXPORT int32_t QNOptimize(_QNC* h, const QNWCHAR* path, QNOptimizeControl* control) {
     return Guarded<int32_t>(0, [&]() -> int32_t {
-        if (!control) return 0;
         QncDic dic;
-        if (dic.Open(path) < 0) {
-            if (h) h->lastError = dic.error();
-            return 0;
-        }
+        if (!control || !OpenFor(h, path, dic)) return 0;
         g_optimize_callback = control->callback;
         control->callback = &OptimizeEvents;
         struct Restore {
