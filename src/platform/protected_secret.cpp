@@ -53,10 +53,11 @@ std::string SecretProtector::CurrentUserKeyPath() {
 
 SecretProtector& SecretProtector::CurrentUser() {
     static std::mutex mutex;
-    static auto* protectors = new std::map<std::string, std::unique_ptr<SecretProtector>>();  // lives until exit
+    // Protectors hold nothing to write back: they may go with the module.
+    static std::map<std::string, std::unique_ptr<SecretProtector>> protectors;
     const std::string path = CurrentUserKeyPath();
     std::lock_guard<std::mutex> guard(mutex);
-    auto& slot = (*protectors)[path];
+    auto& slot = protectors[path];
     if (!slot) slot = std::make_unique<SecretProtector>(path);
     return *slot;
 }

@@ -22,9 +22,11 @@ struct LiveList {
     std::vector<JLink*> links;
 };
 
+// Made on first use and gone with the module (no static object of the
+// library holds links).
 LiveList& Live() {
-    static LiveList* list = new LiveList;  // outlives every static object that holds links
-    return *list;
+    static LiveList list;
+    return list;
 }
 
 size_t TextUnits(const std::u16string& s) {
@@ -224,10 +226,9 @@ void JLUFO::Reset() {
 void JLUFO::SetBorrowed(const uint8_t* data, size_t size, uint32_t extra) {
     Reset();
     raw_.clear();
+    // A holder that never frees the caller's bytes: the last release
+    // deletes only the holder.
     payload_ = JLinkObject::Borrow(data, size);
-    // The caller's bytes stay the caller's: a second reference means the
-    // last release never frees them.
-    if (payload_) payload_->AddRef();
     extra_ = extra;
 }
 

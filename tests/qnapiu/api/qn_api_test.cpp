@@ -57,7 +57,8 @@ struct Api {
     decltype(&QNGetErrorMessage) GetErrorMessage;
 
     bool Load() {
-        lib = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Mapped until the process ends, as in a program (see client/qn_client.h).
+        lib = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!lib) return false;
         bool ok = true;
         auto bind = [&](auto& f, const char* name) {

@@ -94,8 +94,12 @@ struct Calls {
 
     // Loads the library at `path` and binds every call; false (with the
     // name that failed in *missing) when one is absent.
+    // The library stays mapped after dlclose (RTLD_NODELETE), as it does in
+    // a program that loads it once: state it keeps for the whole process
+    // (the settings tree's stores, the engine's codec state) is not taken
+    // for a leak when the test lets the library go.
     bool Load(const std::string& path, std::string* missing) {
-        lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!lib) {
             *missing = dlerror();
             return false;
