@@ -41,7 +41,7 @@ trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
 
-python3 "$ROOT/bench/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv 2>/dev/null
+python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv 2>/dev/null
 cat >> words.tsv <<'EOF'
 辞書	Wörterbuch, dictionary (じしょ)
 日本	Japan (にほん)

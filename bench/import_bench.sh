@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Imports a real dictionary twice in one run and compares: the German-English
 # dictd dictionary (dict-freedict-deu-eng) turned into our TSV format by
-# bench/freedict_to_tsv.py, imported with `qnconv32 -c` into a native
+# tools/freedict_to_tsv.py, imported with `qnconv32 -c` into a native
 # dictionary and with sqlite3 into a WITHOUT ROWID table keyed by the
 # headword (one transaction). Prints wall time, peak memory and file size of
 # both and the ratios. Installs dict-freedict-deu-eng, sqlite3 and time when
@@ -26,7 +26,7 @@ QNCONV="$BUILD/bin/qnconv32"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
-python3 "$ROOT/bench/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv
+python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv
 # The tool keeps its settings under the scratch folder.
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
 

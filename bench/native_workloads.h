@@ -1,7 +1,7 @@
 // The native engine's side of the dictionary benchmarks, shared by those
-// that set another store beside it: building the file from a word list
-// through the joined layers, exact look-ups with the hits decoded, and
-// positioning at prefixes with 50 records read after each.
+// that set another store beside it (or a distribution): building the file
+// from a word list through the joined layers, exact look-ups with the hits
+// decoded, and positioning at prefixes with 50 records read after each.
 #pragma once
 
 #include <cstdio>
@@ -31,8 +31,16 @@ inline DicSession& NativeDictionary(const Corpus& c, const std::u16string& path)
     return *s;
 }
 
+// Sees the cursor after each step of a workload (to note the blocks it
+// read, say).
+class StepObserver {
+public:
+    virtual ~StepObserver() = default;
+    virtual void Step(const AllSearchParam& cursor) = 0;
+};
+
 // Looks every probe up; answers the hits.
-inline int64_t NativeLookups(IndexData& dic, const Corpus& c) {
+inline int64_t NativeLookups(IndexData& dic, const Corpus& c, StepObserver* observer = nullptr) {
     AllSearchParam cursor;
     Japa entry;
     int64_t hits = 0;
@@ -42,21 +50,24 @@ inline int64_t NativeLookups(IndexData& dic, const Corpus& c) {
             dic.ReadRecord(&entry, &cursor);
             ++hits;
         }
+        if (observer) observer->Step(cursor);
     }
     return hits;
 }
 
 // Positions at every prefix and reads the 50 records after it; answers the
 // records read.
-inline int64_t NativePrefixReads(IndexData& dic, const Corpus& c) {
+inline int64_t NativePrefixReads(IndexData& dic, const Corpus& c, StepObserver* observer = nullptr) {
     AllSearchParam cursor;
     Japa entry;
     __tnstrbufA key;
     int64_t read = 0;
     for (const std::string& p : c.prefixes) {
         dic.Jump(reinterpret_cast<const uint8_t*>(p.c_str()), false, true, &cursor);
+        if (observer) observer->Step(cursor);
         for (int n = 0; n < 50;) {
             int r = dic.NextRecord(&key, &entry, &cursor);
+            if (observer) observer->Step(cursor);
             if (r < 0) break;
             if (r == 1) ++n;
         }

@@ -34,7 +34,7 @@ cd "$WORK"
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK" QT_QPA_PLATFORM=offscreen
 
 for d in deu-eng jpn-eng; do
-    python3 "$ROOT/bench/freedict_to_tsv.py" "$DICTD/freedict-$d.index" "$DICTD/freedict-$d.dict.dz" "$d.tsv" 2>/dev/null
+    python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD/freedict-$d.index" "$DICTD/freedict-$d.dict.dz" "$d.tsv" 2>/dev/null
     "$QNCONV" -c "$d.tsv" "$d.dic" >/dev/null
 done
 

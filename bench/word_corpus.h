@@ -1,9 +1,9 @@
 // The word list the dictionary benchmarks share: one headword a line
 // (UTF-8; the file named by QARN_WORDLIST, else
 // /usr/share/dict/american-english-huge), each word's key bytes (BOCU-1 on
-// the default code context) and entry text, and the probes drawn from it
-// with a fixed seed: exact look-ups (half of them absent) and 3-byte
-// positioning prefixes.
+// the default code context) and entry text, or the keys of a dictionary;
+// and the probes drawn from them with a fixed seed: exact look-ups (half of
+// them absent) and 3-byte positioning prefixes.
 #pragma once
 
 #include <algorithm>
@@ -37,6 +37,13 @@ struct Corpus {
             keys.emplace_back(reinterpret_cast<const char*>(bytes));
             texts.push_back(u"An entry for " + std::u16string(word.c_str()) + u", with a short translation.");
         }
+        Draw();
+    }
+    // The probes drawn from the keys of a dictionary (no texts).
+    explicit Corpus(std::vector<std::string> dictionary_keys) : keys(std::move(dictionary_keys)) { Draw(); }
+
+private:
+    void Draw() {
         std::mt19937 rng(2026);
         for (int i = 0; i < 100000; ++i) {
             std::string k = keys[rng() % keys.size()];

@@ -22,6 +22,14 @@ bool ReadRun(HQarnData* data, int32_t block, std::vector<uint8_t>* image, bool* 
     bool& failed = read_failed ? *read_failed : none;
     failed = false;
     if (block < 0 || static_cast<uint32_t>(block) >= data->data_blocks()) return false;
+    if (data->stored_blocks()) {
+        // A distribution's block is its stored area expanded.
+        const int r = data->ExpandRun(block, image);
+        failed = r < 0;
+        if (r <= 0) return false;
+        *long_form = (ReadLE16(image->data()) & kLongFormFlag) != 0;
+        return true;
+    }
     uint8_t two[2];
     int32_t got = data->ReadAt(block, two, 2, 0);
     if (got != 2) {
@@ -42,6 +50,7 @@ bool ReadRunForSalvage(HQarnData* data, int32_t block, uint32_t most_blocks, std
                        bool* long_form, bool* read_failed) {
     *read_failed = false;
     if (block < 0 || static_cast<uint32_t>(block) >= data->data_blocks()) return false;
+    if (data->stored_blocks()) return ReadRun(data, block, image, long_form, read_failed);
     uint8_t two[2];
     int32_t got = data->ReadAt(block, two, 2, 0);
     if (got != 2) {

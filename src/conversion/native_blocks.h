@@ -48,7 +48,9 @@ inline uint32_t RunBlocks(int32_t count_word) {
 int32_t CountWord(HQarnData* data, int32_t block);
 // Reads the whole data block at `block`; false when it cannot be read or
 // passes the data area. `read_failed`, when given, tells a failed read
-// (the disk answered an error) from a damaged block.
+// (the disk answered an error) from a damaged block. A distribution's block
+// is read as its expansion (HQarnData::ExpandRun): count word, expanded
+// bytes and terminator; a stored area that does not hold is damage.
 bool ReadRun(HQarnData* data, int32_t block, std::vector<uint8_t>* image, bool* long_form,
              bool* read_failed = nullptr);
 

@@ -111,6 +111,11 @@ public:
     DicLangProc* LangProc() const override { return q_ ? q_->lang_proc() : nullptr; }
 
 private:
+    // A compressed distribution dictionary: read-only, never repaired or
+    // rewritten (error 9).
+    bool Distribution() const {
+        return q_ && q_->header() && (q_->header()->TypeFlags() & DicHeader::kTypeDistribution);
+    }
     // Mends what the link check found (native_blocks::RepairBlockLinks).
     void Repair(DicCheckHooks* hooks);
     // Streams the readable records of every block of `source`, in index
@@ -332,6 +337,9 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool repair) {
         p = static_cast<int32_t>(ReadLE32(link + 2));
     }
 
+    std::vector<uint8_t> image;
+    bool long_form = false;
+    bool read_failed = false;
     for (int e = 0; e < index->Count(); ++e) {
         if (hooks->CancelRequested()) return -3;
         int32_t block = static_cast<int32_t>(index->Block(e));
@@ -342,6 +350,18 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool repair) {
             Printf(hooks, "\nFatal:リンクされていないデータブロックです。\n");
             fault = true;
             continue;
+        }
+        if (data->stored_blocks()) {
+            // A distribution's run lies inside the data area, and its stored
+            // area and the records of its expansion hold.
+            if (uint64_t{static_cast<uint32_t>(block)} + RunBlocks(word) > total) {
+                Printf(hooks, "\nFatal:データブロックがデータ領域を超えています pbn:[%d] lbn:[%d]\n", block, e);
+                fault = true;
+            } else if (!ReadRun(data, block, &image, &long_form, &read_failed)) {
+                if (read_failed) return -2;
+                Printf(hooks, "\nFatal:圧縮データブロックが壊れています pbn:[%d] lbn:[%d]\n", block, e);
+                fault = true;
+            }
         }
         uint32_t blocks = std::min<uint32_t>(RunBlocks(word), total - static_cast<uint32_t>(block));
         for (uint32_t i = 0; i < blocks; ++i) {
@@ -389,6 +409,12 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool repair) {
 }
 
 void QarnNativeFile::Repair(DicCheckHooks* hooks) {
+    if (Distribution()) {
+        // Never changed in place: it opens only for reading.
+        error_ = kDicErrAccess;
+        Printf(hooks, "Repair failed : %d\n", error_);
+        return;
+    }
     if (!writable_) {
         hooks->Print("Cannot repair a dictionary opened read-only.\n");
         return;
@@ -643,6 +669,7 @@ int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
         return Fail(error);
     };
     if (!q_ || !q_->header()) return refuse(QarnBase::kErrClosed);
+    if (Distribution()) return refuse(kDicErrAccess);
     if (!writable_) return refuse(kDicErrReadOnly);
     q_->FlushLayers();
     DicHeader old_header = *q_->header();

@@ -32,6 +32,12 @@
 // the new index. The rewrite depends only on the records, so optimising
 // its result again gives the same bytes but the update count.
 //
+// A compressed distribution dictionary is checked through its expansions:
+// the link check also requires every run inside the data area and every
+// stored area and its records whole, so that a damaged stored block never
+// passes as sound; the repairing link check and the rewrite answer 9 and
+// leave it as it is, since it opens only for reading.
+//
 // Ownership: a QarnNativeFile holds one reference to its Qarn. Threads: one
 // thread at a time per file.
 #pragma once

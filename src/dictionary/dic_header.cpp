@@ -75,6 +75,16 @@ bool DicHeader::CompressionValid() const {
     return true;
 }
 
+bool DicHeader::NeedsDecompressor() const {
+    const bool distribution = (TypeFlags() & kTypeDistribution) != 0;
+    return (IsIndexCompressed() && (distribution || !WideIndex())) || (distribution && IsDataCompressed());
+}
+
+void DicHeader::ClearIndexCompression() {
+    if (!IsIndexCompressed()) return;
+    bytes_[kCompression] = static_cast<uint8_t>(CompressionFlags() & ~kIndexCompressed);
+}
+
 int DicHeader::Validate(uint8_t kind_mask, bool read_only) const {
     if (HeaderSize() != 1024) return kDicErrNotDictionary;
     // A block must at least hold a free-chain link and a record head; the

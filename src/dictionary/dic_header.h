@@ -146,11 +146,20 @@ public:
     void SetModifyCount(uint32_t v) { Set32(kModifyCount, v); }
     void SetIdentifier(const uint8_t id[8]);
 
-    // Compression flag bits (offset 200) and whether they count: bits 4-7
-    // clear and bytes 201-207 zero.
+    // Compression flag bits (offset 200) and whether they count: not zero,
+    // bits 4-7 clear and bytes 201-207 zero.
+    static constexpr uint8_t kDataCompressed = 0x04;
+    static constexpr uint8_t kIndexCompressed = 0x08;
     bool CompressionValid() const;
-    bool DataCompressed() const { return CompressionValid() && (CompressionFlags() & 0x04); }
-    bool IndexCompressed() const { return CompressionValid() && (CompressionFlags() & 0x08); }
+    bool IsDataCompressed() const { return CompressionValid() && (CompressionFlags() & kDataCompressed); }
+    bool IsIndexCompressed() const { return CompressionValid() && (CompressionFlags() & kIndexCompressed); }
+    // Whether the open hands the layers a decompressor: an index the reader
+    // of its form expands (the 32-bit form only with type flag 0x40), or
+    // data blocks of a distribution dictionary.
+    bool NeedsDecompressor() const;
+    // The index is written back plain: a compression bit that counted for
+    // it goes (with the whole byte when no other bit is left).
+    void ClearIndexCompression();
 
     // Byte offset of the index area and of data block 0.
     uint64_t IndexAreaOffset() const { return uint64_t{HeaderSize()} + ExtHeaderSize(); }

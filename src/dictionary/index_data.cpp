@@ -65,7 +65,7 @@ void IndexData::Changed() {
     if (tracing_) changed_while_tracing_ = true;
 }
 
-int IndexData::Open(HQarnIndex* index, HQarnData* data, DicHeader* header, AreaExpander* expander) {
+int IndexData::Open(HQarnIndex* index, HQarnData* data, DicHeader* header, std::unique_ptr<TDicDec> decompressor) {
     index_ = index;
     data_ = data;
     version_ = header->Version();
@@ -89,11 +89,14 @@ int IndexData::Open(HQarnIndex* index, HQarnData* data, DicHeader* header, AreaE
         }
         if (context) code_context_ = context;
     }
-    if (index_->Open(header) < 0) {
+    index_->set_decompressor(decompressor.get());
+    const int loaded = index_->Open(header);
+    index_->set_decompressor(nullptr);
+    if (loaded < 0) {
         if (!error_) error_ = index_->error();
         return fail();
     }
-    if (data_->Open(header, expander) < 0) {
+    if (data_->Open(header, std::move(decompressor)) < 0) {
         if (!error_) error_ = data_->error();
         index_->Close();
         return fail();

@@ -70,8 +70,10 @@ public:
     static void ClearInfoRecord(void* record16);
 
     // Takes both layers (owned from here on, also on failure) and opens
-    // them from the header; 0 or -1.
-    int Open(HQarnIndex* index, HQarnData* data, DicHeader* header, AreaExpander* expander = nullptr);
+    // them from the header; 0 or -1. The index borrows `decompressor` for
+    // its load and the data layer of a distribution keeps it.
+    int Open(HQarnIndex* index, HQarnData* data, DicHeader* header,
+             std::unique_ptr<TDicDec> decompressor = nullptr);
     void Close();
     // Writes the cached block, the free chain and a dirty index; 0 or -1.
     int FlushLayers();

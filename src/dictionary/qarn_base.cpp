@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dictionary/dic_bytes.h"
+#include "dictionary/dic_dec.h"
 #include "dictionary/kstr.h"
 #include "dictionary/qarn_index.h"
 #include "dictionary/shared_dic_client.h"
@@ -206,7 +207,15 @@ int QarnBase::OpenFile(const char16_t* name, int mode) {
         set_error(e);
         return fail();
     }
-    if (IndexData::Open(new HQarnIndex(error_field(), &file_), new HQarnData(error_field(), &file_), header_.get()) < 0)
+    // A stored index or distribution's blocks are read through a
+    // decompressor; without a usable one such a file gives error 28.
+    std::unique_ptr<TDicDec> decompressor;
+    if (header_->NeedsDecompressor()) {
+        decompressor = std::make_unique<TDicDec>();
+        if (!decompressor->usable()) decompressor.reset();
+    }
+    if (IndexData::Open(new HQarnIndex(error_field(), &file_), new HQarnData(error_field(), &file_), header_.get(),
+                        std::move(decompressor)) < 0)
         return fail();
     open_name_ = name;
     if (!read_only) journal_.Attach(file_.path());

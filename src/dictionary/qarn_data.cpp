@@ -333,16 +333,19 @@ int32_t QarnData::AllocBlocks(uint32_t count) {
 
 // --------------------------------------------------------------- HQarnData
 
-int HQarnData::Open(DicHeader* header, AreaExpander* expander) {
+int HQarnData::Open(DicHeader* header, std::unique_ptr<TDicDec> decompressor) {
     if (QarnData::Open(header) < 0) return -1;
-    expander_ = nullptr;
-    if ((header->TypeFlags() & DicHeader::kTypeDistribution) && header->DataCompressed()) {
-        if (!expander) {
+    decompressor_.reset();
+    file_size_ = -1;
+    if ((header->TypeFlags() & DicHeader::kTypeDistribution) && header->IsDataCompressed()) {
+        if (!decompressor || !decompressor->usable()) {
             open_ = false;
             set_error(kDicErrType);
             return -1;
         }
-        expander_ = expander;
+        decompressor_ = std::move(decompressor);
+        // A distribution is never written: its size bounds every run read.
+        file_size_ = file_ ? file_->Size() : -1;
     }
     return 0;
 }
@@ -362,70 +365,201 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
         return -1;
     }
     std::lock_guard<std::mutex> lock(read_lock_);
+    if (decompressor_) return ReadStoredBlock(block, b, force);
     int64_t at = static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_);
     // A cursor walking through the file reads ahead and looks at the
     // blocks where they were read.
-    if (!expander_ && b != &buffer_) {
+    if (b != &buffer_) {
         const int r = ReadThroughWindow(block, at, b);
         if (r <= 0) return r;
     }
     // Most blocks span a few physical blocks: one read takes the count word
     // with the first of them, a second one only the rest of a longer block.
-    uint32_t ahead = expander_ ? 1 : std::min<uint32_t>(kReadAheadBlocks, data_blocks_ - static_cast<uint32_t>(block));
+    uint32_t ahead = std::min<uint32_t>(kReadAheadBlocks, data_blocks_ - static_cast<uint32_t>(block));
     if (read_ahead_.size() < size_t{ahead} * block_size_) read_ahead_.resize(size_t{ahead} * block_size_);
-    int32_t got = file_->ReadAt(at, read_ahead_.data(), expander_ ? 2 : ahead * block_size_);
+    int32_t got = file_->ReadAt(at, read_ahead_.data(), ahead * block_size_);
     if (got < 2) {
         set_error(kDicErrRead);
         return -1;
     }
     uint16_t count_word = ReadLE16(read_ahead_.data());
     uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
-    if (!expander_ && static_cast<uint64_t>(block) + blocks > data_blocks_) {
+    if (static_cast<uint64_t>(block) + blocks > data_blocks_) {
         set_error(kDicErrDamaged);
         return -1;
     }
     uint32_t size = blocks * block_size_;
-    if (!expander_) {
-        uint8_t* img = force ? b->Alloc(block, count_word) : b->Reserve(block, count_word);
-        if (!img) {
-            set_error(kDicErrNoMemory);
-            return -1;
-        }
-        uint32_t have = std::min<uint32_t>(size, static_cast<uint32_t>(got));
-        std::memcpy(img, read_ahead_.data(), have);
-        if (have < size && (have < std::min(size, ahead * block_size_) ||
-                            file_->ReadAt(at + have, img + have, size - have) != static_cast<int32_t>(size - have))) {
-            b->set_current_block(-1);
-            set_error(kDicErrRead);
-            return -1;
-        }
-    } else {
-        try {
-            scratch_.resize(size - 2);
-        } catch (const std::bad_alloc&) {
-            set_error(kDicErrNoMemory);
-            return -1;
-        }
-        if (file_->ReadAt(at + 2, scratch_.data(), size - 2) != static_cast<int32_t>(size - 2)) {
-            set_error(kDicErrRead);
-            return -1;
-        }
-        std::vector<uint8_t> expanded;
-        if (!expander_->Expand(scratch_.data(), scratch_.size(), &expanded) || expanded.size() > 0x7FFFull * block_size_) {
-            set_error(kDicErrDamaged);
-            return -1;
-        }
-        uint32_t need = std::max<uint32_t>(1, Blocks(expanded.size() + 2, block_size_));
-        uint8_t* img = b->Alloc(block, static_cast<uint16_t>((count_word & 0x8000) | need));
-        if (!img) {
-            set_error(kDicErrNoMemory);
-            return -1;
-        }
-        std::memcpy(img + 2, expanded.data(), expanded.size());
+    uint8_t* img = force ? b->Alloc(block, count_word) : b->Reserve(block, count_word);
+    if (!img) {
+        set_error(kDicErrNoMemory);
+        return -1;
+    }
+    uint32_t have = std::min<uint32_t>(size, static_cast<uint32_t>(got));
+    std::memcpy(img, read_ahead_.data(), have);
+    if (have < size && (have < std::min(size, ahead * block_size_) ||
+                        file_->ReadAt(at + have, img + have, size - have) != static_cast<int32_t>(size - have))) {
+        b->set_current_block(-1);
+        set_error(kDicErrRead);
+        return -1;
     }
     b->set_current_block(block);
     b->set_dirty(false);
     return 0;
+}
+
+int HQarnData::ReadStoredRun(int32_t block, StoredRun* run) {
+    const int64_t at = static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_);
+    const uint32_t room = data_blocks_ - static_cast<uint32_t>(block);
+    auto run_blocks = [](uint16_t word) -> uint32_t { return (word & 0x7FFF) ? (word & 0x7FFF) : 1; };
+    // A distribution is never written: the file's view serves its runs
+    // without a copy.
+    const MappedRegion* view = nullptr;
+    if (const uint8_t* head = file_->MappedSpan(at, 2, true, &view)) {
+        const uint16_t word = ReadLE16(head);
+        if (view->damaged()) {
+            set_error(kDicErrRead);
+            return -1;
+        }
+        if (run_blocks(word) > room) {
+            set_error(kDicErrDamaged);
+            return 0;
+        }
+        const uint32_t size = run_blocks(word) * block_size_;
+        if (const uint8_t* bytes = file_->MappedSpan(at, size, true, &view)) {
+            *run = StoredRun{bytes, size, word, view};
+            return 1;
+        }
+    }
+    // Read: one read takes the count word with the first blocks, a second
+    // the rest of a longer run.
+    const uint32_t ahead = std::min<uint32_t>(std::max<uint32_t>(kReadAheadBlocks, 4096 / block_size_), room);
+    if (read_ahead_.size() < size_t{ahead} * block_size_) read_ahead_.resize(size_t{ahead} * block_size_);
+    const int32_t got = file_->ReadAt(at, read_ahead_.data(), ahead * block_size_);
+    if (got < 2) {
+        set_error(kDicErrRead);
+        return got < 0 ? -1 : -2;
+    }
+    const uint16_t word = ReadLE16(read_ahead_.data());
+    if (run_blocks(word) > room) {
+        set_error(kDicErrDamaged);
+        return 0;
+    }
+    const uint32_t size = run_blocks(word) * block_size_;
+    if (size > static_cast<uint32_t>(got)) {
+        // The file's size bounds the run before anything is sized by it.
+        if (static_cast<uint32_t>(got) < ahead * block_size_ ||
+            (file_size_ >= 0 && at + static_cast<int64_t>(size) > file_size_)) {
+            set_error(kDicErrRead);
+            return -2;
+        }
+        try {
+            if (read_ahead_.size() < size) read_ahead_.resize(size);
+        } catch (const std::bad_alloc&) {
+            set_error(kDicErrNoMemory);
+            return -1;
+        }
+        const int32_t more = file_->ReadAt(at + got, read_ahead_.data() + got, size - static_cast<uint32_t>(got));
+        if (more != static_cast<int32_t>(size - static_cast<uint32_t>(got))) {
+            set_error(kDicErrRead);
+            return more < 0 ? -1 : -2;
+        }
+    }
+    *run = StoredRun{read_ahead_.data(), size, word, nullptr};
+    return 1;
+}
+
+bool HQarnData::RunStillRead(const StoredRun& run) {
+    if (!run.view || !run.view->damaged()) return true;
+    set_error(kDicErrRead);
+    return false;
+}
+
+namespace {
+
+// The records of an expansion of `n` bytes (behind the count word) end
+// exactly where it ends: the long record's length is the expansion's less
+// its head and closing zero, and the normal records' lengths lead from one
+// to the next onto the terminator the reader put behind the expansion.
+bool ExpansionHolds(const uint8_t* img, uint32_t n, bool long_form) {
+    if (long_form) return n >= 8 && uint64_t{ReadLE32(img + 2)} + 8 == n;
+    const uint64_t end = uint64_t{n} + 2;
+    uint64_t offset = 2;
+    while (offset < end) {
+        if (offset + 4 > end) return false;
+        const uint32_t length = ReadLE16(img + offset);
+        if (length == 0) return false;
+        offset += 4 + length;
+    }
+    return offset == end;
+}
+
+}  // namespace
+
+int HQarnData::ReadStoredBlock(int32_t block, TDataBuf* b, bool force) {
+    StoredRun run;
+    if (ReadStoredRun(block, &run) <= 0) return -1;
+    const uint32_t size = TDicDec::ExpandedSize(run.bytes, run.size, block_size_);
+    if (size == 0) {
+        if (!RunStillRead(run)) return -1;
+        DebugTrace("%s:%s:%d", "Hdicdata", "HQarnData::ReadBlock", __LINE__);
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    const uint32_t blocks = Blocks(size, block_size_);
+    const auto word = static_cast<uint16_t>((run.count_word & kLongFormFlag) | blocks);
+    uint8_t* img = force ? b->Alloc(block, word) : b->Reserve(block, word);
+    if (!img) {
+        set_error(kDicErrNoMemory);
+        return -1;
+    }
+    const uint32_t image_bytes = blocks * block_size_;
+    const uint32_t n = decompressor_->ExpandBlock(run.bytes, run.size, img, image_bytes);
+    const bool read = RunStillRead(run);
+    if (!read || n == 0 || !ExpansionHolds(img, n, (word & kLongFormFlag) != 0)) {
+        b->set_current_block(-1);
+        b->set_dirty(false);
+        if (read) {
+            DebugTrace("%s:%s:%d", "Hdicdata", "HQarnData::ReadBlock", __LINE__);
+            set_error(kDicErrDamaged);
+        }
+        return -1;
+    }
+    // A reused image keeps no bytes of its last block behind the terminator.
+    std::memset(img + n + 4, 0, image_bytes - n - 4);
+    b->set_current_block(block);
+    b->set_dirty(false);
+    return 0;
+}
+
+int HQarnData::ExpandRun(int32_t block, std::vector<uint8_t>* image) {
+    if (!decompressor_ || block < 0 || static_cast<uint32_t>(block) >= data_blocks_) {
+        set_error(kDicErrDamaged);
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(read_lock_);
+    StoredRun run;
+    const int r = ReadStoredRun(block, &run);
+    if (r != 1) return r == -1 ? -1 : 0;
+    const uint32_t size = TDicDec::ExpandedSize(run.bytes, run.size, block_size_);
+    if (size == 0) {
+        if (!RunStillRead(run)) return -1;
+        set_error(kDicErrDamaged);
+        return 0;
+    }
+    try {
+        image->assign(size, 0);
+    } catch (const std::bad_alloc&) {
+        set_error(kDicErrNoMemory);
+        return -1;
+    }
+    const uint32_t n = decompressor_->ExpandBlock(run.bytes, run.size, image->data(), size);
+    if (!RunStillRead(run)) return -1;
+    WriteLE16(image->data(), run.count_word);
+    if (n == 0 || !ExpansionHolds(image->data(), n, (run.count_word & kLongFormFlag) != 0)) {
+        set_error(kDicErrDamaged);
+        return 0;
+    }
+    return 1;
 }
 
 int HQarnData::CheckView(TDataBuf* b) {
@@ -686,6 +820,16 @@ int HQarnData::InsertRecord(const uint8_t* key, size_t key_length, const uint8_t
         }
         p2 = StoredPrefix(key, pos->key);
         delta = static_cast<int32_t>(p2) - static_cast<int32_t>(next.prefix);
+        // The next record gives up at most its suffix to the new key, and
+        // its length must stay within its 16-bit field.
+        if (delta > static_cast<int32_t>(next.suffix_length)) {
+            set_error(kDicErrDamaged);
+            return -1;
+        }
+        if (static_cast<int64_t>(next.n) - delta > 0xFFFF) {
+            set_error(kDicErrTooLong);
+            return -1;
+        }
     }
     uint32_t used = static_cast<uint32_t>(end) + 2;
     uint32_t count = b->BlockCount();
@@ -788,10 +932,25 @@ int HQarnData::DeleteRecord(int32_t block, int32_t offset_in) {
     uint8_t* img = b->image();
     uint32_t size = b->ImageBytes();
     uint32_t offset = static_cast<uint32_t>(offset_in);
+    // The records up to the one deleted are walked with the length of each
+    // full key: a shared-prefix count is bounded by the key before it, not
+    // by the longest key, or the next record's takeover of the deleted
+    // record's key bytes below would reach past them.
     Head r;
-    if (ReadHead(img, size, offset, kMaxKeyBytes, &r) != 1) {
-        set_error(kDicErrNoFile);
-        return -1;
+    size_t key_length = 0;  // of the record before `at`
+    for (uint32_t at = 2;;) {
+        const int got = ReadHead(img, size, at, key_length, &r);
+        if (got < 0) {
+            set_error(kDicErrDamaged);
+            return -1;
+        }
+        if (got == 0 || at > offset) {
+            set_error(kDicErrNoFile);
+            return -1;
+        }
+        if (at == offset) break;
+        key_length = r.prefix + r.suffix_length;
+        at += 4 + r.n;
     }
     int32_t end = EndOffset(b, static_cast<int32_t>(offset));
     if (end < 0) {
@@ -802,13 +961,23 @@ int HQarnData::DeleteRecord(int32_t block, int32_t offset_in) {
     uint32_t next_at = offset + 4 + r.n;
     Head nx;
     uint32_t new_used;
-    if (ReadHead(img, size, next_at, kMaxKeyBytes, &nx) != 1) {
+    const int next = ReadHead(img, size, next_at, r.prefix + r.suffix_length, &nx);
+    if (next < 0) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    if (next == 0) {
         WriteLE16(img + offset, 0);
         new_used = offset + 2;
     } else if (r.prefix < nx.prefix) {
         // The next record takes over the key bytes it shared with r; they
         // stand at the front of r's suffix already.
         uint32_t extra = nx.prefix - r.prefix;
+        if (nx.n + extra > 0xFFFF) {
+            // Its length would pass its 16-bit field.
+            set_error(kDicErrTooLong);
+            return -1;
+        }
         uint32_t from = next_at + 4;
         uint32_t to = offset + 4 + extra;
         std::memmove(img + to, img + from, used - from);

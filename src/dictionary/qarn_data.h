@@ -11,8 +11,8 @@
 // entry of the new second half.
 //
 // Ownership: the layer owns its buffer (the built-in cursor's buffer), the
-// free list and the zero buffer; the file, the header and the decompressor
-// belong to the dictionary object.
+// free list, the zero buffer and a distribution's decompressor; the file and
+// the header belong to the dictionary object.
 // Threads: ReadAt and ReadBlock take the layer's read lock around each
 // file access, so that cursors of several reader threads may read blocks
 // through their own buffers at once. Everything else runs under the
@@ -30,10 +30,10 @@
 
 #include "dictionary/data_buf.h"
 #include "dictionary/dic_bytes.h"
+#include "dictionary/dic_dec.h"
 #include "dictionary/empty_list.h"
 #include "dictionary/qarn_object.h"
 
-class AreaExpander;
 class DicHeader;
 class FileBuf;
 class QarnIndex;
@@ -205,9 +205,12 @@ public:
     using QarnData::QarnData;
 
     // QarnData::Open; a distribution dictionary with compressed data blocks
-    // reads them through `expander` (error 28 without one).
-    int Open(DicHeader* header, AreaExpander* expander);
+    // keeps `decompressor` and reads them through it (error 28 without a
+    // usable one). Other files drop it.
+    int Open(DicHeader* header, std::unique_ptr<TDicDec> decompressor);
     int Open(DicHeader* header) override { return Open(header, nullptr); }
+    // Whether the data blocks are stored areas (a distribution dictionary).
+    bool stored_blocks() const { return decompressor_ != nullptr; }
 
     // A walk through cursor buffer `b` reached its end: -2, or -1 with
     // error 5 when the file was cut short under the view the walk may have
@@ -217,8 +220,16 @@ public:
     // naming an empty block): -1 with error 31, or with error 5 when the
     // file was cut short under the view (the cut pages read as zeros).
     int WalkDamage(TDataBuf* b);
-    // Reads block n into `b` (null: the layer's buffer); 0 or -1.
+    // Reads block n into `b` (null: the layer's buffer); 0 or -1. A stored
+    // block is expanded: its run must lie inside the data area and its
+    // stored area and its records must hold (error 31 otherwise).
     int ReadBlock(int32_t block, TDataBuf* b = nullptr, bool force = false);
+    // The data block at `block` of a distribution, for the checks: the count
+    // word as stored, the expanded bytes and a 16-bit terminator, exactly
+    // that long. 1; 0 when the block is damaged (error 31, or 5 when the
+    // file ends inside its run); -1 when the disk failed (error 5) or memory
+    // ran out (error 11).
+    int ExpandRun(int32_t block, std::vector<uint8_t>* image);
     // 1 positioned at the first record not below `key`, 0 past the block's
     // last record, -1 (error 31 for a damaged block). `index_key`, when
     // given, receives the last key built.
@@ -298,9 +309,27 @@ private:
     // Grows the position's block (image carried over) to `blocks`; 0 in
     // place, -3 moved (the position follows), -1.
     int GrowAt(QarnBlockPos* pos, uint32_t count, uint32_t blocks);
+    // A stored run as read: its bytes (count word first) in the file's view
+    // or in read_ahead_, and the view they lie in (null for read_ahead_).
+    struct StoredRun {
+        const uint8_t* bytes = nullptr;
+        uint32_t size = 0;
+        uint16_t count_word = 0;
+        const MappedRegion* view = nullptr;
+    };
+    // The stored run at `block` whole (under the read lock), from the file's
+    // view when it serves the run, else read: 1; 0 when it passes the data
+    // area (error 31); -1 the disk failed or memory ran out (error 5 or
+    // 11); -2 the file ends inside it (error 5).
+    int ReadStoredRun(int32_t block, StoredRun* run);
+    // After the bytes of a run were used: false with error 5 when the file
+    // was cut under the view they lay in (the cut pages read as zeros).
+    bool RunStillRead(const StoredRun& run);
+    // ReadBlock of a stored block (under the read lock).
+    int ReadStoredBlock(int32_t block, TDataBuf* b, bool force);
 
-    AreaExpander* expander_ = nullptr;
-    std::vector<uint8_t> scratch_;
+    std::unique_ptr<TDicDec> decompressor_;
+    int64_t file_size_ = -1;  // of a distribution, taken at the open
     // The first blocks of a block being read, count word included, taken
     // in one read (under the read lock).
     std::vector<uint8_t> read_ahead_;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "dictionary/dic_bytes.h"
+#include "dictionary/dic_dec.h"
 #include "dictionary/dic_header.h"
 #include "dictionary/file_buf.h"
 
@@ -154,13 +155,25 @@ int QarnIndex::ReadImage(bool compressed, std::vector<uint8_t>* image) {
     if (got < 0) return -1;
     image->resize(static_cast<size_t>(got));
     if (compressed && image->size() > 0) {
-        if (!expander_) {
+        if (!decompressor_) {
             set_error(kDicErrType);
             return -1;
         }
+        const uint32_t block_size = header_ && header_->BlockSize() ? header_->BlockSize() : 1024;
+        const uint32_t length = TDicDec::ExpandedLength(image->data(), image->size(), TDicDec::IndexLimit(block_size));
+        if (length == 0) {
+            set_error(kDicErrDamaged);
+            return -1;
+        }
         std::vector<uint8_t> expanded;
-        if (!expander_->Expand(image->data(), image->size(), &expanded)) {
+        try {
+            expanded.resize(length);
+        } catch (const std::bad_alloc&) {
             set_error(kDicErrNoMemory2);
+            return -1;
+        }
+        if (decompressor_->Expand(image->data(), image->size(), expanded.data(), expanded.size()) != length) {
+            set_error(kDicErrDamaged);
             return -1;
         }
         image->swap(expanded);
@@ -230,7 +243,7 @@ int QarnIndex::ParseEntries(const std::vector<uint8_t>& image, int number_bytes)
 
 int QarnIndex::Load() {
     std::vector<uint8_t> image;
-    if (ReadImage(header_ && header_->IndexCompressed(), &image) < 0) return -1;
+    if (ReadImage(header_ && header_->IsIndexCompressed(), &image) < 0) return -1;
     if (image.size() <= 2) {
         count_ = 0;
         used_bytes_ = 0;
@@ -244,7 +257,7 @@ int QarnIndex::Load() {
 int HQarnIndex::Load() {
     if (!header_ || !header_->WideIndex()) return QarnIndex::Load();
     std::vector<uint8_t> image;
-    bool compressed = header_->IndexCompressed() && (header_->TypeFlags() & DicHeader::kTypeDistribution);
+    bool compressed = header_->IsIndexCompressed() && (header_->TypeFlags() & DicHeader::kTypeDistribution);
     if (ReadImage(compressed, &image) < 0) return -1;
     if (image.size() <= 4) {
         count_ = 0;
@@ -287,6 +300,8 @@ int QarnIndex::WriteForm(int number_bytes) {
     image.insert(image.end(), terminator, 0);
     if (!file_ || file_->Seek(static_cast<int64_t>(area_offset_)) != 0) return -1;
     if (!image.empty() && file_->Write(image.data(), static_cast<uint32_t>(image.size())) < 0) return -1;
+    // The area is plain now: the header that follows must not say otherwise.
+    if (header_) header_->ClearIndexCompression();
     dirty_ = false;
     return 0;
 }

@@ -35,13 +35,7 @@
 
 class DicHeader;
 class FileBuf;
-
-// Expands a compressed index area (distribution dictionaries).
-class AreaExpander {
-public:
-    virtual ~AreaExpander() = default;
-    virtual bool Expand(const uint8_t* in, size_t n, std::vector<uint8_t>* out) = 0;
-};
+class TDicDec;
 
 // A bump allocator over one block; it never frees single items.
 class SimpleAllocator {
@@ -101,11 +95,13 @@ public:
     int64_t UsedBytes() const { return used_bytes_; }
     bool dirty() const { return dirty_; }
     void set_dirty(bool d) { dirty_ = d; }
-    void set_expander(AreaExpander* e) { expander_ = e; }
+    // The decompressor of a stored index area, borrowed for Open (Load).
+    void set_decompressor(TDicDec* d) { decompressor_ = d; }
 
 protected:
     // Reads the area as far as the file holds it; null image for an empty
-    // index. Expands a compressed area when `compressed`.
+    // index. Expands a stored area when `compressed`: error 28 without a
+    // decompressor, 31 for a damaged area, 2 without memory.
     int ReadImage(bool compressed, std::vector<uint8_t>* image);
     // Parses entries of `number_bytes`-byte block numbers from the image.
     int ParseEntries(const std::vector<uint8_t>& image, int number_bytes);
@@ -125,7 +121,7 @@ protected:
 
     FileBuf* file_;
     DicHeader* header_ = nullptr;
-    AreaExpander* expander_ = nullptr;
+    TDicDec* decompressor_ = nullptr;
     uint64_t area_offset_ = 0;
     uint32_t area_size_ = 0;
     int64_t used_bytes_ = 0;

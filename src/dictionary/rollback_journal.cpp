@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "dictionary/dic_bytes.h"
+#include "dictionary/dic_header.h"
 #include "foundation/file_io.h"
+#include "foundation/logs.h"
 
 namespace {
 
@@ -66,6 +68,24 @@ ssize_t PReadAll(int fd, uint8_t* p, size_t n, int64_t at) {
         done += static_cast<size_t>(r);
     }
     return static_cast<ssize_t>(done);
+}
+
+// Whether the file starts with a valid distribution header. Such a file is
+// never opened for writing, so no change of ours can be pending in it: a
+// journal beside it belongs to something else.
+bool IsDistribution(int fd) {
+    DicHeader header;
+    const ssize_t got = PReadAll(fd, header.bytes(), DicHeader::kSize, 0);
+    return got == static_cast<ssize_t>(DicHeader::kSize) && (header.TypeFlags() & DicHeader::kTypeDistribution) &&
+           header.Validate(DicHeader::kKindQarn, true) == 0;
+}
+
+bool IsDistribution(const std::string& path) {
+    const int fd = Fio().Open(path, kFioRead, 0);
+    if (fd < 0) return false;
+    const bool distribution = IsDistribution(fd);
+    Fio().Close(fd);
+    return distribution;
 }
 
 }  // namespace
@@ -153,10 +173,21 @@ int RollbackJournal::Recover(const std::string& path) {
     std::string jp = JournalPath(path);
     FileStatInfo jinfo;
     if (Fio().StatPath(jp, &jinfo) != 0) return 0;
+    auto left_alone = [&jp]() {
+        DebugLogPrintf("journal beside a distribution dictionary left alone: %s", jp.c_str());
+        return 0;
+    };
     int fd = Fio().Open(path, kFioRead | kFioWrite, 0666);
     if (fd < 0) {
         if (errno == ENOENT) return Fio().Remove(jp), 0;
-        return NeedsWriter(errno) ? -2 : -1;
+        const int e = errno;
+        // A distribution is often a file nobody may write.
+        if (IsDistribution(path)) return left_alone();
+        return NeedsWriter(e) ? -2 : -1;
+    }
+    if (IsDistribution(fd)) {
+        Fio().Close(fd);
+        return left_alone();
     }
     if (Fio().Lock(fd, true, false) != 0) {
         Fio().Close(fd);
@@ -210,7 +241,12 @@ int RollbackJournal::Recover(const std::string& path) {
 
 bool RollbackJournal::Pending(const std::string& path) {
     int j = Fio().Open(JournalPath(path), kFioRead, 0);
-    if (j < 0) return errno != ENOENT;  // one that cannot be read may hold pages
+    if (j < 0 && errno == ENOENT) return false;
+    if (IsDistribution(path)) {
+        if (j >= 0) Fio().Close(j);
+        return false;
+    }
+    if (j < 0) return true;  // one that cannot be read may hold pages
     uint8_t head[kHeaderBytes];
     ssize_t got = PReadAll(j, head, sizeof head, 0);
     Fio().Close(j);

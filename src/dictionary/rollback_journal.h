@@ -56,9 +56,13 @@ public:
     // (a read or write failed); -2 when this process may not write the file
     // or remove the journal (permissions, a read-only file system): only a
     // writer can finish the roll-back, and the file is left as it is.
+    // A journal beside a file with a valid distribution header is never
+    // rolled into it (nothing writes a distribution): it is left alone with
+    // a line in the log, and the answer is 0.
     static int Recover(const std::string& path);
     // Whether a journal with a complete head lies beside the file: a change
-    // that a writer left unfinished and the next writer rolls back.
+    // that a writer left unfinished and the next writer rolls back (never
+    // one beside a distribution).
     static bool Pending(const std::string& path);
 
 private:

@@ -22,6 +22,8 @@ enum : unsigned {
     kMbIconQuestion = 0x20,
     kMbIconWarning = 0x30,
     kMbIconInformation = 0x40,
+    kMbDefButton2 = 0x100,       // the second button is the default
+    kMbHelp = 0x4000,            // a Help button (its press goes to the help hook)
 };
 enum : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 

@@ -45,7 +45,8 @@
     X(kMsgSettingsImported, 0x1000028C) /* the settings were read */                                \
     X(kMsgSettingsInIni, 0x100002A7) /* settings already live in an INI file */                     \
     X(kMsgSettingsExportCaption, 0x1000030F) /* caption: saving settings */                         \
-    X(kMsgSettingsImportCaption, 0x10000310) /* caption: reading settings */
+    X(kMsgSettingsImportCaption, 0x10000310) /* caption: reading settings */                        \
+    X(kMsgAskProgramStart, 0x10000332) /* question: open a link that may start a program? (%s) */
 
 enum MessageId : uint32_t {
 #define QARN_MESSAGE_ID_ENUM(name, id) name = id,

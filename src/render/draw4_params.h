@@ -16,10 +16,21 @@ struct Draw4Params {
     uint8_t markup = 1;      // 0 lays the text out as plain text
     uint8_t showEx = 1;      // 0 hides the content of <ex>
     uint8_t boxOpenAlways = 0;
-    int lastRight = 0;
-    int lastTop = 0;
-    int maxWidth = 0;
-    int lastHeight = 0;
+    int lastRight = 0;       // absolute x where the last drawn line ended
+    int lastTop = 0;         // absolute y of the last line's top
+    int maxWidth = 0;        // width of the widest line
+    int lastHeight = 0;      // height of the last line
 };
 
 Draw4Params& GetDraw4Params();
+
+// Accessors of single fields, for callers that keep no reference.
+int GetDraw4TabCol();
+void SetDraw4TabCol(int columns);
+int GetDraw4SelBar();
+void SetDraw4SelBar(int height);
+void SetDraw4FirstIndent(int x);
+int Draw4LastRight();
+int Draw4LastTop();
+int Draw4MaxWidth();
+int Draw4LastHeight();

@@ -3,6 +3,9 @@
 // the current text and background colours, the selected font and the
 // text-metrics back end through which every font on it is measured.
 //
+// The drawing operations below paint into the image at once; nothing waits
+// for a paint event. Without a target they do nothing.
+//
 // Ownership: borrows the image, the painter, the font and the back end; all
 // must outlive the context while they are set.
 // Threads: GUI thread only.
@@ -11,6 +14,7 @@
 #include <QColor>
 #include <cstdint>
 
+#include "dictionary/caption_painter.h"
 #include "render/text_metrics.h"
 
 class QImage;
@@ -49,3 +53,12 @@ struct DrawContext {
 // Selects `font` (null: the stock system font) and answers the font that was
 // selected; with a painter, the painter takes the font's QFont.
 TNFONT* SelectFont(DrawContext* dc, TNFONT* font);
+
+// Text output: the run's cell (its width, the selected font's ascent +
+// descent high) is filled in the background colour, then the n units at s
+// are drawn in the text colour with their baseline at y + ascent.
+void TextOut(DrawContext* dc, int x, int y, const char16_t* s, int n);
+void FillRect(DrawContext* dc, const DrawRect& rect, COLORREF color);
+// XOR with white: a second inversion of the same rectangle restores every
+// pixel.
+void InvertRect(DrawContext* dc, const DrawRect& rect);

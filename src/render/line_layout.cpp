@@ -62,6 +62,10 @@ private:
     int line_height_ = 0;
     int line_count_ = 0;
     bool pending_ = false;
+    // The last character laid out on the line is a blank, or the line holds
+    // none yet: a word that starts the next run then starts a word on the
+    // line too.
+    bool after_blank_ = true;
     TDispLineInfo run_;
     TFontAttrEx working_;
     TNFONT* font_ = nullptr;
@@ -74,6 +78,7 @@ void Layout::NewLine() {
     out_->lineHeights.push_back(line_height_ + kLineSpacing);
     line_height_ = 0;
     pending_ = false;
+    after_blank_ = true;
 }
 
 void Layout::MarkWrap(int loc, int length, int left) {
@@ -95,6 +100,12 @@ void Layout::Record(int loc, int length, int tlength, int left, int dmt) {
     piece.dmt = dmt;
     piece.attr = run_.attr;
     piece.font = font_;
+    if (dmt & (kTokTab | kTokControl)) {
+        after_blank_ = true;
+    } else if (tlength > 0 && loc + tlength <= int(end_ - text_)) {
+        const char16_t last = text_[loc + tlength - 1];
+        after_blank_ = last <= 0x20 || last == 0x3000;
+    }
     out_->lines.push_back(std::move(piece));
     pending_ = true;
 }
@@ -153,6 +164,14 @@ int Layout::LayRun(const char16_t* s, int n, int loc, int kind, bool hidden, boo
                     if (at > laid && at != laid + fit) {
                         piece_len = at - laid;
                         w = metrics.Width(s + laid, piece_len);
+                    } else if (at == 0 && laid == 0 && x_ != 0 && after_blank_) {
+                        // The run starts with a word that does not fit, after
+                        // a blank: the word goes to the next line whole, as
+                        // it would inside one run, instead of being cut
+                        // because a tag stands before it.
+                        MarkWrap(piece_loc, 0, x_);
+                        NewLine();
+                        continue;
                     }
                 }
             }

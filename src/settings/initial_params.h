@@ -25,11 +25,12 @@ inline constexpr int kStartupWaitMs = 5000;
 class TInitialParams {
 public:
     enum : uint32_t {
-        kVersionChanged = 0x1,
-        kConfirmProblem = 0x2,
-        kSelectGroup = 0x4,
-        kOpenPopupSearch = 0x8,
-        kAlternativeFirst = 0x20,
+        kVersionChanged = 0x1,      // the About dialog is shown
+        kConfirmProblem = 0x2,      // no default dictionary: ask before going on
+        kSelectGroup = 0x4,         // open the group at groupIndex
+        kOpenPopupSearch = 0x8,     // open the Popup Search Window (with fileToOpen)
+        kHideMenu = 0x10,           // build the main window without its menu bar
+        kDefaultGroupCreated = 0x20,  // without a search text, show all words
     };
 
     TInitialParams() = default;
@@ -43,13 +44,12 @@ public:
     bool IsAcquired() const { return acquired; }
 
     uint32_t flags = 0;
-    __tnstrW text1;  // text for the Popup Search Window (flag 0x8)
-    __tnstrW text2;
-    __tnstrW text3;  // the first word to look up
-    int32_t value = 5;
-    __tnstrW text4;  // group name from the command line
-    int32_t groupIndex = -1;
-    __tnstrW text5;
+    __tnstrW fileToOpen;   // the plain argument when it is no native dictionary
+    __tnstrW searchText;   // "-sw": put into the word input and searched
+    int32_t showCommand = 5;  // for the restore of the window placement
+    __tnstrW groupName;    // "-d"
+    int32_t groupIndex = -1;  // the group phase 4 selected (flag 0x4)
+    __tnstrW plainText;    // the last plain argument, before it is classified
 
 private:
     std::unique_ptr<TStartupSemaphore> semaphore;

@@ -65,23 +65,24 @@ std::string ReadSmallFile(const std::string& path) {
 
 }  // namespace
 
-__tnstrW GetMyDocumentsFolder() {
+__tnstrW GetXdgUserFolder(const char* variable, const char* fallback) {
     std::string found;
     const char* home_env = std::getenv("HOME");
     std::string home = home_env ? home_env : "";
-    if (const char* docs = std::getenv("XDG_DOCUMENTS_DIR"); docs && docs[0] == '/') {
-        found = docs;
+    std::string key = std::string(variable) + "=\"";
+    if (const char* value = std::getenv(variable); value && value[0] == '/') {
+        found = value;
     } else {
         const char* config = std::getenv("XDG_CONFIG_HOME");
         std::string dirs = (config && config[0] == '/') ? std::string(config) : home + "/.config";
         std::string text = ReadSmallFile(dirs + "/user-dirs.dirs");
-        size_t at = text.find("XDG_DOCUMENTS_DIR=\"");
+        size_t at = text.find(key);
         if (at != std::string::npos && (at == 0 || text[at - 1] == '\n')) {
-            size_t begin = at + 19;
+            size_t begin = at + key.size();
             size_t end = text.find('"', begin);
             if (end != std::string::npos) found = ExpandUserDir(text.substr(begin, end - begin), home);
         }
-        if (found.empty() && !home.empty()) found = home + "/Documents";
+        if (found.empty() && !home.empty() && fallback) found = home + "/" + fallback;
     }
     if (found.empty() || found.front() != '/') return __tnstrW();
     __tnstrW out(found.c_str(), true);
@@ -89,6 +90,8 @@ __tnstrW GetMyDocumentsFolder() {
     AddSlash(out);
     return out;
 }
+
+__tnstrW GetMyDocumentsFolder() { return GetXdgUserFolder("XDG_DOCUMENTS_DIR", "Documents"); }
 
 QnProfile& AppProfile() {
     static QnProfile* profile = new QnProfile();  // lives until the process ends

@@ -113,6 +113,11 @@ public:
     __tnstrW GetDefaultFontName();
     __tnstrW GetDefaultPronFontName();
 
+    // The program folder of the previous start (what Common\Path held when
+    // start-up read it); empty on a first start. Set once by start-up.
+    const __tnstrW& PrevProgramPath() const { return prev_program_path_; }
+    void SetPrevProgramPath(const char16_t* path) { prev_program_path_ = path; }
+
     // TLangProcProfile.
     __tnstrW GetProgramPath() override;
     __tnstrW GetIrregDicPath(bool force) override;
@@ -136,6 +141,7 @@ private:
     uint8_t epwing_first_ = 0;
     int mode_ = 0;
     int google_trans_key_valid_ = -1;
+    __tnstrW prev_program_path_;
 };
 
 // The application profile.
@@ -159,3 +165,7 @@ void LoadInputFlags();
 // The user's documents folder ($XDG_DOCUMENTS_DIR, the user-dirs file, else
 // $HOME/Documents when it exists), with a trailing '/'; empty when unknown.
 __tnstrW GetMyDocumentsFolder();
+// One of the user's folders by its user-dirs variable ("XDG_MUSIC_DIR"...):
+// the variable, the user-dirs file, else $HOME/<fallback> (none for null);
+// with a trailing '/', empty when it is not an existing folder.
+__tnstrW GetXdgUserFolder(const char* variable, const char* fallback);

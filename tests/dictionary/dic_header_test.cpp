@@ -131,6 +131,70 @@ TEST(DicHeader, DistributionDictionaryNeedsItsCheckAndCompressionFlags) {
     EXPECT_EQ(h.Validate(DicHeader::kKindQarn, true), 28);
 }
 
+// Offset 200 counts only when it is not zero, has bits 4-7 clear and the
+// seven bytes behind it are zero; then bit 3 says the index is stored, bit 2
+// the data blocks. Which of them the open needs a decompressor for depends
+// on the index form and the distribution flag.
+TEST(DicHeader, CompressionFlagsCountOnlyWhenValid) {
+    struct Case {
+        uint8_t flags;
+        size_t dirty_byte;  // 0: bytes 201-207 stay zero
+        uint8_t type_flags;
+        bool wide_index;
+        bool valid, index, data, decompressor;
+    } cases[] = {
+        {0x0C, 0, 0x49, false, true, true, true, true},
+        {0x08, 0, 0x49, true, true, true, false, true},
+        {0x04, 0, 0x49, true, true, false, true, true},
+        {0x00, 0, 0x49, false, false, false, false, false},
+        {0x1C, 0, 0x49, false, false, false, false, false},  // bit 4
+        {0x8C, 0, 0x49, false, false, false, false, false},  // bit 7
+        {0x0C, 201, 0x49, false, false, false, false, false},
+        {0x0C, 207, 0x49, false, false, false, false, false},
+        // Bits the format gives no meaning: the flags count, nothing is stored.
+        {0x03, 0, 0x49, false, true, false, false, false},
+        // Without the distribution flag: the 16-bit index reader expands,
+        // the 32-bit one and the data layer do not.
+        {0x0C, 0, 0x09, false, true, true, true, true},
+        {0x0C, 0, 0x09, true, true, true, true, false},
+        {0x04, 0, 0x09, false, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int{c.flags} << " " << c.dirty_byte << " " << int{c.type_flags}
+                                        << " " << c.wide_index);
+        DicHeader h;
+        h.MakeNew(c.type_flags, 1);
+        h.bytes()[DicHeader::kCompression] = c.flags;
+        if (c.dirty_byte) h.bytes()[c.dirty_byte] = 1;
+        h.bytes()[DicHeader::kIndexWidth] = c.wide_index ? 1 : 0;
+        EXPECT_EQ(h.IsIndexCompressed(), c.index);
+        EXPECT_EQ(h.IsDataCompressed(), c.data);
+        EXPECT_EQ(h.NeedsDecompressor(), c.decompressor);
+        h.UpdateCheck();
+        // A distribution needs valid flags of either kind.
+        if (c.type_flags & DicHeader::kTypeDistribution) {
+            EXPECT_EQ(h.Validate(DicHeader::kKindQarn, true), c.valid ? 0 : 28);
+        }
+    }
+}
+
+// An index written back plain drops the compression bit of the index, and
+// the byte goes with it when nothing else is left.
+TEST(DicHeader, APlainIndexWriteClearsTheIndexBit) {
+    DicHeader h;
+    h.MakeNew(0x09, 1);
+    h.bytes()[DicHeader::kCompression] = 0x0C;
+    h.ClearIndexCompression();
+    EXPECT_EQ(h.CompressionFlags(), 0x04);
+    h.bytes()[DicHeader::kCompression] = 0x08;
+    h.ClearIndexCompression();
+    EXPECT_EQ(h.CompressionFlags(), 0x00);
+    // Flags that never counted are not the writer's to change.
+    h.bytes()[DicHeader::kCompression] = 0x18;
+    h.ClearIndexCompression();
+    EXPECT_EQ(h.CompressionFlags(), 0x18);
+}
+
 TEST(DicHeader, PrepareWriteFillsTheCountsAndRaisesTheHighWaterMark) {
     DicHeader h;
     h.MakeNew(0x08, 1);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "dictionary/compressed_distribution.h"
 #include "dictionary/dic_header.h"
 #include "dictionary/qarn_index.h"
 #include "foundation/regexp_chain.h"
@@ -304,6 +305,30 @@ TEST_F(GroupSearchWithProcessor, MergedStepsGiveTheModelsHitsInKeyOrder) {
 TEST_F(GroupSearchWithProcessor, ThreadedStepsGiveEveryDictionarysHits) {
     CheckThreadedSteps(CasesWithNormalisation());
 }
+
+// The same searches over the three dictionaries made into compressed
+// distributions: every hit as the model gives it, through the stored blocks.
+class GroupSearchOnDistributions : public GroupSearchTest {
+protected:
+    void SetUp() override {
+        GroupSearchTest::SetUp();
+        group_.CloseAll();
+        for (int d = 0; d < 3; ++d) {
+            const std::string base = folder_ + "/d" + std::to_string(d);
+            const std::u16string dist = Utf8ToU16(base + ".dist.dic");
+            ASSERT_EQ(MakeCompressedDistribution(Utf8ToU16(base + ".dic").c_str(), dist.c_str()), 0);
+            ASSERT_EQ(group_.Open(-1, dist.c_str(), nullptr, nullptr, nullptr, 0, nullptr), 0);
+            ASSERT_TRUE(group_.Dic(d)->data()->stored_blocks());
+        }
+    }
+};
+
+TEST_F(GroupSearchOnDistributions, MergedStepsGiveTheModelsHitsInKeyOrder) {
+    CheckMergedSteps(Cases());
+    EXPECT_TRUE(group_.OwnSearch().AnyHeaderFlag6(&group_, DicSet::All()));
+}
+
+TEST_F(GroupSearchOnDistributions, ThreadedStepsGiveEveryDictionarysHits) { CheckThreadedSteps(Cases()); }
 
 TEST_F(GroupSearchTest, ThreadedSearchIsCancelledPromptly) {
     std::unique_ptr<TMultiAllSearchParam> state(group_.NewSearchParam());

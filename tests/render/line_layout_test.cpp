@@ -80,7 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"tab_wider_than_the_line", u"\tx", 20, 1, "[@32,0 16][x@0,18 1]", 2},
         LayoutCase{"tab_wraps_before_it", u"abcdefgh\tx", 70, 1, "[abcdefgh@0,0 16][x@32,18 1]", 2},
         LayoutCase{"nothing_fits", u"abc", 5, 1, "", 0},
-        LayoutCase{"tags_consumed", u"<b>bold</b> <i>it</i>", 200, 1, "[bold@0,0 32][ @32,0 32][it@40,0 33]", 1}),
+        LayoutCase{"tags_consumed", u"<b>bold</b> <i>it</i>", 200, 1, "[bold@0,0 32][ @32,0 32][it@40,0 33]", 1},
+        LayoutCase{"word_after_a_tag_wraps_whole", u"aa <u>bbbb</u> c", 48, 1, "[aa @0,0 48][bbbb@0,18 32][ c@32,18 1]",
+                   2},
+        LayoutCase{"word_after_a_tag_mid_word_is_cut", u"aa<u>bbbb</u>", 40, 1, "[aa@0,0 32][bbb@16,0 16][b@0,18 33]", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Layout, ALineEndAtTheEndLeavesAnEmptyLastLine) {

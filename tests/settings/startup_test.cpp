@@ -79,7 +79,7 @@ TEST(StartupSemaphore, WaiterProceedsWhenTheFirstStartFinishes) {
     TInitialParams never;  // never acquired: its destructor releases nothing
     EXPECT_FALSE(never.IsAcquired());
     EXPECT_EQ(never.groupIndex, -1);
-    EXPECT_EQ(never.value, 5);
+    EXPECT_EQ(never.showCommand, 5);
     EXPECT_EQ(never.flags, 0u);
 }
 
