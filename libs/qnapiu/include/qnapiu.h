@@ -128,7 +128,8 @@ typedef int32_t (*QNCheckCallback)(int32_t event, void* record);
  * where one exists, 2 also for the later ones of the kind), 2 progress
  * (unit, percent), 3 a status message, 5 progress (records, percent), 7
  * "stop now?" (nonzero stops), 8 a unit could not be read, 9 the link check
- * failed inside. This library has no message texts: messages are empty. */
+ * failed inside. This library has no message texts: a message is empty,
+ * or holds only the finding's unit numbers in brackets. */
 typedef struct QNCheckControl {
     QNCheckCallback callback;
     int32_t unit;
