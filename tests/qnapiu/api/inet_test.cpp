@@ -173,3 +173,10 @@ TEST_F(InternetOpen, WithoutLocalModeTheCopyStillOpensAndSaysWhy) {
     ASSERT_EQ(api.Open(h, File("words").c_str(), 1), 1);
     EXPECT_EQ(api.Find(h, u"offline", &r), 1);
 }
+
+TEST_F(InternetOpen, AnInformationDictionaryThatCannotBeMadeFailsTheOpen) {
+    fs::create_directories(dir + "/words.nd");
+    EXPECT_EQ(OpenEx(QN_OPEN_INTERNET | QN_OPEN_LOCAL_MODE, u"reader"), 0);
+    EXPECT_NE(api.GetErrorCode(h), 0) << "the reason is kept";
+    EXPECT_EQ(api.Open(h, File("words").c_str(), 1), 1) << "the local file was left alone";
+}

@@ -395,3 +395,72 @@ TEST_F(Gen5Client, CheckAndOptimizeReportThroughTheirCallbacks) {
     EXPECT_EQ(check(h, File("missing.dic").c_str(), &e.control), 0);
     EXPECT_EQ(api.GetErrorCode(h), 1);
 }
+
+TEST_F(Gen5Client, AttributeCallsNeverTouchTheFieldBit) {
+    // Bit 4 of the attribute byte tells that the body has fields: a value
+    // without it must not turn the example into part of the translation.
+    Make({});
+    ASSERT_EQ(Put("w", "t", "an example"), 1);
+    ASSERT_EQ(Attribute("w") & 0x10, 0x10);
+    EXPECT_EQ(api.SetAttr(h, u"w", 0x25), 1);
+    EXPECT_EQ(api.ChangeLevel(h, u"w", 0x17), 1) << "a level is 0 to 15";
+    Record r;
+    ASSERT_EQ(api.Find(h, u"w", &r), 1);
+    EXPECT_EQ(r.attribute, 0x37);
+    EXPECT_EQ(Of(r.example), u"an example");
+    EXPECT_EQ(Of(r.translation), u"t");
+}
+
+TEST_F(Gen5Client, ImportsTellWordsApartByTheirWholeKey) {
+    Make({});
+    // CJK and Cyrillic in turn take three key bytes each: 100 characters
+    // are more than a key holds.
+    std::u16string too_long;
+    for (int i = 0; i < 50; ++i) too_long += u"中ж";
+    const std::u16string text = u"t";
+    Record r;
+    r.word = too_long.c_str();
+    r.translation = text.c_str();
+    qnclient::QueryBlock block;
+    block.mode = 4;
+    EXPECT_EQ(api.QueryRecord(h, &r, &block), 0);
+    EXPECT_EQ(block.tooLong, 1) << "refused as over-long, not failed";
+    api.Close(h);
+    // A header that allows headwords of 10 units: two words whose first 10
+    // key bytes agree are still two words.
+    std::string bytes = ReadFile(Path("client.dic"));
+    gen5::Put16(bytes, 142, 10);
+    std::ofstream(Path("client.dic"), std::ios::binary) << bytes;
+    ASSERT_EQ(api.Open(h, File("client.dic").c_str(), 0), 1);
+    const std::u16string a = u"中ж中жa", b = u"中ж中жb", other = u"other";
+    ASSERT_EQ(BocuKey(a).substr(0, 10), BocuKey(b).substr(0, 10));
+    r.word = a.c_str();
+    ASSERT_EQ(api.QueryRecord(h, &r, &block), 0);
+    r.word = b.c_str();
+    r.translation = other.c_str();
+    ASSERT_EQ(api.QueryRecord(h, &r, &block), 0);
+    EXPECT_EQ(block.added, 2);
+    EXPECT_EQ(block.existing, 0);
+    ASSERT_EQ(api.Find(h, a.c_str(), &r), 1);
+    EXPECT_EQ(Of(r.translation), u"t") << "the first word's entry stays its own";
+}
+
+TEST_F(Gen5Client, ObjectsOutliveTheDictionaryTheyWereMadeFor) {
+    Make({});
+    void* binary = api.CreateObject(h, 0);
+    const uint8_t data[3] = {1, 2, 3};
+    api.Close(h);
+    EXPECT_EQ(api.SetDataBinary(binary, data, 3, 9), 1);
+    Make({}, "second.dic");
+    Record r;
+    const std::u16string word = u"w", text = u"t";
+    r.word = word.c_str();
+    r.translation = text.c_str();
+    r.objectCount = 1;
+    r.objects[0] = binary;
+    ASSERT_EQ(api.RecordEntry(h, &r), 1);
+    EXPECT_EQ(api.DeleteObject(binary), 1);
+    ASSERT_EQ(api.Find(h, u"w", &r), 1);
+    ASSERT_EQ(r.objectCount, 1);
+    EXPECT_EQ(api.GetLengthBinary(r.objects[0]), 3);
+}
