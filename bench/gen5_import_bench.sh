@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Imports a real dictionary twice in one run and compares: the German-English
 # dictd dictionary (dict-freedict-deu-eng) turned into our TSV format by
-# bench/freedict_to_tsv.py, imported with QNQueryRecord through
+# tools/freedict_to_tsv.py, imported with QNQueryRecord through
 # libqnapiu.so into an empty generation-5 file (bench_gen5_import), and with
 # `qnconv32 -c` into a native dictionary. Prints wall time, peak memory and
 # file size of both, the ratio and the machine's load. Installs
@@ -24,7 +24,7 @@ BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
-python3 "$ROOT/bench/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv
+python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
 
 # One line: seconds, peak kilobytes.
