@@ -179,7 +179,8 @@ private:
     bool ext_dirty_ = false;
     THeaderArray ext_;
     std::vector<uint8_t> encode_;
-    std::vector<uint8_t> moving_;  // a block on its way down (compaction)
+    std::vector<uint8_t> moving_;  // blocks on their way down (compaction)
+    std::vector<std::pair<int, int32_t>> moved_;  // their entries and units
     int shared_mode_ = 0;          // 0 a plain file, 2 an internet dictionary
     std::unique_ptr<Skylex> client_;
     std::u16string temp_name_;     // the client's temporary file

@@ -486,8 +486,6 @@ void Qarn::TrimFile() {
 
 int Qarn::Defragment() {
     if (!index_ || index_->Count() == 0) return 0;
-    TDataBuf* b = data_->buffer();
-    if (!b->Flush()) return -1;
     EmptyList* list = data_->FreeList();
     if (!list) return -1;
     if (list->Normalize() < 0) {
@@ -495,32 +493,39 @@ int Qarn::Defragment() {
         return -1;
     }
     const auto runs = list->Runs();
+    const uint32_t unit = data_->block_size();
     for (size_t i = 0; i + 1 < runs.size(); ++i) {
         const int32_t hole = runs[i].first;
         const int32_t hole_units = runs[i].second;
         const int32_t from = hole + hole_units;
         const int32_t next = runs[i + 1].first;
         if (kMoveRatio * hole_units < next - from) continue;
-        int32_t to = hole;
+        // The blocks move by reads and writes of the file: the pending block
+        // goes there first. The run between the two free extents moves down
+        // whole, in one read and one write.
+        TDataBuf* b = data_->buffer();
+        if (!b->Flush() || !data_->ReadBlocks(from, static_cast<uint32_t>(next - from), &moving_)) return -1;
+        moved_.clear();
         for (int32_t p = from; p < next;) {
-            const int32_t word = b->GetCountWord(p);
-            const int32_t span = word > 0 && (word & 0x7FFF) ? (word & 0x7FFF) : 1;
+            const uint16_t word = ReadLE16(moving_.data() + size_t(p - from) * unit);
+            const int32_t span = word & 0x7FFF ? (word & 0x7FFF) : 1;
             const int owner = index_->FindBlock(static_cast<uint32_t>(p));
-            if (word < 0 || owner < 0 || p + span > next) {
+            if (word == 0 || owner < 0 || p + span > next) {
                 error_ = kDicErrDamaged;
                 return -1;
             }
-            if (!data_->ReadBlocks(p, static_cast<uint32_t>(span), &moving_) ||
-                !data_->WriteBlocks(to, moving_.data(), static_cast<uint32_t>(span)))
-                return -1;
+            moved_.emplace_back(owner, p);
+            p += span;
+        }
+        if (!data_->WriteBlocks(hole, moving_.data(), static_cast<uint32_t>(next - from))) return -1;
+        for (const auto& [owner, p] : moved_) {
+            const int32_t to = p - hole_units;
             index_->SetBlock(owner, static_cast<uint32_t>(to));
             if (b->current_block() == p) b->set_current_block(to);
             if (find_.block == p) find_.block = to;
-            p += span;
-            to += span;
         }
         list->TakeBlocks(hole, hole_units);
-        list->Register(to, hole_units);
+        list->Register(next - hole_units, hole_units);
         list->Normalize();
         weights_stale_ = true;
         return 1;
