@@ -8,7 +8,9 @@
 
 #include "app/associate_execute.h"
 #include "app/desktop_setup.h"
+#include "foundation/error_messages.h"
 #include "foundation/message_box.h"
+#include "foundation/message_ids.h"
 #include "foundation/message_texts.h"
 #include "foundation/strings.h"
 #include "platform/spawn_recorder.h"
