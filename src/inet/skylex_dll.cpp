@@ -62,6 +62,29 @@ int OnDownloadChunk(void* user, int status, const void* data, size_t size, int64
 
 }  // namespace
 
+void TDownloadCancel::Cancel() {
+    std::lock_guard<std::mutex> hold(lock_);
+    cancelled_ = true;
+    // The cancel word is only ever touched atomically (the library polls it).
+    if (block_) __atomic_store_n(&block_->cancel, 1, __ATOMIC_RELEASE);
+}
+
+bool TDownloadCancel::Cancelled() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return cancelled_;
+}
+
+void TDownloadCancel::Attach(HttpRequestBlock* block) {
+    std::lock_guard<std::mutex> hold(lock_);
+    block_ = block;
+    if (cancelled_) __atomic_store_n(&block->cancel, 1, __ATOMIC_RELEASE);
+}
+
+void TDownloadCancel::Detach() {
+    std::lock_guard<std::mutex> hold(lock_);
+    block_ = nullptr;
+}
+
 TProxySettings TProxySettings::FromProfile() {
     TProxySettings p;
     QnProfile& profile = AppProfile();
@@ -109,7 +132,7 @@ void SplitAddress(const char* url, std::string& address, std::string& query) {
 
 int TSkylexDll::DownloadFile(const char* address, const char* query, const char16_t* local_file,
                              const TProxySettings* proxy, ProgressProc progress, void* context,
-                             int64_t expected_size) {
+                             int64_t expected_size, TDownloadCancel* cancel) {
     LoadScope load;
     if (!load) return kDownloadNoLibrary;
     const std::string target = PathToNative(local_file);
@@ -130,7 +153,10 @@ int TSkylexDll::DownloadFile(const char* address, const char* query, const char1
     block.user = &state;
 
     TSkylexDll& dll = Instance();
+    if (cancel) cancel->Attach(&block);
     SkxResponse* response = dll.RequestHttpSX(&block);
+    if (cancel) cancel->Detach();
+    const bool cancelled = cancel && cancel->Cancelled();
     SkxResponseInfo info{};
     info.size = sizeof info;
     int result = response && dll.GetHttpRes(response, &info) == SKX_OK ? info.result : SKX_E_INTERNAL;
@@ -141,7 +167,7 @@ int TSkylexDll::DownloadFile(const char* address, const char* query, const char1
 
     if (state.write_failed || !closed) {
         result = kDownloadWriteError;
-    } else if (state.stopped) {
+    } else if (state.stopped || (cancelled && result != SKX_OK)) {
         result = kDownloadStopped;
     } else if (status != 200 && status != 0 && (result == SKX_OK || result == SKX_E_CANCELLED)) {
         result = status;

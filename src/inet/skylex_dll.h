@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "foundation/dll_loader.h"
@@ -38,9 +39,29 @@ struct TProxySettings {
 // network error numbers (skylex.h).
 inline constexpr int kDownloadFileError = -3;     // the part file cannot be created
 inline constexpr int kDownloadWriteError = -4;    // a chunk could not be written, or the rename failed
-inline constexpr int kDownloadStopped = -5;       // the progress callback stopped it
+inline constexpr int kDownloadStopped = -5;       // the progress callback or a TDownloadCancel stopped it
 inline constexpr int kDownloadSizeMismatch = -7;  // the body is not the expected size
 inline constexpr int kDownloadNoLibrary = -8;     // the HTTP library cannot be loaded
+
+// Lets another thread end a DownloadFile under way: the request is cancelled
+// within 100 ms, also while the server sends nothing (the progress callback
+// only runs when a chunk arrives). A Cancel that comes before the download
+// starts ends it at once. One download at a time uses an object.
+// Threads: Cancel and Cancelled from any thread.
+class TDownloadCancel {
+public:
+    void Cancel();
+    bool Cancelled() const;
+
+private:
+    friend class TSkylexDll;
+    void Attach(HttpRequestBlock* block);
+    void Detach();
+
+    mutable std::mutex lock_;
+    HttpRequestBlock* block_ = nullptr;
+    bool cancelled_ = false;
+};
 
 class TSkylexDll : public TDllLoader {
 public:
@@ -60,10 +81,12 @@ public:
     using ProgressProc = bool (*)(void* context, int64_t written, int64_t announced);
 
     // GET address?query into local_file (see the header comment). proxy null:
-    // the profile's. expected_size 0: not checked. Answers 0 on success.
+    // the profile's. expected_size 0: not checked. cancel, when given, may
+    // end the download from another thread (kDownloadStopped). Answers 0 on
+    // success.
     static int DownloadFile(const char* address, const char* query, const char16_t* local_file,
                             const TProxySettings* proxy, ProgressProc progress, void* context,
-                            int64_t expected_size = 0);
+                            int64_t expected_size = 0, TDownloadCancel* cancel = nullptr);
     // POST the file's bytes with post_type as the content type. 0 for a 2xx
     // answer, else the status, a network error, or kDownloadFileError when
     // the file cannot be opened.

@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <set>
 
-#include "inet/skylex_dll.h"
 #include "wizards/worker_priority.h"
 
 namespace {
@@ -50,10 +49,17 @@ int32_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : static_cast<int3
 
 }  // namespace
 
-TDownloadThread::~TDownloadThread() { StopAndWait(); }
+TDownloadThread::~TDownloadThread() { StopNow(); }
+
+void TDownloadThread::StopNow() {
+    Terminate();
+    cancel_.Cancel();
+    StopAndWait();
+}
 
 void TDownloadThread::GiveUp() {
     Terminate();
+    cancel_.Cancel();
     if (!FreeOnFinish()) delete this;
 }
 
@@ -77,7 +83,7 @@ void TDownloadThread::Execute() {
         SplitAddress(Url.c_str(), address, query);
         FileClaim claim(LocalFile.ToWideString(), [this] { return Terminated(); });
         int result = claim.held() ? TSkylexDll::DownloadFile(address.c_str(), query.c_str(), LocalFile, nullptr,
-                                                             &TDownloadThread::OnProgress, this, ExpectedSize)
+                                                             &TDownloadThread::OnProgress, this, ExpectedSize, &cancel_)
                                   : kDownloadStopped;
         if (result == kDownloadFileError) {
             code = kLocalFileError;
@@ -97,7 +103,7 @@ void TDownloadThread::Execute() {
 
 TAutoDownloadThread::~TAutoDownloadThread() {
     DetachPage();
-    StopAndWait();
+    StopNow();
 }
 
 void TAutoDownloadThread::DetachPage() {

@@ -21,9 +21,10 @@
 // download waits (testing its stop flag) while an earlier one of that file,
 // given up but still ending, has not let go of it.
 //
-// Stopping: Terminate (or deleting the object) ends the download at its next
-// chunk, or within 100 ms while the server is silent; the destructor waits
-// for that. GiveUp hands a running thread over to itself: it deletes itself
+// Stopping: Terminate ends the download at its next chunk. Deleting the
+// object, or GiveUp, also cancels the request under way, so that it ends
+// within 100 ms while the server sends nothing; the destructor waits for
+// that. GiveUp hands a running thread over to itself: it deletes itself
 // when it ends and no longer touches its page from then on.
 //
 // Threads: the worker runs Execute, OnProgress and Notify at a priority one
@@ -37,6 +38,7 @@
 
 #include "foundation/strings.h"
 #include "foundation/thread.h"
+#include "inet/skylex_dll.h"
 
 class TDownloadThread : public tnthread {
 public:
@@ -65,6 +67,12 @@ protected:
     void Execute() override;
     // After every chunk and once at the end, on the worker thread.
     virtual void Notify() {}
+    // Terminate, cancel the request under way and wait for the end; the
+    // destructors call it before their members go.
+    void StopNow();
+
+private:
+    TDownloadCancel cancel_;
 };
 
 // What a download page offers its thread.

@@ -219,4 +219,46 @@ TEST_F(DownloadThreadTest, StoppedDownloadsLeaveNoFileAndAGivenUpOneLetsTheNextW
     EXPECT_EQ(page.ticks.load(), ticks);  // the page heard nothing after giving it up
 }
 
+TEST_F(DownloadThreadTest, ASilentServerHoldsNeitherADeleteNorTheNextDownload) {
+    server_.Serve("stall.qni", body_);
+    auto started = [this] {
+        for (int i = 0; i < 500; ++i) {
+            for (const std::string& r : server_.Requests())
+                if (r.find("/stall/") != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    };
+    {
+        auto* t = new TDownloadThread;
+        t->Url = server_.Url("/stall/stall.qni");
+        t->LocalFile = U16(local_).c_str();
+        ASSERT_TRUE(t->Resume());
+        ASSERT_TRUE(started());
+        auto start = std::chrono::steady_clock::now();
+        delete t;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_FALSE(std::filesystem::exists(local_));
+        EXPECT_FALSE(std::filesystem::exists(local_ + ".part"));
+    }
+    // Given up while the server is silent: the next download of the file
+    // does not wait for the server's time-out.
+    server_.ClearRequests();
+    CountingPage page;
+    auto* first = new TAutoDownloadThread(&page);
+    first->Url = server_.Url("/stall/stall.qni");
+    first->LocalFile = U16(local_).c_str();
+    ASSERT_TRUE(first->Resume());
+    ASSERT_TRUE(started());
+    first->GiveUp();
+    auto start = std::chrono::steady_clock::now();
+    TDownloadThread second;
+    second.Url = server_.Url("/files/pkg.qni");
+    second.LocalFile = U16(local_).c_str();
+    ASSERT_TRUE(RunToEnd(second));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(second.Succeeded.load());
+    EXPECT_EQ(ReadFileBytes(local_).size(), body_.size());
+}
+
 }  // namespace
