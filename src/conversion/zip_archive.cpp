@@ -199,6 +199,7 @@ bool TUnzip::ExtractItemAs(int64_t index, const char16_t* folder, const char16_t
     int fd = Fio().Open(temp, kFioWrite | kFioCreate | kFioTruncate | kFioExclusive, 0644);
     bool ok = fd >= 0;
     std::vector<char> buffer(64 * 1024);
+    uint64_t written = 0;
     while (ok) {
         zip_int64_t n = zip_fread(in, buffer.data(), buffer.size());
         if (n < 0) {
@@ -207,6 +208,15 @@ bool TUnzip::ExtractItemAs(int64_t index, const char16_t* folder, const char16_t
             break;
         }
         if (n == 0) break;
+        // The reader does not hold an entry to the size the directory gives
+        // it; callers check that size against the free space, so more data
+        // than declared is a damaged (or hostile) archive.
+        written += static_cast<uint64_t>(n);
+        if (written > entry.size) {
+            error_ = ZIP_ER_INCONS;
+            ok = false;
+            break;
+        }
         if (Fio().Write(fd, buffer.data(), static_cast<size_t>(n)) != n) {
             error_ = kErrWrite;
             ok = false;

@@ -67,7 +67,9 @@ public:
     // case; -1 when none.
     int64_t FindItem(const char16_t* name);
     // Writes the entry into `folder` under its bare name; an existing file
-    // of that name is replaced.
+    // of that name is replaced. An entry whose data runs past the size the
+    // archive's directory gives it fails with ZIP_ER_INCONS, so that size
+    // bounds what an extraction writes.
     bool ExtractItem(int64_t index, const char16_t* folder, bool flag = false);
     // The same under another bare name (refused like a stored one when it
     // is "", "." or "..", or holds a separator).

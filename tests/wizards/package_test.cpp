@@ -258,6 +258,30 @@ TEST(Package, NewerVersionFollowsKeysAndNumbers) {
 
 int64_t TenBytesFree(const std::string&) { return 10; }
 
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+void PutLe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Makes an archive claim `size` as the uncompressed size of entry `name`,
+// in its central directory and in its local header.
+void ClaimSize(std::vector<uint8_t>& b, const std::string& name, uint32_t size) {
+    const std::string central("PK\x01\x02", 4);
+    for (auto at = std::search(b.begin(), b.end(), central.begin(), central.end()); at != b.end();
+         at = std::search(at + 4, b.end(), central.begin(), central.end())) {
+        size_t i = static_cast<size_t>(at - b.begin());
+        size_t length = b[i + 28] | b[i + 29] << 8;
+        if (std::string(b.begin() + static_cast<long>(i) + 46, b.begin() + static_cast<long>(i + 46 + length)) != name)
+            continue;
+        PutLe32(b, i + 24, size);
+        PutLe32(b, Le32(b, i + 42) + 22, size);
+        return;
+    }
+    ADD_FAILURE() << "no entry " << name;
+}
+
 TEST(Package, HostilePackagesGiveTheirCodeAndWriteNothingOutside) {
     const std::string elf("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
     std::string good;
@@ -275,7 +299,7 @@ TEST(Package, HostilePackagesGiveTheirCodeAndWriteNothingOutside) {
         int install_code;  // after a good open
         bool allow_libraries = false;
         bool stored = false;
-        int mangle = 0;  // 1 cut the archive short, 2 flip a byte of the dictionary
+        int mangle = 0;  // 1 cut the archive short, 2 flip a byte of the dictionary, 3 understate its size
         bool no_space = false;
     };
     const Case cases[] = {
@@ -294,6 +318,7 @@ TEST(Package, HostilePackagesGiveTheirCodeAndWriteNothingOutside) {
                                    {"libwd.so", elf}}, -1, 0, true},
         {"truncated archive", {{"qnsetup.ini", Config("G", "x.dic")}, {"x.dic", good}}, 5, 0, false, false, 1},
         {"flipped byte", {{"qnsetup.ini", Config("G", "x.dic")}, {"x.dic", good}}, -1, 6, false, true, 2},
+        {"entry larger than declared", {{"qnsetup.ini", Config("G", "x.dic")}, {"x.dic", good}}, -1, 5, false, false, 3},
         {"more than the free space", {{"qnsetup.ini", Config("G", "x.dic")}, {"x.dic", good}}, -1, 4, false, false, 0, true},
     };
     int i = 0;
@@ -310,6 +335,7 @@ TEST(Package, HostilePackagesGiveTheirCodeAndWriteNothingOutside) {
             ASSERT_NE(at, bytes.end());
             at[10] ^= 0x5a;
         }
+        if (c.mangle == 3) ClaimSize(bytes, "x.dic", 16);
         WriteFileBytes(pkg, bytes);
         const std::set<std::string> before = WalkFiles(p.folder());
         if (c.no_space) TDicAutoConfigInstaller::SetFreeSpaceProbe(&TenBytesFree);
