@@ -16,6 +16,9 @@ constexpr long kDefaultConnectTimeoutMs = 15000;
 constexpr long kDefaultLowSpeedTime = 30;
 constexpr long kMaxRedirects = 5;
 constexpr int kPollMs = 100;
+// Larger reads than libcurl's 16 KiB: a download is written chunk by chunk,
+// and fewer, larger writes keep a big file as fast as the command-line tool.
+constexpr long kReceiveBuffer = 256 * 1024;
 
 void GlobalInit() {
     static std::once_flag once;
@@ -154,6 +157,7 @@ TransferOutcome RunTransfer(const TransferSpec& spec, BodySink& sink) {
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                      spec.low_speed_time > 0 ? static_cast<long>(spec.low_speed_time) : kDefaultLowSpeedTime);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "QARN-skylex/1.0");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &x);
