@@ -1,7 +1,8 @@
 // The oracle of the book-driver tests: an independent reader of EPWING and
 // EB books (Debian's libeb) that answers, on stdout, the commands it reads
 // from stdin, one a line, in UTF-8:
-//   info                   "count N", then "title I TEXT" per subbook
+//   info                   "count N", "title I TEXT" per subbook, "code C"
+//                          (libeb's character code: 1 latin, 2 JIS)
 //   sub I                  selects subbook I ("ok" or "error")
 //   exact WORD / word WORD "hits N", then "H HEADING TEXT HEADLINE" per hit
 //                          (positions as (page - 1) * 2048 + offset, at most
@@ -196,6 +197,7 @@ int main(int argc, char** argv) {
                 eb_subbook_title2(&g_book, list[i], title);
                 std::cout << "title " << i << " " << ToUtf8(title) << "\n";
             }
+            std::cout << "code " << code << "\n";
         } else if (cmd == "sub") {
             bool ok = eb_set_subbook(&g_book, std::stoi(arg)) == EB_SUCCESS;
             int start;

@@ -85,13 +85,18 @@ inline std::string U8(const std::u16string& text) {
 }
 
 // The comparison form of a text: NFKC (half-width forms and full-width
-// letters fold together on both sides), line ends as the two characters
-// "\n".
+// letters fold together on both sides), the four full-width signs whose
+// half-width forms are ASCII but which NFKC keeps (〜 − ‐ ¥) as that ASCII,
+// line ends as the two characters "\n".
 inline std::string Normal(const std::string& utf8) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
     icu::UnicodeString in = icu::UnicodeString::fromUTF8(utf8);
     icu::UnicodeString out = nfkc->normalize(in, status);
+    out.findAndReplace(icu::UnicodeString(char16_t(0x301C)), icu::UnicodeString(u'~'));
+    out.findAndReplace(icu::UnicodeString(char16_t(0x2212)), icu::UnicodeString(u'-'));
+    out.findAndReplace(icu::UnicodeString(char16_t(0x2010)), icu::UnicodeString(u'-'));
+    out.findAndReplace(icu::UnicodeString(char16_t(0x00A5)), icu::UnicodeString(u'\\'));
     std::string s;
     out.toUTF8String(s);
     std::string r;

@@ -405,6 +405,9 @@ int EPWing::LoadTopIndex(int64_t page_number, int depth, int& budget) {
         if (at + entry_size > n || int(top_index_.size()) >= kMaxTopEntries) break;
         const uint8_t* key = page + at;
         int32_t child = int32_t(Be32(page + at + key_length));
+        // The last page of a level ends with a sentinel entry (a key of 0xFF
+        // bytes) that names the previous entry's child again.
+        if (i > 0 && Be32(page + at - 4) == uint32_t(child)) continue;
         if (depth < 2) {
             int below = LoadTopIndex(child, depth + 1, budget);
             if (below > 0) {

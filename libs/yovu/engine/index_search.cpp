@@ -100,11 +100,17 @@ public:
             const int count = Be16(page + 2);
             if (IsIntermediate(id)) {
                 const int length = page[1];
+                uint32_t previous = 0;
                 for (int i = 0; i < count; ++i) {
                     int at = 4 + i * (length + 4);
                     if (at + length + 4 > size) return Tree::kError;
+                    uint32_t child = Be32(page + at + length);
+                    // The last page of a level may end with a sentinel (a key of
+                    // 0xFF bytes) that names the previous entry's child again.
+                    if (i > 0 && child == previous) continue;
+                    previous = child;
                     if (Compare(page + at, Unpadded(page + at, length)) <= 1) {
-                        Tree t = Search(Be32(page + at + length), depth + 1);
+                        Tree t = Search(child, depth + 1);
                         if (t != Tree::kContinue) return t;
                     }
                 }
@@ -254,10 +260,13 @@ public:
                 while (lv.next < lv.count) {
                     int length = lv.keyLength, at = lv.resume;
                     if (at + length + 4 > size) return -1;
+                    uint32_t child = Be32(page + at + length);
+                    bool repeated = lv.next > 0 && at >= 4 + length + 4 && Be32(page + at - 4) == child;
                     ++lv.next;
                     lv.resume = at + length + 4;
+                    if (repeated) continue;   // a level's closing sentinel
                     if (CompareKey(key_, key_length_, page + at, Unpadded(page + at, length)) <= 1) {
-                        if (!Push(int32_t(Be32(page + at + length)))) return -1;
+                        if (!Push(int32_t(child))) return -1;
                         pushed = true;
                         break;
                     }

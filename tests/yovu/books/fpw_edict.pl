@@ -7,6 +7,8 @@ use FreePWING::FPWUtils::FPWParser;
 
 initialize_fpwparser('text' => \$fpwtext, 'heading' => \$fpwheading,
                      'word2' => \$fpwword2, 'copyright' => \$fpwcopyright);
+# Every search word, one a line, for the tests that search the book.
+open(my $wordlist, '>', 'words.txt') || die "words.txt: $!\n";
 my $first = 1;
 while (<>) {
     chomp;
@@ -40,9 +42,12 @@ while (<>) {
     my $hp = $fpwheading->entry_position();
     my $tp = $fpwtext->entry_position();
     $fpwword2->add_entry($word, $hp, $tp) || die $fpwword2->error_message() . "\n";
+    print $wordlist "$word\n";
     if (defined($kana) && $kana ne $word) {
         $fpwword2->add_entry($kana, $hp, $tp) || die $fpwword2->error_message() . "\n";
+        print $wordlist "$kana\n";
     }
 }
+close($wordlist);
 finalize_fpwparser('text' => \$fpwtext, 'heading' => \$fpwheading,
                    'word2' => \$fpwword2, 'copyright' => \$fpwcopyright);

@@ -9,6 +9,8 @@ use FreePWING::FPWUtils::FPWParser;
 initialize_fpwparser('text' => \$fpwtext, 'heading' => \$fpwheading,
                      'word2' => \$fpwword2, 'copyright' => \$fpwcopyright);
 my $subbook = shift @ARGV;
+# Every search word, one a line, for the tests that search the book.
+open(my $wordlist, '>', 'words.txt') || die "words.txt: $!\n";
 
 sub check { $_[0] || die "fpw_sample.pl line " . (caller)[2] . ": " . $fpwtext->error_message() . "\n"; }
 
@@ -39,6 +41,7 @@ sub entry {
     my $tp = $fpwtext->entry_position();
     foreach my $w (@$words) {
         $fpwword2->add_entry($w, $hp, $tp) || die $fpwword2->error_message() . "\n";
+        print $wordlist "$w\n";
     }
 }
 
@@ -75,5 +78,6 @@ if ($subbook == 1) {
     entry('neko', ['ねこ', '猫', 'ネコ'], 'ねこ【猫】', '動物', ['full', 'maru'], '。');
     entry('tori', ['とり', '鳥'], 'とり【鳥】', '空を飛ぶ。', ['nl'], 'Bird.');
 }
+close($wordlist);
 finalize_fpwparser('text' => \$fpwtext, 'heading' => \$fpwheading,
                    'word2' => \$fpwword2, 'copyright' => \$fpwcopyright);

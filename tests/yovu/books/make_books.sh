@@ -52,18 +52,19 @@ sample)
   make_subbook "$WORK/s1" 1
   make_subbook "$WORK/s2" 2
   # EPWING: lower-case names, fonts in each subbook's gaiji folder.
-  mkdir -p "$WORK/jis"
+  mkdir -p "$WORK/jis" "$WORK/eb"
   for n in 1 2; do
     mkdir -p "$WORK/jis/sub$n/data" "$WORK/jis/sub$n/gaiji"
     cp "$WORK/s$n/honmon" "$WORK/jis/sub$n/data/honmon"
     cp "$WORK/s$n/gai16f" "$WORK/jis/sub$n/gaiji/gai16f"
     cp "$WORK/s$n/gai16h" "$WORK/jis/sub$n/gaiji/gai16h"
+    iconv -f EUC-JP -t UTF-8 "$WORK/s$n/words.txt" > "$WORK/jis/words-$((n - 1)).txt"
   done
+  cp "$WORK"/jis/words-*.txt "$WORK/eb/"
   printf '[Catalog]\nFileName = catalogs\nType = EPWING1\nBooks = 2\n[Book]\nTitle = "テスト辞書一"\nBookType = 6001\nDirectory = "SUB1"\nZenGaiji = "GAI16F"\nHanGaiji = "GAI16H"\n[Book]\nTitle = "テスト辞書二"\nBookType = 6001\nDirectory = "SUB2"\nZenGaiji = "GAI16F"\nHanGaiji = "GAI16H"\n' \
     | iconv -f UTF-8 -t EUC-JP > "$WORK/jis/catalogs.txt"
   (cd "$WORK/jis" && perl "$CATDUMP" -u catalogs.txt catalogs && rm catalogs.txt)
   # EB: the same text files as "START" under a type-EB catalog, upper case.
-  mkdir -p "$WORK/eb"
   for n in 1 2; do
     mkdir -p "$WORK/eb/SUB$n"
     cp "$WORK/s$n/honmon" "$WORK/eb/SUB$n/START"
@@ -82,6 +83,7 @@ edict)
   printf 'FPWPARSER = fpw_edict.pl\nFPWPARSERFLAGS = /usr/share/edict/edict\ninclude fpwutils.mk\n' > "$WORK/src/Makefile"
   (cd "$WORK/src" && fpwmake >make.log 2>&1) || { cat "$WORK/src/make.log" >&2; exit 1; }
   cp "$WORK/src/honmon" "$WORK/edict/edict/data/honmon"
+  iconv -f EUC-JP -t UTF-8 "$WORK/src/words.txt" > "$WORK/edict/words-0.txt"
   printf '[Catalog]\nFileName = catalogs\nType = EPWING1\nBooks = 1\n[Book]\nTitle = "和英辞典ＥＤＩＣＴ"\nBookType = 6001\nDirectory = "EDICT"\n' \
     | iconv -f UTF-8 -t EUC-JP > "$WORK/edict/catalogs.txt"
   (cd "$WORK/edict" && perl "$CATDUMP" -u catalogs.txt catalogs && rm catalogs.txt)
