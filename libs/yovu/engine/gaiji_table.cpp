@@ -24,8 +24,17 @@ public:
         loaded_ = true;
         to_unicode_.assign(table.GetMap(), table.GetMap() + 65536);
         from_unicode_.assign(65536, -1);
+        // A character table maps the codes no line lists to themselves: a
+        // code counts as the page's own when its line changes it, when it is
+        // ASCII, or (a page without lead bytes) when it is 0xA0..0xFF, where
+        // the page and Unicode agree.
+        bool double_byte = false;
+        for (int lead = 0x80; lead < 0x100; ++lead) double_byte = double_byte || table.IsLeadByte(uint8_t(lead));
         for (int code = 0; code < 65536; ++code) {
             uint16_t u = to_unicode_[size_t(code)];
+            bool own = code < 0x100 ? (code < 0x80 || u != code || (!double_byte && code >= 0xA0))
+                                    : (table.IsLeadByte(uint8_t(code >> 8)) && u != code);
+            if (!own) continue;
             if ((u != 0 || code == 0) && from_unicode_[u] < 0) from_unicode_[u] = code;
         }
     }
