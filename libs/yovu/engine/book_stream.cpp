@@ -81,6 +81,9 @@ bool SameBookName(const char* entry, const std::string& want) {
 }  // namespace
 
 std::string FindBookFile(const std::string& folder, const std::string& relative) {
+    // The name as written is the common case and costs no folder listing.
+    FileStatInfo info;
+    if (Fio().StatPath(folder + relative, &info) == 0) return folder + relative;
     std::string path = folder;
     size_t start = 0;
     while (start <= relative.size()) {

@@ -57,7 +57,8 @@ private:
 
 // The path of `relative` (components separated by '/') below `folder`
 // (ending in '/'), each component matched ignoring case and an optional
-// ";1"; empty when some component is not found.
+// ";1"; empty when some component is not found. The name as written is
+// tried first through the file seam, then each folder is listed.
 std::string FindBookFile(const std::string& folder, const std::string& relative);
 
 }  // namespace yovu

@@ -15,8 +15,6 @@ uint16_t JisToSjis(uint16_t jis) {
     return uint16_t(s1 << 8 | s2);
 }
 
-bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 uint16_t SjisToJis(uint8_t s1, uint8_t s2) {
     if (!IsSjisLead(s1) || s2 < 0x40 || s2 > 0xFC || s2 == 0x7F) return 0;
     unsigned c1 = s1 <= 0x9F ? (s1 - 0x70) * 2 : (s1 - 0xB0) * 2;
@@ -82,7 +80,45 @@ const Punct kHalfPunct[] = {
 
 }  // namespace
 
+namespace {
+
+// HalfWidthOf of every code of rows 0x21..0x25, built once: the decoder
+// asks for it for every character under the half-width style.
+struct HalfTable {
+    uint8_t bytes[5 * 94][2];
+    uint8_t length[5 * 94];
+};
+
+int HalfWidthSlow(uint16_t jis, uint8_t out[2]);
+
+HalfTable BuildHalves() {
+    HalfTable t{};
+    for (int row = 0; row < 5; ++row)
+        for (int cell = 0; cell < 94; ++cell) {
+            int i = row * 94 + cell;
+            t.length[i] = uint8_t(HalfWidthSlow(uint16_t((0x21 + row) << 8 | (0x21 + cell)), t.bytes[i]));
+        }
+    return t;
+}
+
+// Built when the library loads (it depends on nothing else).
+const HalfTable g_halves = BuildHalves();
+
+}  // namespace
+
 int HalfWidthOf(uint16_t jis, uint8_t out[2]) {
+    unsigned row = (jis >> 8) - 0x21u, cell = (jis & 0xFF) - 0x21u;
+    if (row >= 5 || cell >= 94) return 0;
+    const HalfTable& t = g_halves;
+    int i = int(row * 94 + cell);
+    out[0] = t.bytes[i][0];
+    out[1] = t.bytes[i][1];
+    return t.length[i];
+}
+
+namespace {
+
+int HalfWidthSlow(uint16_t jis, uint8_t out[2]) {
     for (int i = 0; i < 95; ++i) {
         if (kFullAscii[i] == jis) {
             out[0] = uint8_t(0x20 + i);
@@ -106,6 +142,8 @@ int HalfWidthOf(uint16_t jis, uint8_t out[2]) {
     }
     return 0;
 }
+
+}  // namespace
 
 uint16_t FullWidthOf(uint8_t byte) {
     if (byte >= 0x20 && byte <= 0x7E) return kFullAscii[byte - 0x20];

@@ -22,7 +22,7 @@ namespace yovu {
 uint16_t JisToSjis(uint16_t jis);
 // The JIS X 0208 code of a Shift-JIS pair; 0 when the pair is not one.
 uint16_t SjisToJis(uint8_t lead, uint8_t trail);
-bool IsSjisLead(uint8_t byte);
+inline bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // The half-width text of a JIS X 0208 code under the half-width style: 1
 // or 2 bytes written to out (ASCII, or half-width katakana of CP932), 0

@@ -318,10 +318,10 @@ int64_t EPWing::Tell() {
 
 bool EPWing::SeekPage(int64_t page) { return page >= 1 && Seek((page - 1) * kPageSize); }
 
-int EPWing::ReadByte() {
+int EPWing::ReadByteSplit() {
     if (current_ == nullptr) return -1;
     int b = current_->ReadByte();
-    if (b >= 0 || !(flags & kBookSplit)) return b;
+    if (b >= 0) return b;
     // At the end of one split file the next address lies in the next file.
     int64_t at = Tell();
     if (at < 0 || !Seek(at)) return -1;

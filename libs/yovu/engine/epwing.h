@@ -88,7 +88,10 @@ public:
     bool SeekRelative(int64_t delta);
     int64_t Tell();
     bool SeekPage(int64_t page);
-    int ReadByte();
+    int ReadByte() {
+        if (current_ != nullptr && (flags & kBookSplit) == 0) return current_->ReadByte();
+        return ReadByteSplit();
+    }
     // -1 at the end.
     int ReadU16();
     // Reads up to 2048 bytes of a page; answers the count (0 on failure).
@@ -129,6 +132,7 @@ private:
     int64_t FindIndexIn(int64_t table_page, uint8_t id, int depth, std::vector<int64_t>& seen);
     int LoadTopIndex(int64_t page, int depth, int& budget);
     BookStream* SplitStream(int row);
+    int ReadByteSplit();
     bool LocateFont(int n, BookStream*& stream, int64_t& header_page, std::unique_ptr<BookStream>& own);
 
     std::string catalog_folder_;
