@@ -24,7 +24,6 @@ namespace yovu_test {
 inline std::string BooksDir() { return YOVU_BOOKS_DIR; }
 
 inline bool HaveProducer() { return access("/usr/bin/fpwmake", X_OK) == 0 && access("/usr/share/freepwing/catdump", R_OK) == 0; }
-inline bool HaveOracle() { return access(YOVU_ORACLE, X_OK) == 0; }
 
 // Makes the producer's book `what` ("sample" or "edict") unless the stamp
 // of an earlier run is there; tests running in parallel wait on a lock.
@@ -107,6 +106,9 @@ inline std::string Normal(const std::string& utf8) {
     return r;
 }
 
+#ifdef YOVU_ORACLE
+inline bool HaveOracle() { return access(YOVU_ORACLE, X_OK) == 0; }
+
 // Runs the oracle over a list of commands; the answer of each command is
 // the list of its lines.
 inline std::vector<std::vector<std::string>> RunOracle(const std::string& book, const std::vector<std::string>& commands) {
@@ -131,5 +133,6 @@ inline std::vector<std::vector<std::string>> RunOracle(const std::string& book, 
     }
     return answers;
 }
+#endif
 
 }  // namespace yovu_test

@@ -139,9 +139,10 @@ bool PlainText(void* book, int32_t subbook, int32_t position, std::u16string& te
 }  // namespace
 
 #ifdef YOVU_LEGACY_INIT
-YOVU_EXPORT uint8_t Init(void* module, EPWingDriverIF* record, const char* settings_key, EPHelpFunc) try {
+YOVU_EXPORT uint8_t Init(void* module, EPWingDriverIF* record, const char* settings_key, EPHelpFunc help) try {
     if (record == nullptr) return 0;
     Globals().record = record;
+    Globals().help = help;
     FillRecord(module, record);
     g_settings_key = settings_key ? settings_key : "";
     BindHost(record->hostModulePath ? static_cast<const char*>(record->hostModulePath) : "");

@@ -18,6 +18,7 @@ struct DriverGlobals {
     HyperLinkAddFunc hyperLinkAdd = nullptr;
     SearchAutoLinkTextFunc searchAutoLinkText = nullptr;
     EPWingDriverIF* record = nullptr;          // the host record Init filled
+    EPHelpFunc help = nullptr;                 // the legacy host's help function
     int maxRight = 0;
 };
 

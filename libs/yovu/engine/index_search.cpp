@@ -439,7 +439,7 @@ int64_t PrepareKey(EPWing& reader, EBSearchInfo* state, const char* text, std::s
     uint8_t id = reader.DefaultIndexId();
     if (!ConvertSearchString(text, key, !reader.Latin())) return -1;
     int64_t page = reader.FindIndex(id);
-    if (page < 0) page = reader.FindIndex(uint8_t(id | 0x0F));
+    if (page < 0) page = reader.FindIndex(uint8_t((id & 0xF0) | 0x01));   // 0x90 and 0x92 fall back on 0x91
     if (page < 0) return -1;
     size_t n = strlen(text);
     if ((reader.flags & kBookSingle) && n >= 2 && uint8_t(text[n - 2]) == 0x81 && uint8_t(text[n - 1]) == 0x5B &&

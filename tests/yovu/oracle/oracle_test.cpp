@@ -21,11 +21,11 @@
 #include <set>
 #include <sstream>
 
-#include "book_writer.h"
+#include "yovu/book_writer.h"
 #include "engine/decoder.h"
 #include "engine/epwing.h"
 #include "engine/index_search.h"
-#include "yovu_test_util.h"
+#include "yovu/yovu_test_util.h"
 
 using namespace yovu;
 using namespace yovu_test;
