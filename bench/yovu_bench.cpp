@@ -7,7 +7,6 @@
 #include <eb/eb.h>
 #include <eb/error.h>
 #include <eb/text.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,20 +18,11 @@
 #include "engine/decoder.h"
 #include "engine/epwing.h"
 #include "engine/index_search.h"
+#include "yovu/iconv_text.h"
 
 namespace {
 
-std::string Convert(const char* to, const std::string& utf8) {
-    iconv_t cd = iconv_open(to, "UTF-8");
-    std::string out(utf8.size() * 2 + 8, '\0');
-    char* src = const_cast<char*>(utf8.data());
-    char* dst = out.data();
-    size_t in_left = utf8.size(), out_left = out.size();
-    iconv(cd, &src, &in_left, &dst, &out_left);
-    iconv_close(cd);
-    out.resize(out.size() - out_left);
-    return out;
-}
+std::string Convert(const char* to, const std::string& utf8) { return yovu_test::Iconv("UTF-8", to, utf8); }
 
 struct Workload {
     std::string book;

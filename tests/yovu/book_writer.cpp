@@ -1,12 +1,13 @@
 #include "book_writer.h"
 
-#include <iconv.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#include "yovu/iconv_text.h"
 
 namespace yovu_test {
 
@@ -83,14 +84,7 @@ std::string BcdPosition(int64_t position) {
 }
 
 std::string Jis(const std::string& utf8) {
-    iconv_t cd = iconv_open("EUC-JP", "UTF-8");
-    std::string out(utf8.size() * 2 + 8, '\0');
-    char* src = const_cast<char*>(utf8.data());
-    char* dst = out.data();
-    size_t in_left = utf8.size(), out_left = out.size();
-    iconv(cd, &src, &in_left, &dst, &out_left);
-    iconv_close(cd);
-    out.resize(out.size() - out_left);
+    std::string out = Iconv("UTF-8", "EUC-JP", utf8);
     for (char& c : out) c = char(uint8_t(c) & 0x7F);
     return out;
 }

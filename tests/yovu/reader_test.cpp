@@ -132,32 +132,40 @@ struct Damage {
     std::string bytes;
 };
 
+// A good book of the given words and its text file's image, to be damaged
+// and written back.
+struct DamagedBook {
+    TempDir dir;
+    WrittenBook written;
+    std::string path;
+    std::string image;
+    int64_t rootPage = 0;
+
+    explicit DamagedBook(std::initializer_list<const char*> words) {
+        WBook b;
+        b.title = Jis("壊れた辞書");
+        for (const char* w : words) b.entries.push_back({{Jis(w)}, Jis(w), Jis(w) + "\x1F\x0A" + Jis("本文")});
+        written = WriteBook(b, dir.Path());
+        path = dir.Path() + "SUB1/DATA/HONMON";
+        image = ReadFile(path);
+        EPWing probe;
+        if (probe.OpenDocument(U16(written.catalog), 0, u"")) rootPage = probe.DefaultIndexPage();
+    }
+    void Save() const { Write(path, image); }
+};
+
 class BadBook : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(BadBook, GivesAnErrorOrTheTextSoFar) {
-    WBook b;
-    b.title = Jis("壊");
-    for (const char* w : {"あ", "い", "う"}) b.entries.push_back({{Jis(w)}, Jis(w), Jis(w) + "\x1F\x0A" + Jis("本文")});
-    TempDir dir;
-    WrittenBook w = WriteBook(b, dir.Path());
-    std::string path = dir.Path() + "SUB1/DATA/HONMON";
-    std::string image = ReadFile(path);
-    EPWing probe;
-    ASSERT_TRUE(probe.OpenDocument(U16(w.catalog), 0, u""));
-    int64_t root = (probe.DefaultIndexPage() - 1) * 2048;
+    DamagedBook book({"あ", "い", "う"});
+    ASSERT_GT(book.rootPage, 0);
+    int64_t root = (book.rootPage - 1) * 2048;
     int64_t at = GetParam().offset >= 0 ? GetParam().offset : root + (-GetParam().offset - 1);
-    image.replace(size_t(at), GetParam().bytes.size(), GetParam().bytes);
-    Write(path, image);
+    book.image.replace(size_t(at), GetParam().bytes.size(), GetParam().bytes);
+    book.Save();
     EPWing reader;
-    if (!reader.OpenDocument(U16(w.catalog), 0, u"")) return;   // refused: fine
-    struct Hits {
-        char16_t* texts[8] = {};
-        int32_t positions[8] = {};
-        EBData data{8, 0, texts, positions, 0};
-        ~Hits() {
-            for (int i = 0; i < data.count; ++i) free(texts[i]);
-        }
-    } hits;
+    if (!reader.OpenDocument(U16(book.written.catalog), 0, u"")) return;   // refused: fine
+    HitList hits(8);
     IndexSearch(reader, Sjis("い").c_str(), &hits.data);
     EBSearchInfo state{};
     for (bool more = IncSearch(reader, &state, Sjis("あ").c_str(), &hits.data); more;)
@@ -165,9 +173,9 @@ TEST_P(BadBook, GivesAnErrorOrTheTextSoFar) {
     ReleaseSearchState(&state);
     for (bool more = AllSearch(reader, &state, nullptr, true); more;) more = AllSearch(reader, &state, nullptr, false);
     ReleaseSearchState(&state);
-    for (int i = 0; i < hits.data.count; ++i) {
+    for (int64_t position : hits.Positions()) {
         std::u16string text;
-        reader.Seek(hits.positions[i]);
+        reader.Seek(position);
         DecodeRequest q;
         q.text = &text;
         DecodeBookText(reader, q);
@@ -191,31 +199,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
 TEST(BadBook, ARootThatNamesItselfEndsTheSearches) {
-    WBook b;
-    b.title = Jis("輪");
-    for (const char* w : {"あ", "い"}) b.entries.push_back({{Jis(w)}, Jis(w), Jis(w)});
-    TempDir dir;
-    WrittenBook w = WriteBook(b, dir.Path());
-    std::string path = dir.Path() + "SUB1/DATA/HONMON";
-    std::string image = ReadFile(path);
-    EPWing probe;
-    ASSERT_TRUE(probe.OpenDocument(U16(w.catalog), 0, u""));
-    int64_t root_page = probe.DefaultIndexPage();
-    size_t root = size_t((root_page - 1) * 2048);
-    int key_length = uint8_t(image[root + 1]);
+    DamagedBook book({"あ", "い"});
+    ASSERT_GT(book.rootPage, 0);
+    size_t root = size_t((book.rootPage - 1) * 2048);
+    int key_length = uint8_t(book.image[root + 1]);
     // The root's entry points back at the root.
-    for (int i = 0; i < 4; ++i) image[root + 4 + size_t(key_length) + size_t(i)] = char(root_page >> (24 - 8 * i));
-    Write(path, image);
+    for (int i = 0; i < 4; ++i) book.image[root + 4 + size_t(key_length) + size_t(i)] = char(book.rootPage >> (24 - 8 * i));
+    book.Save();
     EPWing reader;
-    ASSERT_TRUE(reader.OpenDocument(U16(w.catalog), 0, u""));
+    ASSERT_TRUE(reader.OpenDocument(U16(book.written.catalog), 0, u""));
     EBSearchInfo state{};
     EXPECT_FALSE(IncSearch(reader, &state, Sjis("い").c_str(), nullptr));
     EXPECT_FALSE(AllSearch(reader, &state, nullptr, true));
-    char16_t* texts[4] = {};
-    int32_t positions[4] = {};
-    EBData hits{4, 0, texts, positions, 0};
-    IndexSearch(reader, Sjis("い").c_str(), &hits);
-    EXPECT_EQ(hits.count, 0);
+    HitList hits(4);
+    IndexSearch(reader, Sjis("い").c_str(), &hits.data);
+    EXPECT_EQ(hits.data.count, 0);
 }
 
 }  // namespace

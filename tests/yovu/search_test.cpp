@@ -72,20 +72,7 @@ WBook Kana(bool group, int fixed) {
     return b;
 }
 
-struct Hits {
-    std::vector<char16_t*> texts = std::vector<char16_t*>(64, nullptr);
-    std::vector<int32_t> positions = std::vector<int32_t>(64, 0);
-    EBData data{};
-    Hits() {
-        data.capacity = 64;
-        data.texts = texts.data();
-        data.positions = positions.data();
-    }
-    ~Hits() {
-        for (int i = 0; i < data.count; ++i) free(texts[size_t(i)]);
-    }
-    std::vector<int64_t> Positions() const { return std::vector<int64_t>(positions.begin(), positions.begin() + data.count); }
-};
+using Hits = HitList;
 
 class Leaves : public ::testing::TestWithParam<std::pair<bool, int>> {};
 

@@ -14,10 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iconv.h>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "yovu/iconv_text.h"
+#include "yovu.h"
 
 namespace yovu_test {
 
@@ -60,17 +62,6 @@ private:
     std::string path_;
 };
 
-inline std::string Iconv(const char* from, const char* to, const std::string& in) {
-    iconv_t cd = iconv_open(to, from);
-    std::string out(in.size() * 4 + 8, '\0');
-    char* src = const_cast<char*>(in.data());
-    char* dst = out.data();
-    size_t in_left = in.size(), out_left = out.size();
-    iconv(cd, &src, &in_left, &dst, &out_left);
-    iconv_close(cd);
-    out.resize(out.size() - out_left);
-    return out;
-}
 inline std::string Sjis(const std::string& utf8) { return Iconv("UTF-8", "CP932", utf8); }
 
 inline std::u16string U16(const std::string& utf8) {
@@ -105,6 +96,32 @@ inline std::string Normal(const std::string& utf8) {
     }
     return r;
 }
+
+// A result list of the driver's kind with its own slots; frees the texts
+// the driver put in.
+struct HitList {
+    std::vector<char16_t*> texts;
+    std::vector<int32_t> positions;
+    EBData data{};
+    explicit HitList(int capacity = 64) : texts(size_t(capacity), nullptr), positions(size_t(capacity), 0) {
+        data.capacity = capacity;
+        data.texts = texts.data();
+        data.positions = positions.data();
+    }
+    ~HitList() { Clear(); }
+    HitList(const HitList&) = delete;
+    HitList& operator=(const HitList&) = delete;
+    void Clear() {
+        for (int i = 0; i < data.count; ++i) {
+            free(texts[size_t(i)]);
+            texts[size_t(i)] = nullptr;
+        }
+        data.count = 0;
+    }
+    std::vector<int64_t> Positions() const {
+        return std::vector<int64_t>(positions.begin(), positions.begin() + data.count);
+    }
+};
 
 #ifdef YOVU_ORACLE
 inline bool HaveOracle() { return access(YOVU_ORACLE, X_OK) == 0; }

@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include "engine/iconv_char.h"
+
 #include <mutex>
 
 namespace yovu {
@@ -167,23 +169,12 @@ struct DecodeTables {
 DecodeTables* g_tables = nullptr;
 std::once_flag g_tables_once;
 
-char16_t ConvertOne(iconv_t cd, const char* in, size_t n) {
-    char16_t out[4];
-    char* src = const_cast<char*>(in);
-    char* dst = reinterpret_cast<char*>(out);
-    size_t in_left = n, out_left = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &src, &in_left, &dst, &out_left) == size_t(-1) || in_left != 0 || out_left != sizeof out - 2)
-        return 0;
-    return out[0];
-}
-
 void BuildTables() {
     auto* t = new DecodeTables;
     iconv_t cd = iconv_open("UTF-16LE", "CP932");
     for (int b = 0; b < 256; ++b) {
         char c = char(b);
-        t->single932[b] = b < 0x80 ? char16_t(b) : (cd != iconv_t(-1) ? ConvertOne(cd, &c, 1) : 0);
+        t->single932[b] = b < 0x80 ? char16_t(b) : (cd != iconv_t(-1) ? ConvertOneChar(cd, &c, 1) : 0);
         if (t->single932[b] == 0 && b != 0) t->single932[b] = 0x30FB;
     }
     for (int i = 0; i < 65536; ++i) t->double932[i] = 0x30FB;
@@ -192,7 +183,7 @@ void BuildTables() {
             if (!IsSjisLead(uint8_t(lead))) continue;
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
                 char pair[2] = {char(lead), char(trail)};
-                char16_t u = ConvertOne(cd, pair, 2);
+                char16_t u = ConvertOneChar(cd, pair, 2);
                 if (u != 0) t->double932[lead << 8 | trail] = u;
             }
         }
@@ -201,7 +192,7 @@ void BuildTables() {
     iconv_t cw = iconv_open("UTF-16LE", "CP1252");
     for (int b = 0; b < 256; ++b) {
         char c = char(b);
-        char16_t u = b < 0x80 || cw == iconv_t(-1) ? char16_t(b) : ConvertOne(cw, &c, 1);
+        char16_t u = b < 0x80 || cw == iconv_t(-1) ? char16_t(b) : ConvertOneChar(cw, &c, 1);
         t->single1252[b] = u != 0 ? u : char16_t(b);
     }
     if (cw != iconv_t(-1)) iconv_close(cw);

@@ -8,19 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+#include "engine/iconv_char.h"
 
-// The UTF-16 unit of one character of the code page, or 0.
-unsigned Convert(iconv_t cd, const char* bytes, size_t n) {
-    char16_t out[4];
-    char* src = const_cast<char*>(bytes);
-    char* dst = reinterpret_cast<char*>(out);
-    size_t in_left = n, out_left = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &src, &in_left, &dst, &out_left) == size_t(-1) || in_left != 0 || out_left != sizeof out - 2)
-        return 0;
-    return out[0];
-}
+namespace {
 
 bool IsLead932(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
@@ -46,7 +36,7 @@ int main(int argc, char** argv) {
     for (int b = 0; b < 256; ++b) {
         if (dbcs && IsLead932(b)) continue;
         char c = char(b);
-        unsigned u = b == 0 ? 0 : Convert(cd, &c, 1);
+        unsigned u = b == 0 ? 0 : yovu::ConvertOneChar(cd, &c, 1);
         if (u != 0 || b == 0) fprintf(out, "0x%02X\t0x%04X\n", b, u);
     }
     if (dbcs) {
@@ -54,7 +44,7 @@ int main(int argc, char** argv) {
             if (!IsLead932(lead)) continue;
             for (int trail = 0x40; trail <= 0xFC; ++trail) {
                 char pair[2] = {char(lead), char(trail)};
-                unsigned u = Convert(cd, pair, 2);
+                unsigned u = yovu::ConvertOneChar(cd, pair, 2);
                 if (u != 0) fprintf(out, "0x%04X\t0x%04X\n", lead << 8 | trail, u);
             }
         }

@@ -225,24 +225,21 @@ protected:
         EXPECT_TRUE(r->OpenDocument(p_->catalog, subbook, u"")) << "error " << r->error;
         return r;
     }
+    // The subbook's distinct search words and libeb's exact hits of each.
+    std::vector<std::string> Words(int subbook) const {
+        std::vector<std::string> words = p_->words[size_t(subbook)];
+        std::sort(words.begin(), words.end());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        return words;
+    }
+    std::vector<std::vector<std::string>> ExactAnswers(int subbook, const std::vector<std::string>& words) const {
+        std::vector<std::string> commands = {"sub " + std::to_string(subbook)};
+        for (const std::string& w : words) commands.push_back("exact " + w);
+        auto answers = Oracle(*p_, commands);
+        EXPECT_EQ(answers.size(), commands.size());
+        return answers;
+    }
     Prepared* p_ = nullptr;
-};
-
-struct HitList {
-    std::vector<char16_t*> texts = std::vector<char16_t*>(256, nullptr);
-    std::vector<int32_t> positions = std::vector<int32_t>(256, 0);
-    EBData data{};
-    HitList() {
-        data.capacity = 256;
-        data.texts = texts.data();
-        data.positions = positions.data();
-    }
-    ~HitList() { Clear(); }
-    void Clear() {
-        for (int i = 0; i < data.count; ++i) free(texts[size_t(i)]), texts[size_t(i)] = nullptr;
-        data.count = 0;
-    }
-    std::vector<int64_t> Positions() const { return std::vector<int64_t>(positions.begin(), positions.begin() + data.count); }
 };
 
 }  // namespace
@@ -264,15 +261,11 @@ TEST_P(AgainstLibeb, TitlesAndSubbookCounts) {
 
 TEST_P(AgainstLibeb, ExactHitsAndHeadingsOfEveryHeadword) {
     for (int s = 0; s < p_->subbooks; ++s) {
-        std::vector<std::string> words = p_->words[size_t(s)];
-        std::sort(words.begin(), words.end());
-        words.erase(std::unique(words.begin(), words.end()), words.end());
-        std::vector<std::string> commands = {"sub " + std::to_string(s)};
-        for (const std::string& w : words) commands.push_back("exact " + w);
-        auto answers = Oracle(*p_, commands);
-        ASSERT_EQ(answers.size(), commands.size());
+        std::vector<std::string> words = Words(s);
+        auto answers = ExactAnswers(s, words);
+        ASSERT_EQ(answers.size(), words.size() + 1);
         auto reader = Open(s);
-        HitList hits;
+        HitList hits(256);
         int equal = 0, subset = 0, failures = 0;
         for (size_t i = 0; i < words.size() && failures < 10; ++i) {
             std::vector<Hit> theirs = ParseHits(answers[i + 1]);
@@ -345,13 +338,9 @@ TEST_P(AgainstLibeb, PrefixHitsOfAThousandPrefixes) {
 
 TEST_P(AgainstLibeb, EveryEntrysText) {
     for (int s = 0; s < p_->subbooks; ++s) {
-        std::vector<std::string> words = p_->words[size_t(s)];
-        std::sort(words.begin(), words.end());
-        words.erase(std::unique(words.begin(), words.end()), words.end());
-        std::vector<std::string> commands = {"sub " + std::to_string(s)};
-        for (const std::string& w : words) commands.push_back("exact " + w);
-        auto hits = Oracle(*p_, commands);
-        ASSERT_EQ(hits.size(), commands.size());
+        std::vector<std::string> words = Words(s);
+        auto hits = ExactAnswers(s, words);
+        ASSERT_EQ(hits.size(), words.size() + 1);
         std::set<int64_t> positions;
         for (size_t i = 1; i < hits.size(); ++i)
             for (const Hit& h : ParseHits(hits[i])) positions.insert(h.text);
