@@ -166,11 +166,12 @@ struct DecodeTables {
     char16_t single1252[256];
 };
 
-DecodeTables* g_tables = nullptr;
+// Filled once on first use; lives (and dies) with the library.
+DecodeTables g_tables;
 std::once_flag g_tables_once;
 
 void BuildTables() {
-    auto* t = new DecodeTables;
+    DecodeTables* t = &g_tables;
     iconv_t cd = iconv_open("UTF-16LE", "CP932");
     for (int b = 0; b < 256; ++b) {
         char c = char(b);
@@ -196,14 +197,13 @@ void BuildTables() {
         t->single1252[b] = u != 0 ? u : char16_t(b);
     }
     if (cw != iconv_t(-1)) iconv_close(cw);
-    g_tables = t;
 }
 
 }  // namespace
 
 void AppendDecoded(const uint8_t* bytes, size_t n, bool latin, std::u16string& out) {
     std::call_once(g_tables_once, BuildTables);
-    const DecodeTables& t = *g_tables;
+    const DecodeTables& t = g_tables;
     if (latin) {
         for (size_t i = 0; i < n; ++i) out.push_back(t.single1252[bytes[i]]);
         return;
