@@ -128,11 +128,16 @@ TEST_F(Writer, TwoHundredGlyphsEndAtA32C) {
     EXPECT_EQ(out.size() - out.rfind("# A32C=\r\n\r\n"), strlen("# A32C=\r\n\r\n"));
 }
 
-TEST_F(Writer, MissingCodePagesAnswerNeedsExtended) {
+TEST_F(Writer, WithoutCodePagesTheExtendedFormatWritesUnits) {
     Globals().folder = "/nonexistent/";
+    table_.Set(0xA121, u"\u2460");
     bool missing = false;
     EXPECT_EQ(NeedsExtendedFormat(font_, table_, &missing), 1);
     EXPECT_TRUE(missing);
+    EXPECT_EQ(Save(false, false, true), ":encoding=utf16\r\nA121:2460\r\n\r\n# A122=\r\n\r\n");
+    int answer = -1;
+    Save(false, false, false, &answer);
+    EXPECT_EQ(answer, 0);
 }
 
 }  // namespace
