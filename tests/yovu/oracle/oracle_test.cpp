@@ -281,13 +281,15 @@ TEST_P(AgainstLibeb, ExactHitsAndHeadingsOfEveryHeadword) {
                 failures += ours != their_texts;
                 ++equal;
             } else if (KanaFolded(words[i])) {
-                // Every exact hit of ours is one of libeb's; the last of ours
-                // may be the heading that follows.
+                // Every exact hit of ours is one of libeb's, and the word
+                // itself is found; the last of ours may be the heading that
+                // follows.
                 std::set<int64_t> all(their_texts.begin(), their_texts.end());
                 size_t found = 0;
                 for (int64_t t : ours) found += all.count(t);
                 EXPECT_GE(found + 1, ours.size()) << words[i];
-                failures += found + 1 < ours.size();
+                EXPECT_TRUE(found > 0 || their_texts.empty()) << words[i];
+                failures += found + 1 < ours.size() || (found == 0 && !their_texts.empty());
                 ++subset;
             }
             for (const Hit& h : theirs) {
@@ -304,11 +306,14 @@ TEST_P(AgainstLibeb, PrefixHitsOfAThousandPrefixes) {
     for (int s = 0; s < p_->subbooks; ++s) {
         std::vector<std::string> prefixes;
         std::set<std::string> seen;
-        const std::vector<std::string>& words = p_->words[size_t(s)];
+        // Prefixes of one and two characters of words spread over the
+        // whole index, up to a thousand.
+        std::vector<std::string> words;
+        for (const std::string& w : p_->words[size_t(s)])
+            if (FoldFree(w)) words.push_back(w);
         size_t step = std::max<size_t>(1, words.size() / 1000);
         for (size_t i = 0; i < words.size() && prefixes.size() < 1000; i += step) {
-            if (!FoldFree(words[i])) continue;
-            for (size_t n = 1; n <= 2; ++n) {
+            for (size_t n = 1; n <= 2 && prefixes.size() < 1000; ++n) {
                 std::string prefix = Prefix(words[i], n);
                 if (seen.insert(prefix).second) prefixes.push_back(prefix);
             }
@@ -322,7 +327,12 @@ TEST_P(AgainstLibeb, PrefixHitsOfAThousandPrefixes) {
         int failures = 0;
         for (size_t i = 0; i < prefixes.size() && failures < 10; ++i) {
             std::vector<int64_t> theirs;
-            for (const Hit& h : ParseHits(answers[i + 1])) theirs.push_back(h.text);
+            for (const Hit& h : ParseHits(answers[i + 1])) {
+                theirs.push_back(h.text);
+                std::string headline = OurText(*reader, h.heading, kLineLimitFirst);
+                EXPECT_EQ(headline, Normal(h.headline)) << prefixes[i] << " at " << h.heading;
+                failures += headline != Normal(h.headline);
+            }
             HitList hits;
             EBSearchInfo state{};
             bool more = IncSearch(*reader, &state, Sjis(prefixes[i]).c_str(), &hits.data);
