@@ -146,13 +146,18 @@ std::string BookImage(const WBook& book, WrittenBook* written) {
         last = k.key;
     }
     close_leaf(last);
+    // Plain leaves mark the first (0x40) and the last (0x20) page of their
+    // level, as readers that walk on from page to page expect.
+    if (!book.groupLeaves)
+        for (size_t i = 0; i < leaves.size(); ++i)
+            leaves[i][0] = char(0x80 | (i == 0 ? 0x40 : 0) | (i + 1 == leaves.size() ? 0x20 : 0));
     int64_t first_leaf_page = int64_t(image.size()) / kPage + 1;
     for (const std::string& l : leaves) image += l;
     // The root: greatest keys, NUL-padded to one length.
     size_t root_length = 0;
     for (const std::string& g : greatest) root_length = std::max(root_length, g.size());
     std::string root(4, '\0');
-    root[0] = 0x00;
+    root[0] = 0x60;   // the only page of its level
     root[1] = char(root_length);
     Put16(root, 2, int(greatest.size()));
     for (size_t i = 0; i < greatest.size(); ++i) {

@@ -136,12 +136,14 @@ void WriteOurBooks(const std::string& dir) {
     }
     eb.wide = wide;
     eb.narrow = narrow;
-    const char* kana[] = {"あい", "あいう", "かき", "さ", "さしす"};
+    // Kana keys, and keys of ideographs, which libeb matches without
+    // folding, so that their hits must be equal; one is a prefix of another.
+    const char* words[] = {"あい", "あいう", "かき", "さ", "さしす", "山", "山川", "川"};
     std::string list;
-    for (int i = 0; i < 5; ++i) {
-        std::string body = Jis(kana[i]) + "\x1F\x0A" + Jis("外字") + "\xA1\x22" + Jis("と") + "\xA1\x21";
-        eb.entries.push_back({{Jis(kana[i])}, Jis(kana[i]), body});
-        list += std::string(kana[i]) + "\n";
+    for (const char* word : words) {
+        std::string body = Jis(word) + "\x1F\x0A" + Jis("外字") + "\xA1\x22" + Jis("と") + "\xA1\x21";
+        eb.entries.push_back({{Jis(word)}, Jis(word), body});
+        list += std::string(word) + "\n";
     }
     WriteBook(eb, dir + "ebfont/");
     std::ofstream(dir + "ebfont/words-0.txt") << list;
