@@ -1,6 +1,7 @@
 // The shared libraries as a host sees them: dlopen, Init, and the entry
 // points of the record, over a book of the test writer with two subbooks.
 #include <dlfcn.h>
+#include <limits.h>
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -19,6 +20,20 @@ struct TestLinks {
     std::vector<EPHyperLink> links;
     int autoCalls = 0;
 };
+
+// The test program's own HyperLinkAdd, exported (exe_host.exports) as the
+// application exports its one: the driver finds it for an executable host.
+namespace {
+int g_program_links = 0;
+}
+extern "C" __attribute__((visibility("default"))) EPHyperLink* HyperLinkAdd(void* list) {
+    ++g_program_links;
+    auto* links = static_cast<TestLinks*>(list);
+    links->links.reserve(16);
+    if (links->links.size() >= 16) return nullptr;
+    links->links.push_back(EPHyperLink{});
+    return &links->links.back();
+}
 
 namespace {
 
@@ -121,6 +136,25 @@ TEST_F(Driver, ARelativeHostNameIsNeverLookedUpInTheCurrentFolder) {
     rec.SearchAutoLink(book, 0, int32_t(written_.textPositions[0]), &links);
     EXPECT_TRUE(links.links.empty());
     rec.DeleteEPObject(book);
+}
+
+TEST_F(Driver, AnExecutableHostBindsThroughTheProgramsOwnSymbols) {
+    char self[PATH_MAX];
+    ASSERT_NE(realpath("/proc/self/exe", self), nullptr);
+    std::u16string program = U16(self);
+    for (const char16_t* path : {program.c_str(), static_cast<const char16_t*>(nullptr)}) {
+        EPWingDriverIF rec{};
+        rec.hostModulePath = path;
+        ASSERT_EQ(rec_.Init(module_, nullptr, &rec, 0, nullptr), 1);
+        void* book = rec.CreateEPObject();
+        ASSERT_NE(rec.Open(book, catalog_.c_str(), 0, nullptr), nullptr);
+        TestLinks links;
+        g_program_links = 0;
+        rec.SearchAutoLink(book, 0, int32_t(written_.textPositions[0]), &links);
+        EXPECT_EQ(links.links.size(), 1u);
+        EXPECT_EQ(g_program_links, 1) << (path ? "the program's path" : "no path");
+        rec.DeleteEPObject(book);
+    }
 }
 
 TEST_F(Driver, SlotsGrowOnOpenAndCloseAllSkipsEmptySlots) {
