@@ -288,11 +288,16 @@ YOVU_EXPORT int32_t CopyClipboard(void* book, void*, int32_t subbook, int32_t po
     if (book == nullptr) return 0;
     EPWing* reader = Book(book)->GetBook(subbook);
     if (reader == nullptr) return 0;
-    std::string saved = reader->newline;
+    // The clipboard's lines end in CR LF; the reader's own separator comes
+    // back even when decoding throws.
+    struct Newline {
+        EPWing* reader;
+        std::string saved;
+        ~Newline() { reader->newline = saved; }
+    } restore{reader, reader->newline};
     reader->newline = "\r\n";
     std::u16string text;
     EntryText(*reader, position, text);
-    reader->newline = saved;
     return PutOnClipboard(text) ? 1 : 0;
 } catch (...) {
     return 0;
