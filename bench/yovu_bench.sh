@@ -23,9 +23,11 @@ BOOKS="$BUILD/test-books"
 [ -f "$BOOKS/edict.stamp" ] || "$ROOT/tests/yovu/books/make_books.sh" "$BOOKS" edict >/dev/null
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-YOVU_BENCH_BOOK="$BOOKS/edict" "$BUILD/bench/bench_yovu" --benchmark_format=csv 2>/dev/null \
-  | awk -F, '
-    /^"BM_/ { gsub(/"/, "", $1); t[$1] = $4; print $1 ": " $3 " ms wall, " $4 " ms CPU" }
+# The console format (the two pairs of runs carry different counters, which
+# the CSV format refuses): name, wall time, unit, CPU time, unit, ...
+YOVU_BENCH_BOOK="$BOOKS/edict" "$BUILD/bench/bench_yovu" --benchmark_format=console --benchmark_color=false 2>/dev/null \
+  | awk '
+    /^BM_/ { t[$1] = $4; print $1 ": " $2 " " $3 " wall, " $4 " " $5 " CPU" }
     END {
       if (t["BM_LibebPrefix"] > 0) printf "prefix searches: driver / libeb CPU = %.2f\n", t["BM_DriverPrefix"] / t["BM_LibebPrefix"]
       if (t["BM_LibebEveryEntry"] > 0) printf "every entry: driver / libeb CPU = %.2f\n", t["BM_DriverEveryEntry"] / t["BM_LibebEveryEntry"]
