@@ -118,13 +118,16 @@ int Squre::InsertEntry(int index, __tnstrW* word, Japa* entry, int dicIndex, boo
                 DeleteLastEntry();
                 answer = kDroppedLast;
             }
-        } else if (count >= kPoolWindow) {
-            DeleteFirstEntry();
-            top = std::max(top - 1, 0);
-            --index;
-            answer = kDroppedFirst;
-        } else if (!(followSearch || (keepTopLine && index == top))) {
-            ++top;
+        } else {
+            if (count >= kPoolWindow) {
+                DeleteFirstEntry();
+                top = std::max(top - 1, 0);
+                --index;
+                answer = kDroppedFirst;
+            }
+            // The entry above the top line pushes the first line down by
+            // one, also after the first entry went to make room for it.
+            if (!(followSearch || (keepTopLine && index == top))) ++top;
         }
     } else if (count > 0 && count >= kPoolWindow) {
         DeleteLastEntry();
