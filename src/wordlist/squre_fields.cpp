@@ -82,7 +82,8 @@ int DrawLevelBars(DrawContext* dc, int level, int left, int top, int right, int 
     const int n = std::clamp(level, 0, 15);
     const bool draw = dc && dc->CanDraw();
     TNFONT* font = SquFont(kSquCommonFont);
-    TNFONT* prior = font && dc ? SelectFont(dc, font) : nullptr;
+    const bool selected = font && dc;
+    TNFONT* prior = selected ? SelectFont(dc, font) : nullptr;
     const COLORREF text = dc ? dc->textColor : 0, back = dc ? dc->bgColor : 0;
     if (draw && n > 0) FillRect(dc, DrawRect{left + g, top, left + g + n * w, top + h}, back);
     for (int i = 0; draw && i < n; ++i) {
@@ -113,7 +114,7 @@ int DrawLevelBars(DrawContext* dc, int level, int left, int top, int right, int 
         width += number_width;
     }
     if (draw && left + width < right) FillRect(dc, DrawRect{left + width, top, right, top + h}, back);
-    if (prior || font) SelectFont(dc, prior);
+    if (selected) SelectFont(dc, prior);
     return width;
 }
 
