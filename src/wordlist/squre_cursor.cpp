@@ -86,8 +86,22 @@ int Squre::FindBestMatch(const char16_t* word, int from) {
     if (count == 0 || !word) return 0;
     TLangProc* processor = group ? group->GetLangProc() : nullptr;
     const __tnstrW form = processor ? processor->MakeKey(word) : __tnstrW(word);
-    kstr typed(form.c_str(), pool.KeyContext());
+    // Keys compare by the key part of a headword (before its TAB), so that
+    // a typed key text and a headword stored without one meet.
+    const auto keyPart = [](const char16_t* text) {
+        const char16_t* tab = text;
+        while (*tab && *tab != u'\t') ++tab;
+        return __tnstrW(std::u16string_view(text, static_cast<size_t>(tab - text)));
+    };
+    const __tnstrW typedPart = keyPart(form.c_str());
+    kstr typed(typedPart.c_str(), pool.KeyContext());
     const uint8_t* typedKey = typed.GetKey();
+    const auto order = [&](const char16_t* entry) {
+        const __tnstrW part = keyPart(entry);
+        kstr key(part.c_str(), pool.KeyContext());
+        return CompareKeyBytes(key.GetKey(), typedKey);
+    };
+    const std::u16string_view shown(GetDisplayWord(form.c_str()));
     const bool related = (srch.kind & SrchStat::kKindSubWords) != 0;
     int best = -1, bestLength = -1;
     for (int i = std::max(from, 0); i < count; ++i) {
@@ -99,16 +113,12 @@ int Squre::FindBestMatch(const char16_t* word, int from) {
         } else if (length < bestLength) {
             if (!related) break;
         } else {
-            kstr key(entry, pool.KeyContext());
-            const int order = CompareKeyBytes(key.GetKey(), typedKey);
-            if (order < 0 || (order == 0 && form.view() == std::u16string_view(entry))) best = i;
+            const int o = order(entry);
+            if (o < 0 || (o == 0 && std::u16string_view(GetDisplayWord(entry)) == shown)) best = i;
         }
     }
     if (best < 0) return 0;
-    if (best == count - 1 && best != 0) {
-        kstr key(pool.Word(best), pool.KeyContext());
-        if (CompareKeyBytes(key.GetKey(), typedKey) < 0) return count;
-    }
+    if (best == count - 1 && best != 0 && order(pool.Word(best)) < 0) return count;
     return best;
 }
 
