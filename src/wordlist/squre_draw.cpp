@@ -38,6 +38,17 @@ void Squre::SetItemColors(int item) {
     dc->bgColor = ResolveBackColor(bkColor);
 }
 
+int Squre::LineLaidOut(int line, int lineTop, int height, bool drawn) {
+    const int index = top + line;
+    if (index >= 0 && index < pool.Count() && index < kPoolWindow) lineHeights[index] = height;
+    if (drawn) {
+        ++linesDrawn;
+        if (line >= 0 && line > lastVisible && (line == 0 || lineTop + height + Gap() <= viewHeight))
+            lastVisible = line;
+    }
+    return height;
+}
+
 int Squre::DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, unsigned flags, Draw4PosInfo* hit) {
     Draw4Params& params = GetDraw4Params();
     params.showEx = ItemShown(kSquItemTrans) ? 1 : 0;
@@ -229,13 +240,7 @@ int Squre::DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, 
     }
     if (pureHit) return 0;
     const int height = std::max(lastBlock + (r.top - lineTop), minLineHeight);
-    if (index >= 0 && index < pool.Count() && index < kPoolWindow) lineHeights[index] = height;
-    if (draw) {
-        ++linesDrawn;
-        if (line >= 0 && line > lastVisible && (line == 0 || lineTop + height + Gap() <= viewHeight))
-            lastVisible = line;
-    }
-    return height;
+    return LineLaidOut(line, lineTop, height, draw);
 }
 
 int Squre::DrawLineOneLine(int line, const char16_t* word, bool, Japa* japa, unsigned flags, Draw4PosInfo* hit) {
@@ -306,13 +311,7 @@ int Squre::DrawLineOneLine(int line, const char16_t* word, bool, Japa* japa, uns
     }
     if (THyperLinks* links = LinksOf(index)) links->collect = 0;
     if (pureHit) return 0;
-    if (index >= 0 && index < pool.Count() && index < kPoolWindow) lineHeights[index] = height;
-    if (draw) {
-        ++linesDrawn;
-        if (line >= 0 && line > lastVisible && (line == 0 || lineTop + height + Gap() <= viewHeight))
-            lastVisible = line;
-    }
-    return height;
+    return LineLaidOut(line, lineTop, height, draw);
 }
 
 void Squre::Paint(DrawContext* context, const DrawRect& clip) {
