@@ -6,10 +6,15 @@
 // Detection, in order: a byte-order mark (UTF-8, UTF-16LE/BE); NUL bytes in
 // the pattern of UTF-16 without a mark; 7-bit text with ISO-2022 escapes
 // (ISO-2022-JP); plain 7-bit text and valid UTF-8 (UTF-8); then ICU's
-// charset detector, taking its best guess among the Japanese and Western
-// codes that decode the window without error; else CP932, else CP1252,
+// charset detector (shown 2 KB from the first 8-bit byte), taking its best
+// guess among the Japanese and Western codes that decode the whole window
+// without error; else CP932, else CP1252,
 // else ISO-8859-1 (which takes every byte). Shift_JIS is read as CP932 and
 // EUC-JP as its Microsoft variant, so both map vendor characters alike.
+//
+// The search inside linked files skips files by their bytes for exactly
+// these codes (src/dictionary/linked_text_prefilter.h): a code added here
+// must be added there.
 //
 // Only the interface's C functions are exported; nothing throws across it.
 #include <iconv.h>
@@ -28,6 +33,11 @@
 namespace {
 
 constexpr size_t kDetectWindow = 256 * 1024;
+// The charset detector's statistics settle within a kilobyte or two of text
+// and its cost grows with the input: it is shown this much, from the first
+// byte that is not 7-bit on (the 7-bit part tells nothing); its guess must
+// still decode the whole window cleanly.
+constexpr size_t kDetectorSample = 2 * 1024;
 constexpr size_t kChunk = 64 * 1024;
 
 struct Detected {
@@ -119,12 +129,14 @@ const char* IconvName(const char* detected) {
     return nullptr;
 }
 
-const char* DetectorGuess(const unsigned char* bytes, size_t n) {
+// The detector looks at `sample`; its guesses are checked against all of
+// [bytes, bytes + n).
+const char* DetectorGuess(const unsigned char* sample, size_t sample_n, const unsigned char* bytes, size_t n) {
     UErrorCode status = U_ZERO_ERROR;
     UCharsetDetector* detector = ucsdet_open(&status);
     if (U_FAILURE(status)) return nullptr;
     const char* chosen = nullptr;
-    ucsdet_setText(detector, reinterpret_cast<const char*>(bytes), static_cast<int32_t>(n), &status);
+    ucsdet_setText(detector, reinterpret_cast<const char*>(sample), static_cast<int32_t>(sample_n), &status);
     int32_t count = 0;
     const UCharsetMatch** matches = U_SUCCESS(status) ? ucsdet_detectAll(detector, &count, &status) : nullptr;
     for (int32_t i = 0; matches && U_SUCCESS(status) && i < count && !chosen; ++i) {
@@ -162,7 +174,10 @@ Detected Detect(const unsigned char* p, size_t n) {
     }
     if (seven_bit) return {escapes ? "ISO-2022-JP-2" : "UTF-8", 0, 1};
     if (DecodesCleanly("UTF-8", p, n)) return {"UTF-8", 0, 1};
-    if (const char* guess = DetectorGuess(p, n)) return {guess, 0, 1};
+    size_t from = 0;
+    while (from < n && p[from] < 0x80) ++from;
+    from -= std::min<size_t>(from, 64);  // some context before it
+    if (const char* guess = DetectorGuess(p + from, std::min(kDetectorSample, n - from), p, n)) return {guess, 0, 1};
     if (DecodesCleanly("CP932", p, n)) return {"CP932", 0, 1};
     if (DecodesCleanly("CP1252", p, n)) return {"CP1252", 0, 1};
     return {"ISO-8859-1", 0, 1};

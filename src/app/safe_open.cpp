@@ -94,7 +94,7 @@ bool WouldStartProgram(const std::string& path) {
 }
 
 bool AskToStart(void* owner, const std::u16string& target) {
-    __tnstrW text = FormatMessageText(kMsgAskProgramStart, "s", target.c_str());
+    __tnstrW text = FormatMessageText(kMsgAskProgramStart, "w", target.c_str());
     if (text.IsEmpty()) text = __tnstrW(target);
     int answer = ShowMessageBox(owner, text, GetResTextDefault(kMsgErrorCaption), kMbYesNo | kMbIconWarning | kMbDefButton2);
     return answer == kIdYes;

@@ -4,9 +4,12 @@
 
 #include "conversion/dic_converter.h"
 #include "conversion/native_engine_qarn.h"
+#include "dictionary/jlink_file.h"
+#include "dictionary/linked_file_path.h"
 #include "dictionary/qarn.h"
 #include "langproc/langproc.h"
 #include "langproc/langproc_man.h"
+#include "settings/qn_profile.h"
 
 namespace {
 
@@ -64,6 +67,8 @@ bool InstallQarnEngine() {
     static auto* mirror = new QarnMirrorConverter;
     InstallQarnNativeEngine();
     SetMirrorConverter(mirror);
+    RegisterFileObjectMakers();
+    SetGlobalLinkFolder(AppProfile().ReadString(u"Common", u"FileLinkPath", u"").c_str());
     int64_t first = LangProcMan().GetFirstId();
     if (first < 0) return false;
     QarnBase::SetDefaultLangProcId(static_cast<uint32_t>(first));

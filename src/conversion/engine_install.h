@@ -11,7 +11,12 @@
 //   - the mirror converter of text dictionaries (TDicConverter, with
 //     GetDicFileType telling the text type), which lets CreateQarn with
 //     flag 0x10 open CSV, TSV and one-line text files through native
-//     mirrors and write their edits back.
+//     mirrors and write their edits back;
+//   - the makers of the OLE objects, file links and embedded files of
+//     entries (kinds 1, 2 and 5), so that they decode into their classes
+//     and the load-filter bits 0x02 and 0x04 apply to them, and the
+//     global link folder from the setting Common\FileLinkPath (read from
+//     the profile, which must be open by then).
 //
 // Call it once at start-up, after the language processors are registered
 // (InitLangProc) and before any dictionary is opened. With no processor

@@ -532,6 +532,12 @@ int IndexData::CurrentRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* 
     return 0;
 }
 
+uint64_t IndexData::RecordRoom() const {
+    // What Encode accepts at most, whatever the block size.
+    if (!data_ || data_->block_size() == 0) return kDefaultRecordRoom;
+    return std::min<uint64_t>(uint64_t{data_->block_size()} * 0x7FFF - 8, kDefaultRecordRoom);
+}
+
 const uint8_t* IndexData::Encode(Japa* entry, size_t key_length, uint32_t* length, bool* long_form) {
     uint32_t maximum = static_cast<uint32_t>(uint64_t{data_->block_size()} * 0x7FFF - key_length - 8);
     uint64_t estimate = entry->EstimatedSize();

@@ -138,6 +138,7 @@ public:
 
     // DicOwner.
     uint32_t IncModifyCount() override { return modify_count_++; }
+    uint64_t RecordRoom() const override;
 
     int error() const { return error_; }
     void set_error(int e) { error_ = e; }

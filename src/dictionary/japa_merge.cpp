@@ -6,12 +6,12 @@
 
 #include "dictionary/japa.h"
 #include "dictionary/jlink.h"
+#include "dictionary/jlink_file.h"
 #include "foundation/pron_table.h"
 #include "foundation/text_utils.h"
 
 namespace {
 
-std::atomic<FileLinkFactory> g_file_link_factory{nullptr};
 
 bool IsMark(char16_t c) { return c == 0x2025 || c == 0x2026 || c == 0xFF5E; }
 
@@ -165,8 +165,6 @@ void RemovePronLabels(std::u16string& s) {
 // when `buffer` is given, removes label, name and ending from it.
 void TakeSoundLinks(const std::u16string& source, std::u16string* buffer, Japa& target, DicOwner* dictionary) {
     static const std::u16string kLabel = u"【音声】";
-    FileLinkFactory factory = g_file_link_factory.load();
-    if (!factory) return;
     for (size_t at = source.find(kLabel); at != std::u16string::npos; at = source.find(kLabel, at + 1)) {
         size_t i = at + kLabel.size();
         while (i < source.size() && (source[i] == u' ' || source[i] == 0x3000)) ++i;
@@ -175,7 +173,7 @@ void TakeSoundLinks(const std::u16string& source, std::u16string* buffer, Japa& 
         if (i == name_start) continue;
         std::u16string name = source.substr(name_start, i - name_start);
         uint32_t id = dictionary ? dictionary->IncModifyCount() : 0;
-        if (JLink* link = factory(dictionary, name.c_str(), id)) target.objects.Add(link);
+        if (JLink* link = new (std::nothrow) JLFile(dictionary, name.c_str(), id)) target.objects.Add(link);
     }
     if (!buffer) return;
     for (size_t at = buffer->find(kLabel); at != std::u16string::npos; at = buffer->find(kLabel, at)) {
@@ -219,7 +217,6 @@ void RemoveAnnotations(std::u16string& s) {
 
 }  // namespace
 
-void SetFileLinkFactory(FileLinkFactory factory) { g_file_link_factory.store(factory); }
 
 void WordAttr::Reset() {
     Clear();

@@ -109,9 +109,3 @@ int MergeSimpleLists(__tnstrW& target, const char16_t* source, size_t limit, uin
 std::u16string NormaliseSeparators(const char16_t* in, uint32_t flags);
 // As flag 0x01, but the marks become '~'.
 std::u16string NormaliseSeparatorsAscii(const char16_t* in);
-
-// Makes the file-link object of a sound-file label (the file name, the
-// identifier). The object kinds that carry files register it; without one a
-// label stays in the translation, so no file name is lost.
-using FileLinkFactory = JLink* (*)(DicOwner* dictionary, const char16_t* file_name, uint32_t id);
-void SetFileLinkFactory(FileLinkFactory factory);

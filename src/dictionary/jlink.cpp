@@ -6,6 +6,7 @@
 #include <new>
 
 #include "dictionary/dic_bytes.h"
+#include "dictionary/linked_file_path.h"
 #include "foundation/encodings.h"
 
 namespace {
@@ -26,6 +27,10 @@ LinkMaker g_makers[256] = {};
 const char16_t kLinkFailure[] = u"<<Link failure>>";
 
 }  // namespace
+
+bool DicOwner::FindLinkedFile(const char16_t* name, uint32_t flags, __tnstrW& out) {
+    return FindLinkedFileIn(name, nullptr, nullptr, flags, out);
+}
 
 // ---- payloads
 
@@ -80,11 +85,21 @@ JLink::JLink(uint8_t kind, DicOwner* dictionary, uint32_t id) : kind_(kind), dic
     r.links.push_back(this);
 }
 
-JLink::~JLink() {
+JLink::~JLink() { LeaveRegistry(); }
+
+void JLink::LeaveRegistry() {
     Registry& r = Live();
     std::lock_guard<std::mutex> hold(r.lock);
     auto it = std::find(r.links.rbegin(), r.links.rend(), this);
     if (it != r.links.rend()) r.links.erase(std::next(it).base());
+}
+
+bool JLink::TakeFromSibling(DicOwner* dictionary, uint32_t id, const std::function<bool(JLink&)>& take) const {
+    Registry& r = Live();
+    std::lock_guard<std::mutex> hold(r.lock);
+    for (JLink* link : r.links)
+        if (link != this && link->dictionary() == dictionary && link->id() == id) return take(*link);
+    return false;
 }
 
 int FindLinkInRegistry(int start, DicOwner* dictionary, uint32_t id) {

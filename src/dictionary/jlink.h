@@ -8,8 +8,10 @@
 // one stored object find each other (FindSibling).
 //
 // DicOwner is what objects and entries need of the dictionary they belong
-// to: its modification counter (object identifiers), its object-load filter
-// and whether it is an EPWING book. The dictionary object implements it.
+// to: its modification counter (object identifiers), its object-load filter,
+// whether it is an EPWING book or open read-only, the look-up of linked
+// files in its folders and the room of one record. The dictionary object
+// implements it.
 //
 // Ownership: an entry owns its objects; objects do not own their dictionary;
 // a payload lives until its last reference is released.
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,9 +38,18 @@ public:
     // Kind-bits of the objects the decoder leaves unloaded.
     virtual uint32_t LoadFilter() const { return 0; }
     virtual int IsEPWingBook() { return 0; }
+    virtual bool IsReadOnly() const { return false; }
+    // Looks a linked file's stored name up (linked_file_path.h); without a
+    // dictionary only the global link folder (and, with the flag, the
+    // program folder) are searched.
+    virtual bool FindLinkedFile(const char16_t* name, uint32_t flags, __tnstrW& out);
+    // The most bytes an object can bring into one record.
+    virtual uint64_t RecordRoom() const { return kDefaultRecordRoom; }
+    static constexpr uint64_t kDefaultRecordRoom = 0x7FFFFFFF / 3;
 };
 
 class JLinkObject;
+class LinkMenu;
 
 class TMemoryObject {
 public:
@@ -100,7 +112,7 @@ public:
     virtual int KindFlagA() { return 0; }
     virtual int KindFlagB() { return 0; }
     virtual int KindFlagC() { return 0; }
-    virtual int AddToMenu(void* menu, int position, int command_id) { return 0; }
+    virtual int AddToMenu(LinkMenu* menu, int position, int command_id) { return 0; }
     virtual int KindFlagD() { return 1; }
     virtual int CopyToClipboard(void* owner_window) { return 0; }
     virtual int HasContent() { return 0; }
@@ -124,6 +136,11 @@ public:
     // answers the bytes taken, NUL included (count when there is no NUL).
     size_t SetTitleFromBytes(const uint8_t* bytes, size_t count);
     JLink* FindSibling(DicOwner* dictionary, uint32_t id) const;
+    // Runs `take` on the first other live object with that dictionary and
+    // identifier while the registry is held, so that the object cannot go
+    // meanwhile (decoders on search workers meet objects of the GUI
+    // thread's entries); answers take's answer, false without one.
+    bool TakeFromSibling(DicOwner* dictionary, uint32_t id, const std::function<bool(JLink&)>& take) const;
     void CopyZoom(JLink* other) const;
     void SetZoomMapping(DrawContext* dc, int x, int y) const;
     void ResetMapping(DrawContext* dc) const;
@@ -149,6 +166,10 @@ public:
     int frame_height() const { return frame_height_; }
 
 protected:
+    // Leaves the registry; a derived destructor that frees what siblings
+    // share calls it first. Idempotent (the base destructor calls it too).
+    void LeaveRegistry();
+
     uint8_t kind_;
     __tnstrW title_;
     __tnstrW second_text_;

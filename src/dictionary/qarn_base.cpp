@@ -16,6 +16,7 @@
 #include "dictionary/dic_bytes.h"
 #include "dictionary/dic_dec.h"
 #include "dictionary/kstr.h"
+#include "dictionary/linked_file_path.h"
 #include "dictionary/qarn_index.h"
 #include "dictionary/shared_dic_client.h"
 #include "foundation/file_io.h"
@@ -99,6 +100,10 @@ QarnBase::~QarnBase() {
     QarnBase::Close();
     std::lock_guard<std::mutex> hold(g_mirror_lock);
     g_modified_mirrors.erase(this);
+}
+
+bool QarnBase::FindLinkedFile(const char16_t* name, uint32_t flags, __tnstrW& out) {
+    return FindLinkedFileIn(name, GetFileName(), link_folders_.c_str(), flags, out);
 }
 
 uint32_t QarnBase::IncModifyCount() {

@@ -72,6 +72,12 @@ public:
     uint32_t LoadFilter() const override { return load_filter_; }
     // Answers the modification counter and advances it.
     uint32_t IncModifyCount() override;
+    bool IsReadOnly() const override { return (open_mode_ & kReadOnly) != 0; }
+    // The file a link of this dictionary names, looked for in the
+    // dictionary file's folder, its link folder and the global link folder
+    // (and with kLinkInBaseFolder the program folder), by the rules of
+    // linked_file_path.h; true when found.
+    bool FindLinkedFile(const char16_t* name, uint32_t flags, __tnstrW& out) override;
 
     // --- file life -------------------------------------------------------
     virtual int Create(const char16_t* name, const char16_t* title, int unused, uint8_t type_flags, int32_t lang_id);

@@ -12,6 +12,8 @@
 #include "dictionary/find_str.h"
 #include "dictionary/japa.h"
 #include "dictionary/kstr.h"
+#include "dictionary/linked_file_search.h"
+#include "foundation/code_converter.h"
 #include "foundation/regexp_chain.h"
 
 namespace {
@@ -64,6 +66,7 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
     selector = search_mode & kSelectorMask;
     prefixMode = (search_mode & kModePrefix) && selector == 1;
     normalize = (search_mode & kModeNormalize) != 0;
+    if (selector & kSelectFileContents) ResetFileConverters();
     if (langProc) {
         langProc->Release();
         langProc = nullptr;
@@ -445,6 +448,7 @@ int AllSearchParam::PrevRecord(HQarnData* data) {
 int32_t AllSearchParam::LastRecord(HQarnData* data) { return dataBuf ? data->LastRecord(dataBuf, key) : 0; }
 
 bool AllSearchParam::EnsureWorker(IndexData* dic, bool forward, bool entries) {
+    fileTestCancel.store(false);
     if (!worker) {
         worker.reset(new (std::nothrow) AllSearchThread(this, dic));
         if (!worker) return false;
@@ -454,17 +458,30 @@ bool AllSearchParam::EnsureWorker(IndexData* dic, bool forward, bool entries) {
 
 void AllSearchParam::ResetWorker() {
     if (!worker) return;
+    fileTestCancel.store(true);
     worker->Stop(true);
     worker->Discard();
+    fileTestCancel.store(false);
 }
 
 void AllSearchParam::StopThread(bool wait) {
-    if (worker) worker->Stop(wait);
+    if (!worker) return;
+    // A file test in progress (a converter running) ends at its next look.
+    fileTestCancel.store(true);
+    worker->Stop(wait);
+}
+
+TNkf* AllSearchParam::GetCodeConverter() {
+    if (!codeConv) codeConv = std::make_unique<TNkf>(NkfLibraryName().c_str());
+    return codeConv.get();
 }
 
 void AllSearchParam::Release() {
     // The worker reads through the buffer: it goes first.
+    fileTestCancel.store(true);
     worker.reset();
+    fileTestCancel.store(false);
+    codeConv.reset();
     finder.reset();
     needle.Clear();
     keyNeedle = false;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,10 @@ class HQarnData;
 class IndexData;
 class QarnRegExp;
 class TDataBuf;
+class TNkf;
+
+// Selector bit of the search inside linked and embedded files.
+inline constexpr uint32_t kSelectFileContents = 0x2000000;
 class mtFindStr;
 
 class AllSearchParam {
@@ -197,8 +202,12 @@ public:
     // Stops the worker (waiting) and drops the hits it queued: the walk's
     // position is about to change.
     void ResetWorker();
-    // Asks a worker to stop; with `wait` until it has.
+    // Asks a worker to stop (a file test it runs ends at its next look);
+    // with `wait` until it has.
     void StopThread(bool wait);
+    // The code converter of the file-contents test, made on first use over
+    // NkfLibraryName(); owned, one per cursor.
+    TNkf* GetCodeConverter();
 
     uint32_t dicCount = 0;
     // A cursor never set up for a search walks every record.
@@ -281,4 +290,8 @@ public:
     bool ownsDataBuf = false;
     // Runs the walk on a thread of its own in threaded searches; owned.
     std::unique_ptr<AllSearchThread> worker;
+    std::unique_ptr<TNkf> codeConv;
+    // Set while the walk is being stopped: a running file test (a
+    // converter, a long decode) gives up at once.
+    std::atomic<bool> fileTestCancel{false};
 };

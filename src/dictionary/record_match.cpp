@@ -6,6 +6,7 @@
 // decoded.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,13 +18,13 @@
 #include "dictionary/index_data.h"
 #include "dictionary/japa.h"
 #include "dictionary/kstr.h"
+#include "dictionary/linked_file_search.h"
 #include "foundation/encodings.h"
 
 namespace {
 
 constexpr uint32_t kModeAllFields = 0x4000000;
 constexpr uint32_t kFurtherFields = 0x6A0;       // example, pronunciation, object titles, file-link names
-constexpr uint32_t kUnsearchedFields = 0x2000000;  // contents of linked files
 constexpr size_t kTextUnits = 0x40001;
 
 // The first byte of the stored form of the placeholder translation "?".
@@ -45,6 +46,15 @@ const uint8_t* FindNul(const uint8_t* from, const uint8_t* end) {
 struct FieldHits {
     uint32_t hit = 0;
     uint32_t seen = 0;  // example (0x20) and pronunciation (0x80) fields met
+    // The attached-object fields (tag, value, length) for the file-contents
+    // test, which runs last: it may start a converter, so it waits until
+    // the record's other fields have had their say.
+    struct ObjectField {
+        uint8_t tag;
+        const uint8_t* value;
+        uint32_t length;
+    };
+    std::vector<ObjectField> objects;
 };
 
 // Tests the title (and, for file links, the file name) of an object whose
@@ -93,6 +103,7 @@ void TestFurtherFields(AllSearchParam* c, uint32_t sel, const uint8_t* p, const 
         if (tag & 0x40) {
             if (!(tag & 0x10)) return;
             if (tag & 0x04) {
+                if (sel & kSelectFileContents) hits->objects.push_back({tag, value, value_length});
                 // A compressed object keeps its identifier and title in the
                 // uncompressed prefix; its kind follows the prefix count m.
                 if (value_length >= 2) {
@@ -127,6 +138,7 @@ void TestFurtherFields(AllSearchParam* c, uint32_t sel, const uint8_t* p, const 
                 if (c->DecodeAndTest(value, value_end, kTextUnits, 128, nullptr)) hits->hit |= 0x80;
             } else if (tag == 0x14 && value_length >= 1) {
                 TestObject(c, sel, value[0], value + 1, value_end, hits);
+                if (sel & kSelectFileContents) hits->objects.push_back({tag, value, value_length});
             }
             continue;
         }
@@ -221,7 +233,7 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
         const uint8_t* end = translation_nul ? translation_nul : body_end;
         if (decides(c->ScanAndTest(body, end, kTextUnits, 2, img + b->ImageBytes(), b->current_block()))) return !all;
     }
-    if (sel & kFurtherFields) {
+    if (sel & (kFurtherFields | kSelectFileContents)) {
         FieldHits hits;
         if ((attribute & kAttrExtended) && translation_nul)
             TestFurtherFields(c, sel, translation_nul + 1, body_end, long_form ? 4 : 2, &hits);
@@ -233,10 +245,13 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
         }
         if ((sel & 0x200) && decides((hits.hit & 0x200) != 0)) return !all;
         if ((sel & 0x400) && decides((hits.hit & 0x400) != 0)) return !all;
+        if (sel & kSelectFileContents) {
+            bool hit = false;
+            for (const FieldHits::ObjectField& f : hits.objects)
+                if ((hit = SearchLinkedFileField(this, c, f.value, f.tag & 0x40, f.length))) break;
+            if (decides(hit)) return !all;
+        }
     }
-    // The contents of linked files are not searched: such a field never
-    // matches.
-    if (sel & kUnsearchedFields) return false;
     return all && any_tested;
 }
 

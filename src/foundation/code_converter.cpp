@@ -1,5 +1,6 @@
 #include "foundation/code_converter.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -39,8 +40,9 @@ bool TNkf::IsLoaded() const { return holds_use && loader->IsLoaded(); }
 
 bool TNkf::ConvertFile(const char16_t* path, LineCallback callback) {
     if (!IsLoaded() || !path) return false;
-    file = Fio().Open(__tnstrW(path).ToUtf8(), kFioRead);
+    file = Fio().Open(__tnstrW(path).ToUtf8(), kFioRead | kFioRegularOnly);
     if (file < 0) return false;
+    file_left = read_limit;
     file_block = std::make_unique<uint8_t[]>(kFileBlock);
     file_pos = 0;
     file_end = 0;
@@ -78,8 +80,9 @@ bool TNkf::Run(NkfReadProc read) {
 int TNkf::ReadFileByte(void* self) {
     auto* nkf = static_cast<TNkf*>(self);
     if (nkf->file_pos == nkf->file_end) {
-        if (nkf->read_error) return -1;
-        ssize_t n = Fio().Read(nkf->file, nkf->file_block.get(), kFileBlock);
+        if (nkf->read_error || nkf->file_left == 0) return -1;
+        ssize_t n = Fio().Read(nkf->file, nkf->file_block.get(),
+                               static_cast<size_t>(std::min<uint64_t>(kFileBlock, nkf->file_left)));
         if (n <= 0) {
             if (n < 0) nkf->read_error = true;
             nkf->file_pos = nkf->file_end = 0;
@@ -87,6 +90,7 @@ int TNkf::ReadFileByte(void* self) {
         }
         nkf->file_pos = 0;
         nkf->file_end = static_cast<size_t>(n);
+        nkf->file_left -= static_cast<uint64_t>(n);
     }
     return nkf->file_block[nkf->file_pos++];
 }

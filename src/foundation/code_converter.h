@@ -62,12 +62,15 @@ public:
     bool IsLoaded() const;
     // False when the library is not loaded or the file cannot be opened or
     // read; true when the whole file went through (or the callback stopped).
+    // Only a regular file is read (a FIFO or a device fails at once), and
+    // at most `read_limit` bytes of it.
     bool ConvertFile(const char16_t* path, LineCallback callback);
     // False when the library is not loaded.
     bool ConvertBuffer(const uint8_t* bytes, size_t length, LineCallback callback);
 
     void* context = nullptr;  // the caller's
     bool found = false;       // the caller's
+    uint64_t read_limit = UINT64_MAX;
 
 private:
     static int ReadFileByte(void* self);
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<uint8_t[]> file_block;
     size_t file_pos = 0;
     size_t file_end = 0;
+    uint64_t file_left = 0;
     // Memory input.
     const uint8_t* mem_pos = nullptr;
     const uint8_t* mem_end = nullptr;

@@ -21,6 +21,7 @@ public:
         if (flags & kFioTruncate) f |= O_TRUNC;
         if (flags & kFioExclusive) f |= O_EXCL;
         if (flags & kFioAppend) f |= O_APPEND;
+        if (flags & kFioRegularOnly) f |= O_NONBLOCK | O_NOCTTY;
         int fd;
         do {
             fd = ::open(path.c_str(), f, static_cast<mode_t>(mode));
@@ -28,10 +29,19 @@ public:
         if (fd >= 0) {
             // A folder opens fine with O_RDONLY; callers expect a file.
             struct stat st;
-            if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            const bool known = ::fstat(fd, &st) == 0;
+            if (known && S_ISDIR(st.st_mode)) {
                 ::close(fd);
                 errno = EISDIR;
                 return -1;
+            }
+            if (flags & kFioRegularOnly) {
+                if (!known || !S_ISREG(st.st_mode)) {
+                    ::close(fd);
+                    errno = EINVAL;
+                    return -1;
+                }
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             }
         }
         return fd;

@@ -31,6 +31,9 @@ enum FileOpenFlags : unsigned {
     kFioTruncate = 1u << 3,  // empty on open
     kFioExclusive = 1u << 4, // with kFioCreate: fail when it exists
     kFioAppend = 1u << 5,
+    // Only a regular file: the open neither blocks on a FIFO nor touches a
+    // device, and anything that is not a regular file fails with EINVAL.
+    kFioRegularOnly = 1u << 6,
 };
 
 enum FileSeekOrigin { kFioSeekSet = 0, kFioSeekCur = 1, kFioSeekEnd = 2 };

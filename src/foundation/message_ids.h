@@ -21,10 +21,24 @@
     X(kMsgLangProcCzech, 0x1000000A) /* processor name: Czech 0x100011 */                           \
     X(kMsgLangProcRussian, 0x1000000B) /* processor name: Russian */                                \
     X(kMsgLangProcUkrainian, 0x1000000C) /* processor name: Ukrainian */                            \
+    X(kMsgItemName0, 0x1000000D) /* word-list item names 0 to 6, by arithmetic from here */         \
+    X(kMsgItemName1, 0x1000000E) /* item name: mark icons */                                        \
+    X(kMsgItemName2, 0x1000000F) /* item name: headword */                                          \
+    X(kMsgItemName3, 0x10000010) /* item name: pronunciation */                                     \
+    X(kMsgItemName4, 0x10000011) /* item name: level */                                             \
+    X(kMsgItemName5, 0x10000012) /* item name: translation */                                       \
+    X(kMsgItemName6, 0x10000013) /* item name: example */                                           \
     X(kMsgTextEncodings, 0x10000024) /* encoding choices of the text save dialog, TAB-separated */  \
     X(kMsgTextSaveFilter, 0x10000030) /* filter of the text save dialog, '|'-separated */           \
+    X(kMsgObjectVerbs, 0x10000046) /* sub-menu of an object's verbs */                              \
+    X(kMsgMenuSelectionWeb, 0x1000004B) /* entry menu: the selected text (251) */                   \
+    X(kMsgMenuSelectionLookUp, 0x1000004C) /* entry menu: look the selected text up (248) */        \
+    X(kMsgMenuSelectionTranslate, 0x1000004D) /* entry menu: translate the selected text (257) */   \
+    X(kMsgMenuSpeakWord, 0x1000005F) /* entry menu: speak the headword (2001) */                    \
     X(kMsgSettingsExportPrompt, 0x1000006F) /* prompt: settings file to write */                    \
     X(kMsgSettingsImportPrompt, 0x10000070) /* prompt: settings file to read */                     \
+    X(kMsgObjectOpen, 0x10000074) /* menu item: open an object */                                   \
+    X(kMsgObjectSaveAs, 0x10000075) /* menu item: the second command of an embedded file */         \
     X(kMsgDefaultFont, 0x10000099) /* default face name */                                          \
     X(kMsgDefaultFontNewer, 0x1000009A) /* default face name on newer systems */                    \
     X(kMsgDefaultPronFont, 0x1000009B) /* default pronunciation face name */                        \
@@ -38,15 +52,26 @@
     X(kMsgFailed, 0x100000BD) /* an operation failed */                                             \
     X(kMsgEngineErrorOther, 0x100000FD) /* engine errors 45..511 in boxes */                        \
     X(kMsgOverwriteFile, 0x10000127) /* question: overwrite the existing file? */                   \
+    X(kMsgLinkedFileMissing, 0x1000013D) /* a linked file is missing (%s) */                        \
+    X(kMsgNoTempFile, 0x1000013E) /* no temporary copy can be made */                               \
     X(kMsgStartupConfirm, 0x100001F7) /* question: go on although start-up found a problem? */      \
     X(kMsgFileCannotCreate, 0x1000021D) /* the file cannot be created or found */                   \
     X(kMsgSettingsCopyFailed, 0x10000244) /* the settings could not be copied */                    \
     X(kMsgSettingsImportAsk, 0x1000028B) /* question: read the settings file? */                    \
     X(kMsgSettingsImported, 0x1000028C) /* the settings were read */                                \
+    X(kMsgObjectCannotOpen, 0x1000028D) /* an object that cannot be opened */                       \
+    X(kMsgDeleteLinkedFiles, 0x1000029E) /* question: delete the linked files too? */               \
+    X(kMsgLinkedFileNotDeleted, 0x1000029F) /* a linked file cannot be deleted (%s) */              \
     X(kMsgSettingsInIni, 0x100002A7) /* settings already live in an INI file */                     \
+    X(kMsgConfirmCaption, 0x100002D6) /* caption: confirmation */                                   \
     X(kMsgSettingsExportCaption, 0x1000030F) /* caption: saving settings */                         \
     X(kMsgSettingsImportCaption, 0x10000310) /* caption: reading settings */                        \
-    X(kMsgAskProgramStart, 0x10000332) /* question: open a link that may start a program? (%s) */
+    X(kMsgSaveFileCaption, 0x10000318) /* caption: saving a file */                                \
+    X(kMsgObjectCaption, 0x10000321) /* caption: object */                                          \
+    X(kMsgDeleteFilesCaption, 0x10000329) /* caption: deleting files */                             \
+    X(kMsgAskProgramStart, 0x10000332) /* question: open a link that may start a program? (%s) */   \
+    X(kMsgSaveDropsFormatting, 0x10000333) /* question: save although formatting is lost? (%s) */  \
+    X(kMsgSaveDropsCharacters, 0x10000334) /* question: save although characters are lost? (%s) */
 
 enum MessageId : uint32_t {
 #define QARN_MESSAGE_ID_ENUM(name, id) name = id,

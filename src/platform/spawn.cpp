@@ -61,6 +61,17 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (!request.stdout_path.empty()) {
+            // The file is the caller's (made beforehand, private): no
+            // O_CREAT, so a name that went missing is an error, not a new
+            // file with the umask's mode.
+            struct stat st;
+            if (stat(request.stdout_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+                posix_spawn_file_actions_destroy(&actions);
+                return nullptr;
+            }
+            posix_spawn_file_actions_addopen(&actions, 1, request.stdout_path.c_str(), O_WRONLY | O_TRUNC, 0);
+        }
         if (!request.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, request.folder.c_str());
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
@@ -100,6 +111,15 @@ bool ProcessHandle::Wait(int timeout_ms, int* exit_code) {
     if (!WaitPid(pid_, timeout_ms, exit_code)) return false;
     reaped_ = true;
     return true;
+}
+
+void ProcessHandle::KillGroup() {
+    if (pid_ <= 0 || reaped_) return;
+    // The child leads its group (setsid at the start), so its pid names it.
+    kill(-pid_, SIGKILL);
+    kill(pid_, SIGKILL);
+    WaitPid(pid_, -1, nullptr);
+    reaped_ = true;
 }
 
 Spawner& CurrentSpawner() { return *g_spawner.load(); }

@@ -16,6 +16,12 @@
 // without waiting lets a background reaper collect the child, so no zombie
 // is left.
 //
+// Every child reads its standard input from /dev/null and leads a process
+// group (and session) of its own, so that KillGroup ends it together with
+// whatever it started. A request with `stdout_path` writes its standard
+// output into that file (emptied first; the file must exist, so the caller
+// chooses and owns it).
+//
 // Threads: Spawn and RunAndCapture may be called from any thread;
 // SetSpawner is for start-up and tests.
 #pragma once
@@ -41,6 +47,7 @@ struct SpawnRequest {
     std::string folder;              // working folder; empty: the current one
     int show = kShowNormal;          // a desktop hint; programs may ignore it
     std::string title;               // console title hint ("<Processing...>")
+    std::string stdout_path;         // empty: the caller's standard output
 };
 
 class ProcessHandle {
@@ -55,6 +62,9 @@ public:
     // true with its exit code (128 + signal when killed). A handle of a
     // recorded start (pid 0) ends at once with code 0.
     bool Wait(int timeout_ms, int* exit_code);
+    // Sends SIGKILL to the child's process group (the child and everything
+    // it started that stayed in the group) and reaps the child.
+    void KillGroup();
 
 private:
     int pid_;

@@ -8,7 +8,10 @@
 
 #include "app/associate_execute.h"
 #include "app/desktop_setup.h"
+#include "foundation/error_messages.h"
 #include "foundation/message_box.h"
+#include "foundation/message_ids.h"
+#include "foundation/message_texts.h"
 #include "foundation/strings.h"
 #include "platform/spawn_recorder.h"
 
@@ -67,6 +70,11 @@ TEST(SafeOpen, AddressesGoWholeToTheOpenerOthersAreRefused) {
 }
 
 TEST(SafeOpen, ProgramsAskFirstWithTheFullTargetAndNoStartsNothing) {
+    // With the program's own texts, so that the question's format is the one
+    // users see and the target is put into it, not shown in its place.
+    TextResClose();
+    ASSERT_TRUE(TextResOpen(Utf8ToU16(std::string(QARN_BIN_DIR) + "/qarnu.txr").c_str(), -1, 0));
+    ASSERT_NE(std::u16string(GetResTextDefault(kMsgAskProgramStart)).find(u"%s"), std::u16string::npos);
     std::string dir = Folder();
     for (const std::string& target : {dir + "/prog", dir + "/run.desktop"}) {
         RecordingSpawner recorder;
@@ -75,6 +83,8 @@ TEST(SafeOpen, ProgramsAskFirstWithTheFullTargetAndNoStartsNothing) {
         EXPECT_EQ(recorder.Count(), 0u);
         ASSERT_EQ(boxes.texts.size(), 1u);
         EXPECT_NE(__tnstrW(boxes.texts[0]).ToUtf8().find(target), std::string::npos);
+        EXPECT_EQ(boxes.texts[0].find(u"%s"), std::u16string::npos);
+        EXPECT_NE(boxes.texts[0], Utf8ToU16(target));
         EXPECT_EQ(boxes.flags[0] & (kMbButtonMask | kMbDefButton2), kMbYesNo | kMbDefButton2);
     }
     RecordingSpawner recorder;

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "conversion/engine_install.h"
+#include "dictionary/jlink.h"
+#include "dictionary/linked_file_path.h"
 #include "dictionary/qarn.h"
 #include "langproc/langproc_man.h"
 #include "langproc/lp_app.h"
@@ -31,6 +33,8 @@ public:
         EXPECT_TRUE(InstallQarnEngine());
     }
     ~RealEngine() {
+        for (uint8_t kind : {1, 2, 5}) RegisterLinkMaker(kind, nullptr);
+        SetGlobalLinkFolder(nullptr);
         IndexData::SetLangProcHooks(nullptr, nullptr);
         SetMirrorConverter(nullptr);
         QarnBase::SetDefaultLangProcId(0);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dictionary/japa.h"
+#include "dictionary/jlink_file.h"
 #include "foundation/pron_table.h"
 
 namespace {
@@ -127,43 +128,36 @@ TEST(JapaMerge, PronunciationLabelsAreCollected) {
     EXPECT_EQ(S(target.translation), u"x");
 }
 
-class TestFileLink : public JLink {
-public:
-    TestFileLink(DicOwner* d, const char16_t* name, uint32_t id) : JLink(2, d, id) { title() = name; }
-    uint32_t GetStoredSize() override { return 0; }
-    uint8_t* WriteStored(uint8_t* place, uint32_t) override { return place; }
-    bool ReadStored(const uint8_t*, uint32_t) override { return true; }
-    JLink* CloneFor(DicOwner* d) override { return new TestFileLink(d, title().c_str(), id()); }
-    const char16_t* GetDisplayName(__tnstrW& out) override {
-        out = title();
-        return out.c_str();
-    }
-    int CanOpen() override { return 0; }
-};
-
 class CountingOwner : public DicOwner {
 public:
     uint32_t IncModifyCount() override { return counter++; }
     uint32_t counter = 7;
 };
 
-TEST(JapaMerge, SoundLabelBecomesFileLink) {
-    SetFileLinkFactory([](DicOwner* d, const char16_t* name, uint32_t id) -> JLink* {
-        return new TestFileLink(d, name, id);
-    });
+TEST(JapaMerge, SoundLabelsBecomeFileLinks) {
     CountingOwner owner;
     Japa target, source;
-    source.translation = u"【音声】 hello.wav,rest";
+    source.translation = u"【音声】 hello.wav,rest【音声】c1.mp3、end";
     EXPECT_EQ(target.Merge(source, nullptr, &owner, kMergeTranslation | kMergeSoundLinks, nullptr), 0);
-    ASSERT_EQ(target.objects.Count(), 1);
-    EXPECT_EQ(S(target.objects.Get(0)->title()), u"hello.wav");
-    EXPECT_EQ(target.objects.Get(0)->id(), 7u);
-    EXPECT_EQ(S(target.translation), u"rest");
+    ASSERT_EQ(target.objects.Count(), 2);
+    auto* link = dynamic_cast<JLFile*>(target.objects.Get(0));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(S(link->file_name()), u"hello.wav");
+    EXPECT_EQ(link->id(), 7u);
+    EXPECT_EQ(link->dictionary(), &owner);
+    EXPECT_EQ(S(static_cast<JLFile*>(target.objects.Get(1))->file_name()), u"c1.mp3");
+    EXPECT_EQ(S(target.translation), u"restend");
+
+    // Without the flag the label stays text.
+    Japa kept;
+    EXPECT_EQ(kept.Merge(source, nullptr, &owner, kMergeTranslation, nullptr), 0);
+    EXPECT_EQ(kept.objects.Count(), 0);
+    EXPECT_EQ(S(kept.translation), S(source.translation));
 
     Japa copy;
     EXPECT_EQ(copy.Merge(target, nullptr, nullptr, kMergeObjects, nullptr), 0);
-    EXPECT_EQ(copy.objects.Count(), 1);
-    SetFileLinkFactory(nullptr);
+    ASSERT_EQ(copy.objects.Count(), 2);
+    EXPECT_EQ(S(static_cast<JLFile*>(copy.objects.Get(0))->file_name()), u"hello.wav");
 }
 
 TEST(JapaMerge, LimitCutsAndSays) {

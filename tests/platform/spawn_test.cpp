@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/desktop_apps.h"
 #include "platform/spawn_recorder.h"
@@ -74,6 +76,44 @@ TEST(Spawn, FailsForMissingProgramsAndFolders) {
     bad_folder.folder = "/nonexistent/folder";
     EXPECT_EQ(Spawn(bad_folder), nullptr);
     EXPECT_EQ(Spawn(SpawnRequest{}), nullptr);
+}
+
+TEST(Spawn, TheChildReadsNothingWritesIntoTheGivenFileAndLeadsItsOwnGroup) {
+    std::string dir = FreshFolder("spawn_out");
+    const std::string out = dir + "/out.txt";
+    std::ofstream(out) << "old content that must go";
+    SpawnRequest request;
+    request.argv = {"/bin/sh", "-c", "cat; cut -d' ' -f5 /proc/$$/stat; echo $$; sleep 30 & echo $!; wait"};
+    request.stdout_path = out;
+    auto process = Spawn(request);
+    ASSERT_NE(process, nullptr);
+    // Standard input is /dev/null (cat ends at once), the output goes into
+    // the file, and the child's group is its own.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 500 && lines.size() < 3; ++i) {
+        std::ifstream in(out);
+        lines.clear();
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        if (lines.size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], std::to_string(process->pid()));
+    EXPECT_EQ(lines[1], std::to_string(process->pid()));
+    const int grandchild = std::stoi(lines[2]);
+    // Killing the group takes the child's own child too.
+    process->KillGroup();
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(grandchild) + "/stat");
+        std::string s((std::istreambuf_iterator<char>(stat)), {});
+        gone = s.empty() || s.find(") Z") != std::string::npos;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone);
+    // A file that is not there is never made: the start fails.
+    request.stdout_path = dir + "/missing.txt";
+    EXPECT_EQ(Spawn(request), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/missing.txt"));
 }
 
 TEST(Spawn, StartProgramSplitsOneTextAndGoesThroughTheRecorder) {

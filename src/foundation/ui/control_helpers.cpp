@@ -49,6 +49,16 @@ void SetControlCursor(QWidget* control, int cursor_id) {
     }
 }
 
+int ShiftStateToKeyFlag(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    if (modifiers & Qt::ShiftModifier) return 4;
+    if (modifiers & Qt::AltModifier) return 0;
+    if (modifiers & Qt::ControlModifier) return 8;
+    if (buttons & Qt::LeftButton) return 1;
+    if (buttons & Qt::RightButton) return 2;
+    if (buttons & Qt::MiddleButton) return 16;
+    return 0;
+}
+
 bool CheckEditRange(QSpinBox* spin) {
     if (!spin || !spin->isVisible()) return true;
     QLineEdit* edit = spin->findChild<QLineEdit*>();

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include <Qt>
+
 class QObject;
 class QSpinBox;
 class QWidget;
@@ -26,6 +28,10 @@ unsigned EllipsisToDrawTextFlags(unsigned bits);
 // 0: the default cursor; 32512 the arrow; 32649 the pointing hand; other
 // ids change nothing.
 void SetControlCursor(QWidget* control, int cursor_id);
+// The one key flag of a keyboard or mouse event's state: the first that
+// applies of Shift 4, Alt 0, Ctrl 8, left button 1, right button 2, middle
+// button 16; 0 for none.
+int ShiftStateToKeyFlag(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 // False only when the spin box is shown and its typed number lies outside
 // its minimum..maximum.
 bool CheckEditRange(QSpinBox* spin);

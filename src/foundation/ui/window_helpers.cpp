@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -20,6 +21,7 @@ namespace {
 
 int g_wait_depth = 0;
 bool g_wait_saved = false;
+bool g_ime_open = false;
 
 QClipboard* GuiClipboard() { return qApp ? QGuiApplication::clipboard() : nullptr; }
 
@@ -82,8 +84,12 @@ void ShowDlgItems(QWidget* dialog, bool show, const int* ids) {
         if (QWidget* w = dialog->findChild<QWidget*>(QString::number(*ids))) w->setVisible(show);
 }
 
-void SetImeOpen(QWidget*, bool) {}
-bool IsImeOpen(QWidget*) { return false; }
+void SetImeOpen(QWidget*, bool open) {
+    g_ime_open = open;
+    if (QInputMethod* im = QGuiApplication::inputMethod()) im->setVisible(open);
+}
+
+bool IsImeOpen(QWidget*) { return g_ime_open; }
 
 void DrawColorButton(QPainter* painter, const QRect& rect, const QColor& colour, bool focused, bool pressed,
                      bool enabled) {

@@ -33,8 +33,10 @@ int WaitCursorDepth();
 __tnstrW GetWindowTextStr(QWidget* window);
 // Shows or hides each control named by a 0-ended list of ids.
 void ShowDlgItems(QWidget* dialog, bool show, const int* ids);
-// The input method of this desktop is not switched by the program: both
-// are no-ops (false).
+// The input method's open state. The desktop's input method has no open
+// state per window that a program can set, so this is the program's own
+// record of it (one for the process, as there is one input method), passed
+// on to QInputMethod as far as it goes (the virtual keyboard's visibility).
 void SetImeOpen(QWidget* window, bool open);
 bool IsImeOpen(QWidget* window);
 

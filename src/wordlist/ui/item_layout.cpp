@@ -1,0 +1,12 @@
+#include "wordlist/ui/item_layout.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+
+#include "app/ui/window_utils.h"
+#include "wordlist/squ_item_view.h"
+
+void SetItemViewDefaults(TSquItemView& items) {
+    items.SetNames();
+    items.SetDefaults(GetUICharWidth(), QFontMetrics(QApplication::font()).averageCharWidth());
+}

@@ -1,0 +1,20 @@
+// The process-wide display switches of the word list that entry drawing
+// reads: the fields rendered with mark-up (HTMLEnabled), the level display
+// form (LevelValue) and the template copy switch (TempCopy). The
+// dictionary-name switch is SetShowDicNames (dictionary/multi_word.h), the
+// tab width Draw4Params::tabCol (render/draw4_params.h).
+//
+// Only the active page publishes its options into them (Squre::
+// PublishDisplayOptions); TempCopy is set whenever options are read.
+// Threads: GUI thread only; not locked.
+#pragma once
+
+#include <cstdint>
+
+struct SquViewSwitches {
+    int htmlEnabled = 0xFFF7;  // bit 8 (pronunciation) off by default
+    int levelValue = 0;        // 0 bars, 1 bars and number, 2 number inside the bars
+    int tempCopy = 0;
+};
+
+SquViewSwitches& SquSwitches();
