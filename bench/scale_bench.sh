@@ -25,7 +25,8 @@
 # last and the ratios to SQLite and rg, and the machine load.
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
-#   SCALES     the sizes (default "1 4 16")
+#   SCALES     the sizes (default "1 4 16"; a size whose import fails, as
+#              one past the file's 2 GiB of data blocks does, ends the run)
 #   WORK_DIR   where the data go (default: a new folder under /tmp; 16 times
 #              takes about 12 GB while it is measured)
 set -euo pipefail
@@ -80,6 +81,13 @@ PY
     entries=$(wc -l < words.tsv)
     tsv_bytes=$(stat -c %s words.tsv)
     read -r q_sec q_kb < <(measure "$QNCONV" -c words.tsv words.dic)
+    if [ ! -s words.dic ] || ! [[ "$q_sec" =~ ^[0-9.]+$ ]]; then
+        # A size past the file's limits (2 GiB of data blocks) ends the run:
+        # the sizes before it are reported.
+        echo "${k}x: the import failed ($(head -1 "$WORK/time.txt"))" >&2
+        rm -f words.tsv words.dic
+        break
+    fi
     read -r s_sec s_kb < <(measure sh -c 'sqlite3 words.sqlite < import.sql')
     q_size=$(stat -c %s words.dic)
     s_size=$(stat -c %s words.sqlite)
