@@ -96,6 +96,9 @@ int Squre::SubSearchProc() {
         subWordSeen[key] = 1;
         if (at != TSearchMediator::kListFull) {
             if (srch.kind & SrchStat::kKindSubWords) {
+                // Words the mediator put into the window draw the first
+                // screen as hits of the main search would.
+                if (!shown && pool.Count() > 15) ShowFirstScreen();
                 if (at >= 0 && at < pool.Count() && at >= top && IsVisibleLine(at - top)) InvalidateView();
             } else if (subWords->Count() == kSubWordsPause) {
                 // More words follow; the collection goes on when the list
@@ -202,9 +205,15 @@ int Squre::SearchHistoryWords(const TSquHistoryRequest& request) {
     const int total = static_cast<int>(words.size());
     for (int pos = 0; pos < total; ++pos) {
         const TWordFreq& item = words[static_cast<size_t>(pos)];
-        const __tnstrW key = processor ? processor->MakeKey(item.word.c_str()) : item.word;
+        __tnstrW key = processor ? processor->MakeKey(item.word.c_str()) : item.word;
         Japa entry;
-        if (group->FindExactParam(key.c_str(), &entry, DicSet::All(), nullptr) != 1) continue;
+        int found = group->FindExactParam(key.c_str(), &entry, DicSet::All(), nullptr);
+        // Headwords stored without a key part are found as written.
+        if (found == 0 && key.view() != item.word.view()) {
+            key = item.word;
+            found = group->FindExactParam(key.c_str(), &entry, DicSet::All(), nullptr);
+        }
+        if (found != 1) continue;
         MarkBookmarkedEntry(key.c_str(), entry);
         const int level = entry.attribute & 0x0F;
         if (request.levelFilter && (level < request.levelMin || level > request.levelMax)) continue;

@@ -266,8 +266,14 @@ int Squre::SearchStep(bool force) {
     bool finished = false;
     bool took = false;
     int repositions = 0;
+    // After the user moved, a full window that took its share ends the fill.
+    if (!followSearch && pool.Count() >= kPoolWindow && srch.count >= srch.limit) {
+        srch.state &= ~(SrchStat::kRunning | SrchStat::kPaused);
+        srch.state |= directionBit;
+        finished = true;
+    }
 
-    while (pool.Count() < kPoolWindow || srch.count < srch.limit || followSearch) {
+    while (!finished && (pool.Count() < kPoolWindow || srch.count < srch.limit || followSearch)) {
         if (!hitWord) hitWord = std::make_unique<__tnstrW>();
         if (!hitEntry) hitEntry = std::make_unique<Japa>();
         int dictionary = -1;
@@ -353,10 +359,17 @@ int Squre::SearchStep(bool force) {
             const int at = threaded ? FindPoolIndex(hitWord->c_str()) : 0;
             m->InsertToPool(at, hitWord.release(), hitEntry.release(), dictionary, srch.targets, true);
         } else {
-            if (!shown && pool.Count() > kFirstDraw) ShowFirstScreen();
             if (threaded) {
                 const int at = FindPoolIndex(hitWord->c_str());
                 const int before = pool.Count();
+                if (at < before) {
+                    // The mediator put the word in when it came: shown already.
+                    --srch.count;
+                    took = false;
+                    hitWord.reset();
+                    hitEntry.reset();
+                    continue;
+                }
                 if (followSearch && at == before && at == kPoolWindow) {
                     // After a full window: served again once the view moves
                     // or the throttle lets a step try again.
@@ -380,6 +393,9 @@ int Squre::SearchStep(bool force) {
             } else if (!m->AddToPool(hitWord.release(), hitEntry.release(), dictionary, srch.targets)) {
                 finished = true;
             }
+            // The first screen is drawn with the hit that makes it more
+            // than 15 entries.
+            if (!shown && pool.Count() > kFirstDraw) ShowFirstScreen();
         }
         hitWord.reset();
         hitEntry.reset();
