@@ -98,14 +98,15 @@ TEST_F(IncSearchTest, AnEmptyTextOrAPageWithoutDictionariesAnswersMinusOne) {
 struct PhraseCase {
     const char* name;
     const char16_t* typed;
-    bool sub;
+    bool wants;  // the input asks for a sub search
+    bool sub;    // one started (only when the list found something)
 };
 
 class TypedPhrase : public IncSearchTest, public ::testing::WithParamInterface<PhraseCase> {};
 
 TEST_P(TypedPhrase, StartsTheSubSearchOnlyWhenAnotherWordFollows) {
     Type(GetParam().typed);
-    EXPECT_EQ(page_->WantsSubSearch(), GetParam().sub);
+    EXPECT_EQ(page_->WantsSubSearch(), GetParam().wants);
     EXPECT_EQ((page_->subSrch.state & SrchStat::kRunning) != 0, GetParam().sub);
     if (GetParam().sub) {
         EXPECT_EQ(page_->subText.view(), std::u16string_view(GetParam().typed));
@@ -113,12 +114,12 @@ TEST_P(TypedPhrase, StartsTheSubSearchOnlyWhenAnotherWordFollows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TypedPhrase,
-                         ::testing::Values(PhraseCase{"two_words", u"w01 w02", true},
-                                           PhraseCase{"trailing_space", u"w01 ", false},
-                                           PhraseCase{"asterisk", u"w0*1", true},
-                                           PhraseCase{"bar", u"w01|w02", true},
-                                           PhraseCase{"quoted", u"\"w01", true},
-                                           PhraseCase{"one_word", u"w01", false}),
+                         ::testing::Values(PhraseCase{"two_words", u"w01 w02", true, true},
+                                           PhraseCase{"trailing_space", u"w01 ", false, false},
+                                           PhraseCase{"asterisk", u"w0*1", true, true},
+                                           PhraseCase{"bar", u"w01|w02", true, true},
+                                           PhraseCase{"quoted_nothing_found", u"\"w01", true, false},
+                                           PhraseCase{"one_word", u"w01", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Dummy related words that sort after every real one, so that a
