@@ -608,6 +608,9 @@ private:
     // Helpers of the search driver and its front.
     void ShowStatusId(uint32_t id, int elapsed, int count, int percent);
     void ClearStatus();
+    // The status of what runs now (GetStatusTextId), or none.
+    void ShowPageStatus();
+    void SetSinkItems(SrchOutBase* sink) const;
     void ShowProgressOf(TMultiAllSearchParam* state, const DicSet& targets, int count);
     void RunOutputSearch(SrchOutBase* sink);
     void ShowFirstScreen();

@@ -188,14 +188,7 @@ int Squre::SearchHistoryWords(const TSquHistoryRequest& request) {
             return a.word.view() < b.word.view();
         });
     }
-    if (ItemShown(6)) out->ItemMask |= SrchOutBase::kItemExample;
-    if (out->Kind == 1 || out->Kind == 4 || out->Kind == 20) {
-        uint32_t mask = SrchOutBase::kItemHeadword | SrchOutBase::kItemTranslation;
-        if (ItemShown(6)) mask |= SrchOutBase::kItemExample;
-        if (ItemShown(4)) mask |= SrchOutBase::kItemLevel;
-        if (ItemShown(3)) mask |= SrchOutBase::kItemPronunciation;
-        out->ItemMask = mask;
-    }
+    SetSinkItems(out);
 
     outputRunning = true;
     std::unique_ptr<ISearchingDlg> dialog = uiMain ? uiMain->CreateSearchingDialog(hwnd, false) : nullptr;

@@ -193,11 +193,7 @@ void Squre::StopSubSearch() { subSrch.state &= ~(SrchStat::kRunning | SrchStat::
 
 void Squre::StopSubSearchStatus() {
     StopSubSearch();
-    const uint32_t id = GetStatusTextId();
-    if (id)
-        ShowStatusId(id, -1, -1, -1);
-    else
-        ClearStatus();
+    ShowPageStatus();
 }
 
 void Squre::ResetSubSearch() {

@@ -84,11 +84,7 @@ void Squre::StartSpecialSearch(const char16_t* word) {
     UpdateScrollRange();
     ClearHeights();
     InvalidateView();
-    const uint32_t id = GetStatusTextId();
-    if (id)
-        ShowStatusId(id, -1, -1, -1);
-    else
-        ClearStatus();
+    ShowPageStatus();
 }
 
 void Squre::RunLongestMatch(const char16_t* word) {

@@ -79,6 +79,27 @@ void Squre::AddTempFile(const char16_t* path) {
     tempFiles.Add(path);
 }
 
+void Squre::ShowPageStatus() {
+    const uint32_t id = GetStatusTextId();
+    if (id)
+        ShowStatusId(id, -1, -1, -1);
+    else
+        ClearStatus();
+}
+
+void Squre::SetSinkItems(SrchOutBase* sink) const {
+    // The example goes along when the page shows it; the formats that
+    // write plain columns carry what the page shows.
+    if (ItemShown(6)) sink->ItemMask |= SrchOutBase::kItemExample;
+    if (sink->Kind == 1 || sink->Kind == 4 || sink->Kind == 20) {
+        uint32_t mask = SrchOutBase::kItemHeadword | SrchOutBase::kItemTranslation;
+        if (ItemShown(6)) mask |= SrchOutBase::kItemExample;
+        if (ItemShown(4)) mask |= SrchOutBase::kItemLevel;
+        if (ItemShown(3)) mask |= SrchOutBase::kItemPronunciation;
+        sink->ItemMask = mask;
+    }
+}
+
 void Squre::ShowProgressOf(TMultiAllSearchParam* state, const DicSet& targets, int count) {
     const int p = group ? group->GetProgress(targets, state) : 0;
     if (p > 0) ShowStatusId(GetStatusTextId(), -1, count, p / 100);
@@ -142,14 +163,7 @@ int Squre::search(const char16_t* text, uint32_t mode, const DicSet& targets, st
     if (sink) {
         if (sink->Open(hwnd) < 0) return -1;
         outSink = sink;
-        if (ItemShown(6)) sink->ItemMask |= SrchOutBase::kItemExample;
-        if (sink->Kind == 1 || sink->Kind == 4 || sink->Kind == 20) {
-            uint32_t mask = SrchOutBase::kItemHeadword | SrchOutBase::kItemTranslation;
-            if (ItemShown(6)) mask |= SrchOutBase::kItemExample;
-            if (ItemShown(4)) mask |= SrchOutBase::kItemLevel;
-            if (ItemShown(3)) mask |= SrchOutBase::kItemPronunciation;
-            sink->ItemMask = mask;
-        }
+        SetSinkItems(sink);
     }
 
     srch.count = 0;
