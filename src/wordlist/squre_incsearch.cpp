@@ -22,9 +22,17 @@ int CompareKeys(const uint8_t* a, const uint8_t* b) {
     return std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
 }
 
-// The key bytes of a word in the pool's key coding (kept in `holder`).
+// The key part of a headword or key text: what comes before its TAB.
+__tnstrW KeyPart(const char16_t* text) {
+    const std::u16string_view all(text ? text : u"");
+    return __tnstrW(all.substr(0, std::min(all.find(u'\t'), all.size())));
+}
+
+// The key bytes of a word's key part in the pool's key coding (kept in
+// `holder`), so that typed key texts and stored headwords meet.
 const uint8_t* KeyOf(const char16_t* word, const CodeContext* context, std::unique_ptr<kstr>& holder) {
-    holder = std::make_unique<kstr>(word ? word : u"", context);
+    const __tnstrW part = KeyPart(word);
+    holder = std::make_unique<kstr>(part.c_str(), context);
     return holder->GetKey();
 }
 
@@ -52,7 +60,13 @@ bool Squre::KeyBelongsToPool(const uint8_t* key, bool* below, bool* stopped) {
     stopRunning();
     __tnstrW after;
     if (!group->NextWordAfter(pool.Word(count - 1), &after)) return true;
-    return CompareKeys(key, KeyOf(after.c_str(), pool.KeyContext(), holder)) < 0;
+    const uint8_t* next = KeyOf(after.c_str(), pool.KeyContext(), holder);
+    // A next word that begins with the typed key matches it better than
+    // anything the window holds: the window cannot show the match.
+    const size_t typedLength = std::strlen(reinterpret_cast<const char*>(key));
+    if (next && std::strncmp(reinterpret_cast<const char*>(next), reinterpret_cast<const char*>(key), typedLength) == 0)
+        return false;
+    return CompareKeys(key, next) < 0;
 }
 
 int Squre::IncSearch(const char16_t* text, const DicSet& selection) {
@@ -80,8 +94,8 @@ int Squre::IncSearch(const char16_t* text, const DicSet& selection) {
     __tnstrW searchForm = processor ? processor->GetSearchText(typed.c_str()) : typed;
     if (searchForm.IsEmpty()) searchForm = typed;
     const __tnstrW keyText = processor ? processor->MakeKey(searchForm.c_str()) : searchForm;
-    kstr typedKey(keyText.c_str(), pool.KeyContext());
-    const uint8_t* key = typedKey.GetKey();
+    std::unique_ptr<kstr> typedKey;
+    const uint8_t* key = KeyOf(keyText.c_str(), pool.KeyContext(), typedKey);
 
     if ((srch.kind & SrchStat::kKindList) && pool.Count() > 0 && key) {
         if (changed) StopSubSearch();

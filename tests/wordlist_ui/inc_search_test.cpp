@@ -37,9 +37,12 @@ TEST_F(IncSearchTest, OneMoreLetterInsideThePoolMovesTheCursorWithoutANewGroupSe
     ASSERT_EQ(Type(u"w157"), 1);
     EXPECT_EQ(page_->group->searchStarts, starts);
     EXPECT_EQ(CurrentWord(), u"w157");
-    // A key past the pool's last neighbour starts a new walk.
+    // A key whose match lies past the window (w200 begins with "w2")
+    // starts a new walk, which shows the match.
     ASSERT_EQ(Type(u"w2"), 1);
-    EXPECT_GT(page_->group->searchStarts, starts);
+    ASSERT_TRUE(IdleUntilDone());
+    EXPECT_EQ(CurrentWord(), u"w200");
+    EXPECT_EQ(PoolWord(0), u"w200");
 }
 
 TEST_F(IncSearchTest, AHeadwordPlusALetterThatFollowsNoHeadwordShowsTheHeadword) {
