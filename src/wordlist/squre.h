@@ -374,10 +374,10 @@ public:
     // Filled by the key and character commands.
     intptr_t KeyCommand(uintptr_t wparam, intptr_t lparam) override;
     intptr_t CharCommand(uintptr_t wparam, intptr_t lparam) override;
-    // Filled by the search driver: the list built again after the
-    // dictionary-name display changed; one step of the main search (1 when
-    // a hit was taken); the search stopped; the edge word kept for a later
-    // jump; a pending jump performed; a hit handed to the output sink.
+    // The search driver's (squre_search.cpp): the list read again after
+    // the dictionary-name display changed; one step of the main search (1
+    // when a hit was taken); the search stopped; the edge word kept for a
+    // later jump; a pending jump performed; a hit handed to the output sink.
     void RebuildList();
     int SearchStep(bool force);
     void StopSearch();

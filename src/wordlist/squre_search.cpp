@@ -507,6 +507,25 @@ void Squre::RestartSearch() {
     if (r >= 0) group->JumpSearch(srch.endWord.c_str(), srch.backward, false, searchState);
 }
 
+void Squre::RebuildList() {
+    if (!group) return;
+    // Every entry read again as the dictionary-name switch now merges it.
+    DicNamesWhileReading names(!jMerge && dispDicName);
+    for (int i = 0; i < pool.Count(); ++i) {
+        const __tnstrW word(pool.Word(i));
+        auto entry = std::make_unique<Japa>();
+        if (group->FindExactParam(word.c_str(), entry.get(), srch.targets, nullptr) != 1) continue;
+        MarkBookmarkedEntry(word.c_str(), *entry);
+        const int dictionary = group->OwnSearch().words.chosen();
+        pool.Delete(i);
+        pool.Insert(i, new __tnstrW(word), entry.release(), dictionary);
+    }
+    CaptureForgetSelection();
+    ClearHeights();
+    InvalidateView();
+    UpdateScrollRange();
+}
+
 void Squre::StartListMode() {
     srch.Reset();
     ShowStatusId(kMsgSearching, -1, -1, -1);

@@ -19,7 +19,6 @@ void Squre::FontSmaller() {}
 void Squre::FontsZoomed() {}
 intptr_t Squre::KeyCommand(uintptr_t, intptr_t) { return 0; }
 intptr_t Squre::CharCommand(uintptr_t, intptr_t) { return 0; }
-void Squre::RebuildList() {}
 
 // The mouse layer and the page's links.
 void Squre::CancelHover() {}

@@ -344,3 +344,22 @@ TEST_F(SearchDriver, SearchStateKeepsItsEndWordAndMovesItsExpressionsOnAssign) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SearchDriver, ChangingTheDictionaryNameDisplayReadsTheListAgain) {
+    page_->jMerge = false;
+    Fill(u"w000", 20);
+    const std::u16string before(page_->pool.Item(0)->Entry()->translation.view());
+    TViewConfig config;
+    page_->GetViewConfig(&config);
+    config.dispDicName = !page_->dispDicName;
+    page_->SetViewConfig(config);
+    ASSERT_EQ(page_->pool.Count(), 20);
+    EXPECT_EQ(PoolWord(0), u"w000");
+    const std::u16string after(page_->pool.Item(0)->Entry()->translation.view());
+    EXPECT_NE(after, before) << "the merged entry names its dictionaries now";
+    EXPECT_EQ(page_->lineHeights[0], 0) << "heights are measured again";
+}
+
+}  // namespace
