@@ -10,7 +10,9 @@
 //                     [--japanese FILE] DIC...
 // FILE holds Japanese words, one a line, sampled with the Latin keys.
 // Prints one line per measure (p50, p99 and the maximum in microseconds,
-// the best of the rounds for each figure) and the keystroke counts.
+// the best of the rounds for each figure) and the keystroke counts; the
+// keystroke's time is also split into its search part (IncSearch and the
+// idle steps) and its paint.
 #include <QApplication>
 
 #include <algorithm>
@@ -182,11 +184,13 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     TMultiAllSearchParam bare(page.group.get());
-    Figures bestTyped, bestBare, bestLatin, bestKana;
+    Figures bestTyped, bestBare, bestLatin, bestKana, bestSearch, bestPaint;
+    // The most entries one screen can show: all of the shortest height.
+    const int screenful = std::max(1, height / std::max(page.minLineHeight, 1)) + 1;
     size_t keystrokes = 0;
     double shownLines = 0;
     for (int round = 0; round < rounds; ++round) {
-        std::vector<double> typed, looked, latin, japaneseTimes;
+        std::vector<double> typed, looked, latin, japaneseTimes, searching, painting;
         shownLines = 0;
         for (const std::u16string& word : sample) {
             const bool isKana = !word.empty() && word[0] >= 0x3000;
@@ -194,15 +198,20 @@ int main(int argc, char** argv) {
                 const std::u16string prefix = word.substr(0, n);
                 const auto t0 = Clock::now();
                 page.IncSearch(prefix.c_str(), DicSet::All());
+                // Idle steps until the list is drawn and holds a screenful
+                // of the shortest entries, or its fill ended.
                 for (;;) {
                     const bool running = (page.srch.state & SrchStat::kRunning) != 0;
-                    if (page.shown && (!running || page.FillsView())) break;
+                    if (page.shown && (!running || page.pool.Count() >= screenful)) break;
                     if (page.Idle()) break;
                 }
+                const auto tSearch = Clock::now();
                 view.PaintBox()->repaint();
                 const auto t1 = Clock::now();
                 const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
                 typed.push_back(us);
+                searching.push_back(std::chrono::duration<double, std::micro>(tSearch - t0).count());
+                painting.push_back(std::chrono::duration<double, std::micro>(t1 - tSearch).count());
                 (isKana ? japaneseTimes : latin).push_back(us);
                 const int lines = std::max(page.lastVisible + 1, 1);
                 shownLines += lines;
@@ -232,6 +241,8 @@ int main(int argc, char** argv) {
         Best(bestBare, Percentiles(looked), round == 0);
         Best(bestLatin, Percentiles(latin), round == 0);
         Best(bestKana, Percentiles(japaneseTimes), round == 0);
+        Best(bestSearch, Percentiles(searching), round == 0);
+        Best(bestPaint, Percentiles(painting), round == 0);
     }
     std::printf("dictionaries %zu keys %zu words %zu keystrokes %zu rounds %d view %dx%d lines_shown_avg %.1f\n",
                 dics.size(), total, sample.size(), keystrokes, rounds, width, height,
@@ -242,6 +253,8 @@ int main(int argc, char** argv) {
     line("typed", bestTyped);
     line("latin", bestLatin);
     line("japanese", bestKana);
+    line("search", bestSearch);
+    line("paint", bestPaint);
     line("bare", bestBare);
     view.SetHandler(nullptr);
     return 0;

@@ -15,6 +15,8 @@
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
 #   WORDS      words to type (default 1000); ROUNDS (default 5)
+#   WORK_DIR   a folder to keep the imported dictionaries in for later runs
+#              (default: a temporary folder, removed at the end)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
@@ -36,15 +38,24 @@ fi
 cmake --build "$BUILD" -j"${JOBS:-6}" --target bench_typing qnconv32 qarn_data >/dev/null
 QNCONV="$BUILD/bin/qnconv32"
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+if [ -n "${WORK_DIR:-}" ]; then
+    # A kept folder: dictionaries made by an earlier run are used again.
+    WORK="$WORK_DIR"
+    mkdir -p "$WORK"
+else
+    WORK="$(mktemp -d)"
+    trap 'rm -rf "$WORK"' EXIT
+fi
 cd "$WORK"
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK" QT_QPA_PLATFORM=offscreen
 
 dics=()
 for l in $LANGS; do
-    python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD/freedict-eng-$l.index" "$DICTD/freedict-eng-$l.dict.dz" "$l.tsv" 2>/dev/null
-    "$QNCONV" -c "$l.tsv" "$l.dic" >/dev/null
+    if [ ! -f "$l.dic" ]; then
+        python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD/freedict-eng-$l.index" "$DICTD/freedict-eng-$l.dict.dz" \
+            "$l.tsv" 2>/dev/null
+        "$QNCONV" -c "$l.tsv" "$l.dic" >/dev/null
+    fi
     dics+=("$WORK/$l.dic")
 done
 # Japanese words: the first run of kana and kanji of each eng-jpn translation.
@@ -74,7 +85,8 @@ for line in lines[1:]:
         rows[f[0]] = (float(f[2]), float(f[4]), float(f[6]))
 print(f"{'keystroke to painted list':32} {'p50 ms':>8} {'p99 ms':>8} {'max ms':>8}")
 for key, name in (("typed", "IncSearch + idle + paint, all"), ("latin", "  Latin words"),
-                  ("japanese", "  Japanese words"), ("bare", "bare group look-up of a screen")):
+                  ("japanese", "  Japanese words"), ("search", "  its search part"),
+                  ("paint", "  its paint (layout and drawing)"), ("bare", "bare group look-up of a screen")):
     if key in rows:
         p50, p99, mx = rows[key]
         print(f"{name:32} {p50/1000:8.3f} {p99/1000:8.3f} {mx/1000:8.3f}")
