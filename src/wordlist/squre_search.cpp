@@ -475,6 +475,10 @@ void Squre::EndSearch() {
     CancelWebSearch();
     srch.state &= ~(SrchStat::kRunning | SrchStat::kPaused);
     subSrch.state &= ~(SrchStat::kRunning | SrchStat::kPaused);
+    // Workers of an ended search would wait for room in their queues for
+    // as long as their state lives: they are told to stop now.
+    if (searchState && searchState->threaded) searchState->StopThreads(false);
+    if (subSearchState && subSearchState->threaded) subSearchState->StopThreads(false);
     ClearStatus();
     shown = true;
     SetScrollPos(top);

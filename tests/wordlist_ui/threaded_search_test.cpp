@@ -8,6 +8,9 @@
 
 #include <string>
 
+#include "dictionary/all_search_thread.h"
+#include "dictionary/record_cursor.h"
+
 #include "wordlist_ui/search_fixture.h"
 
 namespace {
@@ -118,9 +121,19 @@ TEST_F(ThreadedSearch, FillsThePageWhileTheGuiThreadScrollsAndTypes) {
             if (i % 13 == 0) page_->ScrollUp(true);
             if (i % 50 == 0) Flush();
         }
-        // Typing stops the threaded search and lists the headwords.
+        // Typing stops the threaded search, whose workers end, and lists
+        // the headwords.
+        TMultiAllSearchParam* workers = page_->subSearchState;
         word_.SetText(u"a1");
         EXPECT_EQ(page_->IncSearch(u"a1", DicSet::All()), 1);
+        const auto ended = [&] {
+            for (int d = 0; d < workers->Count(); ++d) {
+                const AllSearchParam* cursor = workers->Cursor(d);
+                if (cursor->worker && !cursor->worker->Finished()) return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(IdleUntil(ended, 10));
         ASSERT_TRUE(IdleUntilDone());
         EXPECT_EQ(PoolWord(0), u"a100");
     }
