@@ -52,6 +52,13 @@ TEST_F(SearchDriver, DrawsNothingUntilTheSixteenthHitThenPutsTheCursorOnTheBestM
     EXPECT_EQ(PoolWord(page_->top + page_->cursor), u"w013");
     Flush();
     EXPECT_GT(page_->linesDrawn, drawnBefore);
+    const QImage first = Picture();
+    first.save(QString::fromStdString(ScreenshotPath("wordlist_first_screen.png")));
+    // The cursor bar stands on line 13: its band differs from the background.
+    const int y = page_->LineTop(13) + 2;
+    int marked = 0;
+    for (int x = 0; x < first.width(); ++x) marked += first.pixel(x, y) != Background();
+    EXPECT_GT(marked, 0);
     // The fill goes on in idle time, two hits per round.
     const int count = page_->srch.count;
     page_->Idle();
