@@ -296,6 +296,10 @@ public:
     int DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, unsigned flags, Draw4PosInfo* hit);
     int DrawLineOneLine(int line, const char16_t* word, bool isCurrent, Japa* japa, unsigned flags,
                         Draw4PosInfo* hit);
+    // The end of both layouts: the height stored for the line's entry and,
+    // when it was drawn, the count of drawn lines and lastVisible raised to
+    // a line that fits. Answers the height.
+    int LineLaidOut(int line, int lineTop, int height, bool drawn);
     // The field operations: each lays its field out from rect's left and
     // top, moves them on as its text ends and answers its height.
     int DrawWord(DrawRect* rect, const char16_t* word, unsigned flags, Draw4PosInfo* hit, THyperLinks* links);
