@@ -129,7 +129,8 @@ int Squre::search(const char16_t* text, uint32_t mode, const DicSet& targets, st
                   SrchOutBase* sink, int levelMin, int levelMax, int markFilter) {
     // The output search's loop owns the page until it ends.
     if (outputRunning) return -1;
-    if (!group || group->Count() == 0) return -1;
+    // A group closed for the time being is reopened by the frame first.
+    if (!group || group->Count() == 0 || tempClosed) return -1;
     if (!text) text = u"";
     StopSearch();
     StopSubSearch();
