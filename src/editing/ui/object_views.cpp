@@ -15,6 +15,7 @@
 #include "app/file_kinds.h"
 #include "app/ui/file_dialogs.h"
 #include "dictionary/jlink_file.h"
+#include "dictionary/linked_file_path.h"
 #include "foundation/clipboard.h"
 #include "foundation/error_messages.h"
 #include "foundation/file_io.h"
@@ -67,7 +68,7 @@ const TNImage* SpeakerPicture(int id) {
 QString FileName(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 QString MissingText(const QString& name) {
-    return QString::fromUtf16(FormatMessageText(kMsgLinkedFileMissing, "s", U16(name).c_str()).c_str());
+    return QString::fromUtf16(FormatMessageText(kMsgLinkedFileMissing, "w", U16(name).c_str()).c_str());
 }
 
 }  // namespace
@@ -378,6 +379,17 @@ ViewSource JFileLinkViewUi::Source() {
     __tnstrW path;
     s.found = GetFullPath(path, false);
     s.content_path = QString::fromUtf16(path.c_str());
+    // "page.htm|top" is looked for as "page.htm".
+    const QString stored = QString::fromUtf16(owner_->file_name().c_str());
+    const QString stripped = StripExtensionTail(stored);
+    if (!s.found && stripped != stored) {
+        const std::u16string name = U16(stripped);
+        __tnstrW found;
+        DicOwner* dictionary = owner_->dictionary();
+        s.found = dictionary ? dictionary->FindLinkedFile(name.c_str(), kLinkInBaseFolder, found)
+                             : FindLinkedFileIn(name.c_str(), nullptr, nullptr, kLinkInBaseFolder, found);
+        if (s.found) s.content_path = QString::fromUtf16(found.c_str());
+    }
     s.name = s.content_path;
     s.display = QString::fromUtf16(owner_->file_name().c_str());
     return s;

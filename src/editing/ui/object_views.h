@@ -29,8 +29,8 @@
 #include <memory>
 
 #include "dictionary/file_link_view.h"
+#include "render/browser_object.h"
 
-class TBrowserObject;
 class TNImage;
 class JLinkObject;
 
