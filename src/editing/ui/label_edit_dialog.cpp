@@ -88,6 +88,29 @@ public:
     }
 };
 
+// The OK, Cancel and Help buttons of both dialogs, in a row after `left`
+// (null: none); Help shows the topic that `topic` answers at the time.
+QHBoxLayout* OkCancelHelp(QDialog* dialog, const QString& ok_caption, QWidget* left,
+                          const std::function<int()>& topic) {
+    auto* ok = new QPushButton(ok_caption, dialog);
+    ok->setObjectName("btnOK");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName("btnCancel");
+    auto* help = new QPushButton(QStringLiteral("Help"), dialog);
+    help->setObjectName("btnHelp");
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(help, &QPushButton::clicked, dialog, [dialog, topic] { ShowHelpTopic(dialog, topic()); });
+    auto* row = new QHBoxLayout;
+    if (left) row->addWidget(left);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    row->addWidget(help);
+    return row;
+}
+
 }  // namespace
 
 ListItemEdit NodeOptions(const QTreeWidgetItem* node) {
@@ -169,16 +192,6 @@ TLabelConfigDialog::TLabelConfigDialog(QWidget* owner, int help_context)
     apply_layout->addWidget(rbApplyChildren);
     apply_layout->addWidget(rbApplyAll);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName("btnOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName("btnCancel");
-    auto* help = new QPushButton(QStringLiteral("Help"), this);
-    help->setObjectName("btnHelp");
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, help_context_); });
     connect(cbAppendStr, &QCheckBox::toggled, this, &TLabelConfigDialog::UpdateEnabled);
 
     auto* filter = new WordDeleteFilter(this);
@@ -193,14 +206,9 @@ TLabelConfigDialog::TLabelConfigDialog(QWidget* owner, int help_context)
     grid->addWidget(edRight, 2, 1);
     grid->addWidget(cbComment, 3, 0, 1, 2);
     grid->addWidget(apply, 4, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelHelp(this, QStringLiteral("OK"), nullptr, [this] { return help_context_; }));
     UpdateEnabled();
 }
 
@@ -241,16 +249,6 @@ TLabelEditDialog::TLabelEditDialog(QWidget* owner) : QDialog(owner) {
     preview_->setObjectName("lbLabel");
     right_click_ = new QCheckBox(QStringLiteral("右ｸﾘｯｸで表示(&C)"), this);
     right_click_->setObjectName("cbRightClick");
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName("btnOK");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName("btnCancel");
-    auto* help = new QPushButton(QStringLiteral("Help"), this);
-    help->setObjectName("btnHelp");
-    connect(ok, &QPushButton::clicked, this, &TLabelEditDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &TLabelEditDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, kLabelEditHelpContext); });
 
     popup_ = new QMenu(this);
     popup_->setObjectName("MainPopup");
@@ -288,16 +286,10 @@ TLabelEditDialog::TLabelEditDialog(QWidget* owner) : QDialog(owner) {
         Changed();
     });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(right_click_);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tree_, 1);
     layout->addWidget(preview_);
-    layout->addLayout(buttons);
+    layout->addLayout(OkCancelHelp(this, QStringLiteral("&OK"), right_click_, [] { return kLabelEditHelpContext; }));
 
     root_ = new QTreeWidgetItem(tree_, {Q(GetResText(kMsgLabelRoot))});
     SetNodeOptions(root_, ListItemEdit());
@@ -575,7 +567,7 @@ void TLabelEditDialog::OpenFile() {
         QDialog::reject();
         return;
     }
-    ShowMessageBox(this, FormatMessageText(kMsgCannotOpen, "s", path.c_str()).c_str(), u"Qarn/Unicode",
+    ShowMessageBox(this, FormatMessageText(kMsgCannotOpen, "w", path.c_str()).c_str(), u"Qarn/Unicode",
                    kMbOk | kMbIconError);
 }
 
@@ -591,7 +583,7 @@ void TLabelEditDialog::accept() {
         // The user's tree stays here: nothing is lost when the file cannot
         // be written.
         const std::u16string detail = path.ToWideString() + u"\n" + Utf8ToU16(std::strerror(error));
-        ShowMessageBox(this, FormatMessageText(kMsgWriteError, "s", detail.c_str()).c_str(),
+        ShowMessageBox(this, FormatMessageText(kMsgWriteError, "w", detail.c_str()).c_str(),
                        GetResText(kMsgErrorCaption), kMbOk | kMbIconError);
         return;
     }
