@@ -489,62 +489,52 @@ void TLabelEditDialog::DeleteNode() {
     UpdatePreview();
 }
 
-void TLabelEditDialog::MoveRight() {
+void TLabelEditDialog::Move(const std::function<bool(QTreeWidgetItem*, QTreeWidgetItem*, int)>& place) {
     EndEdit(true);
     QTreeWidgetItem* node = Selected();
     QTreeWidgetItem* parent = node ? node->parent() : nullptr;
     if (!parent) return;
-    const int at = parent->indexOfChild(node);
-    if (at <= 0) return;
-    QTreeWidgetItem* target = parent->child(at - 1);
-    parent->takeChild(at);
-    target->addChild(node);
-    target->setExpanded(true);
+    const bool open = node->isExpanded();
+    if (!place(node, parent, parent->indexOfChild(node))) return;
+    node->setExpanded(open);
     Select(node);
     Changed();
+}
+
+void TLabelEditDialog::MoveRight() {
+    Move([](QTreeWidgetItem* node, QTreeWidgetItem* parent, int at) {
+        if (at <= 0) return false;
+        QTreeWidgetItem* target = parent->child(at - 1);
+        parent->takeChild(at);
+        target->addChild(node);
+        target->setExpanded(true);
+        return true;
+    });
 }
 
 void TLabelEditDialog::MoveLeft() {
-    EndEdit(true);
-    QTreeWidgetItem* node = Selected();
-    QTreeWidgetItem* parent = node ? node->parent() : nullptr;
-    if (!parent || parent == root_) return;
-    QTreeWidgetItem* grand = parent->parent();
-    parent->takeChild(parent->indexOfChild(node));
-    grand->insertChild(grand->indexOfChild(parent) + 1, node);
-    Select(node);
-    Changed();
+    Move([this](QTreeWidgetItem* node, QTreeWidgetItem* parent, int at) {
+        if (parent == root_) return false;
+        QTreeWidgetItem* grand = parent->parent();
+        parent->takeChild(at);
+        grand->insertChild(grand->indexOfChild(parent) + 1, node);
+        return true;
+    });
 }
 
-void TLabelEditDialog::MoveUp() {
-    EndEdit(true);
-    QTreeWidgetItem* node = Selected();
-    QTreeWidgetItem* parent = node ? node->parent() : nullptr;
-    if (!parent) return;
-    const int at = parent->indexOfChild(node);
-    if (at <= 0) return;
-    const bool open = node->isExpanded();
-    parent->takeChild(at);
-    parent->insertChild(at - 1, node);
-    node->setExpanded(open);
-    Select(node);
-    Changed();
+void TLabelEditDialog::Shift(int delta) {
+    Move([delta](QTreeWidgetItem* node, QTreeWidgetItem* parent, int at) {
+        const int to = at + delta;
+        if (to < 0 || to >= parent->childCount()) return false;
+        parent->takeChild(at);
+        parent->insertChild(to, node);
+        return true;
+    });
 }
 
-void TLabelEditDialog::MoveDown() {
-    EndEdit(true);
-    QTreeWidgetItem* node = Selected();
-    QTreeWidgetItem* parent = node ? node->parent() : nullptr;
-    if (!parent) return;
-    const int at = parent->indexOfChild(node);
-    if (at + 1 >= parent->childCount()) return;
-    const bool open = node->isExpanded();
-    parent->takeChild(at);
-    parent->insertChild(at + 1, node);
-    node->setExpanded(open);
-    Select(node);
-    Changed();
-}
+void TLabelEditDialog::MoveUp() { Shift(-1); }
+
+void TLabelEditDialog::MoveDown() { Shift(1); }
 
 void TLabelEditDialog::DropBefore(QTreeWidgetItem* moved, QTreeWidgetItem* target) {
     if (!moved || !target || moved == target || moved == root_ || target == root_) return;

@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ListArray;
@@ -115,6 +116,10 @@ private:
     int AbsoluteIndex(QTreeWidgetItem* node) const;
     QTreeWidgetItem* NodeAt(int index) const;
     void StoreSelection();
+    // Ends an edit, lets `place` move the selected node (node, parent, its
+    // index; false: not moved) and keeps it selected.
+    void Move(const std::function<bool(QTreeWidgetItem*, QTreeWidgetItem*, int)>& place);
+    void Shift(int delta);
     void Changed() { modified_ = true; }
 
     QTreeWidget* tree_;
