@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -98,6 +99,37 @@ TEST_F(LabelEditor, PreviewMovesAndSaving) {
     EXPECT_EQ(AppProfile().ReadInteger(u"Labeling", u"EnableRB", 0), 1);
     EXPECT_EQ(AppProfile().ReadInteger(u"Labeling", u"Sel", -1), 5);
     EXPECT_TRUE(boxes_.isEmpty());
+}
+
+TEST_F(LabelEditor, NodesMoveRightDownAndByDrop) {
+    Write("a\nb\nc\nd\n");
+    TLabelEditDialog editor(nullptr);
+    editor.show();
+    QTreeWidget* tree = editor.tree();
+    std::function<QString(QTreeWidgetItem*)> dump = [&](QTreeWidgetItem* node) {
+        QString out;
+        for (int i = 0; i < node->childCount(); ++i) {
+            out += node->child(i)->text(0);
+            if (node->child(i)->childCount()) out += "(" + dump(node->child(i)) + ")";
+        }
+        return out;
+    };
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    tree->setCurrentItem(Find(tree, "b"));
+    editor.MoveRight();  // into the previous sibling
+    EXPECT_EQ(dump(root), "a(b)cd");
+    tree->setCurrentItem(Find(tree, "c"));
+    editor.MoveDown();
+    EXPECT_EQ(dump(root), "a(b)dc");
+    editor.MoveDown();  // already the last
+    EXPECT_EQ(dump(root), "a(b)dc");
+    editor.DropBefore(Find(tree, "c"), Find(tree, "b"));
+    EXPECT_EQ(dump(root), "a(cb)d");
+    editor.DropBefore(Find(tree, "a"), Find(tree, "c"));  // never below itself
+    EXPECT_EQ(dump(root), "a(cb)d");
+    EXPECT_EQ(tree->currentItem()->text(0), "c");
+    answer_ = kIdYes;
+    editor.reject();
 }
 
 TEST_F(LabelEditor, OptionsApplyToTheListOrEveryListBelow) {

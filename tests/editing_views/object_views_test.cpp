@@ -15,7 +15,7 @@
 #include "foundation/folders.h"
 #include "foundation/message_ids.h"
 #include "foundation/message_texts.h"
-#include "object_test_util.h"
+#include "editing_ui/object_test_util.h"
 #include "render/draw_context.h"
 
 namespace {
