@@ -91,7 +91,8 @@ TEST_F(ObjectsDialog, RowsShowNameSizeAndState) {
 TEST_F(ObjectsDialog, ButtonsFollowTheSelectionAndRemovingKeepsAPlace) {
     FolderOwner owner;
     JLinks objects;
-    for (uint32_t i = 0; i < 3; ++i) objects.Add(new JLFile(&owner, Utf8ToU16(Path("f" + std::to_string(i))).c_str(), i));
+    for (uint32_t i = 0; i < 3; ++i)
+        objects.Add(new JLFile(&owner, Utf8ToU16(Path("f" + std::to_string(i))).c_str(), i));
     Dialog d(&objects, &owner);
     d.dialog.SetInitialSelection(2);
     d.dialog.show();

@@ -25,6 +25,7 @@
 #include "dictionary/jlink_ole.h"
 #include "editing/edit_objects.h"
 #include "editing/ui/object_insert.h"
+#include "foundation/message_ids.h"
 #include "foundation/message_texts.h"
 #include "foundation/text_utils.h"
 #include "foundation/ui/form_position.h"
@@ -34,10 +35,6 @@
 namespace {
 
 constexpr uint32_t kWmCommand = 0x0111;
-constexpr uint32_t kMsgFileLinkMissing = 0x100001DE;
-constexpr uint32_t kMsgObjectUnusable = 0x100001DF;
-constexpr uint32_t kMsgTitleCaption = 0x100002F6;
-constexpr uint32_t kMsgFileNameCaption = 0x100002F8;
 constexpr int kTitleLimit = 80;
 constexpr int kTitleHelpContext = 768;
 
@@ -72,19 +69,20 @@ TEditObjectDialog::TEditObjectDialog(QWidget* owner, JLinks* objects, DicOwner* 
     delete_ = AddAction(edit_menu_, "miDelete", QStringLiteral("削除(&D)"), QKeySequence(Qt::Key_Delete));
     edit_menu_->addSeparator();
     do_verb_ = AddAction(edit_menu_, "miDoVerb", QStringLiteral("実行(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Return));
-    save_to_file_ =
-        AddAction(edit_menu_, "miSaveToFile", QStringLiteral("ファイルへ保存(&S)..."), QKeySequence(Qt::CTRL | Qt::Key_S));
+    save_to_file_ = AddAction(edit_menu_, "miSaveToFile", QStringLiteral("ファイルへ保存(&S)..."),
+                              QKeySequence(Qt::CTRL | Qt::Key_S));
     link_property_ = AddAction(edit_menu_, "miLinkProperty", QStringLiteral("リンク・プロパティ(&P)"),
                                QKeySequence(Qt::ALT | Qt::Key_Return));
     change_file_name_ = AddAction(edit_menu_, "miChangeFileName", QStringLiteral("ファイル名の変更(&N)"),
                                   QKeySequence(Qt::CTRL | Qt::Key_N));
-    edit_title_ = AddAction(edit_menu_, "miEditTitle", QStringLiteral("タイトルの編集(&T)..."), QKeySequence(Qt::Key_F2));
+    edit_title_ =
+        AddAction(edit_menu_, "miEditTitle", QStringLiteral("タイトルの編集(&T)..."), QKeySequence(Qt::Key_F2));
     QAction* file_object = AddAction(insert, "miInsertFileObject", QStringLiteral("ファイルリンクの作成(&F)"),
                                      QKeySequence(Qt::CTRL | Qt::Key_F));
     QAction* image_object = AddAction(insert, "miInsertFileImageObject", QStringLiteral("ファイルの埋め込み(&E)"),
                                       QKeySequence(Qt::CTRL | Qt::Key_E));
-    insert_ole_ =
-        AddAction(insert, "miInsertOleObject", QStringLiteral("&OLEオブジェクトの作成"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    insert_ole_ = AddAction(insert, "miInsertOleObject", QStringLiteral("&OLEオブジェクトの作成"),
+                            QKeySequence(Qt::CTRL | Qt::Key_O));
     // No OLE service on this system: nothing can be made.
     insert_ole_->setEnabled(false);
 
@@ -93,11 +91,14 @@ TEditObjectDialog::TEditObjectDialog(QWidget* owner, JLinks* objects, DicOwner* 
     c_do_verb_ = AddAction(popup_, "cmiDoVerb", QStringLiteral("実行"), QKeySequence());
     c_save_to_file_ = AddAction(popup_, "cmiSaveToFile", QStringLiteral("ファイルへ保存(&S)..."), QKeySequence());
     c_link_property_ = AddAction(popup_, "cmiLinkProperty", QStringLiteral("リンク・プロパティ(&P)"), QKeySequence());
-    c_change_file_name_ = AddAction(popup_, "cmiChangeFileName", QStringLiteral("ファイル名の変更(&N)"), QKeySequence());
+    c_change_file_name_ =
+        AddAction(popup_, "cmiChangeFileName", QStringLiteral("ファイル名の変更(&N)"), QKeySequence());
     c_edit_title_ = AddAction(popup_, "cmiEditTitle", QStringLiteral("タイトルの編集(&T)"), QKeySequence());
     // The pop-up's twins act through the main menu's actions.
-    for (auto [twin, main] : {std::pair{c_do_verb_, do_verb_}, {c_save_to_file_, save_to_file_},
-                              {c_link_property_, link_property_}, {c_change_file_name_, change_file_name_},
+    for (auto [twin, main] : {std::pair{c_do_verb_, do_verb_},
+                              {c_save_to_file_, save_to_file_},
+                              {c_link_property_, link_property_},
+                              {c_change_file_name_, change_file_name_},
                               {c_edit_title_, edit_title_}})
         connect(twin, &QAction::triggered, main, &QAction::trigger);
 
@@ -197,7 +198,7 @@ void TEditObjectDialog::FillRow(QTreeWidgetItem* row, JLink* object) {
     row->setText(2, Q(FormatNumber(static_cast<int>(object->GetStoredSize()))));
     row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     QString state;
-    if (!object->CanOpen()) state = Q(GetResText(object->kind() == 2 ? kMsgFileLinkMissing : kMsgObjectUnusable));
+    if (!object->CanOpen()) state = Q(GetResText(object->kind() == 2 ? kMsgFileLinkMissingState : kMsgObjectUnusable));
     row->setText(3, state);
     filling_ = was;
 }
@@ -243,8 +244,10 @@ void TEditObjectDialog::UpdateMenuStates() {
     link_property_->setVisible(kind == 1 && object->CanOpen());
     change_file_name_->setVisible(kind == 2);
     edit_title_->setEnabled(object && kind != 7);
-    for (auto [twin, main] : {std::pair{c_do_verb_, do_verb_}, {c_save_to_file_, save_to_file_},
-                              {c_link_property_, link_property_}, {c_change_file_name_, change_file_name_},
+    for (auto [twin, main] : {std::pair{c_do_verb_, do_verb_},
+                              {c_save_to_file_, save_to_file_},
+                              {c_link_property_, link_property_},
+                              {c_change_file_name_, change_file_name_},
                               {c_edit_title_, edit_title_}}) {
         twin->setEnabled(main->isEnabled());
         twin->setVisible(main->isVisible());
@@ -338,11 +341,8 @@ void TEditObjectDialog::RunVerb(int verb) {
             break;
         case 2:
         case 4:
-        case 5:
-            object->DoCommand(this, verb);
-            break;
-        default:
-            break;
+        case 5: object->DoCommand(this, verb); break;
+        default: break;
     }
     UpdateButtons();
 }
@@ -352,8 +352,9 @@ void TEditObjectDialog::EditTitle() {
     JLink* object = Selected();
     if (!object || object->kind() == 7) return;
     __tnstrW text = object->title();
-    if (!InputLineDialog(this, GetResText(kMsgTitleCaption), text, kTitleLimit, GetResText(kMsgTitleCaption),
-                         kTitleHelpContext, false, -1, false, false, nullptr, nullptr))
+    if (!InputLineDialog(this, GetResText(kMsgObjectTitleCaption), text, kTitleLimit,
+                         GetResText(kMsgObjectTitleCaption), kTitleHelpContext, false, -1, false, false, nullptr,
+                         nullptr))
         return;
     object->title() = text;
     FillRow(list_->topLevelItem(row), object);
@@ -380,8 +381,8 @@ void TEditObjectDialog::ChangeFileName() {
     auto* link = dynamic_cast<JLFile*>(Selected());
     if (!link) return;
     __tnstrW path = link->file_name();
-    if (!InputLineDialog(this, GetResText(kMsgFileNameCaption), path, 0, GetResText(kMsgFileNameCaption), 0, true, -1,
-                         false, false, nullptr, nullptr))
+    if (!InputLineDialog(this, GetResText(kMsgObjectFileNameCaption), path, 0, GetResText(kMsgObjectFileNameCaption), 0,
+                         true, -1, false, false, nullptr, nullptr))
         return;
     if (path.view() == link->file_name().view()) return;
     link->set_file_name(path.c_str());

@@ -33,11 +33,6 @@
 
 namespace {
 
-constexpr uint32_t kMsgLabelRoot = 0x10000019;
-constexpr uint32_t kMsgNoChildren = 0x100001F0;
-constexpr uint32_t kMsgCannotOpen = 0x1000025E;
-constexpr uint32_t kMsgDiscardChanges = 0x10000277;
-constexpr uint32_t kMsgWriteError = 0x100000D4;
 constexpr uint32_t kStrSeparator = 4001;
 constexpr uint32_t kStrColumnBreak = 4002;
 
@@ -61,8 +56,10 @@ public:
 
 protected:
     void dragMoveEvent(QDragMoveEvent* e) override {
-        if (e->source() == this) e->acceptProposedAction();
-        else e->ignore();
+        if (e->source() == this)
+            e->acceptProposedAction();
+        else
+            e->ignore();
     }
     void dropEvent(QDropEvent* e) override {
         QTreeWidgetItem* target = itemAt(e->position().toPoint());
@@ -157,15 +154,16 @@ void BuildLabelList(ListArray* list, const QTreeWidgetItem* node) {
     for (int i = 0; i < node->childCount(); ++i) {
         const QTreeWidgetItem* child = node->child(i);
         const std::u16string text = child->text(0).toStdU16String();
-        if (child->childCount() > 0) BuildLabelList(&list->AddSubList(text), child);
-        else list->AddLabel(text);
+        if (child->childCount() > 0)
+            BuildLabelList(&list->AddSubList(text), child);
+        else
+            list->AddLabel(text);
     }
 }
 
 // ---- TLabelConfigDialog
 
-TLabelConfigDialog::TLabelConfigDialog(QWidget* owner, int help_context)
-    : QDialog(owner), help_context_(help_context) {
+TLabelConfigDialog::TLabelConfigDialog(QWidget* owner, int help_context) : QDialog(owner), help_context_(help_context) {
     setWindowTitle(QStringLiteral("ラベリングオプション"));
     cbAppendStr = new QCheckBox(QStringLiteral("貼り付け時に文字列を付加(&A)"), this);
     cbAppendStr->setObjectName("cbAppendStr");
@@ -334,9 +332,7 @@ QTreeWidgetItem* TLabelEditDialog::NodeAt(int index) const {
     return root_;
 }
 
-void TLabelEditDialog::StoreSelection() {
-    AppProfile().WriteInteger(u"Labeling", u"Sel", AbsoluteIndex(Selected()));
-}
+void TLabelEditDialog::StoreSelection() { AppProfile().WriteInteger(u"Labeling", u"Sel", AbsoluteIndex(Selected())); }
 
 void TLabelEditDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
@@ -397,8 +393,8 @@ void TLabelEditDialog::EndEdit(bool keep) {
     QWidget* editor = tree_->indexWidget(tree_->currentIndex());
     if (!editor) return;
     if (keep) emit tree_->itemDelegate()->commitData(editor);
-    emit tree_->itemDelegate()->closeEditor(editor, keep ? QAbstractItemDelegate::NoHint
-                                                         : QAbstractItemDelegate::RevertModelCache);
+    emit tree_->itemDelegate()->closeEditor(
+        editor, keep ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
 }
 
 void TLabelEditDialog::keyReleaseEvent(QKeyEvent* e) {
@@ -421,7 +417,7 @@ void TLabelEditDialog::EditOptions() {
     QTreeWidgetItem* node = Selected();
     if (!node) return;
     if (node->childCount() == 0) {
-        ShowMessageBox(this, GetResText(kMsgNoChildren), windowTitle().toStdU16String().c_str(), kMbOk);
+        ShowMessageBox(this, GetResText(kMsgLabelNoChildren), windowTitle().toStdU16String().c_str(), kMbOk);
         return;
     }
     // Opened from here the option dialog has a help context of its own
@@ -557,7 +553,7 @@ void TLabelEditDialog::OpenFile() {
         QDialog::reject();
         return;
     }
-    ShowMessageBox(this, FormatMessageText(kMsgCannotOpen, "w", path.c_str()).c_str(), u"Qarn/Unicode",
+    ShowMessageBox(this, FormatMessageText(kMsgLabelCannotOpen, "w", path.c_str()).c_str(), u"Qarn/Unicode",
                    kMbOk | kMbIconError);
 }
 
@@ -573,7 +569,7 @@ void TLabelEditDialog::accept() {
         // The user's tree stays here: nothing is lost when the file cannot
         // be written.
         const std::u16string detail = path.ToWideString() + u"\n" + Utf8ToU16(std::strerror(error));
-        ShowMessageBox(this, FormatMessageText(kMsgWriteError, "w", detail.c_str()).c_str(),
+        ShowMessageBox(this, FormatMessageText(kMsgReadWriteError, "w", detail.c_str()).c_str(),
                        GetResText(kMsgErrorCaption), kMbOk | kMbIconError);
         return;
     }

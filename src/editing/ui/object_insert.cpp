@@ -10,15 +10,15 @@
 #include "app/ui/file_dialogs.h"
 #include "dictionary/jlink_file.h"
 #include "editing/edit_objects.h"
+#include "foundation/message_ids.h"
 
 namespace {
 
 constexpr int kObjectFileKind = 15;
-constexpr uint32_t kObjectFileTitle = 0x100002F1;
 
 bool DialogPrompt(QWidget* owner, __tnstrW& path) {
     path = u"*.*";
-    return OpenFileDialog(owner, kObjectFileKind, path, kObjectFileTitle, 0, false, true);
+    return OpenFileDialog(owner, kObjectFileKind, path, kMsgObjectFileTitle, 0, false, true);
 }
 
 ObjectFilePrompt& Prompt() {

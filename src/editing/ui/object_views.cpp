@@ -46,7 +46,9 @@ bool IsPictureKind(int kind) {
 
 int KindOf(const QString& name) { return GetFileTypeByExtension(U16(name).c_str(), nullptr); }
 
-unsigned TextFlags(unsigned flags) { return (flags & kViewDraw) && !(flags & 0x100) ? kDrawTextDraw : kDrawTextMeasure; }
+unsigned TextFlags(unsigned flags) {
+    return (flags & kViewDraw) && !(flags & 0x100) ? kDrawTextDraw : kDrawTextMeasure;
+}
 
 bool Drawing(DrawContext* dc, unsigned flags) { return (flags & kViewDraw) && !(flags & 0x100) && dc && dc->CanDraw(); }
 
@@ -177,8 +179,8 @@ int JLinkView::Draw(DrawContext* dc, DrawRect* rect, unsigned flags, int max_hei
     return h + title;
 }
 
-int JLinkView::DrawTextFile(DrawContext* dc, const DrawRect& rect, unsigned flags, int max_height,
-                            const QString& path, int* w, int* h) {
+int JLinkView::DrawTextFile(DrawContext* dc, const DrawRect& rect, unsigned flags, int max_height, const QString& path,
+                            int* w, int* h) {
     const std::u16string p = U16(path);
     FileStatInfo info;
     if (Fio().StatPath(PathToNative(p.c_str()), &info) == 0 && info.size > kTextViewFileLimit) return 0;
@@ -227,8 +229,11 @@ const QImage* JLinkView::Picture(const ViewSource& source) {
         FileStatInfo info;
         const std::u16string p = U16(source.content_path);
         if (Fio().StatPath(PathToNative(p.c_str()), &info) != 0 || !info.is_regular) return nullptr;
-        key = QStringLiteral("file:%1:%2:%3:%4").arg(source.content_path).arg(info.size).arg(info.mtime_sec).arg(
-            info.mtime_nsec);
+        key = QStringLiteral("file:%1:%2:%3:%4")
+                  .arg(source.content_path)
+                  .arg(info.size)
+                  .arg(info.mtime_sec)
+                  .arg(info.mtime_nsec);
     }
     if (key != picture_key_) {
         picture_key_ = key;
@@ -243,8 +248,8 @@ const QImage* JLinkView::Picture(const ViewSource& source) {
     return picture_failed_ ? nullptr : &picture_;
 }
 
-bool JLinkView::DrawImageFile(DrawContext* dc, const DrawRect& rect, unsigned flags, const ViewSource& source,
-                              int* w, int* h) {
+bool JLinkView::DrawImageFile(DrawContext* dc, const DrawRect& rect, unsigned flags, const ViewSource& source, int* w,
+                              int* h) {
     const QImage* picture = Picture(source);
     if (!picture) return false;
     const int room = std::max(1, rect.right - rect.left);
@@ -267,8 +272,7 @@ bool JLinkView::DrawImageFile(DrawContext* dc, const DrawRect& rect, unsigned fl
     return true;
 }
 
-bool JLinkView::DrawHtml(DrawContext* dc, const DrawRect& rect, unsigned flags, const QString& path, int* w,
-                         int* h) {
+bool JLinkView::DrawHtml(DrawContext* dc, const DrawRect& rect, unsigned flags, const QString& path, int* w, int* h) {
     const int width = std::max(0, rect.right - rect.left);
     if (browser_) {
         if (Drawing(dc, flags)) {
