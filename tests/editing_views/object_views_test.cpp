@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QScreen>
+#include <QTextBrowser>
 
 #include <memory>
 
@@ -90,6 +91,34 @@ TEST_F(ObjectViews, EachKindIsLaidOutAtItsSize) {
     DrawOn(missing, kViewDraw);
     EXPECT_TRUE(painter.Saw(Text(kMsgLinkedFileMissing, "gone/lost.txt"))) << painter.texts.join("|").toStdString();
     EXPECT_EQ(ViewOf(missing).height(), -1);
+}
+
+TEST_F(ObjectViews, AnHtmlFileIsShownInAWebViewOnTheControlDrawnInto) {
+    FolderOwner owner;
+    Make("page.htm", "<html><body><p>embedded page</p></body></html>");
+    JLFile html(&owner, Utf8ToU16(Path("page.htm|top")).c_str(), 1);
+    // Without a control to make it on, the icon stands in.
+    Drawn d = DrawOn(html, kViewDraw, 500);
+    EXPECT_FALSE(ViewOf(html).HasBrowser());
+    EXPECT_NE(d.height, 320);
+
+    QWidget host;
+    host.resize(600, 400);
+    QImage target(600, 400, QImage::Format_RGB32);
+    QPainter p(&target);
+    DrawContext dc(target, p);
+    dc.parent_control = &host;
+    d = DrawOn(html, kViewDraw, 500, &dc);
+    EXPECT_EQ(d.height, 320);
+    EXPECT_EQ(d.rect.right, 500);
+    ASSERT_TRUE(ViewOf(html).HasBrowser());
+    auto* browser = host.findChild<QTextBrowser*>("IEBrowser");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->toPlainText().contains("embedded page"));
+    EXPECT_EQ(browser->height(), 320);
+    html.ReleaseView();
+    EXPECT_FALSE(ViewOf(html).HasBrowser());
+    EXPECT_EQ(host.findChild<QTextBrowser*>("IEBrowser"), nullptr);
 }
 
 TEST_F(ObjectViews, TextFilesStopAtTheHeightAndCopiesStopAtTheLineLimit) {
