@@ -231,6 +231,14 @@ TEST_F(LabelMenu, ACustEditSelectsAllFirstAndThenKeepsTheCaret) {
     EXPECT_TRUE(cust->focused());
     EXPECT_EQ(LabelingMenuCount(), 1);
     EXPECT_EQ(edit_->selectedText(), "hello world");
+    // The label menu opening over the edit keeps the edit and the menu on.
+    QTest::keyClick(edit_, Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(MenuShown());
+    EXPECT_TRUE(cust->focused());
+    EXPECT_EQ(LabelingMenuCount(), 1);
+    LabelingPopupMenu()->close();
+    QApplication::processEvents();
+    edit_->setFocus();
     edit_->setCursorPosition(3);
     memo_->setFocus();
     EXPECT_FALSE(cust->focused());

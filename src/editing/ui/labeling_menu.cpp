@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -157,6 +158,7 @@ bool TLabelingMenu::eventFilter(QObject* watched, QEvent* event) {
 
 void TLabelingMenu::ShowMenu(QWidget* edit, const QPoint& global) {
     target = edit;
+    if (popup) popup.release()->deleteLater();
     popup = std::make_unique<QMenu>();
     popup->setObjectName("LabelingMenu");
     int counter = first_command;
@@ -210,7 +212,8 @@ void ReleaseLabelingMenu() {
     if (--m.count > 0) return;
     if (m.installed && qApp) qApp->removeEventFilter(&m);
     m.installed = false;
-    m.popup.reset();
+    // The menu may be the one whose command is running now.
+    if (m.popup) m.popup.release()->deleteLater();
 }
 
 int LabelingMenuCount() { return Menu().count; }
@@ -341,6 +344,11 @@ void TCustEdit::SetImeRestore(bool on, bool open) {
 }
 
 bool TCustEdit::MessageHandler(QEvent* event) {
+    // A pop-up menu (the label menu among them) takes the keyboard without
+    // taking the edit's focus: the edit stays focused meanwhile.
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+        return false;
     if (event->type() == QEvent::FocusIn) {
         // The edit's own handling first (a tabbed-into line edit selects
         // all), then the remembered selection over it.
