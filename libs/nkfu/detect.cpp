@@ -172,7 +172,7 @@ const ByteCode* ByteCodeFor(const char* charset) {
 // The verdicts on one window, each worked out once.
 class Window {
 public:
-    Window(const unsigned char* p, size_t n) : p_(p), n_(n) {}
+    Window(const unsigned char* p, size_t n, bool whole) : p_(p), n_(n), whole_(whole) {}
 
     bool Clean(const char* charset) {
         for (size_t i = 0; i < known_; ++i)
@@ -181,9 +181,9 @@ public:
         if (std::strcmp(charset, "UTF-8") == 0)
             clean = ValidUtf8(p_, n_);
         else if (std::strcmp(charset, "UTF-16BE") == 0)
-            clean = ValidUtf16(p_, n_, true);
+            clean = !(whole_ && n_ % 2) && ValidUtf16(p_, n_, true);
         else if (std::strcmp(charset, "UTF-16LE") == 0)
-            clean = ValidUtf16(p_, n_, false);
+            clean = !(whole_ && n_ % 2) && ValidUtf16(p_, n_, false);
         else
             clean = ValidDoubleByte(charset, p_, n_);
         if (known_ < kSlots) {
@@ -199,6 +199,7 @@ private:
     static constexpr size_t kSlots = 8;
     const unsigned char* p_;
     size_t n_;
+    bool whole_;
     const char* names_[kSlots] = {};
     bool verdicts_[kSlots] = {};
     size_t known_ = 0;
@@ -348,7 +349,7 @@ void DetectorSample(const unsigned char* p, size_t n, size_t* from, size_t* leng
     *length = std::min(kDetectorSample, n - at);
 }
 
-Detected Detect(const unsigned char* p, size_t n) {
+Detected Detect(const unsigned char* p, size_t n, bool whole) {
     if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return {"UTF-8", 3, 1};
     if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) return {"UTF-16LE", 2, 2};
     if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) return {"UTF-16BE", 2, 2};
@@ -373,7 +374,7 @@ Detected Detect(const unsigned char* p, size_t n) {
         if (p[i] == 0x1B && i + 1 < n && (p[i + 1] == '$' || p[i + 1] == '(')) escapes = true;
     }
     if (seven_bit) return {escapes ? "ISO-2022-JP-2" : "UTF-8", 0, 1};
-    Window window(p, n);
+    Window window(p, n, whole);
     if (window.Clean("UTF-8")) return {"UTF-8", 0, 1};
     // A guess is taken only when its code decodes the window. When no code
     // but CP932 or CP1252 does, and not both, the fallbacks below give the

@@ -57,7 +57,11 @@ struct Detected {
     size_t unit;          // bytes skipped over an undecodable sequence
 };
 
-Detected Detect(const unsigned char* bytes, size_t n);
+// `whole` tells that the window holds the whole input (it ended within the
+// window): then no unit of UTF-16 can be cut at its end, and an odd length
+// rules UTF-16 out; otherwise a cut last unit counts as valid, as for every
+// code. Only that differs between the two.
+Detected Detect(const unsigned char* bytes, size_t n, bool whole);
 
 // iconv's verdict: true when `charset` decodes the bytes without an invalid
 // sequence (a sequence cut off at the end counts as valid).

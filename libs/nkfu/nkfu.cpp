@@ -151,7 +151,7 @@ NKF_EXPORT int NkfConvertStream(NkfReadProc read, NkfWriteProc write, void* cont
         std::vector<unsigned char> buffer;
         buffer.reserve(kDetectWindow);
         reader.Fill(buffer, kDetectWindow);
-        Detected code = nkfu::Detect(buffer.data(), buffer.size());
+        Detected code = nkfu::Detect(buffer.data(), buffer.size(), reader.Eof());
         return Convert(code, buffer, reader, writer);
     } catch (...) {
         return -1;

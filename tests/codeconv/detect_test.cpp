@@ -197,8 +197,25 @@ std::vector<Bytes> Corpus() {
 TEST(CodeDetection, AnswersAsThePlainFormForEveryKindOfInput) {
     for (const Bytes& b : Corpus()) {
         const nkfu::Detected expected = PlainDetect(b);
-        ASSERT_EQ(Show(nkfu::Detect(U(b), b.size())), Show(expected)) << Hex(b);
+        ASSERT_EQ(Show(nkfu::Detect(U(b), b.size(), false)), Show(expected)) << Hex(b);
+        // A whole input differs only where an odd length rules out UTF-16.
+        const nkfu::Detected whole = nkfu::Detect(U(b), b.size(), true);
+        const bool utf16 = std::strncmp(expected.charset, "UTF-16", 6) == 0 && expected.unit == 1;
+        if (!utf16 || b.size() % 2 == 0) ASSERT_EQ(Show(whole), Show(expected)) << Hex(b);
+        else ASSERT_STRNE(whole.charset, expected.charset) << Hex(b);
     }
+}
+
+TEST(CodeDetection, OddWholeInputIsNeverUtf16) {
+    // "辞書\n" in Shift_JIS: cut at the end of a longer input it may be
+    // UTF-16 (the detector has nothing to tell them apart); as a whole file
+    // of five bytes it cannot be, and only CP932 reads it.
+    const Bytes sjis = "\x8e\xab\x8f\x91\n";
+    EXPECT_STREQ(nkfu::Detect(U(sjis), sjis.size(), false).charset, "UTF-16BE");
+    EXPECT_STREQ(nkfu::Detect(U(sjis), sjis.size(), true).charset, "CP932");
+    // Even lengths are as before, whatever the code.
+    const Bytes even = "\x8e\xab\x8f\x91";
+    EXPECT_STREQ(nkfu::Detect(U(even), even.size(), true).charset, "UTF-16BE");
 }
 
 }  // namespace
