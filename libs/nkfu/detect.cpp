@@ -4,6 +4,7 @@
 #include <unicode/ucsdet.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -22,10 +23,25 @@ constexpr size_t kDetectorSample = 2 * 1024;
 // forms as sequences, to refuse them).
 constexpr size_t kLongestUtf8 = 6;
 
-bool AllAscii8(const unsigned char* p) {
+uint64_t Load8(const unsigned char* p) {
     uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    return (word & 0x8080808080808080ull) == 0;
+    return word;
+}
+
+static_assert(std::endian::native == std::endian::little, "the word scans read bytes from the low end");
+
+// How many of the 8 bytes at p, from the first, are below 0x80.
+size_t AsciiPrefix8(const unsigned char* p) {
+    const uint64_t high = Load8(p) & 0x8080808080808080ull;
+    return high ? static_cast<size_t>(__builtin_ctzll(high)) / 8 : 8;
+}
+
+// The high bit of each byte of the word that is zero (the bytes in memory
+// order from the lowest bits: the machine is little-endian).
+uint64_t ZeroBytes(uint64_t word) {
+    const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    return ~(((word & low7) + low7) | word) & 0x8080808080808080ull;
 }
 
 // A code of single bytes and byte pairs as iconv reads it: what each byte
@@ -235,13 +251,19 @@ bool DecodesCleanly(const char* charset, const unsigned char* bytes, size_t n) {
 bool ValidUtf8(const unsigned char* p, size_t n) {
     size_t i = 0;
     while (i < n) {
-        if (i + 8 <= n && AllAscii8(p + i)) {
-            i += 8;
+        if (i + 8 <= n) {
+            const size_t ascii = AsciiPrefix8(p + i);
+            i += ascii;
+            if (ascii == 8) continue;
+        } else if (p[i] < 0x80) {
+            ++i;
             continue;
         }
         const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
+        // The common case first: three bytes with no range of their own.
+        if (c >= 0xE1 && c <= 0xEF && c != 0xED && i + 3 <= n && (p[i + 1] & 0xC0) == 0x80 &&
+            (p[i + 2] & 0xC0) == 0x80) {
+            i += 3;
             continue;
         }
         // Complete well-formed sequences; the second byte's range keeps out
@@ -291,9 +313,10 @@ bool ValidDoubleByte(const char* charset, const unsigned char* p, size_t n) {
     if (!code) return DecodesCleanly(charset, p, n);
     size_t i = 0;
     while (i < n) {
-        if (code->ascii_single && i + 8 <= n && AllAscii8(p + i)) {
-            i += 8;
-            continue;
+        if (code->ascii_single && i + 8 <= n) {
+            const size_t ascii = AsciiPrefix8(p + i);
+            i += ascii;
+            if (ascii == 8) continue;
         }
         const ByteCode::Kind kind = code->kind[p[i]];
         if (kind == ByteCode::kSingle) {
@@ -357,7 +380,16 @@ Detected Detect(const unsigned char* p, size_t n, bool whole) {
     // one in nearly every unit, on the high byte's side.
     size_t zero_even = 0;
     size_t zero_odd = 0;
-    for (size_t i = 0; i + 1 < n; i += 2) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const uint64_t zeros = ZeroBytes(Load8(p + i));
+        if (zeros == 0) continue;
+        // One bit for each of the four pairs' bytes, summed in the top bits.
+        constexpr uint64_t kSum = 0x0001000100010001ull;
+        zero_even += static_cast<size_t>((((zeros & 0x0080008000800080ull) >> 7) * kSum) >> 48);
+        zero_odd += static_cast<size_t>((((zeros & 0x8000800080008000ull) >> 15) * kSum) >> 48);
+    }
+    for (; i + 1 < n; i += 2) {
         zero_even += p[i] == 0;
         zero_odd += p[i + 1] == 0;
     }

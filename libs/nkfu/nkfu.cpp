@@ -15,8 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string>
-#include <vector>
+#include <memory>
 
 #include "detect.h"
 #include "foundation/nkf_api.h"
@@ -27,34 +26,71 @@ namespace {
 
 constexpr size_t kDetectWindow = 256 * 1024;
 constexpr size_t kChunk = 64 * 1024;
-// The first conversions go out in small pieces and then larger ones, so
-// that a search whose first line hits converts little more than that line.
-constexpr size_t kFirstOut = 512;
+// iconv is handed the input in small pieces first and then larger ones, so
+// that a reader whose first line is all it wants converts little more than
+// that line (iconv's first step converts all the input it is given that
+// its own buffer holds, whatever room the output has).
+constexpr size_t kFirstSlice = 256;
+constexpr size_t kSlice = 8192;
 constexpr size_t kOut = 8192;
 
 using nkfu::Detected;
+
+// The bytes read and not yet converted; grows without clearing what it adds.
+class ByteBuffer {
+public:
+    unsigned char* data() { return data_.get(); }
+    size_t size() const { return size_; }
+    // Makes room for n more bytes at the end and answers where they go.
+    unsigned char* Extend(size_t n) {
+        if (size_ + n > capacity_) {
+            const size_t capacity = std::max(size_ + n, capacity_ * 2);
+            auto grown = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+            if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+            data_ = std::move(grown);
+            capacity_ = capacity;
+        }
+        unsigned char* at = data_.get() + size_;
+        size_ += n;
+        return at;
+    }
+    void Truncate(size_t n) { size_ = std::min(size_, n); }
+    void DropFront(size_t n) {
+        n = std::min(n, size_);
+        std::memmove(data_.get(), data_.get() + n, size_ - n);
+        size_ -= n;
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
 
 class Reader {
 public:
     Reader(NkfReadProc read, void* context) : read_(read), context_(context) {}
     // Appends up to n bytes; sets Eof() once the input answered its end.
     // The buffer grows a chunk at a time, so a short input touches little.
-    void Fill(std::vector<unsigned char>& buffer, size_t n) {
+    void Fill(ByteBuffer& buffer, size_t n) {
         while (n > 0 && !eof_) {
             const size_t step = std::min(n, kChunk);
             const size_t at = buffer.size();
-            buffer.resize(at + step);
-            unsigned char* out = buffer.data() + at;
+            unsigned char* out = buffer.Extend(step);
+            // Locals: the callback could otherwise change them for all the
+            // compiler knows, and they would be read again for each byte.
+            const NkfReadProc read = read_;
+            void* const context = context_;
             size_t got = 0;
             while (got < step) {
-                const int c = read_(context_);
+                const int c = read(context);
                 if (c < 0) {
                     eof_ = true;
                     break;
                 }
                 out[got++] = static_cast<unsigned char>(c & 0xFF);
             }
-            buffer.resize(at + got);
+            buffer.Truncate(at + got);
             n -= got;
         }
     }
@@ -94,27 +130,31 @@ private:
 // Converts `buffer` (the detection window, from `pos` on) and the rest of
 // the input; answers the writer's stop value, 0 at the end, -1 when iconv
 // cannot be set up.
-int Convert(const Detected& code, std::vector<unsigned char>& buffer, Reader& reader, Writer& writer) {
+int Convert(const Detected& code, ByteBuffer& buffer, Reader& reader, Writer& writer) {
     nkfu::PooledIconv iconv_in(code.charset);
     if (!iconv_in.valid()) return -1;
     iconv_t cd = iconv_in.get();
     char out[kOut];
-    size_t out_size = kFirstOut;
+    size_t slice_size = kFirstSlice;
     size_t pos = code.skip;
     bool stopped = false;
     while (!stopped) {
         while (pos < buffer.size() && !stopped) {
+            const size_t slice = std::min(buffer.size() - pos, slice_size);
+            slice_size = std::min(kSlice, slice_size * 2);
             auto* in = reinterpret_cast<char*>(buffer.data() + pos);
-            size_t left = buffer.size() - pos;
+            size_t left = slice;
             char* op = out;
-            size_t room = out_size;
-            out_size = std::min(kOut, out_size * 2);
+            size_t room = sizeof out;
             int error = iconv(cd, &in, &left, &op, &room) == static_cast<size_t>(-1) ? errno : 0;
-            pos = buffer.size() - left;
+            pos += slice - left;
             if (!writer.PutBytes(out, static_cast<size_t>(op - out))) {
                 stopped = true;
             } else if (error == EINVAL) {
-                break;  // a sequence continues in the next chunk
+                // A sequence cut by the slice is taken whole by the next,
+                // larger one; one cut by the buffer continues in the next
+                // chunk.
+                if (pos + left == buffer.size()) break;
             } else if (error != 0 && error != E2BIG) {
                 // EILSEQ: one replacement character, then past the bad unit.
                 stopped = !writer.Put(0xFFFD);
@@ -126,7 +166,7 @@ int Convert(const Detected& code, std::vector<unsigned char>& buffer, Reader& re
             if (pos < buffer.size()) stopped = !writer.Put(0xFFFD);
             break;
         }
-        buffer.erase(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(pos));
+        buffer.DropFront(pos);
         pos = 0;
         reader.Fill(buffer, kChunk);
     }
@@ -148,8 +188,7 @@ NKF_EXPORT int NkfConvertStream(NkfReadProc read, NkfWriteProc write, void* cont
     try {
         Reader reader(read, context);
         Writer writer(write, context);
-        std::vector<unsigned char> buffer;
-        buffer.reserve(kDetectWindow);
+        ByteBuffer buffer;
         reader.Fill(buffer, kDetectWindow);
         Detected code = nkfu::Detect(buffer.data(), buffer.size(), reader.Eof());
         return Convert(code, buffer, reader, writer);
