@@ -147,6 +147,36 @@ bool LinkedTextPrefilter::Build(const AllSearchParam& c) {
     return true;
 }
 
+const LinkedTextPrefilter* LinkedTextPrefilter::ForCursor(const AllSearchParam& c) {
+    // Build reads exactly these of the cursor.
+    struct Kept {
+        bool valid = false;
+        bool regexp = false;
+        bool normalize = false;
+        uint8_t plain_test = 0;
+        bool no_length = false;
+        std::u16string text;
+        bool served = false;
+        LinkedTextPrefilter filter;
+    };
+    thread_local Kept kept;
+    const bool regexp = c.regexp != nullptr;
+    const bool no_length = c.textLen == 0;
+    const std::u16string_view text = c.text.view();
+    if (!kept.valid || kept.regexp != regexp || kept.normalize != c.normalize || kept.plain_test != c.plainTest ||
+        kept.no_length != no_length || kept.text != text) {
+        kept.valid = false;
+        kept.regexp = regexp;
+        kept.normalize = c.normalize;
+        kept.plain_test = c.plainTest;
+        kept.no_length = no_length;
+        kept.text.assign(text);
+        kept.served = kept.filter.Build(c);
+        kept.valid = true;
+    }
+    return kept.served ? &kept.filter : nullptr;
+}
+
 bool LinkedTextPrefilter::MayHold(const uint8_t* bytes, size_t count) const {
     if (forms_.empty()) return true;
     if (std::memchr(bytes, 0, count) || std::memchr(bytes, 0x1B, count)) return true;
