@@ -113,6 +113,7 @@ bool AddCodeForms(const CodeTable& table, const std::u16string& text, std::vecto
 
 bool LinkedTextPrefilter::Build(const AllSearchParam& c) {
     forms_.clear();
+    searched_.clear();
     longest_ = 0;
     if (c.regexp || c.normalize || c.plainTest != AllSearchParam::kFind || c.textLen == 0) return false;
     const std::u16string text(c.text.view());
@@ -143,7 +144,10 @@ bool LinkedTextPrefilter::Build(const AllSearchParam& c) {
             return false;
         }
     }
-    for (const std::string& f : forms_) longest_ = std::max(longest_, f.size());
+    for (size_t i = 0; i < forms_.size(); ++i) {
+        longest_ = std::max(longest_, forms_[i].size());
+        if (forms_[i].find('\0') == std::string::npos) searched_.push_back(i);
+    }
     return true;
 }
 
@@ -180,8 +184,8 @@ const LinkedTextPrefilter* LinkedTextPrefilter::ForCursor(const AllSearchParam& 
 bool LinkedTextPrefilter::MayHold(const uint8_t* bytes, size_t count) const {
     if (forms_.empty()) return true;
     if (std::memchr(bytes, 0, count) || std::memchr(bytes, 0x1B, count)) return true;
-    for (const std::string& f : forms_)
-        if (memmem(bytes, count, f.data(), f.size())) return true;
+    for (size_t i : searched_)
+        if (memmem(bytes, count, forms_[i].data(), forms_[i].size())) return true;
     return false;
 }
 

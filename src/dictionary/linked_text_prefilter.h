@@ -49,5 +49,8 @@ public:
 
 private:
     std::vector<std::string> forms_;
+    // The forms without a NUL byte: bytes without one (the only bytes
+    // looked through) can hold no other.
+    std::vector<size_t> searched_;
     size_t longest_ = 0;
 };
