@@ -57,6 +57,7 @@ public:
     void Truncate(size_t n) { size_ = std::min(size_, n); }
     void DropFront(size_t n) {
         n = std::min(n, size_);
+        if (n == 0) return;
         std::memmove(data_.get(), data_.get() + n, size_ - n);
         size_ -= n;
     }
