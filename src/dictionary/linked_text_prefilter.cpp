@@ -113,7 +113,7 @@ bool AddCodeForms(const CodeTable& table, const std::u16string& text, std::vecto
 
 bool LinkedTextPrefilter::Build(const AllSearchParam& c) {
     forms_.clear();
-    search_ = BytesAnySearch();
+    searched_.clear();
     longest_ = 0;
     if (c.regexp || c.normalize || c.plainTest != AllSearchParam::kFind || c.textLen == 0) return false;
     const std::u16string text(c.text.view());
@@ -144,55 +144,11 @@ bool LinkedTextPrefilter::Build(const AllSearchParam& c) {
             return false;
         }
     }
-    std::vector<std::string> without_nul;
-    for (const std::string& f : forms_) {
-        longest_ = std::max(longest_, f.size());
-        if (f.find('\0') == std::string::npos) without_nul.push_back(f);
+    for (size_t i = 0; i < forms_.size(); ++i) {
+        longest_ = std::max(longest_, forms_[i].size());
+        if (forms_[i].find('\0') == std::string::npos) searched_.push_back(i);
     }
-    search_ = BytesAnySearch(std::move(without_nul));
     return true;
-}
-
-BytesAnySearch::BytesAnySearch(std::vector<std::string> strings) : strings_(std::move(strings)) {
-    strings_.erase(std::remove_if(strings_.begin(), strings_.end(), [](const std::string& s) { return s.empty(); }),
-                   strings_.end());
-    if (strings_.empty()) return;
-    size_t shortest = SIZE_MAX;
-    for (const std::string& s : strings_) shortest = std::min(shortest, s.size());
-    // One string, or one of one byte: the library's search, one by one.
-    if (shortest < 2 || strings_.size() == 1) return;
-    // A shift must fit a byte.
-    window_ = std::min<size_t>(shortest, 255);
-    shift_.assign(65536, static_cast<uint8_t>(window_ - 1));
-    for (const std::string& s : strings_) {
-        for (size_t j = 1; j < window_; ++j) {
-            const unsigned pair = static_cast<unsigned char>(s[j - 1]) | static_cast<unsigned char>(s[j]) << 8;
-            shift_[pair] = std::min<uint8_t>(shift_[pair], static_cast<uint8_t>(window_ - 1 - j));
-        }
-    }
-}
-
-bool BytesAnySearch::FoundIn(const uint8_t* bytes, size_t count) const {
-    if (window_ == 0) {
-        for (const std::string& s : strings_)
-            if (memmem(bytes, count, s.data(), s.size())) return true;
-        return false;
-    }
-    // `end` is the last byte of the window looked at; a shift never passes
-    // the end of a window where a string starts, since the pair there is
-    // in the string's first bytes at that distance or nearer.
-    for (size_t end = window_ - 1; end < count;) {
-        const uint8_t shift = shift_[bytes[end - 1] | bytes[end] << 8];
-        if (shift > 0) {
-            end += shift;
-            continue;
-        }
-        const size_t start = end + 1 - window_;
-        for (const std::string& s : strings_)
-            if (s.size() <= count - start && std::memcmp(bytes + start, s.data(), s.size()) == 0) return true;
-        ++end;
-    }
-    return false;
 }
 
 const LinkedTextPrefilter* LinkedTextPrefilter::ForCursor(const AllSearchParam& c) {
@@ -228,7 +184,9 @@ const LinkedTextPrefilter* LinkedTextPrefilter::ForCursor(const AllSearchParam& 
 bool LinkedTextPrefilter::MayHold(const uint8_t* bytes, size_t count) const {
     if (forms_.empty()) return true;
     if (std::memchr(bytes, 0, count) || std::memchr(bytes, 0x1B, count)) return true;
-    return search_.FoundIn(bytes, count);
+    for (size_t i : searched_)
+        if (memmem(bytes, count, forms_[i].data(), forms_[i].size())) return true;
+    return false;
 }
 
 bool LinkedTextPrefilter::FileMayHold(const char16_t* path, uint64_t limit) const {

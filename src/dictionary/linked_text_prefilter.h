@@ -29,22 +29,6 @@
 
 class AllSearchParam;
 
-// Whether any of several byte strings stands in a block of bytes, in one
-// pass however many they are: a shift table over the pairs of bytes in the
-// strings' first `shortest` bytes (the multi-pattern form of Horspool's
-// search, with blocks of two bytes). A single string, or strings among
-// which one has a single byte, are looked for one by one.
-class BytesAnySearch {
-public:
-    explicit BytesAnySearch(std::vector<std::string> strings = {});
-    bool FoundIn(const uint8_t* bytes, size_t count) const;
-
-private:
-    std::vector<std::string> strings_;
-    size_t window_ = 0;           // the bytes of each string the table covers
-    std::vector<uint8_t> shift_;  // by the pair of bytes ending the window
-};
-
 class LinkedTextPrefilter {
 public:
     // Builds the forms for the cursor's test; false when the test is not
@@ -67,6 +51,6 @@ private:
     std::vector<std::string> forms_;
     // The forms without a NUL byte: bytes without one (the only bytes
     // looked through) can hold no other.
-    BytesAnySearch search_;
+    std::vector<size_t> searched_;
     size_t longest_ = 0;
 };

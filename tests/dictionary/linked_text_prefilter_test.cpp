@@ -129,30 +129,4 @@ TEST(LinkedTextPrefilter, NeverSkipsARandomTextThatHoldsIt) {
     EXPECT_GT(held, 20);
 }
 
-// The one-pass search of many forms answers as looking for each in turn,
-// with strings of different lengths sharing bytes, over a small alphabet
-// so that near misses abound.
-TEST(LinkedTextPrefilter, OnePassSearchFindsWhatEachStringsSearchFinds) {
-    std::mt19937 random(11);
-    const std::string alphabet("ab\x82\xa0\x00", 5);
-    auto text = [&](size_t n) {
-        std::string s;
-        for (size_t i = 0; i < n; ++i) s += alphabet[random() % alphabet.size()];
-        return s;
-    };
-    int found = 0;
-    for (int round = 0; round < 3000; ++round) {
-        std::vector<std::string> strings;
-        for (int k = 0, n = 1 + static_cast<int>(random() % 4); k < n; ++k) strings.push_back(text(1 + random() % 6));
-        const std::string bytes = text(random() % 80);
-        bool expected = false;
-        for (const std::string& s : strings) expected |= bytes.find(s) != std::string::npos;
-        const BytesAnySearch search(strings);
-        EXPECT_EQ(search.FoundIn(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), expected) << round;
-        found += expected;
-    }
-    EXPECT_GT(found, 300);
-    EXPECT_LT(found, 2700);
-}
-
 }  // namespace
