@@ -50,7 +50,11 @@ Squre::Squre(TSquareFrame* owner_frame, TSquareViewIF* page_view, TSquItemView* 
     SetDefaultFonts();
 }
 
-Squre::~Squre() = default;
+Squre::~Squre() {
+    // A web search must not report to a page that is gone.
+    CancelWebSearch();
+    ReleaseWebCounter();
+}
 
 const char* Squre::ClassText() const { return "QARNSQU"; }
 
