@@ -59,6 +59,7 @@
 #include "render/enph_text.h"
 #include "render/font_attr.h"
 #include "render/hit_info.h"
+#include "render/layout_cache.h"
 #include "wordlist/mqarn.h"
 #include "wordlist/squ_item_view.h"
 #include "wordlist/squ_ui_main.h"
@@ -494,6 +495,10 @@ public:
     bool epwingFirst = false;              // the profile's EPWING-first option, read by Setup
     // Lines drawn (kLineDraw) since construction, for diagnostics.
     int linesDrawn = 0;
+    // The laid-out fields of entries drawn or measured before, lent to the
+    // context of every drawing scope: an entry drawn again at the same
+    // width, in the same fonts and options, is only painted.
+    TextLayoutCache layouts;
 
     // The context and the shared fonts for a run of drawing or measuring:
     // the view's counted context, or a measuring one when the view lends
@@ -510,6 +515,7 @@ public:
         Squre* page_;
         DrawContext* previous_;
         DrawContext* font_dc_ = nullptr;
+        TextLayoutCache* previousLayouts_ = nullptr;
         bool acquired_ = false;
     };
 
