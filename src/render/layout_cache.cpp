@@ -201,17 +201,7 @@ CachedLayout* TextLayoutCache::Store(LayoutKey key, const TDispLinesInfo& lines,
         piece.font = nullptr;
     }
     entry.shaped.resize(entry.lines.lines.size());
-    while (order_.size() >= capacity_) {
-        const size_t h = order_.back().key.Hash();
-        auto [from, to] = index_.equal_range(h);
-        for (auto it = from; it != to; ++it) {
-            if (it->second == std::prev(order_.end())) {
-                index_.erase(it);
-                break;
-            }
-        }
-        order_.pop_back();
-    }
+    while (order_.size() >= capacity_) DropLeastRecent();
     order_.push_front(std::move(entry));
     index_.emplace(order_.front().key.Hash(), order_.begin());
     ++stores;
@@ -245,6 +235,22 @@ void TextLayoutCache::Restore(const CachedLayout& entry, TNFONT* base, int top, 
         }
         piece.font = font;
     }
+}
+
+void TextLayoutCache::DropLeastRecent() {
+    auto [from, to] = index_.equal_range(order_.back().key.Hash());
+    for (auto it = from; it != to; ++it) {
+        if (it->second == std::prev(order_.end())) {
+            index_.erase(it);
+            break;
+        }
+    }
+    order_.pop_back();
+}
+
+void TextLayoutCache::SetCapacity(size_t capacity) {
+    capacity_ = capacity;
+    while (order_.size() > capacity_) DropLeastRecent();
 }
 
 void TextLayoutCache::Clear() {

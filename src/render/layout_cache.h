@@ -107,6 +107,9 @@ public:
     static void Restore(const CachedLayout& entry, TNFONT* base, int top, TFontAttrMap* fonts, TDispLinesInfo* lines);
 
     void Clear();
+    // At most `capacity` layouts from now on (0 keeps none), the least
+    // recently used going first.
+    void SetCapacity(size_t capacity);
     size_t Count() const { return order_.size(); }
     // Lookups answered from the cache and layouts stored, for tests and
     // diagnostics.
@@ -115,6 +118,7 @@ public:
 
 private:
     void CheckApplicationFont();
+    void DropLeastRecent();
 
     size_t capacity_;
     QFont appFont_;
