@@ -19,7 +19,11 @@
 //     and max_us are per step; the scroll_ counters are those of the steps
 //     that scrolled, with the entries each drew (scroll_lines).
 //   - full_repaint: the view invalidated and painted again at once, every
-//     line drawn into the image (its mean time per repaint).
+//     line drawn into the image from the layouts the page keeps (its mean
+//     time per repaint).
+//   - full_repaint_anew: the same with the kept layouts dropped before
+//     each repaint, so every line is laid out and shaped again (the first
+//     picture of a list).
 // bench/wordlist_bench.sh imports the dictionaries and prints the figures.
 #include <benchmark/benchmark.h>
 
@@ -182,6 +186,18 @@ void FullRepaint(benchmark::State& state) {
     state.counters["lines"] = page.lastVisible + 1;
 }
 
+void FullRepaintAnew(benchmark::State& state) {
+    Squre& page = *g_page->page;
+    page.GoTop();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        page.layouts.Clear();
+        page.InvalidateView();
+        g_page->view->PaintBox()->repaint();
+    }
+    state.counters["lines"] = page.lastVisible + 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +228,7 @@ int main(int argc, char** argv) {
     g_page = &page;
     benchmark::RegisterBenchmark("line_steps", LineSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("full_repaint", FullRepaint)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("full_repaint_anew", FullRepaintAnew)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -50,25 +50,29 @@ bool MayTouchLinks(std::u16string_view text) {
 
 // --- ShapedText --------------------------------------------------------------
 
-bool ShapedText::Matches(const QPainter& painter) const {
+bool ShapedText::SameTarget(const QPainter& painter) const {
     const QPaintDevice* device = painter.device();
-    return shaped_ && DotsX(device) == dpmX_ && DotsY(device) == dpmY_ && device->devicePixelRatio() == ratio_ &&
-           int(painter.layoutDirection()) == direction_ && painter.font() == font_;
+    return state_ != State::kNone && DotsX(device) == dpmX_ && DotsY(device) == dpmY_ &&
+           device->devicePixelRatio() == ratio_ && int(painter.layoutDirection()) == direction_ &&
+           painter.font() == font_;
 }
 
-void ShapedText::Shape(const QPainter& painter, const char16_t* s, int n) {
-    shaped_ = true;
+void ShapedText::Remember(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    state_ = State::kDrawnOnce;
     runs_.clear();
-    QPaintDevice* device = painter.device();
     font_ = painter.font();
     dpmX_ = DotsX(device);
     dpmY_ = DotsY(device);
     ratio_ = device->devicePixelRatio();
     direction_ = int(painter.layoutDirection());
-    plain_ = Decorated(font_) || std::any_of(s, s + n, DrawnPlainOnly);
-    if (plain_) return;
+}
+
+void ShapedText::Shape(const QPainter& painter, const char16_t* s, int n) {
+    state_ = State::kPlain;
+    if (Decorated(font_) || std::any_of(s, s + n, DrawnPlainOnly)) return;
     // One line, unwrapped, as QPainter::drawText shapes a string.
-    QTextLayout layout(QString(reinterpret_cast<const QChar*>(s), n), font_, device);
+    QTextLayout layout(QString(reinterpret_cast<const QChar*>(s), n), font_, painter.device());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(painter.layoutDirection());
@@ -77,18 +81,15 @@ void ShapedText::Shape(const QPainter& painter, const char16_t* s, int n) {
     QTextLine line = layout.createLine();
     if (!line.isValid()) {
         layout.endLayout();
-        plain_ = true;
         return;
     }
     line.setLineWidth(1 << 20);
     layout.endLayout();
-    if (line.textLength() != n) {
-        plain_ = true;
-        return;
-    }
+    if (line.textLength() != n) return;
     ascent_ = line.ascent();
     const QList<QGlyphRun> runs = layout.glyphRuns();
     runs_.assign(runs.begin(), runs.end());
+    state_ = State::kShaped;
 }
 
 void ShapedText::Draw(DrawContext* dc, int x, int y, const char16_t* s, int n, int width) {
@@ -98,8 +99,13 @@ void ShapedText::Draw(DrawContext* dc, int x, int y, const char16_t* s, int n, i
         TextOutWidth(dc, x, y, s, n, width);
         return;
     }
-    if (!Matches(painter)) Shape(painter, s, n);
-    if (plain_) {
+    if (!SameTarget(painter)) {
+        Remember(painter);
+        TextOutWidth(dc, x, y, s, n, width);
+        return;
+    }
+    if (state_ == State::kDrawnOnce) Shape(painter, s, n);
+    if (state_ == State::kPlain) {
         TextOutWidth(dc, x, y, s, n, width);
         return;
     }

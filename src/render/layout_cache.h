@@ -17,8 +17,8 @@
 // Pieces are kept with tops relative to the rectangle's top and without
 // fonts: a hit gives them the caller's base font and fonts of its own cache,
 // as LayoutText would have. Each piece may carry the glyphs shaped for it
-// on first drawing (ShapedText), reused while the painter's font and device
-// stay the same.
+// when drawn a second time (ShapedText), reused while the painter's font and
+// device stay the same.
 //
 // Bounded: at most `capacity` layouts, the least recently used going first.
 // Ownership: the owner of the context owns the cache (the word list's page
@@ -29,6 +29,7 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QPainter>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -40,22 +41,24 @@
 #include "render/font_attr.h"
 #include "render/line_layout.h"
 
-// The glyphs of one piece as the painter draws them, shaped once.
+// The glyphs of one piece as the painter draws them, shaped once. The
+// first drawing of a piece is TextOut's; a piece drawn again is shaped for
+// its painter, so a text drawn only once costs no more than before.
 class ShapedText {
 public:
     // Draws the n units at s like TextOut with the piece's known width, from
     // the glyphs shaped before when the painter's font and device are those
-    // they were shaped for, else shaping them now. Text that the shaped form
-    // could draw differently (decorated fonts, separators, controls) is
-    // drawn by TextOut.
+    // they were shaped for. Text that the shaped form could draw differently
+    // (decorated fonts, separators, controls) is always drawn by TextOut.
     void Draw(DrawContext* dc, int x, int y, const char16_t* s, int n, int width);
 
 private:
-    bool Matches(const QPainter& painter) const;
+    enum class State { kNone, kDrawnOnce, kShaped, kPlain };
+    bool SameTarget(const QPainter& painter) const;
+    void Remember(const QPainter& painter);
     void Shape(const QPainter& painter, const char16_t* s, int n);
 
-    bool shaped_ = false;
-    bool plain_ = false;   // drawn by TextOut
+    State state_ = State::kNone;
     QFont font_;
     int dpmX_ = 0, dpmY_ = 0;
     qreal ratio_ = 1;
