@@ -125,6 +125,7 @@ void DrawPass(CallState& c, EnphTextVec* spans) {
         if (!sel_update) {
             const int y = run.top + line_height - run.font->lineHeight - kLineSpacing;
             if (clip.Misses(run.top, std::max(line_height, run.font->lineHeight))) {
+                // Nothing of it would reach the picture.
             } else if (HasTail(run)) {
                 TabbedTextOutEx(run.font, rect.left + run.left, y, chars.s, run.length, count, tab_width);
             } else if (c.kept) {
@@ -311,8 +312,9 @@ int TabbedTextOutEx(TNFONT* font, int x, int y, const char16_t* text, int length
     DrawContext* dc = font->dc;
     int k = 0;
     if (tlength != length) {
-        TextOut(dc, x, y, text, tlength);
-        x += font->Metrics().Width(text, tlength);
+        const int width = font->Metrics().Width(text, tlength);
+        TextOutWidth(dc, x, y, text, tlength, width);
+        x += width;
         k = tlength;
     }
     for (; k < length; ++k) {
