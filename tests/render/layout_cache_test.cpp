@@ -19,14 +19,8 @@
 
 namespace {
 
-struct Canvas {
-    Canvas() : image(560, 260, QImage::Format_RGB32) {
-        image.fill(Qt::white);
-        painter.begin(&image);
-    }
-    QImage image;
-    QPainter painter;
-    DrawContext dc{image, painter};
+struct Canvas : QtCanvas {
+    Canvas() : QtCanvas(560, 260) {}
 };
 
 struct TextCase {
