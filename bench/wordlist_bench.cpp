@@ -136,6 +136,7 @@ void LineSteps(benchmark::State& state) {
     std::vector<double> all, scrolling;
     all.reserve(static_cast<size_t>(g_steps));
     int scrolled_lines = 0;
+    const uint64_t hits = page.layouts.hits, stores = page.layouts.stores;
     for (auto _ : state) {
         all.clear();
         scrolling.clear();
@@ -166,6 +167,9 @@ void LineSteps(benchmark::State& state) {
     state.counters["p99_us"] = Percentile(all, 0.99);
     state.counters["max_us"] = Percentile(all, 1.0);
     state.counters["steps"] = static_cast<double>(all.size());
+    // Fields drawn or measured from kept layouts, and laid out anew.
+    state.counters["layouts_found"] = static_cast<double>(page.layouts.hits - hits);
+    state.counters["layouts_made"] = static_cast<double>(page.layouts.stores - stores);
     // The steps that scrolled the view, and the entries each drew.
     if (!scrolling.empty()) {
         state.counters["scroll_steps"] = static_cast<double>(scrolling.size());
