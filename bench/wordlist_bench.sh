@@ -48,6 +48,8 @@ print(f"  p99 / 60 Hz frame: {s['p99_us'] / frame:.3f} (target at most 0.12, p99
 if "scroll_steps" in s:
     print(f"  steps that scrolled: {int(s['scroll_steps'])}, p50 {s['scroll_p50_us'] / 1000:.3f} ms,"
           f" p99 {s['scroll_p99_us'] / 1000:.3f} ms, {s['scroll_lines']:.2f} entries drawn each")
+if "layouts_found" in s:
+    print(f"  fields from kept layouts: {int(s['layouts_found'])}, laid out anew: {int(s['layouts_made'])}")
 def ms(b):
     return b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
 print(f"full repaint of the view ({int(r['lines'])} entries): {ms(r):.3f} ms")
