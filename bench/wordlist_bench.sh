@@ -44,6 +44,9 @@ s, r = runs["line_steps"], runs["full_repaint"]
 frame = 1e6 / 60
 print(f"{int(s['steps'])} line steps through 256 entries")
 print(f"  per step      p50 {s['p50_us'] / 1000:.3f} ms   p99 {s['p99_us'] / 1000:.3f} ms   max {s['max_us'] / 1000:.3f} ms")
+if "cpu_p50_us" in s:
+    print(f"  thread time   p50 {s['cpu_p50_us'] / 1000:.3f} ms   p99 {s['cpu_p99_us'] / 1000:.3f} ms"
+          " (without the waits of a busy machine)")
 print(f"  p99 / 60 Hz frame: {s['p99_us'] / frame:.3f} (target at most 0.12, p99 at most 2 ms)")
 if "scroll_steps" in s:
     print(f"  steps that scrolled: {int(s['scroll_steps'])}, p50 {s['scroll_p50_us'] / 1000:.3f} ms,"
