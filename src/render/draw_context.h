@@ -42,6 +42,9 @@ struct DrawContext {
     // Layouts the text output keeps and finds again (layout_cache.h); none:
     // every text is laid out anew. Borrowed.
     TextLayoutCache* layouts = nullptr;
+    // The control the drawing lands in (a QWidget), on which embedded views
+    // of objects are made; null when there is none (off-screen drawing).
+    void* parent_control = nullptr;
 
     // A context that only measures, through `backend`.
     explicit DrawContext(const MetricsBackend& backend = QtMetrics()) : metrics(&backend) {}
