@@ -23,7 +23,7 @@
 // Bounded: at most `capacity` layouts, the least recently used going first.
 // Ownership: the owner of the context owns the cache (the word list's page
 // does); the context only borrows it. Pointers to entries stay valid until
-// the next Store or Clear.
+// the next Store, SetCapacity or Clear.
 // Threads: GUI thread only.
 #pragma once
 
