@@ -132,9 +132,15 @@ bool ReadBookmarkFile(const char16_t* path, TBookmarkItem& root) {
         auto item = std::make_unique<TBookmarkItem>();
         int depth = 0;
         if (!ParseBookmarkLine(line.c_str(), &depth, item.get())) continue;
-        while (levels.size() > 1 && levels.back().depth > depth) levels.pop_back();
+        // A shallower line closes levels and joins the first one not deeper
+        // than itself; a deeper line opens a level under the last item.
+        bool closed = false;
+        while (levels.size() > 1 && levels.back().depth > depth) {
+            levels.pop_back();
+            closed = true;
+        }
         Level& current = levels.back();
-        if (depth > current.depth) {
+        if (!closed && depth > current.depth) {
             if (current.items->Count() == 0) continue;  // nothing above it to hang from
             if (static_cast<int>(levels.size()) <= TBookmarkMan::kMaxDepth) {
                 TBookmarkItem* parent = current.items->Last();

@@ -10,7 +10,6 @@
 #include "foundation/file_io.h"
 #include "foundation/logs.h"
 #include "foundation/path_utils.h"
-#include "foundation/system_helpers.h"
 #include "foundation/text_ifile.h"
 #include "foundation/time_format.h"
 #include "foundation/time_utils.h"
@@ -61,9 +60,8 @@ int HistoryTextCode() { return AppProfile().GetTextFileCode(); }
 bool HistoryTextBOM() { return AppProfile().GetTextFileBOM() != 0; }
 
 void PrepareHistoryFile(TOFile& out) {
-    if (out.Tell() != 0) return;
     out.SetCodePage(OutputCode(HistoryTextCode()));
-    if (HistoryTextBOM()) out.WriteBOM();
+    if (out.Tell() == 0 && HistoryTextBOM()) out.WriteBOM();
 }
 
 int64_t HistoryFileTime(const char16_t* path) { return GetFileLastWriteTime(path); }
@@ -241,10 +239,14 @@ bool THistoryFile::Import(const char16_t* source, bool convert_only) {
     ok = ok && !in.ReadFailed();
     in.Close();
     if (ok && !convert_only) {
+        // A missing history adds nothing; one that cannot be read stops the
+        // import, which would otherwise replace it by the source alone.
         TIFile old;
         if (old.Open(GetFileName().c_str()) == 0) {
             while (ok && ReadLine(old, line) >= 0) ok = WriteLine(rewrite->file(), line.c_str()) == 0;
             ok = ok && !old.ReadFailed();
+        } else {
+            ok = !FileExists(GetFileName().c_str());
         }
     }
     return CloseRewrite(rewrite, ok);
@@ -275,7 +277,8 @@ int THistoryFile::_DeleteWords(DeleteWordCallback callback, DELETEWORDPARAM* par
     }
     int length = 0;
     if (param) {
-        param->size = GetFileSize64(path.c_str());
+        FileStatInfo info;
+        param->size = Fio().Stat(in.Handle(), &info) == 0 ? info.size : 0;
         param->line_length = &length;
     }
     std::vector<__tnstrW> kept;

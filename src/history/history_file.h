@@ -164,7 +164,7 @@ void RemoveLeftoverRewrites(const char16_t* path);
 // The configured text code and byte-order-mark switch of written files.
 int HistoryTextCode();
 bool HistoryTextBOM();
-// Sets the configured code on a file at position 0 and writes the mark.
+// Sets the configured code; at position 0 also writes the mark.
 void PrepareHistoryFile(TOFile& out);
 // The last-write time (0 when the file cannot be read).
 int64_t HistoryFileTime(const char16_t* path);
