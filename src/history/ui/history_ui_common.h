@@ -1,0 +1,35 @@
+// What the history and bookmark windows share: the memory-mark images,
+// the font of the words, the keyboard-repeat value of the timers, numbers
+// with grouped digits, menu actions with their shortcuts, and the
+// main window's notify hook.
+//
+// Threads: GUI thread only.
+#pragma once
+
+#include <QIcon>
+#include <QKeySequence>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QObject;
+class QWidget;
+
+// The system keyboard-repeat speed value (no Linux twin: its default).
+inline constexpr int kKeyboardSpeed = 31;
+
+// Index 0 unmarked, 1 marked.
+QIcon MarkIcon(int marked);
+// The font the word list uses for its entry item 2.
+QFont WordFont();
+// "1,234,567".
+QString GroupedNumber(long long value);
+QString QS(const char16_t* text);
+// A menu item named `name` with its caption and shortcut, also added to
+// `window` so that the shortcut works while the menu is closed.
+QAction* AddMenuItem(QMenu* menu, QWidget* window, const char* name, const QString& caption,
+                     const QKeySequence& shortcut = QKeySequence());
+
+// The main window's set-up: it receives the private message 0x802B
+// (PostAppMessage) when a first word is queued for the history file.
+void InstallHistoryNotify(QObject* main_window);
