@@ -83,13 +83,10 @@ void TBookmarkTree::EndEdit(bool keep) {
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-void TBookmarkTree::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->source() == this) event->acceptProposedAction();
-}
+// Any drag is accepted; a drop only ever moves the selected node.
+void TBookmarkTree::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
 
-void TBookmarkTree::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->source() == this) event->acceptProposedAction();
-}
+void TBookmarkTree::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
 
 void TBookmarkTree::dropEvent(QDropEvent* event) {
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
@@ -579,6 +576,7 @@ void TBookmarkDialog::EditStarted(QTreeWidgetItem* node) {
 
 void TBookmarkDialog::EditEnded() {
     editing_ = nullptr;
+    if (!search_keys_.isEmpty()) RestoreEditShortcuts();
 }
 
 void TBookmarkDialog::NodeRenamed(QTreeWidgetItem* node) {
