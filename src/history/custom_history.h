@@ -50,6 +50,7 @@ class TWpmSortHistory : public TWordHistory {
 public:
     void Add(const char16_t* line) override;
     void AddFast(TFastReadHistory& reader, const char16_t* line, bool move_to_end) override;
+    bool CountsEqualTexts() const override { return false; }
 };
 
 class TWpmHistory : public TCustomHistory {

@@ -131,7 +131,7 @@ __tnstrW THistoryFile::GetFileName() {
     return name_;
 }
 
-int THistoryFile::ReadLine(TIFile& in, __tnstrW& line) { return in.ReadLine(line); }
+int THistoryFile::ReadLine(TIFile& in, std::u16string& line) { return in.ReadLine(line); }
 
 int THistoryFile::WriteLine(TOFile& out, const char16_t* text) { return out.WriteLine(text) < 0 ? -1 : 0; }
 
@@ -200,7 +200,7 @@ int THistoryFile::CountLines() {
     TIFile in;
     if (in.Open(GetFileName().c_str()) != 0) return 0;
     int count = 0;
-    __tnstrW line;
+    std::u16string line;
     for (int n; (n = ReadLine(in, line)) >= 0;)
         if (n > 0) ++count;
     return count;
@@ -211,14 +211,13 @@ bool THistoryFile::ReadAllLines(tnstrW_vec& list, std::map<std::u16string, int>*
     std::lock_guard<std::recursive_mutex> hold(lock_);
     TIFile in;
     if (in.Open(GetFileName().c_str()) != 0) return false;
-    __tnstrW line;
+    std::u16string line;
     for (int n; (n = ReadLine(in, line)) >= 0;) {
         if (n == 0) continue;
         if (duplicates && index_map) {
-            std::u16string key(line.c_str());
-            auto it = index_map->find(key);
+            auto it = index_map->find(line);
             if (it != index_map->end()) duplicates->push_back(it->second);
-            (*index_map)[key] = list.Count();
+            (*index_map)[line] = list.Count();
         }
         list.Add(line.c_str());
     }
@@ -234,7 +233,7 @@ bool THistoryFile::Import(const char16_t* source, bool convert_only) {
     THistoryRewrite* rewrite = OpenRewrite();
     if (!rewrite) return false;
     bool ok = true;
-    __tnstrW line;
+    std::u16string line;
     while (ok && ReadLine(in, line) >= 0) ok = WriteLine(rewrite->file(), line.c_str()) == 0;
     ok = ok && !in.ReadFailed();
     in.Close();
@@ -284,12 +283,12 @@ int THistoryFile::_DeleteWords(DeleteWordCallback callback, DELETEWORDPARAM* par
     std::vector<__tnstrW> kept;
     bool changed = false;
     bool asking = callback != nullptr;
-    __tnstrW line;
+    std::u16string line;
     while ((length = ReadLine(in, line)) >= 0) {
         if (length == 0) continue;  // empty lines go with any rewrite
         int answer = asking ? callback(line.c_str(), param) : 0;
         if (answer == 0) {
-            kept.push_back(line);
+            kept.emplace_back(line.c_str());
             continue;
         }
         changed = true;
@@ -417,7 +416,7 @@ bool MendTornLastLine(const char16_t* path, int code) {
         if (ok && !ends) {
             static const uint8_t le[] = {'\r', 0, '\n', 0}, be[] = {0, '\r', 0, '\n'}, narrow[] = {'\r', '\n'};
             const uint8_t* end = file_code == 0 ? le : file_code == 1201 ? be : narrow;
-            ok = PWriteFull(fd, end, wide ? 4 : 2, size) == 0 && Fio().Flush(fd) == 0;
+            ok = PWriteFull(fd, end, wide ? 4 : 2, size) == 0;
         }
     }
     Fio().Close(fd);

@@ -91,7 +91,7 @@ public:
     // The full path: a bare name lives in the working folder.
     virtual __tnstrW GetFileName();
     // The next line of an open file: its length, or -1 at the end.
-    virtual int ReadLine(TIFile& in, __tnstrW& line);
+    virtual int ReadLine(TIFile& in, std::u16string& line);
     // One line with CR LF: 0, or -1 on an error.
     virtual int WriteLine(TOFile& out, const char16_t* text);
 

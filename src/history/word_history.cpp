@@ -65,14 +65,19 @@ bool TWordHistory::ReadHistoryEx(uint32_t flags, int64_t tail_bytes, TWordUrlLis
 }
 
 void TFastReadHistory::Add(const char16_t* line, bool move_to_end) {
-    __tnstrW word = GetHistoryWord(line);
-    auto [it, fresh] = index_.try_emplace(std::u16string(word.c_str()), list_.Count());
-    if (fresh) {
-        auto* item = new HISTFREQ{word, 1, __tnstrW()};
+    const char16_t* end = line;
+    while (*end && *end != u'\t') ++end;
+    key_.assign(line, static_cast<size_t>(end - line));
+    auto it = index_.find(key_);
+    if (it == index_.end()) {
+        auto* item = new HISTFREQ;
+        item->text.tnstrAssign(line, static_cast<size_t>(end - line));
+        item->count = 1;
         if (list_.FlexObjectArray<HISTFREQ>::Add(item) != 0) {
             delete item;
-            index_.erase(it);
+            return;
         }
+        index_.emplace(key_, list_.Count() - 1);
         return;
     }
     HISTFREQ* item = list_.Item(it->second);
@@ -85,7 +90,11 @@ void TFastReadHistory::Add(const char16_t* line, bool move_to_end) {
 }
 
 void TWordUrlList::Add(const char16_t* word, const char16_t* source) {
-    std::vector<std::u16string>& sources = map_[word];
+    Add(std::u16string_view(word ? word : u""), std::u16string_view(source ? source : u""));
+}
+
+void TWordUrlList::Add(std::u16string_view word, std::u16string_view source) {
+    std::vector<std::u16string>& sources = map_[std::u16string(word)];
     if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.emplace_back(source);
 }
 
@@ -134,25 +143,41 @@ bool THistoryFile::Read(TWordHistory& list, uint32_t flags, int64_t tail_bytes, 
     // For the source order: lines per source, and each word's last source.
     std::unordered_map<std::u16string, int> source_lines;
     std::unordered_map<std::u16string, std::u16string> last_source;
+    // Counting lists read sorted count in file order and sort once at the
+    // end: the same list as sorted insertion, without moving items per line.
+    bool counting = (flags & kReadSorted) && list.CountsEqualTexts() && list.word_only;
     bool sorted = flags & kReadSorted;
-    bool move_to_end = flags & kReadMoveToEnd;
-    __tnstrW line;
-    __tnstrW word, source;
+    bool move_to_end = (flags & kReadMoveToEnd) && !sorted;
+    std::u16string line;
     while (ReadLine(in, line) >= 0) {
         const char16_t* text = line.c_str();
         if (!*text || *text == u'\t') continue;
-        if (list.word_only && !StampParses(text)) continue;
-        if (sorted) list.Add(text);
+        if (list.word_only && !StampParses(line)) continue;
+        if (counting) reader.Add(text, false);
+        else if (sorted) list.Add(text);
         else list.AddFast(reader, text, move_to_end);
         if (!urls) continue;
-        source.Clear();
-        ParseHistoryLine(text, &word, &source, nullptr);
-        if (source.IsEmpty()) continue;
-        urls->Add(word.c_str(), source.c_str());
+        // word TAB stamp TAB source [TAB ...]
+        std::u16string_view view(line);
+        size_t first = view.find(u'\t');
+        if (first == std::u16string_view::npos) continue;
+        size_t second = view.find(u'\t', first + 1);
+        if (second == std::u16string_view::npos) continue;
+        std::u16string_view source = view.substr(second + 1);
+        source = source.substr(0, source.find(u'\t'));
+        if (source.empty()) continue;
+        std::u16string_view word = view.substr(0, first);
+        urls->Add(word, source);
         if (flags & kReadBySource) {
-            ++source_lines[source.c_str()];
-            last_source[word.c_str()] = source.c_str();
+            ++source_lines[std::u16string(source)];
+            last_source[std::u16string(word)] = source;
         }
+    }
+    if (counting) {
+        list.Pack();
+        std::sort(list.begin(), list.end(), [](const HISTFREQ* a, const HISTFREQ* b) {
+            return CompareUnitsW(a->text.c_str(), b->text.c_str()) < 0;
+        });
     }
     if (flags & kReadByLength) {
         SortWordHistory(list, CompareLength);
@@ -160,12 +185,14 @@ bool THistoryFile::Read(TWordHistory& list, uint32_t flags, int64_t tail_bytes, 
         SortWordHistory(list, CompareFreq);
     } else if (flags & kReadBySource) {
         list.Pack();
-        auto rank = [&](const HISTFREQ* item) {
+        // Each item's rank once, not per comparison.
+        std::unordered_map<const HISTFREQ*, int> rank;
+        for (const HISTFREQ* item : list) {
             auto it = last_source.find(item->text.c_str());
-            return it == last_source.end() ? -1 : source_lines[it->second];
-        };
+            rank[item] = it == last_source.end() ? -1 : source_lines[it->second];
+        }
         std::stable_sort(list.begin(), list.end(),
-                         [&](const HISTFREQ* a, const HISTFREQ* b) { return rank(a) > rank(b); });
+                         [&](const HISTFREQ* a, const HISTFREQ* b) { return rank[a] > rank[b]; });
     } else {
         list.Pack();
     }

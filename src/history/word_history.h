@@ -58,6 +58,10 @@ public:
     bool ReadHistoryEx(uint32_t flags, int64_t tail_bytes, TWordUrlList* urls);
 
     bool word_only = false;
+
+    // True when Add counts equal texts (so a sorted read may count in file
+    // order and sort once at the end); lists that keep every line say no.
+    virtual bool CountsEqualTexts() const { return true; }
 };
 
 class TFastReadHistory {
@@ -69,11 +73,13 @@ public:
 private:
     TWordHistory& list_;
     std::unordered_map<std::u16string, int> index_;
+    std::u16string key_;  // reused for look-ups
 };
 
 class TWordUrlList {
 public:
     void Add(const char16_t* word, const char16_t* source);
+    void Add(std::u16string_view word, std::u16string_view source);
     // The word's sources, null when it has none.
     const std::vector<std::u16string>* Find(const char16_t* word) const;
     size_t size() const { return map_.size(); }
