@@ -622,19 +622,7 @@ bool TBookmarkDialog::eventFilter(QObject* watched, QEvent* event) {
 
 void TBookmarkDialog::UpdatePopup() {
     if (!search_keys_.isEmpty()) RestoreEditShortcuts();
-    bool any = tree_->currentItem() != nullptr;
-    miSearchWeb_->clear();
-    if (any) {
-        std::vector<std::u16string> sites = HistoryServices().WebSearchSites();
-        for (size_t i = 0; i < sites.size(); ++i) {
-            QAction* site = miSearchWeb_->addAction(QString::fromStdU16String(sites[i]));
-            int index = static_cast<int>(i);
-            connect(site, &QAction::triggered, this, [this, index] {
-                HistoryServices().RunWebSearch(this, index, SelectedWord().c_str());
-            });
-        }
-    }
-    miSearchWeb_->menuAction()->setEnabled(any && !miSearchWeb_->isEmpty());
+    FillWebSearchMenu(miSearchWeb_, this, tree_->currentItem() != nullptr, [this] { return SelectedWord(); });
 }
 
 void TBookmarkDialog::RestartSearch() {
@@ -706,23 +694,9 @@ void TBookmarkDialog::hideEvent(QHideEvent* event) {
     AppProfile().WriteInteger(u"Bookmark", u"ItemSel", std::max(0, AbsoluteIndex(tree_->currentItem())));
 }
 
-TBookmarkDialog* OpenBookmarkDialog(QWidget* owner) {
-    if (g_dialog) {
-        g_dialog->show();
-        g_dialog->raise();
-        g_dialog->activateWindow();
-        return g_dialog;
-    }
-    g_dialog = new TBookmarkDialog(owner);
-    g_dialog->show();
-    return g_dialog;
-}
+TBookmarkDialog* OpenBookmarkDialog(QWidget* owner) { return OpenOnce(g_dialog, owner); }
 
-void CloseBookmarkDialog() {
-    if (!g_dialog) return;
-    g_dialog->close();
-    delete g_dialog;
-}
+void CloseBookmarkDialog() { CloseOnce(g_dialog); }
 
 TBookmarkDialog* GetBookmarkDialog() { return g_dialog; }
 

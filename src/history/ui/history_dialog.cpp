@@ -276,18 +276,7 @@ void THistoryDialog::UpdatePopup() {
     QString word = SelectedWord();
     const std::vector<std::u16string>* sources = urls_ && any ? urls_->Find(W(word).c_str()) : nullptr;
     miJumpToWeb_->setEnabled(sources && !sources->empty());
-    miSearchWeb_->clear();
-    if (any) {
-        std::vector<std::u16string> sites = HistoryServices().WebSearchSites();
-        for (size_t i = 0; i < sites.size(); ++i) {
-            QAction* site = miSearchWeb_->addAction(QString::fromStdU16String(sites[i]));
-            int index = static_cast<int>(i);
-            connect(site, &QAction::triggered, this, [this, index] {
-                HistoryServices().RunWebSearch(this, index, W(SelectedWord()).c_str());
-            });
-        }
-    }
-    miSearchWeb_->menuAction()->setEnabled(any && !miSearchWeb_->isEmpty());
+    FillWebSearchMenu(miSearchWeb_, this, any, [this] { return W(SelectedWord()); });
 }
 
 void THistoryDialog::SearchSelected() {
@@ -440,23 +429,9 @@ void THistoryDialog::hideEvent(QHideEvent* event) {
     tmRefreshWatcher_->stop();
 }
 
-THistoryDialog* OpenHistoryDialog(QWidget* owner) {
-    if (g_dialog) {
-        g_dialog->show();
-        g_dialog->raise();
-        g_dialog->activateWindow();
-        return g_dialog;
-    }
-    g_dialog = new THistoryDialog(owner);
-    g_dialog->show();
-    return g_dialog;
-}
+THistoryDialog* OpenHistoryDialog(QWidget* owner) { return OpenOnce(g_dialog, owner); }
 
-void CloseHistoryDialog() {
-    if (!g_dialog) return;
-    g_dialog->close();
-    delete g_dialog;
-}
+void CloseHistoryDialog() { CloseOnce(g_dialog); }
 
 THistoryDialog* GetHistoryDialog() { return g_dialog; }
 

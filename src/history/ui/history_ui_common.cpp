@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "foundation/strings.h"
+#include "history/history_main.h"
 #include "history/que_history.h"
 #include "platform/ui/app_message.h"
 #include "wordlist/squ_font.h"
@@ -57,4 +58,18 @@ void InstallHistoryNotify(QObject* main_window) {
         PostAppMessage(static_cast<QObject*>(window), message);
     });
     SetHistoryNotify(main_window, kHistoryNotifyMessage);
+}
+
+void FillWebSearchMenu(QMenu* menu, QWidget* owner, bool selected, std::function<__tnstrW()> word) {
+    menu->clear();
+    if (selected) {
+        std::vector<std::u16string> sites = HistoryServices().WebSearchSites();
+        for (size_t i = 0; i < sites.size(); ++i) {
+            QAction* site = menu->addAction(QString::fromStdU16String(sites[i]));
+            int index = static_cast<int>(i);
+            QObject::connect(site, &QAction::triggered, owner,
+                             [owner, index, word] { HistoryServices().RunWebSearch(owner, index, word().c_str()); });
+        }
+    }
+    menu->menuAction()->setEnabled(selected && !menu->isEmpty());
 }

@@ -8,7 +8,13 @@
 
 #include <QIcon>
 #include <QKeySequence>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
+
+#include <functional>
+
+#include "foundation/strings.h"
 
 class QAction;
 class QMenu;
@@ -29,6 +35,27 @@ QString QS(const char16_t* text);
 // `window` so that the shortcut works while the menu is closed.
 QAction* AddMenuItem(QMenu* menu, QWidget* window, const char* name, const QString& caption,
                      const QKeySequence& shortcut = QKeySequence());
+
+// Fills the web-search submenu with the sites (a click runs the site for
+// `word()`), enabled when something is selected and a site exists.
+void FillWebSearchMenu(QMenu* menu, QWidget* owner, bool selected, std::function<__tnstrW()> word);
+
+// The one modeless dialog of a kind: shown and brought to the front when it
+// exists, else made and shown.
+template <class Dialog>
+Dialog* OpenOnce(QPointer<Dialog>& slot, QWidget* owner) {
+    if (!slot) slot = new Dialog(owner);
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+    return slot;
+}
+template <class Dialog>
+void CloseOnce(QPointer<Dialog>& slot) {
+    if (!slot) return;
+    slot->close();
+    delete slot.data();
+}
 
 // The main window's set-up: it receives the private message 0x802B
 // (PostAppMessage) when a first word is queued for the history file.
