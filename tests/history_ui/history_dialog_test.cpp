@@ -224,3 +224,45 @@ TEST_F(HistoryDialogTest, ScreenshotOfJapaneseWords) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SiteServices : FakeServices {
+    std::vector<std::u16string> WebSearchSites() override { return {u"Site A", u"Site B"}; }
+    bool RunWebSearch(void*, int site, const char16_t* word) override {
+        calls.push_back("web " + std::to_string(site) + " " + __tnstrW(word).ToUtf8());
+        return true;
+    }
+};
+
+TEST_F(HistoryUiTest, OneHistoryDialogWebSitesAndTheGroupFilter) {
+    Put(Work("History.txt"), "banana\t202401020304\r\n");
+    THistoryDialog* first = OpenHistoryDialog(nullptr);
+    EXPECT_EQ(OpenHistoryDialog(nullptr), first);  // only brought to the front
+    EXPECT_TRUE(IsHistoryDialogVisible());
+    SiteServices sites;
+    THistoryServices* previous = SetHistoryServices(&sites);
+    auto* list = first->findChild<QTreeWidget*>("lvHist");
+    list->topLevelItem(0)->setSelected(true);
+    first->UpdatePopup();
+    auto* web = first->findChild<QMenu*>("miSearchWeb");
+    ASSERT_EQ(web->actions().size(), 2);
+    EXPECT_TRUE(web->menuAction()->isEnabled());
+    web->actions()[1]->trigger();
+    EXPECT_EQ(sites.calls, (std::vector<std::string>{"web 1 banana"}));
+    SetHistoryServices(previous);
+    CloseHistoryDialog();
+    EXPECT_EQ(GetHistoryDialog(), nullptr);
+
+    // Words that no dictionary of the active group holds never reach the file.
+    RecordWordHistory(u"cherry", nullptr);
+    RecordWordHistory(u"unknown", nullptr);
+    RecordWordHistory(u"日本語", nullptr);
+    ASSERT_TRUE(FlushHistory());
+    std::string text = Bytes(Work("History.txt"));
+    EXPECT_NE(text.find("cherry\t"), std::string::npos);
+    EXPECT_NE(text.find("日本語\t"), std::string::npos);
+    EXPECT_EQ(text.find("unknown"), std::string::npos);
+}
+
+}  // namespace
