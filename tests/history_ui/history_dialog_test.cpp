@@ -101,6 +101,9 @@ TEST_F(HistoryDialogTest, DeleteWithAndWithoutTheDoNotRecordList) {
     EXPECT_EQ(Rows().find("banana"), std::string::npos);
     EXPECT_EQ(Bytes(Work("History.txt")).find("banana"), std::string::npos);
     EXPECT_FALSE(RecordWordHistory(u"banana", nullptr));  // never again
+    CloseNoRecList();  // the list is written back to its text file
+    EXPECT_NE(Bytes(Work("History-norec.txt")).find("banana"), std::string::npos);
+    EXPECT_FALSE(RecordWordHistory(u"banana", nullptr));  // and read again
 
     never->trigger();
     EXPECT_FALSE(never->isChecked());
