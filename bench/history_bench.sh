@@ -9,6 +9,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BIN="${BUILD_DIR:-$ROOT/build}/bench/bench_history"
 [ -x "$BIN" ] || { echo "build bench_history first ($BIN)" >&2; exit 1; }
+. "$ROOT/bench/bench_lib.sh"
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
@@ -16,20 +17,10 @@ FILE="$WORK/History.txt"
 "$BIN" --make-file="$FILE"
 cat "$FILE" > /dev/null
 
-best_ms() {
-    local best="" start end us
-    for _ in 1 2 3 4 5; do
-        start=$(date +%s%N)
-        "$@" > /dev/null
-        end=$(date +%s%N)
-        us=$(( (end - start) / 1000 ))
-        if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
-    done
-    awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
-}
 
-PIPE_MS=$(best_ms sh -c 'cut -f1 "$1" | LC_ALL=C sort | uniq -c | LC_ALL=C sort -rn' _ "$FILE")
+PIPE_MS=$(best_of_ms 5 sh -c 'cut -f1 "$1" | LC_ALL=C sort | uniq -c | LC_ALL=C sort -rn' _ "$FILE")
 CSV=$(QARN_HISTORY="$FILE" "$BIN" --benchmark_repetitions=5 --benchmark_format=csv 2>/dev/null)
+printf 'load: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf 'history: %.1f MB, %d lines\n' "$(awk -v s="$(stat -c %s "$FILE")" 'BEGIN { print s / 1e6 }')" "$(wc -l < "$FILE")"
 printf '%-44s %10s %10s\n' "what" "ms" "x pipeline"
 printf '%-44s %10.1f %10.2f\n' "cut | sort | uniq -c | sort -rn" "$PIPE_MS" 1
