@@ -27,6 +27,7 @@
 // dictionary's index is kept for GetError.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -164,6 +165,9 @@ public:
     int32_t GetTargetMask(int32_t flags) const;
     int FindFirstTarget(int32_t flags) const;
     int FindDicByPath(const char16_t* path) const;
+    // The first dictionary whose folders (its own, its link folder, then
+    // `extraFolder`) hold the linked file, never reaching out of them with
+    // ".."; -1 when none does.
     int FindLinkedFile(const char16_t* name, const char16_t* extraFolder, __tnstrW& out) const;
     bool HasSpecialDic() const;
     // Services of the group's shared internet dictionaries.
@@ -189,6 +193,9 @@ public:
 
     int error = 0;
     int lastIndex = -1;
+    // Walks started by InitSearch, for diagnostics (how often typing
+    // started a search of the group).
+    std::atomic<int> searchStarts{0};
 
 protected:
     // The processor's key form of a word (the word itself without one).
