@@ -50,7 +50,9 @@ Squre::Squre(TSquareFrame* owner_frame, TSquareViewIF* page_view, TSquItemView* 
     SetDefaultFonts();
 }
 
-Squre::~Squre() = default;
+Squre::~Squre() {
+    for (int i = 0; i < tempFiles.Count(); ++i) RemoveOwnTempFile(tempFiles.Text(i));
+}
 
 const char* Squre::ClassText() const { return "QARNSQU"; }
 
