@@ -319,7 +319,8 @@ int OpenDictionaryWithBackup(MultiQarn* group, const DICNAME& name) {
     __tnstrW gaiji;
     name.GetGaijiTable(gaiji);
     const uint32_t flags = 0x30 | (name.readOnly ? 1u : 0u) | (name.inet ? 2u : 0u);
-    const int r = group->Open(-1, full.c_str(), epw.c_str(), gaiji.c_str(), name.fileLinkPath.c_str(), flags, nullptr);
+    auto orNull = [](const __tnstrW& s) { return s.IsEmpty() ? nullptr : s.c_str(); };
+    const int r = group->Open(-1, full.c_str(), orNull(epw), orNull(gaiji), orNull(name.fileLinkPath), flags, nullptr);
     if (r == 0) {
         const int index = group->Count() - 1;
         Qarn* dic = group->Dic(index);

@@ -43,6 +43,9 @@ public:
     virtual bool CreateDictionary(QObject* /*owner*/, const char16_t* /*path*/, __tnstrW* /*chosen*/) {
         return false;
     }
+    // The kind of a dictionary file (the converter's file types; 18 and 19
+    // are the old formats the wizard converts).
+    virtual int FileType(const char16_t* path);
 };
 
 TSquOpenUI& SquOpenUI();

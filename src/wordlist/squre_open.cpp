@@ -106,6 +106,8 @@ int64_t WriteTimeOf(const Qarn* dic) {
 // one function is declared here.
 int GetDicFileType(const char16_t* path);
 
+int TSquOpenUI::FileType(const char16_t* path) { return GetDicFileType(path); }
+
 TSquOpenUI& SquOpenUI() { return g_openUI ? *g_openUI : g_defaultOpenUI; }
 TSquOpenUI* SetSquOpenUI(TSquOpenUI* ui) { return std::exchange(g_openUI, ui); }
 
@@ -227,7 +229,7 @@ int Squre::OpenDictionary(const DicGroup& definition) {
             ResetList();
             group->CloseAll();
             openedWriteTimes.clear();
-            const int type = GetDicFileType(path.c_str());
+            const int type = SquOpenUI().FileType(path.c_str());
             if (e == kErrNotNative && (type == 18 || type == 19)) {
                 const __tnstrW text = FormatMessageText(kMsgConvertible, "w", path.c_str());
                 if (ShowMessageBox(hwnd, text.c_str(), GetResText(kCapConvert), kMbYesNo | kMbIconQuestion) ==
