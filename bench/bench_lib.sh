@@ -15,3 +15,47 @@ install_missing() {
 wordlist_package() {
     [ -n "${QARN_WORDLIST:-}" ] || [ -f /usr/share/dict/american-english-huge ] || echo wamerican-huge
 }
+
+# import_freedict ROOT QNCONV NAME...: installs the dictd dictionaries
+# dict-freedict-NAME that are missing and imports each into NAME.dic in the
+# current folder (tools/freedict_to_tsv.py, then `QNCONV -c`).
+import_freedict() {
+    local root="$1" qnconv="$2" d need=()
+    shift 2
+    for d in "$@"; do
+        [ -f "/usr/share/dictd/freedict-$d.index" ] || need+=("dict-freedict-$d")
+    done
+    install_missing "${need[@]}"
+    for d in "$@"; do
+        python3 "$root/tools/freedict_to_tsv.py" "/usr/share/dictd/freedict-$d.index" \
+            "/usr/share/dictd/freedict-$d.dict.dz" "$d.tsv" 2>/dev/null
+        "$qnconv" -c "$d.tsv" "$d.dic" >/dev/null
+    done
+}
+
+# engine_beside_native TARGET PREFIX LABEL [ARGS...]: builds and runs the
+# benchmark TARGET (an engine's BM_PREFIX_* beside BM_Native_* on the word
+# list, installed when missing) and prints the time ratios with the
+# machine's load: LABEL / native, below 1 when the engine is faster.
+engine_beside_native() {
+  local target="$1" prefix="$2" label="$3"
+  shift 3
+  # shellcheck disable=SC2046
+  install_missing $(wordlist_package)
+  cmake --build "$BUILD" --target "$target" >/dev/null
+  local out
+  out="$(mktemp)"
+  echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+  "$BUILD/bench/$target" --benchmark_format=console --benchmark_out="$out" --benchmark_out_format=json "$@"
+  echo
+  python3 - "$out" "$prefix" "$label" <<'PY'
+import json, sys
+rows = {b['run_name'].split('/')[0]: b['real_time'] for b in json.load(open(sys.argv[1]))['benchmarks']}
+prefix, label = sys.argv[2], sys.argv[3]
+for work in ('BulkInsert', 'ExactLookup', 'PrefixRead'):
+    n, g = rows.get('BM_Native_' + work), rows.get('BM_' + prefix + '_' + work)
+    if n and g:
+        print(f"{work:12s} native {n:10.1f} ms   {label} {g:10.1f} ms   {prefix.lower()}/native {g / n:5.2f}")
+PY
+  rm -f "$out"
+}

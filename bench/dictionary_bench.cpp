@@ -43,27 +43,12 @@ TempFolder& Folder() {
 DicSession& OpenNative() { return NativeDictionary(TheCorpus(), Folder().File16("words.dic")); }
 
 void BM_Native_BulkInsert(benchmark::State& state) {
-    for (auto _ : state) BuildNative(TheCorpus(), Folder().File16("bulk.dic"));
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * TheCorpus().keys.size()));
+    NativeBulkInsertBench(state, TheCorpus(), Folder().File16("bulk.dic"));
 }
 
-void BM_Native_ExactLookup(benchmark::State& state) {
-    Corpus& c = TheCorpus();
-    IndexData& dic = OpenNative().dic;
-    int64_t hits = 0;
-    for (auto _ : state) hits += NativeLookups(dic, c);
-    state.counters["hits"] = static_cast<double>(hits / state.iterations());
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.probes.size()));
-}
+void BM_Native_ExactLookup(benchmark::State& state) { NativeExactLookupBench(state, TheCorpus(), OpenNative().dic); }
 
-void BM_Native_PrefixRead(benchmark::State& state) {
-    Corpus& c = TheCorpus();
-    IndexData& dic = OpenNative().dic;
-    int64_t read = 0;
-    for (auto _ : state) read += NativePrefixReads(dic, c);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.prefixes.size()));
-    benchmark::DoNotOptimize(read);
-}
+void BM_Native_PrefixRead(benchmark::State& state) { NativePrefixReadBench(state, TheCorpus(), OpenNative().dic); }
 
 // ------------------------------------------------------------------ SQLite
 

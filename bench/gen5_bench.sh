@@ -11,20 +11,4 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 
-# shellcheck disable=SC2046
-install_missing $(wordlist_package)
-
-cmake --build "$BUILD" --target bench_gen5 >/dev/null
-OUT="$(mktemp)"
-trap 'rm -f "$OUT"' EXIT
-echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-"$BUILD/bench/bench_gen5" --benchmark_format=console --benchmark_out="$OUT" --benchmark_out_format=json "$@"
-echo
-python3 - "$OUT" <<'PY'
-import json, sys
-rows = {b['run_name'].split('/')[0]: b['real_time'] for b in json.load(open(sys.argv[1]))['benchmarks']}
-for work in ('BulkInsert', 'ExactLookup', 'PrefixRead'):
-    n, g = rows.get('BM_Native_' + work), rows.get('BM_Gen5_' + work)
-    if n and g:
-        print(f"{work:12s} native {n:10.1f} ms   generation 5 {g:10.1f} ms   gen5/native {g / n:5.2f}")
-PY
+engine_beside_native bench_gen5 Gen5 "generation 5" "$@"

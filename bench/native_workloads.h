@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <benchmark/benchmark.h>
+
 #include "../tests/dictionary/dic_session.h"
 #include "word_corpus.h"
 
@@ -74,4 +76,25 @@ inline int64_t NativePrefixReads(IndexData& dic, const Corpus& c, StepObserver* 
         read += 50;
     }
     return read;
+}
+
+// The three native workloads as benchmark bodies, for the files that set
+// another store beside the native engine.
+inline void NativeBulkInsertBench(benchmark::State& state, const Corpus& c, const std::u16string& path) {
+    for (auto _ : state) BuildNative(c, path);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.keys.size()));
+}
+
+inline void NativeExactLookupBench(benchmark::State& state, const Corpus& c, IndexData& dic) {
+    int64_t hits = 0;
+    for (auto _ : state) hits += NativeLookups(dic, c);
+    state.counters["hits"] = static_cast<double>(hits / state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.probes.size()));
+}
+
+inline void NativePrefixReadBench(benchmark::State& state, const Corpus& c, IndexData& dic) {
+    int64_t read = 0;
+    for (auto _ : state) read += NativePrefixReads(dic, c);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * c.prefixes.size()));
+    benchmark::DoNotOptimize(read);
 }

@@ -23,14 +23,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
 WORDS="${WORDS:-1000}"
 ROUNDS="${ROUNDS:-5}"
-DICTD=/usr/share/dictd
 LANGS="deu fra spa ita nld por swe rus pol jpn"
-
-need=()
-for l in $LANGS; do
-    [ -f "$DICTD/freedict-eng-$l.index" ] || need+=("dict-freedict-eng-$l")
-done
-install_missing "${need[@]}"
 
 if [ ! -x "$BUILD/bench/bench_typing" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -49,17 +42,17 @@ fi
 cd "$WORK"
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK" QT_QPA_PLATFORM=offscreen
 
+missing=()
+for l in $LANGS; do
+    [ -f "eng-$l.dic" ] || missing+=("eng-$l")
+done
+[ "${#missing[@]}" -eq 0 ] || import_freedict "$ROOT" "$QNCONV" "${missing[@]}"
 dics=()
 for l in $LANGS; do
-    if [ ! -f "$l.dic" ]; then
-        python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD/freedict-eng-$l.index" "$DICTD/freedict-eng-$l.dict.dz" \
-            "$l.tsv" 2>/dev/null
-        "$QNCONV" -c "$l.tsv" "$l.dic" >/dev/null
-    fi
-    dics+=("$WORK/$l.dic")
+    dics+=("$WORK/eng-$l.dic")
 done
 # Japanese words: the first run of kana and kanji of each eng-jpn translation.
-python3 - jpn.tsv japanese.txt <<'PY'
+python3 - eng-jpn.tsv japanese.txt <<'PY'
 import re, sys
 words = set()
 for line in open(sys.argv[1], encoding="utf-8"):

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "app/qarn_application.h"
+#include "app/safe_open.h"
 #include "app/ui/app_icon.h"
 #include "app/ui/qarn_app_vcl.h"
+#include "dictionary/file_link_view.h"
 #include "foundation/clipboard.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/msg_box.h"
@@ -24,6 +26,8 @@
 #include "platform/ui/winmsg_pump.h"
 #include "render/renderer.h"
 #include "render/ui/renderer_ui.h"
+#include "wizards/startup_install.h"
+#include "wizards/ui/vup_notify_dialog.h"
 
 namespace {
 
@@ -42,6 +46,10 @@ int main(int argc, char** argv) {
     InstallWindowMessagePump();
     InstallRenderer();
     InstallRendererUi();
+    // Files that entries link to or keep open through the safe opener only.
+    SetLinkFileOpener(&SafeOpenFile);
+    InstallWizardStartupServices();
+    InstallVupNotifyDialog();
 
     try {
         SetApplicationIcon();

@@ -216,7 +216,7 @@ int QarnIndex::ParseEntries(const std::vector<uint8_t>& image, int number_bytes)
         if (!nul) break;  // the area ends inside this entry
         size_t key_length = static_cast<size_t>(nul - key);
         if (key_length == 0) break;
-        if (key_length > kMaxKeyBytes || block >= data_blocks) {
+        if (key_length > kMaxKeyBytes || (block >= data_blocks && !accept_outside_)) {
             set_error(kDicErrDamaged);
             return -1;
         }

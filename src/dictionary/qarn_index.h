@@ -70,6 +70,10 @@ public:
     // or the write's error).
     virtual int Write();
 
+    // Entries may name blocks past the data area (a check that reports
+    // them loads the index so); otherwise Load refuses them with error 31.
+    void set_accept_outside(bool accept) { accept_outside_ = accept; }
+
     int Find(const uint8_t* key) const;
     int Insert(int entry, uint32_t block, const uint8_t* key);
     int SetKey(int entry, const uint8_t* key);
@@ -135,6 +139,7 @@ protected:
     mutable std::atomic<int> last_found_{0};
     std::vector<uint8_t*> owner_;
     int shared_owners_ = 0;
+    bool accept_outside_ = false;
 };
 
 class HQarnIndex : public QarnIndex {

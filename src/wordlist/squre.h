@@ -16,10 +16,22 @@
 // appended, inserted, removed, read again; the fill continued at its
 // edges). squre_moves.cpp: geometry, hit tests and the moves. squre_draw.cpp
 // and squre_fields.cpp: one entry laid out into its line, the paint;
-// squre_cursor.cpp: the cursor and the best match of a typed word. The
-// entry points of the search driver, the mouse layer, the page's links,
-// the key commands and the entry commands do nothing until those parts are
-// in place (squre_stubs.cpp).
+// squre_cursor.cpp: the cursor and the best match of a typed word.
+// squre_search.cpp: the search driver (a search started, its hits taken
+// one per step, the fill finished, output searches run to their end);
+// squre_idle.cpp: the idle round, the related-word collection and the
+// history-word search; squre_incsearch.cpp: look-up while typing and the
+// sub search; squre_related.cpp: the related-word search, the threaded
+// companion state, listed words and the web search. The entry points of
+// the mouse layer, the page's links, the key commands and the entry
+// commands do nothing until those parts are in place (squre_stubs.cpp).
+//
+// Searches: `srch` fills the pool, `subSrch` collects related words
+// beside it (for a multi-threaded search on the dictionaries' workers,
+// whose hits the main search then reads in key order). Both advance only
+// in Idle, one hit (one related word) per step. While an output search
+// runs its own loop (OutputSearchRunning), new searches are refused and
+// the page must not be closed nor its group switched or closed.
 //
 // The pool window: at most 256 entries; top is the pool index of the first
 // line shown and topOffset the pixels of it scrolled away; lines are
@@ -298,6 +310,10 @@ public:
     int DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, unsigned flags, Draw4PosInfo* hit);
     int DrawLineOneLine(int line, const char16_t* word, bool isCurrent, Japa* japa, unsigned flags,
                         Draw4PosInfo* hit);
+    // The end of both layouts: the height stored for the line's entry and,
+    // when it was drawn, the count of drawn lines and lastVisible raised to
+    // a line that fits. Answers the height.
+    int LineLaidOut(int line, int lineTop, int height, bool drawn);
     // The field operations: each lays its field out from rect's left and
     // top, moves them on as its text ends and answers its height.
     int DrawWord(DrawRect* rect, const char16_t* word, unsigned flags, Draw4PosInfo* hit, THyperLinks* links);

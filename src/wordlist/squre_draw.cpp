@@ -20,21 +20,6 @@ constexpr int kKindFileLink = 2;
 constexpr int kKindBookReference = 7;
 constexpr char16_t kExampleSeparator[] = u" / ";
 
-// The dictionary-name switch of entry reading, on while objects are drawn
-// when the page shows names without merging.
-class DicNamesForObjects {
-public:
-    explicit DicNamesForObjects(bool on) : old_(ShowDicNames()) {
-        if (on) SetShowDicNames(true);
-    }
-    ~DicNamesForObjects() { SetShowDicNames(old_); }
-    DicNamesForObjects(const DicNamesForObjects&) = delete;
-    DicNamesForObjects& operator=(const DicNamesForObjects&) = delete;
-
-private:
-    bool old_;
-};
-
 // Whether an object shows itself inside the headword's line.
 bool InLine(JLink* object) { return object->KindFlagB() != 0; }
 
@@ -51,6 +36,17 @@ void Squre::SetItemColors(int item) {
     const bool own = SquFonts().OwnFont(item) && itemView && item >= 0 && item < kSquItemCount;
     dc->textColor = ResolveTextColor(own ? itemView->items[item].color : textColor);
     dc->bgColor = ResolveBackColor(bkColor);
+}
+
+int Squre::LineLaidOut(int line, int lineTop, int height, bool drawn) {
+    const int index = top + line;
+    if (index >= 0 && index < pool.Count() && index < kPoolWindow) lineHeights[index] = height;
+    if (drawn) {
+        ++linesDrawn;
+        if (line >= 0 && line > lastVisible && (line == 0 || lineTop + height + Gap() <= viewHeight))
+            lastVisible = line;
+    }
+    return height;
 }
 
 int Squre::DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, unsigned flags, Draw4PosInfo* hit) {
@@ -134,24 +130,30 @@ int Squre::DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, 
         }
     }
 
+    // An object that starts a visual line of its own at the translation
+    // column; false when that line lies below the view while drawing or
+    // hit testing (the objects after it are not laid out).
+    const auto objectLine = [&] {
+        r.left = ColLeft(kSquItemTrans);
+        if (r.left < r.right) {
+            r.top += lastBlock;
+            lastBlock = 0;
+        }
+        return !((draw || pureHit) && r.top > ViewBottom());
+    };
     const bool bookFirst = objects > 0 && epwingFirst;
     if (bookFirst) {
         bool first = true;
-        std::unique_ptr<DicNamesForObjects> names;
+        std::unique_ptr<ShowDicNamesScope> names;
         for (int k = 0; k < objects; ++k) {
             JLink* object = japa->objects.Get(k);
             if (object->kind() != kKindBookReference) continue;
             if (first) {
                 if (draw) SetItemColors(kSquItemObject);
-                names = std::make_unique<DicNamesForObjects>(!jMerge && dispDicName);
+                names = std::make_unique<ShowDicNamesScope>(!jMerge && dispDicName);
                 first = false;
             }
-            r.left = ColLeft(kSquItemTrans);
-            if (r.left < r.right) {
-                r.top += lastBlock;
-                lastBlock = 0;
-                if ((draw || pureHit) && r.top > ViewBottom()) break;
-            }
+            if (!objectLine()) break;
             lastBlock = std::max(lastBlock, DrawObject(&r, k, object, flags, hit, links));
         }
         lineH = std::max(lineH, lastBlock);
@@ -206,7 +208,7 @@ int Squre::DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, 
         const unsigned objectFlags =
             flags | (fileLinkMode == 1 ? kLineIconic1 : 0) | (fileLinkMode == 0 ? kLineIconic0 : 0);
         if (draw) SetItemColors(kSquItemObject);
-        DicNamesForObjects names(!jMerge && dispDicName);
+        ShowDicNamesScope names(!jMerge && dispDicName);
         for (int k = 0; k < objects; ++k) {
             JLink* object = japa->objects.Get(k);
             if (InLine(object) || (bookFirst && object->kind() == kKindBookReference)) continue;
@@ -221,14 +223,7 @@ int Squre::DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, 
                 else
                     newLine = true;
             }
-            if (newLine) {
-                r.left = ColLeft(kSquItemTrans);
-                if (r.left < r.right) {
-                    r.top += lastBlock;
-                    lastBlock = 0;
-                }
-                if ((draw || pureHit) && r.top > ViewBottom()) break;
-            }
+            if (newLine && !objectLine()) break;
             lastBlock = std::max(lastBlock, DrawObject(&r, k, object, objectFlags, hit, links));
         }
     }
@@ -245,13 +240,7 @@ int Squre::DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, 
     }
     if (pureHit) return 0;
     const int height = std::max(lastBlock + (r.top - lineTop), minLineHeight);
-    if (index >= 0 && index < pool.Count() && index < kPoolWindow) lineHeights[index] = height;
-    if (draw) {
-        ++linesDrawn;
-        if (line >= 0 && line > lastVisible && (line == 0 || lineTop + height + Gap() <= viewHeight))
-            lastVisible = line;
-    }
-    return height;
+    return LineLaidOut(line, lineTop, height, draw);
 }
 
 int Squre::DrawLineOneLine(int line, const char16_t* word, bool, Japa* japa, unsigned flags, Draw4PosInfo* hit) {
@@ -322,13 +311,7 @@ int Squre::DrawLineOneLine(int line, const char16_t* word, bool, Japa* japa, uns
     }
     if (THyperLinks* links = LinksOf(index)) links->collect = 0;
     if (pureHit) return 0;
-    if (index >= 0 && index < pool.Count() && index < kPoolWindow) lineHeights[index] = height;
-    if (draw) {
-        ++linesDrawn;
-        if (line >= 0 && line > lastVisible && (line == 0 || lineTop + height + Gap() <= viewHeight))
-            lastVisible = line;
-    }
-    return height;
+    return LineLaidOut(line, lineTop, height, draw);
 }
 
 void Squre::Paint(DrawContext* context, const DrawRect& clip) {

@@ -11,7 +11,7 @@
 #include "foundation/message_texts.h"
 #include "groups/bookmark_marks.h"
 #include "settings/qn_profile.h"
-#include "wordlist/dic_names_scope.h"
+#include "dictionary/multi_word.h"
 #include "wordlist/search_common.h"
 #include "wordlist/squ_search_ids.h"
 #include "wordlist/squre.h"
@@ -42,7 +42,7 @@ int Squre::SubSearchProc() {
     Japa entry;
     int r;
     {
-        DicNamesWhileReading names(!jMerge && dispDicName);
+        ShowDicNamesScope names(!jMerge && dispDicName);
         Japa* into = needRecord ? &entry : nullptr;
         r = subSrch.backward ? group->PrevSearchStep(word.get(), into, subSrch.targets, subSearchState)
                              : group->NextSearchStep(word.get(), into, subSrch.targets, subSearchState);

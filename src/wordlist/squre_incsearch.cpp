@@ -71,7 +71,8 @@ bool Squre::KeyBelongsToPool(const uint8_t* key, bool* below, bool* stopped) {
 
 int Squre::IncSearch(const char16_t* text, const DicSet& selection) {
     if (outputRunning) return -1;
-    if (!group || group->Count() == 0) return -1;
+    // A group closed for the time being is reopened by the frame first.
+    if (!group || group->Count() == 0 || tempClosed) return -1;
     __tnstrW typed;
     const bool changed = text && incText.view() != std::u16string_view(text);
     if (text) {

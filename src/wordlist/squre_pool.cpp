@@ -21,21 +21,6 @@ constexpr uint32_t kModeListWords = 0x1000004;
 constexpr int kFillBefore = 160;
 constexpr int kFillAfter = 96;
 
-// The group's switch that names dictionaries in merged entries, forced on
-// for one read when the page shows names without merging.
-class DicNamesWhileReading {
-public:
-    explicit DicNamesWhileReading(bool on) : old_(ShowDicNames()) {
-        if (on) SetShowDicNames(true);
-    }
-    ~DicNamesWhileReading() { SetShowDicNames(old_); }
-    DicNamesWhileReading(const DicNamesWhileReading&) = delete;
-    DicNamesWhileReading& operator=(const DicNamesWhileReading&) = delete;
-
-private:
-    bool old_;
-};
-
 bool SameKey(const char16_t* a, const char16_t* b, const CodeContext* context) {
     kstr ka(a, context), kb(b, context);
     const uint8_t* x = ka.GetKey();
@@ -201,7 +186,7 @@ void Squre::UpdateWord(const char16_t* word, int mode) {
         auto entry = std::make_unique<Japa>();
         int r;
         {
-            DicNamesWhileReading names(!jMerge && dispDicName);
+            ShowDicNamesScope names(!jMerge && dispDicName);
             r = group->InitIncSearch(word) < 0 ? -1 : group->NextSearch(hit.get(), entry.get(), incTargets);
         }
         if (r == -1) return;

@@ -14,7 +14,7 @@
 #include "langproc/match_info.h"
 #include "langproc/web_search_ext.h"
 #include "settings/qn_profile.h"
-#include "wordlist/dic_names_scope.h"
+#include "dictionary/multi_word.h"
 #include "wordlist/squ_search_ids.h"
 #include "wordlist/squre.h"
 
@@ -116,7 +116,7 @@ int Squre::AddRelatedWords() {
 int Squre::AddListedWords(const tnstrW_vec& words, const DicSet& selection, bool insert) {
     if (!group) return 0;
     int added = 0;
-    DicNamesWhileReading names(!jMerge && dispDicName);
+    ShowDicNamesScope names(!jMerge && dispDicName);
     for (int i = 0; i < words.Count() && pool.Count() < kPoolWindow; ++i) {
         auto entry = std::make_unique<Japa>();
         const int r = group->FindExactParam(words.Text(i), entry.get(), selection, nullptr);

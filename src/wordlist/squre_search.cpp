@@ -15,7 +15,7 @@
 #include "foundation/debug_trace.h"
 #include "groups/bookmark_marks.h"
 #include "settings/qn_profile.h"
-#include "wordlist/dic_names_scope.h"
+#include "dictionary/multi_word.h"
 #include "wordlist/search_common.h"
 #include "wordlist/squ_search_ids.h"
 #include "wordlist/squre.h"
@@ -128,7 +128,8 @@ int Squre::search(const char16_t* text, uint32_t mode, const DicSet& targets, st
                   SrchOutBase* sink, int levelMin, int levelMax, int markFilter) {
     // The output search's loop owns the page until it ends.
     if (outputRunning) return -1;
-    if (!group || group->Count() == 0) return -1;
+    // A group closed for the time being is reopened by the frame first.
+    if (!group || group->Count() == 0 || tempClosed) return -1;
     if (!text) text = u"";
     StopSearch();
     StopSubSearch();
@@ -253,7 +254,7 @@ bool Squre::AppendToSink(__tnstrW* word, Japa* entry, int dicIndex, const DicSet
     // The whole record goes out, read again as the group merges it.
     auto full = std::make_unique<Japa>();
     {
-        DicNamesWhileReading names(!jMerge && dispDicName);
+        ShowDicNamesScope names(!jMerge && dispDicName);
         if (group->FindExactParam(ownedWord->c_str(), full.get(), targets, nullptr) != 1) full->Assign(*ownedEntry);
     }
     if (!sink->Output(ownedWord->c_str(), *full, 0)) return false;
@@ -294,7 +295,7 @@ int Squre::SearchStep(bool force) {
         const int source = m->NextSubWord(&served);
         int r;
         if (source == TSearchMediator::kNotSubWords) {
-            DicNamesWhileReading names(!jMerge && dispDicName);
+            ShowDicNamesScope names(!jMerge && dispDicName);
             r = backward ? group->PrevSearchStep(hitWord.get(), hitEntry.get(), srch.targets, searchState)
                          : group->NextSearchStep(hitWord.get(), hitEntry.get(), srch.targets, searchState);
             dictionary = searchState->words.chosen();
@@ -305,7 +306,7 @@ int Squre::SearchStep(bool force) {
             *hitWord = served;
             int found;
             {
-                DicNamesWhileReading names(!jMerge && dispDicName);
+                ShowDicNamesScope names(!jMerge && dispDicName);
                 found = group->FindExactParam(hitWord->c_str(), hitEntry.get(), srch.targets, nullptr);
             }
             if (found != 1) continue;
@@ -513,7 +514,7 @@ void Squre::RestartSearch() {
 void Squre::RebuildList() {
     if (!group) return;
     // Every entry read again as the dictionary-name switch now merges it.
-    DicNamesWhileReading names(!jMerge && dispDicName);
+    ShowDicNamesScope names(!jMerge && dispDicName);
     for (int i = 0; i < pool.Count(); ++i) {
         const __tnstrW word(pool.Word(i));
         auto entry = std::make_unique<Japa>();

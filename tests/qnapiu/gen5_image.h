@@ -48,6 +48,12 @@ struct Layout {
     uint32_t spare_index_units = 1;
     std::vector<std::pair<std::string, std::string>> ext_items;
     std::vector<Block> blocks;
+    // Where the blocks lie: the blocks (by their place in `blocks`, which
+    // is key order) in the order of the data area; empty: as listed.
+    std::vector<size_t> order;
+    // Index entries written after the blocks' own (block number, key), for
+    // damaged indexes.
+    std::vector<std::pair<uint32_t, std::string>> extra_entries;
 };
 
 inline size_t Common(const std::string& a, const std::string& b) {
@@ -72,9 +78,11 @@ inline std::string Write(const Layout& layout) {
     }
     // Data units: each block takes floor((bytes + u + 1) / u) units.
     std::string data;
-    std::vector<std::pair<uint32_t, std::string>> entries;  // block number, first key
+    std::vector<std::pair<uint32_t, std::string>> entries(layout.blocks.size());  // block number, first key
     std::vector<uint32_t> free_units;
-    for (const Block& b : layout.blocks) {
+    for (size_t k = 0; k < layout.blocks.size(); ++k) {
+        const size_t listed = layout.order.empty() ? k : layout.order[k];
+        const Block& b = layout.blocks[listed];
         std::string img(2, '\0');
         if (b.huge) {
             const Record& r = b.records.at(0);
@@ -97,7 +105,7 @@ inline std::string Write(const Layout& layout) {
         uint32_t span = static_cast<uint32_t>((img.size() + u + 1) / u);
         img.resize(size_t{span} * u, '\0');
         Put16(img, 0, span | (b.huge ? 0x8000 : 0));
-        entries.emplace_back(static_cast<uint32_t>(data.size() / u), b.records.at(0).key);
+        entries[listed] = {static_cast<uint32_t>(data.size() / u), b.records.at(0).key};
         data += img;
         for (uint32_t f = 0; f < b.free_after; ++f) {
             free_units.push_back(static_cast<uint32_t>(data.size() / u));
@@ -109,6 +117,7 @@ inline std::string Write(const Layout& layout) {
         Put16(data, at, 0);
         Put32(data, at + 2, i + 1 < free_units.size() ? free_units[i + 1] : 0xFFFFFFFFu);
     }
+    for (const auto& e : layout.extra_entries) entries.push_back(e);
     std::string index;
     for (const auto& [block, key] : entries) {
         std::string number(layout.wide_index ? 4 : 2, '\0');

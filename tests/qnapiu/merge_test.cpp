@@ -67,9 +67,8 @@ TEST(Gen5Merge, LevelsMarksAndSoundFiles) {
     EXPECT_EQ(stored.translation, u"old,more");
     ASSERT_EQ(stored.links.size(), 1u);
     const auto& link = *stored.links[0];
-    EXPECT_EQ(link.kind(), qnapiu::kLinkFile);
-    // u32 id, empty title, head of 6 bytes, then the path.
-    EXPECT_EQ(qnapiu::DecodeText(link.stored() + 11, link.GetLength() - 11), u"sound.wav");
+    ASSERT_EQ(link.kind(), qnapiu::kLinkFile);
+    EXPECT_EQ(static_cast<const qnapiu::JLFile&>(link).path(), u"sound.wav");
 }
 
 TEST(Gen5Merge, OverLongMergesKeepTheStoredText) {

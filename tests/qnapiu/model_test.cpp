@@ -172,9 +172,12 @@ TEST(Gen5Codec, EncodesAndDecodesEveryField) {
     j.pronunciation = u"ˈprə";
     std::vector<uint8_t> big(3000);
     for (size_t i = 0; i < big.size(); ++i) big[i] = i % 50 ? 0 : static_cast<uint8_t>(i % 7);
-    std::vector<uint8_t> stored = {1, 0, 0, 0, 't', 'i', 't', 0, 6, 0, 100, 0, 100, 0, 'p', 0};
-    j.links.push_back(std::make_unique<qnapiu::JLink>(qnapiu::kLinkFile, stored.data(), stored.size()));
-    j.links.push_back(std::make_unique<qnapiu::JLink>(9, big.data(), big.size()));  // an unknown kind
+    auto file = std::make_unique<qnapiu::JLFile>(nullptr, u"p", 1);
+    file->set_title(u"tit");
+    j.links.push_back(std::move(file));
+    // An object of an unknown kind is kept as binary data, byte for byte.
+    j.links.push_back(qnapiu::JLink::Make(9, nullptr));
+    j.links.back()->Set(big.data(), big.size());
     for (uint32_t options : {0x100u, 0x103u}) {
         std::vector<uint8_t> out;
         int64_t n = j.Encode(out, options, 100000);
@@ -190,8 +193,12 @@ TEST(Gen5Codec, EncodesAndDecodesEveryField) {
         EXPECT_EQ(back.example, j.example);
         EXPECT_EQ(back.pronunciation, j.pronunciation);
         ASSERT_EQ(back.links.size(), 2u);
-        EXPECT_EQ(back.links[1]->kind(), 9);
-        EXPECT_EQ(std::vector<uint8_t>(back.links[1]->stored(), back.links[1]->stored() + 3000), big);
+        EXPECT_EQ(static_cast<const qnapiu::JLFile&>(*back.links[0]).path(), u"p");
+        EXPECT_EQ(back.links[0]->title(), u"tit");
+        EXPECT_EQ(back.links[1]->kind(), qnapiu::kLinkBinary);
+        std::vector<uint8_t> again(back.links[1]->GetLength());
+        ASSERT_TRUE(back.links[1]->Get(again.data(), static_cast<uint32_t>(again.size())));
+        EXPECT_EQ(again, big);
         // Every cut of the body decodes without reading past it.
         for (size_t cut = 0; cut < static_cast<size_t>(n); cut += 7) {
             std::vector<uint8_t> part(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(cut));

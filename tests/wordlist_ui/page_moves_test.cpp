@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
 #include "wordlist_ui/page_fixture.h"
+#include "wordlist_ui/scroll_bar_point.h"
 
 namespace {
 
@@ -50,20 +49,7 @@ protected:
         return counter_->clips.size() == 1 && counter_->clips[0].top == 0 &&
                counter_->clips[0].bottom == ClientHeight();
     }
-    QPoint BarPoint(QStyle::SubControl part) const {
-        QScrollBar* bar = view_->ScrBar();
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.subControls = QStyle::SC_All;
-        opt.orientation = bar->orientation();
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.singleStep = bar->singleStep();
-        opt.pageStep = bar->pageStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
-    }
+    QPoint BarPoint(QStyle::SubControl part) const { return ScrollBarPartCentre(view_->ScrBar(), part); }
 
     int drawn_ = 0;
     QImage before_;

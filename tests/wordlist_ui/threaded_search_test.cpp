@@ -11,6 +11,9 @@
 #include "dictionary/all_search_thread.h"
 #include "dictionary/record_cursor.h"
 
+#include <QScrollBar>
+
+#include "wordlist_ui/scroll_bar_point.h"
 #include "wordlist_ui/search_fixture.h"
 
 namespace {
@@ -74,7 +77,10 @@ TEST_F(ThreadedSearch, AfterTheUserMovedAFullWindowEndsTheFill) {
     ASSERT_EQ(Search(), 0);
     ASSERT_TRUE(IdleUntil([&] { return page_->pool.Count() >= 256; }));
     Flush();
-    ASSERT_GT(page_->ScrollDown1(false), 0);
+    // The user scrolls down one line with the scroll bar's arrow.
+    page_->ShowScrollBar(true);
+    QTest::mouseClick(view_->ScrBar(), Qt::LeftButton, {}, ScrollBarPartCentre(view_->ScrBar(), QStyle::SC_ScrollBarAddLine));
+    EXPECT_EQ(page_->top, 1);
     EXPECT_FALSE(page_->followSearch);
     g_searchNow += 501;  // past a throttle the window may have set
     page_->Idle();
@@ -114,11 +120,16 @@ TEST_F(ThreadedOneDictionary, HitsAfterAFullWindowAreRetriedEvery500ms) {
 TEST_F(ThreadedSearch, FillsThePageWhileTheGuiThreadScrollsAndTypes) {
     for (int round = 0; round < 3; ++round) {
         ASSERT_EQ(Search(), 0);
+        page_->ShowScrollBar(true);
+        QScrollBar* bar = view_->ScrBar();
         for (int i = 0; i < 200; ++i) {
             page_->Idle();
             if (i % 7 == 0) page_->CursorDown();
             if (i % 11 == 0) page_->WheelDown();
-            if (i % 13 == 0) page_->ScrollUp(true);
+            if (i % 13 == 0)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPartCentre(bar, QStyle::SC_ScrollBarSubLine));
+            if (i % 17 == 0)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPartCentre(bar, QStyle::SC_ScrollBarAddLine));
             if (i % 50 == 0) Flush();
         }
         // Typing stops the threaded search, whose workers end, and lists

@@ -1,22 +1,22 @@
 // The exported QN calls of the handle and calling frame: handle life, open,
-// create and close, the error channel and the informational calls. No
-// exception leaves an export: each body runs inside Guarded, which turns
-// one into the call's failure answer.
+// create and close (each open handle holds one use of the EPWING driver
+// bridge), the error channel and the informational calls. No exception
+// leaves an export: each body runs inside Guarded, which turns one into the
+// call's failure answer.
 #include <cstddef>
 #include <memory>
 #include <new>
 
-#include "api/qn_handle.h"
-#include "qnapiu.h"
-
-#define QN_EXPORT extern "C" __attribute__((visibility("default")))
+#include "api/qn_internal.h"
+#include "engine/qnc_dic.h"
+#include "engine/yovu_bridge.h"
 
 namespace {
 
+using qnapi::Guarded;
 using qnapiu::Qarn;
 
 constexpr int32_t kInterfaceVersion = 4097;
-constexpr int kErrNetwork = 20;
 constexpr uint8_t kTypePlain = 9;
 constexpr uint8_t kTypeReadOnly = 137;
 
@@ -24,15 +24,6 @@ static_assert(offsetof(QNOpenOptions, flags) == 0 && offsetof(QNOpenOptions, url
                   offsetof(QNOpenOptions, proxy) == 16 && offsetof(QNOpenOptions, proxy_port) == 24 &&
                   offsetof(QNOpenOptions, user) == 32 && offsetof(QNOpenOptions, password) == 40,
               "QNOpenOptions keeps its field order with native pointers");
-
-template <typename T, typename F>
-T Guarded(T failure, F&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return failure;
-    }
-}
 
 // The message ring: four slots, the index of the next one. The library
 // carries no message texts, so a look-up finds none, frees nothing it
@@ -42,15 +33,25 @@ struct MessageRing {
     int next = 0;
 } g_messages;
 
-const char16_t* LookUpMessage(int32_t /*error*/) { return nullptr; }
+}  // namespace
 
-// Closes what is open on the handle (the driver bridge's reference is taken
-// by the second step of the library; until then there is none to give back).
+namespace qnapi {
+
 bool CloseDictionary(_QNC* h) {
     if (!h->dictionary) return false;
+    if (h->bridgeUse) qnapiu::YOVWIF::Get().Release();
+    h->bridgeUse = false;
     h->dictionary->Close();
     h->dictionary.reset();
     return true;
+}
+
+// A driver that cannot be had fails nothing.
+int32_t KeepOpened(_QNC* h, std::unique_ptr<Qarn> dic) {
+    dic->SetRecordOptions(17);
+    h->dictionary = std::move(dic);
+    h->bridgeUse = qnapiu::YOVWIF::Get().AddRef();
+    return 1;
 }
 
 int32_t OpenOn(_QNC* h, const char16_t* path, bool read_only) {
@@ -61,12 +62,12 @@ int32_t OpenOn(_QNC* h, const char16_t* path, bool read_only) {
         h->lastError = dic->error();
         return 0;
     }
-    dic->SetRecordOptions(17);
-    h->dictionary = std::move(dic);
-    return 1;
+    return KeepOpened(h, std::move(dic));
 }
 
-}  // namespace
+}  // namespace qnapi
+
+using qnapi::CloseDictionary;
 
 QN_EXPORT int32_t QNGetVersion(void) { return kInterfaceVersion; }
 
@@ -84,6 +85,7 @@ QN_EXPORT _QNC* QNCreateHandle(void) {
 
 QN_EXPORT void QNDeleteHandle(_QNC* h) {
     Guarded<int>(0, [&] {
+        if (h) CloseDictionary(h);
         delete h;
         return 0;
     });
@@ -93,13 +95,8 @@ QN_EXPORT int32_t QNOpenEx(_QNC* h, const QNWCHAR* path, const QNOpenOptions* op
     return Guarded<int32_t>(0, [&]() -> int32_t {
         if (!h) return 0;
         const uint32_t flags = options ? options->flags : 0;
-        if ((flags & QN_OPEN_INTERNET) && !(flags & QN_OPEN_READONLY)) {
-            // Internet dictionaries come with the library's second step.
-            CloseDictionary(h);
-            h->lastError = kErrNetwork;
-            return 0;
-        }
-        return OpenOn(h, path, flags & QN_OPEN_READONLY);
+        if (flags & QN_OPEN_INTERNET) return qnapi::OpenInternet(h, path, *options);
+        return qnapi::OpenOn(h, path, flags & QN_OPEN_READONLY);
     });
 }
 
@@ -119,9 +116,7 @@ QN_EXPORT int32_t QNCreate(_QNC* h, const QNWCHAR* path, const int32_t* option) 
             h->lastError = dic->error();
             return 0;
         }
-        dic->SetRecordOptions(17);
-        h->dictionary = std::move(dic);
-        return 1;
+        return qnapi::KeepOpened(h, std::move(dic));
     });
 }
 
@@ -182,7 +177,7 @@ QN_EXPORT const QNWCHAR* QNGetErrorMessage(int32_t error) {
     return Guarded<const QNWCHAR*>(nullptr, [&]() -> const QNWCHAR* {
         auto& slot = g_messages.slots[g_messages.next];
         slot.reset();
-        const char16_t* text = LookUpMessage(error);
+        const char16_t* text = qnapiu::LibraryMessage(error);
         if (!text) return nullptr;
         size_t n = 0;
         while (text[n]) ++n;

@@ -2,10 +2,12 @@
 // the interface: the open dictionary, the error number of the last failed
 // open or create, a reserved word, the incremental-search flag, the word
 // and record of the latest hit (the pointers handed out point into them)
-// and the four code-page numbers.
+// and the four code-page numbers; behind them whether the handle holds a
+// use of the EPWING driver bridge.
 //
 // Ownership: allocated by QNCreateHandle, owned by the caller until
-// QNDeleteHandle; the handle owns its dictionary object.
+// QNDeleteHandle; the handle owns its dictionary object and the objects of
+// its latest record.
 // Threads: one thread at a time.
 #pragma once
 
@@ -24,4 +26,5 @@ struct _QNC {
     std::u16string curWord;
     qnapiu::Japa curRecord;
     int32_t codePages[4] = {0, 0, 0, 0};
+    bool bridgeUse = false;
 };

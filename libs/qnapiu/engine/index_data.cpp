@@ -32,6 +32,7 @@ void IndexData::ResetFind() {
 int IndexData::OpenLayers(FileBuf* file, DicHeader* header) {
     DropLayers();
     index_ = new HQarnIndex(&error_, file);
+    index_->set_accept_outside(accept_outside_index_);
     data_ = new HQarnData(&error_, file);
     if (index_->Open(header) < 0) {
         if (!error_) error_ = kDicErrNoMemory2;
@@ -172,7 +173,7 @@ int IndexData::ReadCurrent(Japa* record) {
         record->Clear();
         return 0;
     }
-    record->Decode(rv.body, rv.body_length, huge, rv.attribute);
+    record->Decode(rv.body, rv.body_length, huge, rv.attribute, LinkOwner());
     return 0;
 }
 
@@ -336,12 +337,12 @@ bool IndexData::Matches(const RecordView& rv, const uint8_t* key, bool huge) {
     if ((mode_ & 2) && TestText(DecodeText(rv.body, rv.body_length))) return true;
     if (!(mode_ & 0x6A0) || !(a & kAttrFields)) return false;
     Japa fields;
-    fields.Decode(rv.body, rv.body_length, huge, a);
+    fields.Decode(rv.body, rv.body_length, huge, a, nullptr, true);
     if ((mode_ & 0x20) && !fields.example.empty() && TestText(fields.example)) return true;
     if ((mode_ & 0x80) && !fields.pronunciation.empty() && TestText(fields.pronunciation)) return true;
     for (const auto& link : fields.links) {
-        const uint8_t* s = link->stored();
-        const uint32_t n = link->GetLength();
+        const uint8_t* s = link->raw_bytes().data();
+        const uint32_t n = static_cast<uint32_t>(link->raw_bytes().size());
         if (n <= 4) continue;
         if ((mode_ & 0x200) && TestText(DecodeText(s + 4, n - 4))) return true;
         if ((mode_ & 0x400) && link->kind() == kLinkFile) {
@@ -360,7 +361,7 @@ bool IndexData::Matches(const RecordView& rv, const uint8_t* key, bool huge) {
 
 int IndexData::Hit(const RecordView& rv, bool huge, std::string* key, Japa* record) {
     if (key) key->assign(reinterpret_cast<const char*>(cursor_key_));
-    if (record) record->Decode(rv.body, rv.body_length, huge, rv.attribute);
+    if (record) record->Decode(rv.body, rv.body_length, huge, rv.attribute, LinkOwner());
     return 1;
 }
 

@@ -37,6 +37,7 @@ class FileBuf;
 namespace qnapiu {
 
 class Japa;
+class Qarn;
 
 // Search modes (flags & 0x7FF) and flags.
 enum SearchMode : uint32_t {
@@ -89,6 +90,9 @@ public:
     HQarnIndex* index() const { return index_; }
     HQarnData* data() const { return data_; }
     uint32_t RecordCount() const { return data_ ? data_->record_count() : 0; }
+    // The key bytes of a running prefix search (empty for other searches).
+    const std::string& prefix_key() const { return prefix_key_; }
+    bool prefix_search() const { return prefix_; }
 
 protected:
     // Makes both layers over the file from `header` (the header's copy for
@@ -100,6 +104,8 @@ protected:
     // Drops both layers without writing anything.
     void DropLayers();
     void ResetFind();
+    // The dictionary the objects of decoded records belong to.
+    virtual Qarn* LinkOwner() { return nullptr; }
     // Ends a running search (its next step answers -1).
     void EndSearch() { invalid_ |= 1; }
     // A change that keeps the search: the next step finds its record again.
@@ -115,6 +121,8 @@ protected:
     QarnBlockPos find_;
     // The percent weights no longer match the blocks.
     bool weights_stale_ = true;
+    // The index may name units past the data area (the check's open).
+    bool accept_outside_index_ = false;
 
 private:
     int LoadEntry(int entry);

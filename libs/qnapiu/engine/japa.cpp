@@ -34,14 +34,20 @@ public:
         if (n) std::memcpy(Room(n), p, n);
         at_ += n;
     }
+    // The object's stored form, written in place.
+    bool Object(JLink& link, uint32_t n) {
+        if (!link.Get(Room(n), n)) return false;
+        at_ += n;
+        return true;
+    }
     void Length(uint32_t v, bool wide) {
         uint8_t* p = Room(4);
         wide ? WriteLE32(p, v) : WriteLE16(p, v);
         at_ += wide ? 4 : 2;
     }
-    // BOCU-1 bytes of the text up to its first NUL unit.
-    void Text(const std::u16string& s) {
-        size_t n = TextUnits(s);
+    // BOCU-1 bytes of the text up to its first NUL unit (n units).
+    void Text(const std::u16string& s) { Text(s, TextUnits(s)); }
+    void Text(const std::u16string& s, size_t n) {
         uint8_t* p = Room(3 * n);
         at_ = static_cast<size_t>(Bocu1EncodeRange(s.data(), s.data() + n, p, nullptr) - out_.data());
     }
@@ -102,19 +108,6 @@ std::u16string DecodeText(const uint8_t* bytes, size_t length) {
     return text;
 }
 
-std::unique_ptr<JLink> MakeFileLink(const char16_t* path, size_t path_length, uint32_t id) {
-    std::vector<uint8_t> b(4 + 1 + 6 + 3 * path_length + 1, 0);
-    WriteLE32(b.data(), id);
-    b[4] = 0;  // empty title
-    WriteLE16(b.data() + 5, 6);
-    WriteLE16(b.data() + 7, 100);
-    WriteLE16(b.data() + 9, 100);
-    uint8_t* end = Bocu1EncodeRange(path, path + path_length, b.data() + 11, nullptr);
-    *end = 0;
-    b.resize(static_cast<size_t>(end - b.data()) + 1);
-    return std::make_unique<JLink>(kLinkFile, b.data(), b.size());
-}
-
 void Japa::Clear() {
     attribute = kAttrNew;
     example.clear();
@@ -130,7 +123,7 @@ void Japa::Assign(const Japa& other) {
     pronunciation = other.pronunciation;
     translation = other.translation;
     links.clear();
-    for (const auto& l : other.links) links.push_back(l->Clone());
+    for (const auto& l : other.links) links.push_back(l->Clone(nullptr));
 }
 
 uint64_t Japa::SizeEstimate() const {
@@ -148,8 +141,9 @@ int64_t Japa::Encode(std::vector<uint8_t>& out, uint32_t options, uint64_t capac
     BodyWriter w(out);
     if (IsSimple()) {
         attribute &= static_cast<uint8_t>(~kAttrFields);
-        if (capacity < 2 * uint64_t{TextUnits(translation)}) return kEncodeTooLong;
-        w.Text(translation);
+        const size_t n = TextUnits(translation);
+        if (capacity < 2 * uint64_t{n}) return kEncodeTooLong;
+        w.Text(translation, n);
         return w.at() > capacity ? kEncodeTooLong : static_cast<int64_t>(w.at());
     }
     attribute |= kAttrFields;
@@ -172,6 +166,7 @@ int64_t Japa::Encode(std::vector<uint8_t>& out, uint32_t options, uint64_t capac
     }
     if (capacity < w.at() + 1) return kEncodeTooLong;
     std::vector<uint8_t> packed;
+    std::vector<uint8_t> stored;
     for (const auto& link : links) {
         const uint32_t s = link->GetLength();
         if (s == 0) continue;
@@ -179,7 +174,9 @@ int64_t Japa::Encode(std::vector<uint8_t>& out, uint32_t options, uint64_t capac
         if (too_big && !(options & kOptCompress)) return kEncodeTooLong;
         const bool compress = too_big || ((options & 3) == 3 && s >= 1024);
         if (compress) {
-            const uint8_t* o = link->stored();
+            stored.resize(s);
+            if (!link->Get(stored.data(), s)) return kEncodeTooLong;
+            const uint8_t* o = stored.data();
             const uint8_t* nul = s > 5 ? static_cast<const uint8_t*>(std::memchr(o + 5, 0, s - 5)) : nullptr;
             const uint64_t g = nul ? static_cast<uint64_t>(nul - o) + link->GetHeadLength() + 1 : 0;
             if (g >= 1 && g - 1 < s && g <= 0xFF && Compress(o + g - 1, static_cast<uint32_t>(s - (g - 1)), packed) &&
@@ -193,19 +190,26 @@ int64_t Japa::Encode(std::vector<uint8_t>& out, uint32_t options, uint64_t capac
                 continue;
             }
             if (too_big) return kEncodeTooLong;
+            if (uint64_t{s} + 1 > length_limit) return kEncodeNeedsWide;
+            w.Byte(kFieldObject);
+            w.Length(s + 1, wide);
+            w.Byte(link->kind());
+            w.Bytes(o, s);
+            continue;
         }
         if (uint64_t{s} + 1 > length_limit) return kEncodeNeedsWide;
         w.Byte(kFieldObject);
         w.Length(s + 1, wide);
         w.Byte(link->kind());
-        w.Bytes(link->stored(), s);
+        if (!w.Object(*link, s)) return kEncodeTooLong;
     }
     w.Byte(kFieldEnd);
     if (w.at() > capacity) return kEncodeTooLong;
     return static_cast<int64_t>(w.at()) | (wide ? kEncodedWide : 0);
 }
 
-void Japa::Decode(const uint8_t* body, size_t length, bool huge, uint8_t attribute_byte) {
+void Japa::Decode(const uint8_t* body, size_t length, bool huge, uint8_t attribute_byte, Qarn* dictionary,
+                  bool raw_objects) {
     Clear();
     attribute = attribute_byte;
     if (length == 0) return;
@@ -235,6 +239,16 @@ void Japa::Decode(const uint8_t* body, size_t length, bool huge, uint8_t attribu
                 // Byte g, g raw bytes, the rc1 stream of the rest.
                 if (n < 1 || data[0] > n - 1) return;
                 const uint32_t g = data[0];
+                // An OLE object whose id another live object of the
+                // dictionary holds shares that one's item: its image need
+                // not be expanded.
+                if (type == (kFieldObject | kFieldCompressed) && !raw_objects && g >= 2 && data[1] == kLinkOle) {
+                    auto ole = std::make_unique<JLOle>(dictionary, nullptr);
+                    if (ole->ShareById(data + 2, g - 1)) {
+                        links.push_back(std::move(ole));
+                        continue;
+                    }
+                }
                 std::vector<uint8_t> rest;
                 if (!Expand(data + 1 + g, n - 1 - g, rest)) return;
                 expanded.assign(data + 1, data + 1 + g);
@@ -248,7 +262,14 @@ void Japa::Decode(const uint8_t* body, size_t length, bool huge, uint8_t attribu
             } else if (type == kFieldPronunciationLen) {
                 pronunciation = DecodeText(data, data_length);
             } else if (type == kFieldObject && data_length >= 1) {
-                links.push_back(std::make_unique<JLink>(data[0], data + 1, data_length - 1));
+                if (raw_objects) {
+                    links.push_back(std::make_unique<JLRaw>(data[0], data + 1, data_length - 1));
+                } else {
+                    std::unique_ptr<JLink> link = JLink::Make(data[0], dictionary);
+                    // An object that cannot take its form in keeps it whole.
+                    link->Set(data + 1, data_length - 1);
+                    links.push_back(std::move(link));
+                }
             }
             continue;
         }

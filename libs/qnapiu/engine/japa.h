@@ -1,9 +1,8 @@
 // Japa: one entry of a generation-5 dictionary apart from its headword (the
 // attribute byte with level and marks, translation, example, pronunciation
 // and attached objects), and the codec between it and a record body.
-// JLink: one attached object. Until the object classes of the library come,
-// an object is kept as its kind byte and its stored form, byte for byte, so
-// that whatever is read is written back unchanged.
+// The attached objects are JLink objects (engine/jlink.h); the codec frames
+// their stored forms as fields, compressing large ones.
 //
 // Decoding bounds every field, length and text by the body: a damaged body
 // yields the fields read before the damage and never a read outside it.
@@ -20,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/jlink.h"
 
 namespace qnapiu {
 
@@ -49,32 +50,6 @@ enum FieldType : uint8_t {
     kFieldEnd = 0x80,
 };
 
-// Object kinds.
-enum LinkKind : uint8_t { kLinkBinary = 0, kLinkOle = 1, kLinkFile = 2, kLinkVoice = 3 };
-
-class JLink {
-public:
-    JLink(uint8_t kind, const uint8_t* stored, size_t length) : kind_(kind), stored_(stored, stored + length) {}
-
-    uint8_t kind() const { return kind_; }
-    // Bytes of the stored form (0: nothing to store).
-    uint32_t GetLength() const { return static_cast<uint32_t>(stored_.size()); }
-    // Bytes after the stored title that stay uncompressed when the codec
-    // compresses the stored form.
-    uint32_t GetHeadLength() const { return kind_ == kLinkOle ? 77 : 0; }
-    const uint8_t* stored() const { return stored_.data(); }
-    void Set(const uint8_t* stored, size_t length) { stored_.assign(stored, stored + length); }
-    std::unique_ptr<JLink> Clone() const { return std::make_unique<JLink>(kind_, stored_.data(), stored_.size()); }
-
-private:
-    uint8_t kind_;
-    std::vector<uint8_t> stored_;
-};
-
-// A file link (kind 2) to `path` with identifier `id`: no title, the head of
-// length 6 with scale and ratio 100, the path as BOCU-1 bytes.
-std::unique_ptr<JLink> MakeFileLink(const char16_t* path, size_t path_length, uint32_t id);
-
 class Japa {
 public:
     Japa() = default;
@@ -97,8 +72,12 @@ public:
     int64_t Encode(std::vector<uint8_t>& out, uint32_t options, uint64_t capacity, uint64_t estimate = 0,
                    bool force_wide = false);
     // Replaces the entry by the body's content; `huge` when the record lies
-    // in a huge-record block (4-byte field lengths).
-    void Decode(const uint8_t* body, size_t length, bool huge, uint8_t attribute_byte);
+    // in a huge-record block (4-byte field lengths). Objects are made for
+    // `dictionary` (they share contents with its live objects of the same
+    // id); with `raw_objects` they are kept as stored forms (JLRaw), which
+    // touches no driver and shares nothing.
+    void Decode(const uint8_t* body, size_t length, bool huge, uint8_t attribute_byte, Qarn* dictionary = nullptr,
+                bool raw_objects = false);
 
     // Merges `incoming` into this entry (the stored one) on import: 0, 1
     // when a text was too long to merge whole (that text is kept as it

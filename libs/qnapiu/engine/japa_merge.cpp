@@ -79,7 +79,7 @@ void TakeSoundFiles(const std::u16string& source, std::u16string* buffer, Japa& 
         size_t end = name_end(source, i, &after);
         if (end == i) continue;
         const uint32_t id = dictionary ? dictionary->NextObjectId() : 0;
-        target.links.push_back(MakeFileLink(source.data() + i, end - i, id));
+        target.links.push_back(MakeFileLink(dictionary, source.data() + i, end - i, id));
     }
     if (!buffer) return;
     for (size_t at = buffer->find(kMarker); at != std::u16string::npos; at = buffer->find(kMarker, at)) {
@@ -218,7 +218,7 @@ int Japa::Merge(const Japa& incoming, const char16_t* separator, Qarn* dictionar
             }
         }
         if (o & kMergeObjects)
-            for (const auto& link : incoming.links) links.push_back(link->Clone());
+            for (const auto& link : incoming.links) links.push_back(link->Clone(dictionary));
         return result ? 1 : 0;
     } catch (const std::bad_alloc&) {
         return -1;

@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstring>
 
+#include "dictionary/kstr.h"
 #include "foundation/file_io.h"
+#include "foundation/folders.h"
 #include "foundation/strings.h"
 
 namespace qnapiu {
@@ -26,7 +30,10 @@ std::string JournalTarget(const char16_t* name) {
 
 Qarn::Qarn() : file_(error_field()) { file_.set_journal(&journal_); }
 
-Qarn::~Qarn() { Close(); }
+Qarn::~Qarn() {
+    Close();
+    DetachLinks(this);
+}
 
 int Qarn::Open(const char16_t* file) {
     if (OpenFile(file, false) == 0) return 0;
@@ -38,6 +45,19 @@ int Qarn::OpenReadOnly(const char16_t* file) { return OpenFile(file, true); }
 
 int Qarn::OpenFile(const char16_t* name, bool read_only) {
     if (BeginOpen() < 0) return -1;
+    // An internet dictionary opened read-only is a plain local file.
+    if (read_only) shared_mode_ = 0;
+    if (internet()) {
+        __tnstrW temp;
+        if (!MakeTempFileName(u"TD", temp)) {
+            shared_mode_ = 0;
+            error_ = kErrTempFile;
+            return -1;
+        }
+        temp_name_ = temp.c_str();
+        client_ = std::make_unique<Skylex>(this);
+        client_->Prepare(name, temp_name_.c_str());
+    }
     open_mode_ = read_only ? kReadOnly : kReadWrite;
     // A change that a killed writer left unfinished goes back before
     // anything reads the file.
@@ -50,6 +70,7 @@ int Qarn::OpenFile(const char16_t* name, bool read_only) {
         int e = error_;
         DropLayers();
         file_.Close();
+        DropClient();
         error_ = e;
         return -1;
     };
@@ -62,6 +83,14 @@ int Qarn::OpenFile(const char16_t* name, bool read_only) {
     data_->buffer()->SetCacheMode(0);
     if (!read_only) journal_.Attach(file_.path());
     error_ = 0;
+    if (client_) {
+        if (!client_->Opened(read_only)) {
+            Close();
+            error_ = kErrNetwork;
+            return -1;
+        }
+        error_ = client_->status();
+    }
     return 0;
 }
 
@@ -81,7 +110,14 @@ int Qarn::OpenFailed() {
     // one place: access denied (EACCES, EPERM) is 16, the error on which
     // Open falls back to read-only.
     if (error_ == kDicErrAccess) error_ = kDicErrBadName;
+    DropClient();
     return -1;
+}
+
+void Qarn::DropClient() {
+    client_.reset();
+    if (!temp_name_.empty()) Fio().Remove(U16ToUtf8(temp_name_));
+    temp_name_.clear();
 }
 
 int Qarn::PrepareLayerHeader() {
@@ -133,6 +169,7 @@ int Qarn::Create(const char16_t* name, const char16_t* title, int type, int rese
 
 void Qarn::Close() {
     if (!file_.IsOpen()) return;
+    if (client_) client_->Closing();
     if (open_mode_ == kReadWrite && data_ && index_) {
         data_->buffer()->Flush();
         bool header_written = false;
@@ -146,11 +183,14 @@ void Qarn::Close() {
     } else {
         DropLayers();
     }
+    if (client_) client_->Closed(&file_);
     file_.Close();
     journal_.Detach();
     ext_loaded_ = false;
     ext_dirty_ = false;
     ext_.Clear();
+    DropClient();
+    shared_mode_ = 0;
 }
 
 int Qarn::ReadHeader() {
@@ -190,7 +230,8 @@ const uint8_t* Qarn::ReadHeaderOnly(const char16_t* file) {
 void Qarn::SetFastMode(bool write_through, bool defer_blocks) {
     if (!file_.IsOpen() || !data_) return;
     if (!write_through_ && write_through) Flush();
-    write_through_ = write_through;
+    // An internet dictionary always writes through.
+    write_through_ = write_through || internet();
     data_->buffer()->SetCacheMode(defer_blocks ? 1 : 0);
 }
 
@@ -208,6 +249,56 @@ int Qarn::Flush() {
     return rc;
 }
 
+uint32_t Qarn::NextObjectId() {
+    const uint32_t id = object_counter_++;
+    if (internet() && file_.IsOpen() && open_mode_ == kReadWrite) Flush();
+    return id;
+}
+
+int Qarn::Search(const uint8_t* key) {
+    if (client_) client_->CatchUp();
+    return Position(key);
+}
+
+int Qarn::Find(const uint8_t* key, Japa* record) {
+    if (client_) client_->CatchUp();
+    return IndexData::Find(key, record);
+}
+
+void Qarn::InitSearchHooked(const char16_t* text, uint32_t flags) {
+    if (client_) client_->CatchUp();
+    InitSearch(text, flags);
+}
+
+int Qarn::ExistWord(const char16_t* word) {
+    if (!word || !*word) return 0;
+    kstr k(word, DefaultCodeContext());
+    const uint8_t* key = k.GetKey();
+    if (!key) {
+        error_ = kDicErrNoMemory;
+        return -1;
+    }
+    if (KeyLen(key) > kMaxKey) return 0;
+    return Find(key, nullptr);
+}
+
+int Qarn::PeekHeader(const char16_t* file, uint8_t out[256]) {
+    if (!file || !*file) return kDicErrBadName;
+    const int fd = Fio().Open(U16ToUtf8(file), kFioRead);
+    if (fd < 0) return errno == ENOENT ? kDicErrNoFile1 : kDicErrBadName;
+    uint8_t bytes[kHeaderSize] = {0};
+    size_t got = 0;
+    while (got < kHeaderSize) {
+        const ssize_t n = Fio().PRead(fd, bytes + got, kHeaderSize - got, static_cast<int64_t>(got));
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    Fio().Close(fd);
+    const int e = CheckHeader(bytes, got, true);
+    if (e == 0) std::memcpy(out, bytes, kHeaderSize);
+    return e;
+}
+
 void Qarn::SetRecordOptions(uint32_t options) {
     if (record_options_ == 0) return;
     record_options_ = ((options | kOptCompress) | (record_options_ & kOptWideLengths)) & ~0x10u;
@@ -222,6 +313,7 @@ int Qarn::AbandonChange() {
     std::u16string name = name_;
     DropLayers();
     file_.Close();
+    DropClient();
     journal_.Detach();
     ext_loaded_ = false;
     ext_dirty_ = false;

@@ -17,12 +17,20 @@
 // shared one; a file in use elsewhere is error 17, and Open falls back to
 // read-only exactly when the read-write open failed with error 16.
 //
+// Internet mode (SetInternetMode before a read-write open): the dictionary
+// is the local copy of a shared internet dictionary. It always writes
+// through, keeps a temporary file ("TD...") for its client (Skylex,
+// engine/inet_client.h), lets the client catch up before every positioning
+// and search start, and reports every change to it. Opened read-only it is
+// a plain local dictionary.
+//
 // Ownership: the caller owns the object; the object owns everything above.
 // Threads: one thread at a time. Results: 0 / -1 with error() set, lookups
 // and steps as IndexData says.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +39,7 @@
 #include "dictionary/file_buf.h"
 #include "dictionary/rollback_journal.h"
 #include "engine/index_data.h"
+#include "engine/inet_client.h"
 #include "engine/japa.h"
 
 namespace qnapiu {
@@ -59,8 +68,27 @@ public:
     // Writes the pending block, the index, the free chain and the header and
     // commits the change; 0 or -1.
     int Flush();
-    uint32_t NextObjectId() { return object_counter_++; }
+    // The next attachment-object id (in internet mode the header is
+    // written at once).
+    uint32_t NextObjectId();
     void SetRecordOptions(uint32_t options);
+    // Internet mode for the next read-write open; cleared at close.
+    void SetInternetMode(bool on) { shared_mode_ = on ? kSharedInternet : 0; }
+    bool internet() const { return shared_mode_ == kSharedInternet; }
+    Skylex* client() const { return client_.get(); }
+
+    // Positioning at a key (Position) after letting an internet dictionary
+    // catch up; Find and InitSearchHooked the same.
+    int Search(const uint8_t* key);
+    int Find(const uint8_t* key, Japa* record);
+    void InitSearchHooked(const char16_t* text, uint32_t flags);
+    // 1 when the dictionary holds exactly this word, 0 when not, -1 on an
+    // engine error.
+    int ExistWord(const char16_t* word);
+    // The 256-byte header of a file, read without opening it for use (no
+    // lock is taken: a file another program writes can be looked at) and
+    // checked as an open for reading checks it: 0, or the error number.
+    static int PeekHeader(const char16_t* file, uint8_t out[256]);
 
     uint8_t* header() { return header_.bytes(); }
     int open_mode() const { return open_mode_; }
@@ -78,9 +106,17 @@ public:
     bool SetExtHeaderInt(const char* name, int64_t value);
     bool GetExtHeaderStr(const char* name, std::u16string* out);
     bool SetExtHeaderStr(const char* name, const char16_t* text);
+    // The item's value bytes as stored; false when it is missing (or the
+    // extended header cannot be read).
+    bool GetExtHeaderRaw(const char* name, std::string* out);
 
     // --- record changes (key bytes: BOCU-1, at most 248) -------------------
     int Record(const uint8_t* key, Japa* record, bool overwrite);
+    // Adds a word the dictionary does not hold at the place Search(key)
+    // left, which the caller made no change since (an import that looked
+    // the word up first); a place that cannot be the word's is looked up
+    // again. 0 / -1.
+    int AddAtFind(const uint8_t* key, Japa* record);
     int Update(const uint8_t* key, Japa* record);
     // 0 done or not there, -1.
     int Erase(const uint8_t* key);
@@ -97,7 +133,13 @@ public:
     int Defragment();
     void TrimFile();
 
+protected:
+    Qarn* LinkOwner() override { return this; }
+
 private:
+    friend class QncDic;
+    static constexpr int kSharedInternet = 2;
+
     int AddRecord(const uint8_t* key, size_t key_length, Japa* record);
     int UpdateRecord(const uint8_t* key, size_t key_length, Japa* record);
     int EraseRecord();
@@ -119,6 +161,8 @@ private:
     // The first step of an open or a create: error 8 when a file is open.
     int BeginOpen();
     int OpenFailed();
+    // Ends the client of an internet open and removes its temporary file.
+    void DropClient();
 
     DicHeader header_;
     // The copy the layers are opened from: the same fields, the data units
@@ -135,7 +179,11 @@ private:
     bool ext_dirty_ = false;
     THeaderArray ext_;
     std::vector<uint8_t> encode_;
-    std::vector<uint8_t> moving_;  // a block on its way down (compaction)
+    std::vector<uint8_t> moving_;  // blocks on their way down (compaction)
+    std::vector<std::pair<int, int32_t>> moved_;  // their entries and units
+    int shared_mode_ = 0;          // 0 a plain file, 2 an internet dictionary
+    std::unique_ptr<Skylex> client_;
+    std::u16string temp_name_;     // the client's temporary file
 
 };
 

@@ -123,6 +123,15 @@ bool Qarn::GetExtHeaderStr(const char* name, std::u16string* out) {
     return true;
 }
 
+bool Qarn::GetExtHeaderRaw(const char* name, std::string* out) {
+    if (!ReadExtHeader()) return false;
+    uint32_t length = 0;
+    const uint8_t* v = ext_.Get(name, &length);
+    if (!v) return false;
+    out->assign(reinterpret_cast<const char*>(v), length);
+    return true;
+}
+
 bool Qarn::SetExtHeaderStr(const char* name, const char16_t* text) {
     if (!ReadExtHeader()) return false;
     if (!text) text = u"";

@@ -288,31 +288,46 @@ int Qarn::Record(const uint8_t* key, Japa* record, bool overwrite) {
     // The record's place is looked up here whatever the caller did before:
     // a record put at a stale place would break the key order, and one
     // whose key is there already replaces it rather than doubling it.
-    int r = Position(key);
+    int r = Search(key);
     if (r < 0) return -1;
     const size_t length = KeyLen(key);
-    if (r == 1 && KeyCompare(find_.key, key) == 0)
-        r = UpdateRecord(key, length, record);
-    else
-        r = AddRecord(key, length, record);
+    const bool update = r == 1 && KeyCompare(find_.key, key) == 0;
+    r = FinishChange(update ? UpdateRecord(key, length, record) : AddRecord(key, length, record));
     (void)overwrite;
-    return FinishChange(r);
+    if (r == 0 && client_) update ? client_->WordUpdated(key, *record) : client_->WordAdded(key, *record);
+    return r;
+}
+
+int Qarn::AddAtFind(const uint8_t* key, Japa* record) {
+    if (CheckChange(key, true) < 0) return -1;
+    // The place Search left: the first record above the key, or the end of
+    // the last block; never a record at or below the key.
+    const int count = index_->Count();
+    const bool placed = count == 0 ? find_.index < 0
+                                   : find_.index >= 0 && find_.index < count &&
+                                         (find_.key[0] ? KeyCompare(find_.key, key) > 0 : find_.index == count - 1);
+    if (!placed) return Record(key, record, true);
+    const int r = FinishChange(AddRecord(key, KeyLen(key), record));
+    if (r == 0 && client_) client_->WordAdded(key, *record);
+    return r;
 }
 
 int Qarn::Update(const uint8_t* key, Japa* record) {
     if (CheckChange(key, true) < 0) return -1;
-    int r = Position(key);
+    int r = Search(key);
     if (r < 0) return -1;
     if (r == 0 || KeyCompare(find_.key, key) != 0) {
         error_ = kErrNotOpen;
         return -1;
     }
-    return FinishChange(UpdateRecord(key, KeyLen(key), record));
+    r = FinishChange(UpdateRecord(key, KeyLen(key), record));
+    if (r == 0 && client_) client_->WordUpdated(key, *record);
+    return r;
 }
 
 int Qarn::Erase(const uint8_t* key) {
     if (CheckChange(key, false) < 0) return -1;
-    int r = Position(key);
+    int r = Search(key);
     if (r < 0) return -1;
     if (r == 0 || KeyCompare(find_.key, key) != 0) return 0;
     return EraseCurrent();
@@ -320,7 +335,11 @@ int Qarn::Erase(const uint8_t* key) {
 
 int Qarn::EraseCurrent() {
     if (CheckChange(nullptr, false) < 0) return -1;
-    return FinishChange(EraseRecord());
+    uint8_t erased[kMaxKeyBytes + 4];
+    std::memcpy(erased, find_.key, KeyLen(find_.key) + 1);
+    const int r = FinishChange(EraseRecord());
+    if (r == 0 && client_) client_->WordErased(erased);
+    return r;
 }
 
 int Qarn::Rename(const uint8_t* old_key, const uint8_t* new_key) {
@@ -329,13 +348,15 @@ int Qarn::Rename(const uint8_t* old_key, const uint8_t* new_key) {
     // Refusals (0 changes made) answer -1 as they are; a failure after the
     // first change is abandoned.
     if (r < 0) return -1;
-    return FinishChange(r == 1 ? -1 : 0);
+    r = FinishChange(r == 1 ? -1 : 0);
+    if (r == 0 && client_) client_->WordRenamed(old_key, new_key);
+    return r;
 }
 
 int Qarn::AttrPlace(const uint8_t* key, uint8_t** place) {
     if (CheckChange(key, false) < 0) return -1;
     const int entry_before = cursor_entry();
-    int r = Position(key);
+    int r = Search(key);
     if (r < 0) return -1;
     if (entry_before != find_.index) EndSearch();
     if (r == 0 || KeyCompare(find_.key, key) != 0) return 0;
@@ -348,11 +369,17 @@ int Qarn::SetAttrBits(const uint8_t* key, uint8_t bits, uint8_t mask) {
     uint8_t* place = nullptr;
     int r = AttrPlace(key, &place);
     if (r <= 0) return r;
-    const uint8_t value = static_cast<uint8_t>(bits | (*place & ~mask));
-    if (value == *place) return 1;
+    // Bit 4 tells the decoder that the body has fields: it is the
+    // encoder's, never the caller's, whatever the value says.
+    const uint8_t old_value = *place;
+    const uint8_t value =
+        static_cast<uint8_t>(((bits | (old_value & ~mask)) & ~kAttrFields) | (old_value & kAttrFields));
+    if (value == old_value) return 1;
     *place = value;
     if (data_->buffer()->MarkDirty(find_.block) < 0) return AbandonChange();
-    return FinishChange(1);
+    r = FinishChange(1);
+    if (r == 1 && client_) client_->AttrChanged(key, old_value, value);
+    return r;
 }
 
 int Qarn::AddLevel(const uint8_t* key, int delta, int minimum, int maximum) {
@@ -367,7 +394,9 @@ int Qarn::AddLevel(const uint8_t* key, int delta, int minimum, int maximum) {
     if (value == *place) return 1;
     *place = value;
     if (data_->buffer()->MarkDirty(find_.block) < 0) return AbandonChange();
-    return FinishChange(1);
+    r = FinishChange(1);
+    if (r == 1 && client_) client_->LevelChanged(key, level);
+    return r;
 }
 
 int Qarn::Record(const char16_t* word, Japa* record, bool overwrite) {
@@ -457,8 +486,6 @@ void Qarn::TrimFile() {
 
 int Qarn::Defragment() {
     if (!index_ || index_->Count() == 0) return 0;
-    TDataBuf* b = data_->buffer();
-    if (!b->Flush()) return -1;
     EmptyList* list = data_->FreeList();
     if (!list) return -1;
     if (list->Normalize() < 0) {
@@ -466,32 +493,39 @@ int Qarn::Defragment() {
         return -1;
     }
     const auto runs = list->Runs();
+    const uint32_t unit = data_->block_size();
     for (size_t i = 0; i + 1 < runs.size(); ++i) {
         const int32_t hole = runs[i].first;
         const int32_t hole_units = runs[i].second;
         const int32_t from = hole + hole_units;
         const int32_t next = runs[i + 1].first;
         if (kMoveRatio * hole_units < next - from) continue;
-        int32_t to = hole;
+        // The blocks move by reads and writes of the file: the pending block
+        // goes there first. The run between the two free extents moves down
+        // whole, in one read and one write.
+        TDataBuf* b = data_->buffer();
+        if (!b->Flush() || !data_->ReadBlocks(from, static_cast<uint32_t>(next - from), &moving_)) return -1;
+        moved_.clear();
         for (int32_t p = from; p < next;) {
-            const int32_t word = b->GetCountWord(p);
-            const int32_t span = word > 0 && (word & 0x7FFF) ? (word & 0x7FFF) : 1;
+            const uint16_t word = ReadLE16(moving_.data() + size_t(p - from) * unit);
+            const int32_t span = word & 0x7FFF ? (word & 0x7FFF) : 1;
             const int owner = index_->FindBlock(static_cast<uint32_t>(p));
-            if (word < 0 || owner < 0 || p + span > next) {
+            if (word == 0 || owner < 0 || p + span > next) {
                 error_ = kDicErrDamaged;
                 return -1;
             }
-            if (!data_->ReadBlocks(p, static_cast<uint32_t>(span), &moving_) ||
-                !data_->WriteBlocks(to, moving_.data(), static_cast<uint32_t>(span)))
-                return -1;
+            moved_.emplace_back(owner, p);
+            p += span;
+        }
+        if (!data_->WriteBlocks(hole, moving_.data(), static_cast<uint32_t>(next - from))) return -1;
+        for (const auto& [owner, p] : moved_) {
+            const int32_t to = p - hole_units;
             index_->SetBlock(owner, static_cast<uint32_t>(to));
             if (b->current_block() == p) b->set_current_block(to);
             if (find_.block == p) find_.block = to;
-            p += span;
-            to += span;
         }
         list->TakeBlocks(hole, hole_units);
-        list->Register(to, hole_units);
+        list->Register(next - hole_units, hole_units);
         list->Normalize();
         weights_stale_ = true;
         return 1;

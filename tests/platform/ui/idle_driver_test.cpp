@@ -77,11 +77,16 @@ TEST_F(IdleDriverTest, StepsRunWhenTheQueueIsEmptyAgainWhileNotDoneAndStopWhenDo
 TEST_F(IdleDriverTest, AStepThatIsNeverDoneDoesNotStarveInput) {
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
-    int reads = 0;
+    // Counted in bytes, not in reads: a busy machine may hand several
+    // keystrokes to one read, and may run the typist less often, but input
+    // that is read at all while the steps go on is not starved.
+    std::atomic<int> written{0};
+    int read_bytes = 0;
     QSocketNotifier input(pipe_fds[0], QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buf[64];
-        if (read(pipe_fds[0], buf, sizeof buf) > 0) ++reads;
+        ssize_t n = read(pipe_fds[0], buf, sizeof buf);
+        if (n > 0) read_bytes += int(n);
     });
     uint64_t steps = 0;
     driver_->SetStep([&] {
@@ -91,15 +96,20 @@ TEST_F(IdleDriverTest, AStepThatIsNeverDoneDoesNotStarveInput) {
     std::atomic<bool> stop{false};
     std::thread typist([&] {
         while (!stop) {
-            (void)!write(pipe_fds[1], "k", 1);
+            if (write(pipe_fds[1], "k", 1) == 1) ++written;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
     RunFor(200);
+    const int written_during_run = written;
+    const int read_during_run = read_bytes;
     stop = true;
     typist.join();
     EXPECT_GT(steps, 100u);  // idle work went on...
-    EXPECT_GE(reads, 20);    // ...and every keystroke was still read in its round
+    ASSERT_GT(written_during_run, 0);
+    // ...and the keystrokes were read in their rounds: all but the last few
+    // (still in the pipe when the run ended) came through during it.
+    EXPECT_GE(read_during_run * 4, written_during_run * 3) << read_during_run << " of " << written_during_run;
     close(pipe_fds[0]);
     close(pipe_fds[1]);
 }

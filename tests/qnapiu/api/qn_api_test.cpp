@@ -21,9 +21,18 @@ namespace {
 const std::string kLibrary = std::string(QARN_BIN_DIR) + "/libqnapiu.so";
 
 const std::set<std::string> kExports = {
-    "QNGetVersion", "QNIsQarn", "QNCreateHandle", "QNDeleteHandle", "QNOpen", "QNOpenEx", "QNCreate",
-    "QNClose", "QNSetFastMode", "QNSetCodePage", "QNGetHeader", "QNGetFileName", "QNGetDicVersion",
-    "QNGetWordNum", "QNGetIndexNum", "QNGetNumWord", "QNSetDivRatio", "QNGetErrorCode", "QNGetErrorMessage"};
+    "QNGetVersion", "QNIsQarn", "QNCreateHandle", "QNDeleteHandle", "QNOpen", "QNOpenEx", "QNCreate", "QNClose",
+    "QNSetFastMode", "QNSetCodePage", "QNGetHeader", "QNGetFileName", "QNGetDicVersion", "QNGetWordNum",
+    "QNGetIndexNum", "QNGetNumWord", "QNSetDivRatio", "QNGetErrorCode", "QNGetErrorMessage", "QNGetHeaderInfo",
+    "QNGetExtHeaderInt", "QNSetExtHeaderInt", "QNGetExtHeaderStr", "QNSetExtHeaderStr", "QNInitSearch",
+    "QNInitIncSearch", "QNSetAllSearch", "QNInitScan", "QNGetNextSearch", "QNGetPrevSearch", "QNJumpAS",
+    "QNBSearch", "QNFind", "QNDirectJump", "QNGetPercent", "QNRecord", "QNUpdate", "QNErase", "QNRename",
+    "QNChangeJapa", "QNChangeExp", "QNSetAttr", "QNChangeLevel", "QNAddLevel", "QNQueryRecord", "QNDicCheck",
+    "QNOptimize", "QNCreateObject", "QNDeleteObject", "QNGetObjectType", "QNGetObjectId", "QNGetObjTitle",
+    "QNSetObjTitle", "QNGetDataFileLink", "QNGetFileLinkName", "QNSetDataFileLink", "QNSetFileLinkName",
+    "QNSetDataPCMLINK", "QNGetLengthBinary", "QNGetDataBinary", "QNGetExtraData", "QNSetDataBinary",
+    "QNGetOleObjParam", "QNGetOleObjData", "QNSetOleObj", "QNCreateString", "QNDeleteString", "QNSetString",
+    "QNGetString", "QNGetStringLength", "QNBitmapToDIB", "QNWaitNetUpdate"};
 
 struct Api {
     void* lib = nullptr;
@@ -48,7 +57,8 @@ struct Api {
     decltype(&QNGetErrorMessage) GetErrorMessage;
 
     bool Load() {
-        lib = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Mapped until the process ends, as in a program (see client/qn_client.h).
+        lib = dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (!lib) return false;
         bool ok = true;
         auto bind = [&](auto& f, const char* name) {
@@ -169,9 +179,9 @@ TEST_F(QnApi, InformationalCallsAndTheErrorChannel) {
     api.SetFastMode(h, 1);
     api.SetFastMode(h, 0);
     QNOpenOptions internet{};
-    internet.flags = QN_OPEN_INTERNET;
-    EXPECT_EQ(api.OpenEx(h, filled.c_str(), &internet), 0);
-    EXPECT_EQ(api.GetErrorCode(h), 20);
+    internet.flags = QN_OPEN_INTERNET | QN_OPEN_READONLY;
+    EXPECT_EQ(api.OpenEx(h, filled.c_str(), &internet), 1) << "read-only: a plain local dictionary";
+    EXPECT_EQ(api.GetErrorCode(h), 0);
     api.DeleteHandle(h);
     api.DeleteHandle(nullptr);
     EXPECT_EQ(api.IsQarn(filled.c_str()), 1);
