@@ -85,14 +85,14 @@ inline void ClearStoredGroups() {
 
 // Records the boxes shown; answers from `answers` (front first), else the
 // box's negative answer.
-class BoxRecorder {
+class ScriptedBoxes {
 public:
     struct Box {
         std::u16string text;
         std::u16string caption;
         unsigned flags;
     };
-    BoxRecorder() {
+    ScriptedBoxes() {
         old_ = SetMessageBoxHook([this](void*, const char16_t* text, const char16_t* caption, unsigned flags) {
             boxes.push_back(Box{text ? text : u"", caption ? caption : u"", flags});
             if (!answers.empty()) {
@@ -103,7 +103,7 @@ public:
             return (flags & kMbButtonMask) == kMbYesNo ? static_cast<int>(kIdNo) : static_cast<int>(kIdOk);
         });
     }
-    ~BoxRecorder() { SetMessageBoxHook(old_); }
+    ~ScriptedBoxes() { SetMessageBoxHook(old_); }
     bool Shown(const char16_t* text) const {
         for (const auto& b : boxes)
             if (b.text.find(text) != std::u16string::npos) return true;

@@ -68,7 +68,7 @@ protected:
     ScriptedOpenUI ui_;
     TSquItemView items_;
     std::unique_ptr<TSquare> page_;
-    BoxRecorder boxes_;
+    ScriptedBoxes boxes_;
     std::u16string good_;
     std::u16string missing_;
 };

@@ -83,7 +83,7 @@ TEST_F(FrameTest, ClosingIsRefusedWhilePendingEditsAreKept) {
     ASSERT_TRUE(frame_->AddPage());
     ASSERT_TRUE(frame_->AddPage());
     pending->count = 1;
-    BoxRecorder boxes;  // answers No
+    ScriptedBoxes boxes;  // answers No
     frame_->ClosePage();
     EXPECT_EQ(frame_->GetPageCount(), 2);
     EXPECT_TRUE(boxes.Shown(GetResText(0x1000023E)));
@@ -278,7 +278,7 @@ TEST_F(ItemBarTest, FrameWithTwoPagesPicture) {
     const std::u16string a = MakeDic(folder_, "a.dic", {u"apple", u"banana", u"cherry"});
     StoreGroup(u"Fruit", {a});
     StoreGroup(u"More", {a});
-    BoxRecorder boxes;
+    ScriptedBoxes boxes;
     ASSERT_TRUE(frame_->AddPage());
     ASSERT_EQ(frame_->OpenDicGroup(DicGroup(u"Fruit")), 0);
     frame_->GetActiveEngine()->StartListMode();
