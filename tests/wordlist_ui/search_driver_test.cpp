@@ -83,6 +83,16 @@ TEST_F(SearchDriver, ListFillShorterThanAScreenIsDrawnAtItsEndWithTheCursorOnThe
     EXPECT_GT(page_->linesDrawn, drawn);
 }
 
+TEST_F(SearchDriver, ASearchWithFewerHitsThanTheFirstScreenIsDrawnAtItsEnd) {
+    ASSERT_EQ(Search(u"tw00"), 0);
+    ASSERT_TRUE(IdleUntilDone());
+    ASSERT_EQ(page_->pool.Count(), 10);
+    EXPECT_TRUE(page_->shown);
+    const int drawn = page_->linesDrawn;
+    Flush();
+    EXPECT_GT(page_->linesDrawn, drawn);
+}
+
 TEST_F(SearchDriver, AHitFailingTheSecondConditionIsDroppedAndTheNextStepGoesOn) {
     ASSERT_EQ(Search(u"tw0"), 0);
     // Odd words live in the dictionary whose translations end in "d1".
