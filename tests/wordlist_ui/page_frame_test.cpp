@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "app/ui/header_control.h"
+#include "dictionary/find_str.h"
+#include "groups/dic_set.h"
 #include "foundation/message_texts.h"
 #include "platform/ui/app_message.h"
 #include "wordlist/squ_key_command.h"
@@ -275,24 +277,48 @@ TEST_F(ItemBarTest, DraggingASectionReportsItsWidthToTheLayoutAndTheActivePage) 
 }
 
 TEST_F(ItemBarTest, FrameWithTwoPagesPicture) {
-    const std::u16string a = MakeDic(folder_, "a.dic", {u"apple", u"banana", u"cherry"});
+    const std::u16string a = MakeDic(folder_, "a.dic", {u"apple", u"peach", u"pear", u"pecan", u"plum"});
     StoreGroup(u"Fruit", {a});
     StoreGroup(u"More", {a});
     ScriptedBoxes boxes;
     ASSERT_TRUE(frame_->AddPage());
     ASSERT_EQ(frame_->OpenDicGroup(DicGroup(u"Fruit")), 0);
-    frame_->GetActiveEngine()->StartListMode();
     ASSERT_TRUE(frame_->AddPage());
     ASSERT_EQ(frame_->OpenDicGroup(DicGroup(u"More")), 0);
-    frame_->GetActiveEngine()->StartListMode();
     frame_->RefreshItemBar();
     frame_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
-    for (int i = 0; i < 20 && !frame_->IdleAll(); ++i) QApplication::processEvents();
+    // Each page looks up a word as typing does, so that its list is drawn.
+    Squre* shown = frame_->GetActiveEngine();
+    ASSERT_EQ(frame_->Page(0)->Engine()->IncSearch(u"plum", DicSet::All()), 1);
+    ASSERT_EQ(shown->IncSearch(u"pea", DicSet::All()), 1);
+    for (int i = 0; i < 200 && !frame_->IdleAll(); ++i) QApplication::processEvents();
     QApplication::processEvents();
     const QImage shot = frame_->grab().toImage();
     QDir().mkpath(QStringLiteral(QARN_TEST_OUTPUT_DIR));
     ASSERT_TRUE(shot.save(QStringLiteral(QARN_TEST_OUTPUT_DIR "/square_frame_two_pages.png")));
+    // The shown page lists the words from "pea" on, the cursor on "peach";
+    // each line carries ink in the headword's column, where the page's
+    // geometry puts it, and nothing is drawn below the last entry.
+    ASSERT_EQ(shown->pool.Count(), 2);
+    ASSERT_EQ(std::u16string(GetDisplayWord(shown->pool.Word(shown->top + shown->cursor))), u"peach");
+    TSquareView* view = frame_->Page(1)->View();
+    const QPoint origin = view->mapTo(frame_.get(), QPoint(0, 0));
+    const QRgb paper = shot.pixel(origin.x() + view->width() / 2, origin.y() + view->height() - 4);
+    const auto inkIn = [&](int line) {
+        const int left = origin.x() + frame_->ItemView().Left(kSquItemWord);
+        const int right = left + frame_->ItemView().Width(kSquItemWord);
+        const int y0 = origin.y() + shown->LineTop(line - shown->top);
+        int ink = 0;
+        for (int y = y0; y < origin.y() + shown->LineTop(line + 1 - shown->top); ++y)
+            for (int x = left; x < right && x < shot.width(); ++x) ink += shot.pixel(x, y) != paper;
+        return ink;
+    };
+    for (int line = 0; line < 2; ++line) EXPECT_GT(inkIn(line), 10) << "line " << line;
+    const int below = origin.y() + shown->LineTop(2 - shown->top) + 2;
+    int stray = 0;
+    for (int x = origin.x(); x < origin.x() + view->width() - 30; ++x) stray += shot.pixel(x, below) != paper;
+    EXPECT_EQ(stray, 0);
     // The item bar on top, 16 pixels; the tabs at the bottom, captioned.
     EXPECT_EQ(frame_->findChild<QWidget*>(QStringLiteral("pnlItemBar"))->height(), 16);
     const QPoint tabsAt = Tabs()->mapTo(frame_.get(), QPoint(0, 0));
