@@ -2,6 +2,8 @@
 // closing, the tab history, restoring tabs, the page limit, idle steps,
 // tab clicks and drags, the item bar's header and the facade's answers.
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDir>
 #include <QTabBar>
 #include <QTabWidget>
@@ -274,6 +276,68 @@ TEST_F(ItemBarTest, DraggingASectionReportsItsWidthToTheLayoutAndTheActivePage) 
     EXPECT_EQ(active->itemView, &frame_->ItemView());
     EXPECT_TRUE(active->heightsCleared);
     EXPECT_FALSE(other->heightsCleared);
+}
+
+// Clicks as the user makes them: on the translation header, which toggles
+// the example, and on the items of the header's pop-up menu.
+TEST_F(ItemBarTest, ClicksOnTheTranslationHeaderAndTheViewItemsMenu) {
+    ASSERT_TRUE(frame_->AddPage());
+    frame_->RefreshItemBar();
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    const auto sectionCentre = [&](int section) {
+        int left = 0;
+        for (int s = 0; s < section; ++s) left += Header()->Section(s).Width();
+        return QPoint(left + std::min(Header()->Section(section).Width(), 60) / 2, Header()->height() / 2);
+    };
+    const auto sectionOf = [&](int id) {
+        for (int s = 0; s < Header()->SectionCount(); ++s)
+            if (Bar()->OrderAt(s) == id) return s;
+        return -1;
+    };
+    const int translation = sectionOf(5);
+    ASSERT_GE(translation, 0);
+    const bool example = Bar()->IsVisible(6);
+    QTest::mouseClick(Header(), Qt::LeftButton, {}, sectionCentre(translation));
+    EXPECT_NE(Bar()->IsVisible(6), example);
+    EXPECT_EQ(Title(translation), example ? Res(0x10000012) : Res(0x10000012) + " / " + Res(0x10000014));
+    QTest::mouseClick(Header(), Qt::LeftButton, {}, sectionCentre(translation));
+    EXPECT_EQ(Bar()->IsVisible(6), example);
+    // A click on another section toggles nothing.
+    const int headword = sectionOf(2);
+    ASSERT_GE(headword, 0);
+    QTest::mouseClick(Header(), Qt::LeftButton, {}, sectionCentre(headword));
+    EXPECT_EQ(Bar()->IsVisible(6), example);
+
+    // The pop-up menu opens over the header with its checks set from the
+    // columns shown; a click on an item toggles its column in the bar and
+    // the layout.
+    const auto popUp = [&]() -> QMenu* {
+        QMenu* menu = Bar()->ViewItemsMenu();
+        QContextMenuEvent press(QContextMenuEvent::Mouse, sectionCentre(headword), Header()->mapToGlobal(sectionCentre(headword)));
+        QApplication::sendEvent(Header(), &press);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+        return menu;
+    };
+    const struct {
+        const char* item;
+        int id;
+    } items[] = {{"miViewAttr", 1}, {"miViewPron", 3}, {"miViewLevel", 4}, {"miViewExp", 6}};
+    for (const auto& c : items) {
+        QMenu* menu = popUp();
+        ASSERT_TRUE(menu->isVisible()) << c.item;
+        QAction* action = menu->findChild<QAction*>(QString::fromLatin1(c.item));
+        ASSERT_NE(action, nullptr) << c.item;
+        const bool shown = Bar()->IsVisible(c.id);
+        EXPECT_EQ(action->isChecked(), shown) << c.item;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 2000)) << c.item;
+        EXPECT_NE(Bar()->IsVisible(c.id), shown) << c.item;
+        if (c.id != 6) {
+            EXPECT_EQ(frame_->ItemView().IsVisible(c.id), !shown) << c.item;
+            EXPECT_EQ(sectionOf(c.id) >= 0, !shown) << c.item;
+        }
+    }
 }
 
 TEST_F(ItemBarTest, FrameWithTwoPagesPicture) {
