@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/ole_item.h"
 #include "qnapi/jlink_base.h"
 
 namespace qnapiu {
 
 class Qarn;
-class OleItem;
 
 // The stored texts of this library: BOCU-1 bytes.
 struct Gen5Links {
