@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "api/qn_internal.h"
+#include "qnapi/bitmap_dib.h"
 #include "qnapi/object_calls.h"
 
 using namespace qnapiw_api;
@@ -109,4 +110,8 @@ QN_EXPORT int32_t QNSetEPWingData(QNObject* o, int32_t book, uint32_t position) 
     if (!e) return 0;
     e->set(book, position);
     return 1;
+}
+
+QN_EXPORT void* QNBitmapToDIB(const QNBitmap* bitmap, const QNPalette* palette) {
+    return Guarded<void*>(nullptr, [&] { return qnapi::BitmapToDib(bitmap, palette); });
 }

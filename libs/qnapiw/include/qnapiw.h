@@ -111,6 +111,23 @@ typedef struct QNOleParam {
     int32_t dataSize;
 } QNOleParam;
 
+/* A bitmap for QNBitmapToDIB: `height` rows of `stride` bytes from the
+ * top, pixels of 1, 2, 4 or 8 bits (indices into the palette), 16 (RGB
+ * 5-6-5, little-endian), 24 (B, G, R) or 32 bits (B, G, R, unused). */
+typedef struct QNBitmap {
+    int32_t width;
+    int32_t height;
+    int32_t bitsPerPixel;
+    int32_t stride;
+    const void* pixels;
+    const uint32_t* palette;   /* 0x00RRGGBB entries, or null */
+    int32_t paletteCount;
+} QNBitmap;
+typedef struct QNPalette {
+    int32_t count;
+    const uint32_t* entries;
+} QNPalette;
+
 /* Auxiliary file types of QNOpenAux, and its modes (bits 0-1 of flags). */
 #define QN_AUX_DICTIONARY 1  /* a dictionary of generation 2 to 4 */
 #define QN_AUX_TWO_LINE 2
@@ -234,6 +251,11 @@ int32_t QNAPI QNSetOleObj(QNObject* object, const QNOleParam* param, const void*
  * and the position; 0 for another type. */
 int32_t QNAPI QNGetEPWingData(QNObject* object, int32_t* book, uint32_t* position);
 int32_t QNAPI QNSetEPWingData(QNObject* object, int32_t book, uint32_t position);
+
+/* A packed device-independent bitmap (40-byte header, colour table, rows
+ * from the bottom) of 1, 4, 8 or 24 bits per pixel, malloc'ed; null for a
+ * bitmap that cannot be read. */
+void* QNAPI QNBitmapToDIB(const QNBitmap* bitmap, const QNPalette* palette);
 
 /* --- the driver's link records --- */
 THyperLink* QNAPI HyperLinkAdd(QNLinkList* list);

@@ -6,7 +6,8 @@
 //       static std::basic_string<Ch> T(std::string_view ascii);
 //       static std::basic_string<Ch> FileName(const std::string& utf8);
 //   };
-// and INSTANTIATE_TYPED_TEST_SUITE_P(Name, QnClient, ::testing::Types<Library>).
+// and INSTANTIATE_TYPED_TEST_SUITE_P(Name, QnClient, ::testing::Types<Library>)
+// (QnClientUnicode too for the Unicode library).
 // Searches, records, imports, levels, named header values, objects and
 // strings are driven only through the exported calls.
 #pragma once
@@ -229,24 +230,6 @@ TYPED_TEST_P(QnClient, LevelsStayWithinTheirBoundsAndKeepTheMarks) {
     EXPECT_EQ(this->Attribute("w"), 0x41);
 }
 
-TYPED_TEST_P(QnClient, NamedHeaderValuesFallBackAndRoundTrip) {
-    this->Make({"w"});
-    EXPECT_EQ(this->api.GetExtHeaderInt(this->h, "count", 7), 7);
-    EXPECT_EQ(this->api.SetExtHeaderInt(this->h, "count", 0), 1);
-    EXPECT_EQ(this->api.GetExtHeaderInt(this->h, "count", 7), 0);
-    EXPECT_EQ(this->api.SetExtHeaderStr(this->h, "title", this->T("A title").c_str()), 1);
-    void* s = this->api.CreateString(this->T("held").c_str(), 4);
-    EXPECT_EQ(this->api.GetExtHeaderStr(this->h, "absent", s), 4) << "a missing item leaves the string";
-    EXPECT_EQ(this->api.GetExtHeaderStr(this->h, "title", s), 7);
-    EXPECT_EQ(this->Of(this->api.GetString(s)), this->T("A title"));
-    this->api.Close(this->h);
-    ASSERT_EQ(this->api.Open(this->h, this->File("client.dic").c_str(), 0), 1);
-    EXPECT_EQ(this->api.GetExtHeaderInt(this->h, "count", 7), 0);
-    EXPECT_EQ(this->api.GetExtHeaderStr(this->h, "title", s), 7);
-    this->api.DeleteString(s);
-    EXPECT_EQ(this->Translation("w"), this->T("t-w"));
-}
-
 TYPED_TEST_P(QnClient, ObjectsComeBackThroughTheirRecords) {
     this->Make({});
     auto& api = this->api;
@@ -299,7 +282,35 @@ TYPED_TEST_P(QnClient, ObjectsComeBackThroughTheirRecords) {
     EXPECT_EQ(api.DeleteObject(b), 0) << "objects of a record are the handle's";
 }
 
-TYPED_TEST_P(QnClient, StringsCopyExactlyTheirLength) {
+REGISTER_TYPED_TEST_SUITE_P(QnClient, IncrementalSearchEndsWhereThePrefixEnds, LookUpsFindTheNextWordOrExactlyTheWord,
+                            JumpsGoToTheEndOrToAnIndexEntry, RecordReplacesAndUpdateWantsAHeldWord,
+                            QueryRecordMergesByModeAndCounts, LevelsStayWithinTheirBoundsAndKeepTheMarks,
+                            ObjectsComeBackThroughTheirRecords);
+
+// What only the Unicode library offers: named header values and strings.
+template <class Lib>
+class QnClientUnicode : public QnClient<Lib> {};
+TYPED_TEST_SUITE_P(QnClientUnicode);
+
+TYPED_TEST_P(QnClientUnicode, NamedHeaderValuesFallBackAndRoundTrip) {
+    this->Make({"w"});
+    EXPECT_EQ(this->api.GetExtHeaderInt(this->h, "count", 7), 7);
+    EXPECT_EQ(this->api.SetExtHeaderInt(this->h, "count", 0), 1);
+    EXPECT_EQ(this->api.GetExtHeaderInt(this->h, "count", 7), 0);
+    EXPECT_EQ(this->api.SetExtHeaderStr(this->h, "title", this->T("A title").c_str()), 1);
+    void* s = this->api.CreateString(this->T("held").c_str(), 4);
+    EXPECT_EQ(this->api.GetExtHeaderStr(this->h, "absent", s), 4) << "a missing item leaves the string";
+    EXPECT_EQ(this->api.GetExtHeaderStr(this->h, "title", s), 7);
+    EXPECT_EQ(this->Of(this->api.GetString(s)), this->T("A title"));
+    this->api.Close(this->h);
+    ASSERT_EQ(this->api.Open(this->h, this->File("client.dic").c_str(), 0), 1);
+    EXPECT_EQ(this->api.GetExtHeaderInt(this->h, "count", 7), 0);
+    EXPECT_EQ(this->api.GetExtHeaderStr(this->h, "title", s), 7);
+    this->api.DeleteString(s);
+    EXPECT_EQ(this->Translation("w"), this->T("t-w"));
+}
+
+TYPED_TEST_P(QnClientUnicode, StringsCopyExactlyTheirLength) {
     auto& api = this->api;
     void* s = api.CreateString(this->T("abc").c_str(), 2);
     ASSERT_NE(s, nullptr);
@@ -322,10 +333,6 @@ TYPED_TEST_P(QnClient, StringsCopyExactlyTheirLength) {
     EXPECT_EQ(api.GetString(nullptr), nullptr);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(QnClient, IncrementalSearchEndsWhereThePrefixEnds, LookUpsFindTheNextWordOrExactlyTheWord,
-                            JumpsGoToTheEndOrToAnIndexEntry, RecordReplacesAndUpdateWantsAHeldWord,
-                            QueryRecordMergesByModeAndCounts, LevelsStayWithinTheirBoundsAndKeepTheMarks,
-                            NamedHeaderValuesFallBackAndRoundTrip, ObjectsComeBackThroughTheirRecords,
-                            StringsCopyExactlyTheirLength);
+REGISTER_TYPED_TEST_SUITE_P(QnClientUnicode, NamedHeaderValuesFallBackAndRoundTrip, StringsCopyExactlyTheirLength);
 
 }  // namespace qnclient
