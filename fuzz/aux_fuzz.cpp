@@ -1,8 +1,9 @@
 // Fuzz target: the readers of the legacy library's auxiliary text files
 // (two-line, one-line, marked and comma-separated) on any bytes. The first
-// byte chooses the format (its value 2 to 5 is the type); the rest is the file, read to its end. Every
-// entry must come out with its texts inside the input's size (a reader
-// never invents bytes), and the reading must end.
+// byte chooses the format (its value 2 to 5 is the type); the rest is the
+// file, read to its end. Every entry must come out with its texts inside
+// the input's size (a reader never invents bytes), and the reading must
+// end.
 #include <unistd.h>
 
 #include <cstddef>
