@@ -10,10 +10,13 @@
 #include "dictionary/jlink_ole.h"
 #include "foundation/codepage.h"
 #include "foundation/dll_loader.h"
+#include "foundation/file_io.h"
 
 namespace {
 
 std::atomic<bool> g_enabled{false};
+// Set at start-up, before any conversion runs.
+std::string g_folder;
 
 constexpr int kErrNoLibrary = 16;
 constexpr int kErrReadWrite = 5;
@@ -67,19 +70,22 @@ std::string PathArg(const char16_t* path, char) { return __tnstrW(path).ToUtf8()
 std::u16string PathArg(const char16_t* path, char16_t) { return path; }
 
 template <typename Ch>
-const char16_t* LibraryName();
+__tnstrW LibraryName();
 template <>
-const char16_t* LibraryName<char>() {
-    return u"QNAPIW.DLL";
+__tnstrW LibraryName<char>() {
+    return g_folder.empty() ? __tnstrW(u"QNAPIW.DLL") : __tnstrW(Utf8ToU16(g_folder + "/libqnapiw.so"));
 }
 template <>
-const char16_t* LibraryName<char16_t>() {
-    return u"QNAPIU.DLL";
+__tnstrW LibraryName<char16_t>() {
+    return g_folder.empty() ? __tnstrW(u"QNAPIU.DLL") : __tnstrW(Utf8ToU16(g_folder + "/libqnapiu.so"));
 }
 
 }  // namespace
 
-void EnableAccessLibraries(bool on) { g_enabled = on; }
+void EnableAccessLibraries(bool on, const std::string& folder) {
+    g_folder = folder;
+    g_enabled = on;
+}
 bool AccessLibrariesEnabled() { return g_enabled; }
 
 template <typename Ch>
@@ -151,7 +157,7 @@ int DllDictionaryT<Ch>::Open(const char16_t* path, int mode) {
     if (!path || !path[0]) return Fail(kDicErrNotFound);
     path_ = path;
     if ((mode & 3) != kDicModeRead) return Fail(kDicErrUnsupported);
-    if (!lib_->IsLoaded() && !lib_->Load(LibraryName<Ch>())) return Fail(kErrNoLibrary);
+    if (!lib_->IsLoaded() && !lib_->Load(LibraryName<Ch>().c_str())) return Fail(kErrNoLibrary);
     handle_ = lib_->CreateHandle();
     if (!handle_) return Fail(kDicErrNoMemory);
     const auto arg = PathArg(path, Ch());
@@ -270,6 +276,15 @@ int DllDictionaryT<Ch>::ReadNext(__tnstrW& word, Japa& japa) {
 
 template class DllDictionaryT<char>;
 template class DllDictionaryT<char16_t>;
+
+bool HasOlderHeader(const char16_t* path) {
+    int fd = Fio().Open(__tnstrW(path).ToUtf8(), kFioRead);
+    if (fd < 0) return false;
+    uint8_t h[152] = {0};
+    const bool whole = Fio().PRead(fd, h, sizeof h, 0) == static_cast<ssize_t>(sizeof h);
+    Fio().Close(fd);
+    return whole && (h[150] | h[151] << 8) == 256 && h[141] >= 2 && h[141] <= 5;
+}
 
 bool OpensThroughAccessLibrary(const char16_t* path, int format) {
     if (!AccessLibrariesEnabled() || !path) return false;

@@ -30,8 +30,9 @@
 #include "conversion/format_dictionary.h"
 
 // Turns the fallback of the native format and the file-type test on (the
-// application's start-up) or off.
-void EnableAccessLibraries(bool on);
+// application's start-up) or off. The libraries are looked for in the
+// program's own folder, or in `folder` when one is given (tests).
+void EnableAccessLibraries(bool on, const std::string& folder = {});
 bool AccessLibrariesEnabled();
 
 // A reader of one access library; Ch is the text unit of its calls.
@@ -74,6 +75,10 @@ public:
     QarnUni() : DllDictionaryT(kFormatQarnUni) {}
 };
 
+// Whether the file begins with the 256-byte header of generation 2 to 5
+// (its size at offset 150, the version's high byte at 141), the headers
+// the access libraries read.
+bool HasOlderHeader(const char16_t* path);
 // Whether a library of the kind (18 or 19) opens the file; false when the
 // libraries are not enabled or not there.
 bool OpensThroughAccessLibrary(const char16_t* path, int format);

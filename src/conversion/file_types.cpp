@@ -95,10 +95,9 @@ int GetDicFileTypeEx(const char16_t* path, int* second) {
         if (second) *second = 0;
         return kTypeUnknown;
     }
-    // A header of this layout from an older generation: read through an
-    // access library when the program has them, else no known type, never
-    // text.
-    if (native == 6) {
+    // A header of an older generation: read through an access library when
+    // the program has them, else no known type, never text.
+    if (native == 6 || HasOlderHeader(path)) {
         for (int older : {kFormatQarnAnsi, kFormatQarnUni})
             if (OpensThroughAccessLibrary(path, older)) return older;
         return kTypeUnknown;

@@ -47,6 +47,9 @@ int Qarn2::Open(const char16_t* path, int mode) {
             older_ = std::move(older);
             return 0;
         }
+        // An older dictionary without its library says so (16), not that
+        // it is no dictionary.
+        if (older->GetErrorCode() == 16 && HasOlderHeader(path)) error = 16;
     }
     return Fail(error ? error : kDicErrUnsupported);
 }
