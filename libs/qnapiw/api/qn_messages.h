@@ -1,5 +1,5 @@
-// The library's message texts: the error numbers of the engine and of the
-// auxiliary files, and the texts of the optimisation, kept as UTF-8 here and
+// The library's message texts: the error numbers of the engine, and the
+// texts of the check and the optimisation, kept as UTF-8 here and
 // handed out as CP932 bytes ("%s" stands for the dictionary's name, which
 // the caller fills in).
 #pragma once

@@ -95,6 +95,38 @@ typedef struct QNQueryBlock {
     int32_t tooLong;
 } QNQueryBlock;
 
+/* The callback of the check and the optimisation: (event, control record). */
+typedef int32_t (*QNCheckCallback)(int32_t event, void* record);
+
+/* The control record of QNDicCheck. Events: 1 a finding (message and
+ * location; answer -1 stops), 2 progress (block, percent), 3 a status
+ * message, 7 "stop now?" (nonzero stops). Messages are the library's CP932
+ * texts. */
+typedef struct QNCheckControl {
+    QNCheckCallback callback;
+    int32_t unit;
+    int32_t records;
+    int32_t percent;
+    int32_t unused;
+    const char* message;
+    const char* location;   /* or null */
+} QNCheckControl;
+
+/* The control record of QNOptimize. Events: 6 percent changed, 7 "stop
+ * now?", 11 packed, 12 stopped, 13 a fault (kind: 0 images left over, 1
+ * the free units disagree, 2 a write failed), 3 and 4 messages. */
+typedef struct QNOptimizeControl {
+    QNCheckCallback callback;
+    int32_t unused4;
+    int32_t unused8;
+    int32_t percent;
+    int32_t unused16;
+    const char* message;
+    int32_t unused24;
+    int32_t unused28;
+    int32_t fault;
+} QNOptimizeControl;
+
 /* Object types; 7 is a reference into an EPWING book. */
 #define QN_OBJECT_BINARY 0
 #define QN_OBJECT_OLE 1
@@ -217,6 +249,13 @@ int32_t QNAPI QNChangeLevel(_QNC* handle, const char* word, int32_t level);
 int32_t QNAPI QNAddLevel(_QNC* handle, const char* word, int32_t delta, int32_t minimum, int32_t maximum);
 /* Limits in bytes: translation 3000, example 20000, pronunciation 1000. */
 int32_t QNAPI QNQueryRecord(_QNC* handle, const QNEntryRec* record, QNQueryBlock* block);
+
+/* Checks a dictionary file; 1 when it could be read (the findings go to
+ * the callback), else 0 with the error in the handle. */
+int32_t QNAPI QNDicCheck(_QNC* handle, const char* path, QNCheckControl* control);
+/* Re-packs a dictionary file; 1 when it could be opened. A run that is
+ * stopped, fails or is killed leaves the file as it was. */
+int32_t QNAPI QNOptimize(_QNC* handle, const char* path, QNOptimizeControl* control);
 
 /* --- auxiliary files --- */
 /* Opens an auxiliary file of a type on the handle (one at a time). */

@@ -30,6 +30,8 @@ struct Extra {
     QN_CALL(QNGetOleObjData);
     QN_CALL(HyperLinkAdd);
     QN_CALL(QNSetCodePage);
+    QN_CALL(QNDicCheck);
+    QN_CALL(QNOptimize);
 #undef QN_CALL
 
     // Binds every call of `lib`; false with the first missing name.
@@ -58,6 +60,8 @@ struct Extra {
         QN_BIND(QNGetOleObjData);
         QN_BIND(HyperLinkAdd);
         QN_BIND(QNSetCodePage);
+        QN_BIND(QNDicCheck);
+        QN_BIND(QNOptimize);
 #undef QN_BIND
         return ok;
     }

@@ -87,7 +87,7 @@ TEST_F(LegacyApi, ExportsExactlyTheInterface) {
         "QNGetHeaderInfo", "QNInitSearch", "QNInitIncSearch", "QNSetAllSearch", "QNInitScan", "QNGetNextScan",
         "QNGetNextSearch", "QNGetPrevSearch", "QNJumpAS", "QNBSearch", "QNFind", "QNDirectJump", "QNGetPercent",
         "QNRecord", "QNUpdate", "QNErase", "QNRename", "QNChangeJapa", "QNChangeExp", "QNSetAttr", "QNChangeLevel",
-        "QNAddLevel", "QNQueryRecord", "QNOpenAux", "QNCloseAux", "QNReadAux", "QNWriteAux", "QNCreateObject",
+        "QNAddLevel", "QNQueryRecord", "QNDicCheck", "QNOptimize", "QNOpenAux", "QNCloseAux", "QNReadAux", "QNWriteAux", "QNCreateObject",
         "QNDeleteObject", "QNGetObjectType", "QNGetObjectId", "QNGetObjTitle", "QNSetObjTitle", "QNGetDataFileLink",
         "QNGetFileLinkName", "QNSetDataFileLink", "QNSetFileLinkName", "QNSetDataPCMLINK", "QNGetLengthBinary",
         "QNGetDataBinary", "QNGetExtraData", "QNSetDataBinary", "QNGetOleObjParam", "QNGetOleObjData", "QNSetOleObj",
