@@ -1,40 +1,21 @@
 // The maintenance calls: QNDicCheck and QNOptimize read the dictionary
 // file for the run (QncDic) and report through the caller's callback, with
-// the library's texts added to the optimisation's closing events.
+// the library's texts added to the optimisation's closing events
+// (qnapi/maintenance.h).
 #include "api/qn_internal.h"
 #include "api/qn_messages.h"
 #include "engine/qnc_dic.h"
+#include "qnapi/maintenance.h"
 
 using namespace qnapiw_api;
 using qnapiw::QncDic;
 
 namespace {
 
-// The caller's callback while QNOptimize runs (callers serialise).
-QNCheckCallback g_optimize_callback = nullptr;
-
-// Every event goes to the caller first; a fault then carries its message
-// as event 4 when the message has a text (a free-list fault's has none),
-// a stop and a finish their status as event 3.
-int32_t OptimizeEvents(int32_t event, void* record) {
-    auto* control = static_cast<QNOptimizeControl*>(record);
-    const int32_t answer = g_optimize_callback ? g_optimize_callback(event, record) : 0;
-    if (!g_optimize_callback) return answer;
-    if (event == qnapiw::kEventFault) {
-        static constexpr int32_t kFaultMessages[] = {qnapiw::kMsgFaultBuffer, qnapiw::kMsgFaultFreeList,
-                                                     qnapiw::kMsgFaultPacked};
-        const int32_t fault = control->fault;
-        const std::string& text = fault >= 0 && fault < 3 ? MessageText(kFaultMessages[fault]) : MessageText(0);
-        if (!text.empty()) {
-            control->message = text.c_str();
-            g_optimize_callback(qnapiw::kEventMessage, record);
-        }
-    } else if (event == qnapiw::kEventStopped || event == qnapiw::kEventOptimized) {
-        control->message =
-            MessageText(event == qnapiw::kEventStopped ? qnapiw::kMsgOptimizeStopped : qnapiw::kMsgOptimized).c_str();
-        g_optimize_callback(qnapiw::kEventStatus, record);
-    }
-    return answer;
+// The library's text of a message number, null without one.
+const char* MessagePointer(int32_t number) {
+    const std::string& text = MessageText(number);
+    return text.empty() ? nullptr : text.c_str();
 }
 
 bool OpenFor(_QNC* h, const char* path, QncDic& dic, bool for_writing) {
@@ -58,15 +39,7 @@ QN_EXPORT int32_t QNOptimize(_QNC* h, const char* path, QNOptimizeControl* contr
     return Guarded<int32_t>(0, [&]() -> int32_t {
         QncDic dic(&MessageText);
         if (!control || !OpenFor(h, path, dic, true)) return 0;
-        g_optimize_callback = control->callback;
-        control->callback = &OptimizeEvents;
-        struct Restore {
-            QNOptimizeControl* control;
-            ~Restore() {
-                control->callback = g_optimize_callback;
-                g_optimize_callback = nullptr;
-            }
-        } restore{control};
+        qnapi::OptimizeWrapper<QNOptimizeControl, const char*, &MessagePointer> wrapper(control);
         dic.Optimize(control);
         return 1;
     });

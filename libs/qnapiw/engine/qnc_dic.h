@@ -27,62 +27,21 @@
 #include <string>
 #include <vector>
 
+#include "qnapi/maintenance.h"
 #include "qnapiw.h"
 
 namespace qnapiw {
 
-enum QncMessage : int32_t {
-    kMsgOptimized = 68,
-    kMsgFaultPacked = 69,
-    kMsgFaultBuffer = 70,
-    kMsgFaultFreeList = 71,
-    kMsgOptimizeStopped = 136,
-    kMsgIndexBlockDiffer = 632,
-    kMsgBlockOverflow = 634,
-    kMsgRecordLength = 635,
-    kMsgSharedPrefix = 636,
-    kMsgKeyLength = 637,
-    kMsgSuffixLength = 638,
-    kMsgBodyEnd = 639,
-    kMsgChainUnit = 642,
-    kMsgChainUnitInUse = 644,
-    kMsgUnitNotLinked = 646,
-    kMsgUnitLost = 647,
-    kMsgEntryPastData = 648,
-    kMsgBlockUnreadable = 649,
-    kMsgBlockEmpty = 650,
-    kMsgLinksSound = 651,
-    kMsgChainStart = 653,
-    kMsgUnitUsage = 654,
-    kMsgUsedLinks = 655,
-    kMsgDictionarySound = 656,
-    kMsgLocation = 657,
-    kMsgIndexTooSmall = 658,
-    kMsgLinksStart = 659,
-    kMsgCheckStopped = 660,
-    kMsgUnitTwice = 661,
-    kMsgChainLoop = 663,
-};
-
-enum QncEvent : int32_t {
-    kEventFinding = 1,
-    kEventUnit = 2,
-    kEventStatus = 3,
-    kEventMessage = 4,
-    kEventRecords = 5,
-    kEventPercent = 6,
-    kEventQuestion = 7,
-    kEventOptimized = 11,
-    kEventStopped = 12,
-    kEventFault = 13,
-};
+// The message numbers and events of the check and the optimisation.
+using enum qnapi::QncMessage;
+using enum qnapi::QncEvent;
 
 // The library's CP932 text of a message number, empty for one without.
 using MessageLookup = const std::string& (*)(int number);
 
 class QncDic {
 public:
-    enum Fault : int32_t { kFaultBuffer = 0, kFaultFreeList = 1, kFaultWrite = 2 };
+    using enum qnapi::QncFault;
 
     explicit QncDic(MessageLookup texts) : texts_(texts) {}
     ~QncDic();

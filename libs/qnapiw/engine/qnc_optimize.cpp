@@ -12,22 +12,7 @@ namespace qnapiw {
 
 namespace {
 
-struct Run {
-    QNOptimizeControl* control;
-    int last_percent = -1;
-    int Send(int32_t event) { return control && control->callback ? control->callback(event, control) : 0; }
-    void Percent(int value) {
-        if (value == last_percent) return;
-        last_percent = value;
-        control->percent = value;
-        Send(kEventPercent);
-    }
-    int Fault(int32_t kind) {
-        control->fault = kind;
-        Send(kEventFault);
-        return -1;
-    }
-};
+using Run = qnapi::OptimizeRun<QNOptimizeControl>;
 
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
     const int fd = Fio().Open(path, kFioWrite | kFioCreate | kFioTruncate);
