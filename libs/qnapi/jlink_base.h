@@ -108,6 +108,16 @@ struct WaveFormat {
     uint16_t bits_per_sample = 0;
 };
 
+// The OLE parameter values an OLE object reports (the interface's OLE
+// parameter record from offset 36).
+struct OleParams {
+    int32_t rect[4] = {0, 0, 0, 0};
+    int32_t kind = 0;
+    int16_t scale = 100;
+    int16_t ratio = 100;
+    int32_t data_size = 0;
+};
+
 template <class T>
 class JLinkT {
 public:

@@ -131,3 +131,44 @@ struct ObjectCalls {
 };
 
 }  // namespace qnapi
+
+// The exports of the object calls over ObjectCalls<O> (CALLS) with the
+// library's text unit CH; the library defines QN_EXPORT, QNObject,
+// QNOleParam and brings qnapi::Guarded into scope first.
+#define QNAPI_OBJECT_EXPORTS(CH, CALLS)                                                                  \
+    QN_EXPORT int32_t QNDeleteObject(QNObject* o) {                                                      \
+        return Guarded<int32_t>(0, [&] { return CALLS::Delete(o); });                                    \
+    }                                                                                                    \
+    QN_EXPORT int32_t QNGetObjectType(QNObject* o) { return CALLS::Type(o); }                            \
+    QN_EXPORT int32_t QNGetObjectId(QNObject* o) { return CALLS::Id(o); }                                \
+    QN_EXPORT int32_t QNGetObjTitle(QNObject* o, CH* buffer) { return CALLS::GetTitle(o, buffer); }      \
+    QN_EXPORT int32_t QNSetObjTitle(QNObject* o, const CH* title) {                                      \
+        return Guarded<int32_t>(0, [&] { return CALLS::SetTitle(o, title); });                           \
+    }                                                                                                    \
+    QN_EXPORT int32_t QNGetDataFileLink(QNObject* o, CH* buffer) { return CALLS::GetFileLink(o, buffer); } \
+    QN_EXPORT int32_t QNGetFileLinkName(QNObject* o, CH* buffer) { return CALLS::GetFileLink(o, buffer); } \
+    QN_EXPORT int32_t QNSetDataFileLink(QNObject* o, const CH* path) {                                   \
+        return Guarded<int32_t>(0, [&] { return CALLS::SetFileLink(o, path); });                         \
+    }                                                                                                    \
+    QN_EXPORT int32_t QNSetFileLinkName(QNObject* o, const CH* path) {                                   \
+        return Guarded<int32_t>(0, [&] { return CALLS::SetFileLink(o, path); });                         \
+    }                                                                                                    \
+    QN_EXPORT int32_t QNSetDataPCMLINK(QNObject* o, const CH* path, int32_t a, int32_t b) {              \
+        return Guarded<int32_t>(0, [&] { return CALLS::SetLinkedSound(o, path, a, b); });                \
+    }                                                                                                    \
+    QN_EXPORT int32_t QNGetLengthBinary(QNObject* o) { return CALLS::BinaryLength(o); }                  \
+    QN_EXPORT const void* QNGetDataBinary(QNObject* o) { return CALLS::BinaryData(o); }                  \
+    QN_EXPORT int32_t QNGetExtraData(QNObject* o) { return CALLS::BinaryExtra(o); }                      \
+    QN_EXPORT int32_t QNSetDataBinary(QNObject* o, const void* data, int32_t length, int32_t extra) {    \
+        return Guarded<int32_t>(0, [&] { return CALLS::SetBinary(o, data, length, extra); });            \
+    }                                                                                                    \
+    QN_EXPORT int32_t QNGetOleObjParam(QNObject* o, QNOleParam* param) {                                 \
+        return Guarded<int32_t>(0, [&] { return CALLS::OleParam(o, param); });                           \
+    }                                                                                                    \
+    QN_EXPORT int32_t QNGetOleObjData(QNObject* o, void* buffer, int32_t* aspect) {                      \
+        return Guarded<int32_t>(0, [&] { return CALLS::OleData(o, buffer, aspect); });                   \
+    }                                                                                                    \
+    QN_EXPORT int32_t QNSetOleObj(QNObject* o, const QNOleParam* param, const void* data, int32_t length, \
+                                  int32_t aspect) {                                                      \
+        return Guarded<int32_t>(0, [&] { return CALLS::SetOle(o, param, data, length, aspect); });       \
+    }

@@ -64,15 +64,7 @@ using JLFile = qnapi::JLFileT<Gen5Links>;
 using JLVoice = qnapi::JLVoiceT<Gen5Links>;
 using JLRaw = qnapi::JLRawT<Gen5Links>;
 
-// The OLE parameter values an OLE object reports (the interface's OLE
-// parameter record from offset 36).
-struct OleParams {
-    int32_t rect[4] = {0, 0, 0, 0};
-    int32_t kind = 0;
-    int16_t scale = 100;
-    int16_t ratio = 100;
-    int32_t data_size = 0;
-};
+using qnapi::OleParams;
 
 class JLOle : public JLink {
 public:

@@ -60,42 +60,7 @@ QN_EXPORT QNObject* QNCreateObject(_QNC* h, int32_t type) {
     });
 }
 
-QN_EXPORT int32_t QNDeleteObject(QNObject* o) {
-    return Guarded<int32_t>(0, [&] { return Calls::Delete(o); });
-}
-QN_EXPORT int32_t QNGetObjectType(QNObject* o) { return Calls::Type(o); }
-QN_EXPORT int32_t QNGetObjectId(QNObject* o) { return Calls::Id(o); }
-QN_EXPORT int32_t QNGetObjTitle(QNObject* o, char* buffer) { return Calls::GetTitle(o, buffer); }
-QN_EXPORT int32_t QNSetObjTitle(QNObject* o, const char* title) {
-    return Guarded<int32_t>(0, [&] { return Calls::SetTitle(o, title); });
-}
-QN_EXPORT int32_t QNGetDataFileLink(QNObject* o, char* buffer) { return Calls::GetFileLink(o, buffer); }
-QN_EXPORT int32_t QNGetFileLinkName(QNObject* o, char* buffer) { return Calls::GetFileLink(o, buffer); }
-QN_EXPORT int32_t QNSetDataFileLink(QNObject* o, const char* path) {
-    return Guarded<int32_t>(0, [&] { return Calls::SetFileLink(o, path); });
-}
-QN_EXPORT int32_t QNSetFileLinkName(QNObject* o, const char* path) {
-    return Guarded<int32_t>(0, [&] { return Calls::SetFileLink(o, path); });
-}
-QN_EXPORT int32_t QNSetDataPCMLINK(QNObject* o, const char* path, int32_t a, int32_t b) {
-    return Guarded<int32_t>(0, [&] { return Calls::SetLinkedSound(o, path, a, b); });
-}
-QN_EXPORT int32_t QNGetLengthBinary(QNObject* o) { return Calls::BinaryLength(o); }
-QN_EXPORT const void* QNGetDataBinary(QNObject* o) { return Calls::BinaryData(o); }
-QN_EXPORT int32_t QNGetExtraData(QNObject* o) { return Calls::BinaryExtra(o); }
-QN_EXPORT int32_t QNSetDataBinary(QNObject* o, const void* data, int32_t length, int32_t extra) {
-    return Guarded<int32_t>(0, [&] { return Calls::SetBinary(o, data, length, extra); });
-}
-QN_EXPORT int32_t QNGetOleObjParam(QNObject* o, QNOleParam* param) {
-    return Guarded<int32_t>(0, [&] { return Calls::OleParam(o, param); });
-}
-QN_EXPORT int32_t QNGetOleObjData(QNObject* o, void* buffer, int32_t* aspect) {
-    return Guarded<int32_t>(0, [&] { return Calls::OleData(o, buffer, aspect); });
-}
-QN_EXPORT int32_t QNSetOleObj(QNObject* o, const QNOleParam* param, const void* data, int32_t length,
-                              int32_t aspect) {
-    return Guarded<int32_t>(0, [&] { return Calls::SetOle(o, param, data, length, aspect); });
-}
+QNAPI_OBJECT_EXPORTS(char, Calls)
 
 QN_EXPORT int32_t QNGetEPWingData(QNObject* o, int32_t* book, uint32_t* position) {
     auto* e = Calls::As<JLEPWing>(o, kLinkEPWing);

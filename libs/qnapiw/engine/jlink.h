@@ -55,14 +55,7 @@ using JLUFO = qnapi::JLUFOT<LegacyLinks>;
 using JLFile = qnapi::JLFileT<LegacyLinks>;
 using JLVoice = qnapi::JLVoiceT<LegacyLinks>;
 
-// The values of the interface's OLE parameter record from offset 36.
-struct OleParams {
-    int32_t rect[4] = {0, 0, 0, 0};
-    int32_t kind = 0;
-    int16_t scale = 100;
-    int16_t ratio = 100;
-    int32_t data_size = 0;
-};
+using qnapi::OleParams;
 
 class JLOle : public Link {
 public:

@@ -9,10 +9,28 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <set>
 #include <string>
 #include <string_view>
 
 namespace qnclient {
+
+// The names a shared library exports (its defined dynamic symbols).
+inline std::set<std::string> ExportedNames(const std::string& library) {
+    std::set<std::string> names;
+    FILE* nm = popen(("nm -D --defined-only " + library).c_str(), "r");
+    if (!nm) return names;
+    char line[512];
+    while (fgets(line, sizeof line, nm)) {
+        char kind = 0;
+        char name[400];
+        if (sscanf(line, "%*s %c %399s", &kind, name) == 2 && (kind == 'T' || kind == 'D' || kind == 'B'))
+            names.insert(name);
+    }
+    pclose(nm);
+    return names;
+}
 
 template <typename Ch>
 struct EntryRecord {

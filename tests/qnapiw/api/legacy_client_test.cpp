@@ -92,17 +92,7 @@ TEST_F(LegacyApi, ExportsExactlyTheInterface) {
         "QNGetFileLinkName", "QNSetDataFileLink", "QNSetFileLinkName", "QNSetDataPCMLINK", "QNGetLengthBinary",
         "QNGetDataBinary", "QNGetExtraData", "QNSetDataBinary", "QNGetOleObjParam", "QNGetOleObjData", "QNSetOleObj",
         "QNGetEPWingData", "QNSetEPWingData", "QNBitmapToDIB", "HyperLinkAdd"};
-    FILE* nm = popen(("nm -D --defined-only " + kLibrary).c_str(), "r");
-    ASSERT_TRUE(nm);
-    std::set<std::string> names;
-    char line[512];
-    while (fgets(line, sizeof line, nm)) {
-        char kind = 0;
-        char name[400];
-        if (sscanf(line, "%*s %c %399s", &kind, name) == 2 && (kind == 'T' || kind == 'D' || kind == 'B'))
-            names.insert(name);
-    }
-    pclose(nm);
+    const std::set<std::string> names = qnclient::ExportedNames(kLibrary);
     EXPECT_EQ(names, expected);
     for (const char* absent : {"QNOpenEx", "QNGetExtHeaderInt", "QNSetExtHeaderStr", "QNWaitNetUpdate",
                                "QNCreateString", "QNGetStringLength"})
