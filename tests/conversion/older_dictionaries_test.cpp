@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "conversion/dll_dictionary.h"
 #include "conversion/file_types.h"
@@ -17,6 +18,7 @@
 #include "conversion_test_util.h"
 #include "dictionary/jlink.h"
 #include "dictionary/jlink_file.h"
+#include "dictionary/jlink_ole.h"
 #include "qnapiu/client/qn_client.h"
 #include "qnapiw/legacy_image.h"
 
@@ -227,6 +229,60 @@ TEST_F(OlderDictionaries, EachGenerationConvertsToANativeDictionaryWithItsObject
             EXPECT_EQ(held->objects.back(), "7:0:12@3456");
         }
     }
+}
+
+TEST_F(OlderDictionaries, OleObjectsTravelWithTheirImage) {
+    // The legacy library with the stand-in driver beside it, in a folder
+    // of its own, as an installation would have them.
+    const std::string libs = dir.File("libs");
+    std::filesystem::create_directories(libs);
+    std::filesystem::copy_file(std::string(QARN_BIN_DIR) + "/libqnapiw.so", libs + "/libqnapiw.so");
+    std::filesystem::copy_file(std::string(QARN_FAKE_DRIVERS) + "/libfake_yovw_300.so", libs + "/libyovw.so");
+    const std::string path = dir.File("ole.dic");
+    {
+        qnclient::Calls<char> lib;
+        std::string missing;
+        ASSERT_TRUE(lib.Load(libs + "/libqnapiw.so", &missing)) << missing;
+        auto set_ole = reinterpret_cast<int32_t (*)(void*, const void*, const void*, int32_t, int32_t)>(
+            dlsym(lib.lib, "QNSetOleObj"));
+        ASSERT_TRUE(set_ole);
+        void* h = lib.CreateHandle();
+        const int32_t plain = 0;
+        ASSERT_EQ(lib.Create(h, path.c_str(), &plain), 1);
+        void* ole = lib.CreateObject(h, 1);
+        ASSERT_EQ(set_ole(ole, nullptr, "IMAGE-9", 7, 1), 1);
+        ASSERT_EQ(lib.SetObjTitle(ole, "picture"), 1);
+        qnclient::EntryRecord<char> r;
+        r.word = "pic";
+        r.translation = "t";
+        r.objectCount = 1;
+        r.objects[0] = ole;
+        ASSERT_EQ(lib.RecordEntry(h, &r), 1);
+        lib.DeleteObject(ole);
+        lib.DeleteHandle(h);
+    }
+    EnableAccessLibraries(true, libs);
+    Qarn2 source;
+    ASSERT_EQ(source.Open(Utf8ToU16(path).c_str(), kDicModeRead), 0);
+    const std::u16string target_path = dir.File16("ole-native.dic");
+    ASSERT_EQ(CreateNativeDic(target_path.c_str(), 0), 0);
+    Qarn2 target;
+    ASSERT_EQ(target.Open(target_path.c_str(), kDicModeAppend), 0);
+    TUtyConvert convert;
+    ASSERT_TRUE(convert.Run(nullptr, nullptr, ConvertParam{}, &source, &target, false));
+    ASSERT_EQ(target.Close(), 0);
+    Qarn2 native;
+    ASSERT_EQ(native.Open(target_path.c_str(), kDicModeRead), 0);
+    __tnstrW word;
+    Japa japa;
+    ASSERT_EQ(native.ReadNext(word, japa), 0);
+    ASSERT_EQ(japa.objects.Count(), 1);
+    auto* ole = dynamic_cast<JLOle*>(japa.objects.Get(0));
+    ASSERT_NE(ole, nullptr);
+    EXPECT_EQ(std::u16string(ole->title().view()), u"picture");
+    ASSERT_NE(ole->stored(), nullptr);
+    const std::string stored(reinterpret_cast<const char*>(ole->stored()->data()), ole->stored()->size());
+    EXPECT_EQ(stored.substr(stored.size() - 7), "IMAGE-9") << "the image is the object's data";
 }
 
 TEST_F(OlderDictionaries, MissingLibrariesAndTheConsoleToolLeaveTheTypesUnavailable) {
