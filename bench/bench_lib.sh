@@ -16,6 +16,23 @@ wordlist_package() {
     [ -n "${QARN_WORDLIST:-}" ] || [ -f /usr/share/dict/american-english-huge ] || echo wamerican-huge
 }
 
+# import_freedict ROOT QNCONV NAME...: installs the dictd dictionaries
+# dict-freedict-NAME that are missing and imports each into NAME.dic in the
+# current folder (tools/freedict_to_tsv.py, then `QNCONV -c`).
+import_freedict() {
+    local root="$1" qnconv="$2" d need=()
+    shift 2
+    for d in "$@"; do
+        [ -f "/usr/share/dictd/freedict-$d.index" ] || need+=("dict-freedict-$d")
+    done
+    install_missing "${need[@]}"
+    for d in "$@"; do
+        python3 "$root/tools/freedict_to_tsv.py" "/usr/share/dictd/freedict-$d.index" \
+            "/usr/share/dictd/freedict-$d.dict.dz" "$d.tsv" 2>/dev/null
+        "$qnconv" -c "$d.tsv" "$d.dic" >/dev/null
+    done
+}
+
 # engine_beside_native TARGET PREFIX LABEL [ARGS...]: builds and runs the
 # benchmark TARGET (an engine's BM_PREFIX_* beside BM_Native_* on the word
 # list, installed when missing) and prints the time ratios with the

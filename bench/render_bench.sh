@@ -16,13 +16,6 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
 ENTRIES="${ENTRIES:-10000}"
-DICTD=/usr/share/dictd
-
-need=()
-for d in deu-eng jpn-eng; do
-    [ -f "$DICTD/freedict-$d.index" ] || need+=("dict-freedict-$d")
-done
-install_missing "${need[@]}"
 
 BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 QNCONV="$BUILD/bin/qnconv32"
@@ -33,10 +26,7 @@ trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK" QT_QPA_PLATFORM=offscreen
 
-for d in deu-eng jpn-eng; do
-    python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD/freedict-$d.index" "$DICTD/freedict-$d.dict.dz" "$d.tsv" 2>/dev/null
-    "$QNCONV" -c "$d.tsv" "$d.dic" >/dev/null
-done
+import_freedict "$ROOT" "$QNCONV" deu-eng jpn-eng
 
 "$DRIVER" --entries "$ENTRIES" deu-eng.dic jpn-eng.dic --benchmark_format=json --benchmark_min_time=2 \
     > result.json 2>/dev/null

@@ -26,6 +26,8 @@
 #include "platform/ui/winmsg_pump.h"
 #include "render/renderer.h"
 #include "render/ui/renderer_ui.h"
+#include "wizards/startup_install.h"
+#include "wizards/ui/vup_notify_dialog.h"
 
 namespace {
 
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
     InstallRendererUi();
     // Files that entries link to or keep open through the safe opener only.
     SetLinkFileOpener(&SafeOpenFile);
+    InstallWizardStartupServices();
+    InstallVupNotifyDialog();
 
     try {
         SetApplicationIcon();

@@ -107,7 +107,7 @@ void TQarnApplication::ApplyAutoConfigFile(const char16_t* name, bool no_groups)
     __tnstrW path = InProgramFolder(name);
     if (!FileExists(path.c_str())) return;
     auto make = GetStartupServices().new_auto_config_installer;
-    std::unique_ptr<TDicAutoConfigInstaller> installer = make ? make() : nullptr;
+    std::unique_ptr<IAutoConfigInstaller> installer = make ? make() : nullptr;
     if (!installer || !installer->Load(path.c_str())) {
         DbgPrintf("SetupLastError = %d", installer ? installer->ErrorNumber() : -1);
         return;

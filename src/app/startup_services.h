@@ -13,9 +13,9 @@
 
 // One dictionary configuration file ("QNSETUP.INI" and the like) and its
 // installation.
-class TDicAutoConfigInstaller {
+class IAutoConfigInstaller {
 public:
-    virtual ~TDicAutoConfigInstaller() = default;
+    virtual ~IAutoConfigInstaller() = default;
     // False when the file cannot be used; ErrorNumber tells why.
     virtual bool Load(const char16_t* path) = 0;
     virtual int ErrorNumber() const = 0;
@@ -31,7 +31,7 @@ public:
 
 struct StartupServices {
     // A new installer; null (the default): the files are reported and skipped.
-    std::unique_ptr<TDicAutoConfigInstaller> (*new_auto_config_installer)() = nullptr;
+    std::unique_ptr<IAutoConfigInstaller> (*new_auto_config_installer)() = nullptr;
     // Whether the older edition's registry profile exists (default: no).
     bool (*older_edition_profile_exists)() = nullptr;
     // The migration wizard; true when it migrated (default: it does not run).

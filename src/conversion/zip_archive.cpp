@@ -86,6 +86,11 @@ bool TZip::Close() {
     return true;
 }
 
+void TZip::Discard() {
+    if (archive_) zip_discard(archive_);
+    archive_ = nullptr;
+}
+
 TUnzip::~TUnzip() { Close(); }
 
 bool TUnzip::Open(const char16_t* path) {
@@ -159,7 +164,9 @@ int64_t TUnzip::FindItem(const char16_t* name) {
     return -1;
 }
 
-bool TUnzip::ExtractItem(int64_t index, const char16_t* folder, bool) {
+bool TUnzip::ExtractItem(int64_t index, const char16_t* folder, bool) { return ExtractItemAs(index, folder, nullptr); }
+
+bool TUnzip::ExtractItemAs(int64_t index, const char16_t* folder, const char16_t* bare_name) {
     if (!archive_) {
         error_ = kErrOpen;
         return false;
@@ -171,6 +178,7 @@ bool TUnzip::ExtractItem(int64_t index, const char16_t* folder, bool) {
     ZipEntry entry;
     if (!Fill(index, entry)) return false;
     std::u16string bare = BareName(entry.name.view());
+    if (bare_name) bare = BareName(bare_name) == bare_name ? std::u16string(bare_name) : std::u16string();
     if (bare.empty()) {
         error_ = kErrName;
         return false;
@@ -191,6 +199,7 @@ bool TUnzip::ExtractItem(int64_t index, const char16_t* folder, bool) {
     int fd = Fio().Open(temp, kFioWrite | kFioCreate | kFioTruncate | kFioExclusive, 0644);
     bool ok = fd >= 0;
     std::vector<char> buffer(64 * 1024);
+    uint64_t written = 0;
     while (ok) {
         zip_int64_t n = zip_fread(in, buffer.data(), buffer.size());
         if (n < 0) {
@@ -199,6 +208,15 @@ bool TUnzip::ExtractItem(int64_t index, const char16_t* folder, bool) {
             break;
         }
         if (n == 0) break;
+        // The reader does not hold an entry to the size the directory gives
+        // it; callers check that size against the free space, so more data
+        // than declared is a damaged (or hostile) archive.
+        written += static_cast<uint64_t>(n);
+        if (written > entry.size) {
+            error_ = ZIP_ER_INCONS;
+            ok = false;
+            break;
+        }
         if (Fio().Write(fd, buffer.data(), static_cast<size_t>(n)) != n) {
             error_ = kErrWrite;
             ok = false;
@@ -215,4 +233,20 @@ bool TUnzip::ExtractItem(int64_t index, const char16_t* folder, bool) {
     }
     if (!ok && fd >= 0) Fio().Remove(temp);
     return ok;
+}
+
+int64_t TUnzip::ReadHead(int64_t index, void* buffer, size_t n) {
+    if (!archive_ || index < 0 || index >= count_) {
+        error_ = archive_ ? kErrName : kErrOpen;
+        return -1;
+    }
+    zip_file_t* in = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    if (!in) {
+        error_ = zip_error_code_zip(zip_get_error(archive_));
+        return -1;
+    }
+    zip_int64_t got = zip_fread(in, buffer, n);
+    if (got < 0) error_ = zip_error_code_zip(zip_file_get_error(in));
+    zip_fclose(in);
+    return got;
 }

@@ -41,6 +41,8 @@ public:
     bool AddFile(const char16_t* path);
     // Writes the archive; false with the code when that failed.
     bool Close();
+    // Drops the archive unwritten (nothing is left at the path).
+    void Discard();
     int Error() const { return error_; }
     bool keep_paths = false;
 
@@ -65,8 +67,16 @@ public:
     // case; -1 when none.
     int64_t FindItem(const char16_t* name);
     // Writes the entry into `folder` under its bare name; an existing file
-    // of that name is replaced.
+    // of that name is replaced. An entry whose data runs past the size the
+    // archive's directory gives it fails with ZIP_ER_INCONS, so that size
+    // bounds what an extraction writes.
     bool ExtractItem(int64_t index, const char16_t* folder, bool flag = false);
+    // The same under another bare name (refused like a stored one when it
+    // is "", "." or "..", or holds a separator).
+    bool ExtractItemAs(int64_t index, const char16_t* folder, const char16_t* bare_name);
+    // The first bytes of an entry's content, at most n; -1 with the code
+    // when the entry cannot be read.
+    int64_t ReadHead(int64_t index, void* buffer, size_t n);
     int Error() const { return error_; }
 
     // The file-name part of a stored name (after the last '/' or '\'); empty

@@ -90,6 +90,21 @@ private:
 // "[name] ").
 void SetShowDicNames(bool show);
 bool ShowDicNames();
+
+// Switches dictionary names on for its lifetime when `on` (else leaves the
+// switch as it is) and puts the previous value back at its end. GUI thread.
+class ShowDicNamesScope {
+public:
+    explicit ShowDicNamesScope(bool on) : old_(ShowDicNames()) {
+        if (on) SetShowDicNames(true);
+    }
+    ~ShowDicNamesScope() { SetShowDicNames(old_); }
+    ShowDicNamesScope(const ShowDicNamesScope&) = delete;
+    ShowDicNamesScope& operator=(const ShowDicNamesScope&) = delete;
+
+private:
+    bool old_;
+};
 void SetDicHeadingFormat(const char16_t* format);
 
 // "[" file-name part "] ", or the heading format with the file-name part.

@@ -39,6 +39,13 @@ void tnthread::ThreadRoutine(tnthread* self) {
     }
 }
 
+bool tnthread::FreeOnFinish() {
+    std::lock_guard<std::mutex> hold(state_mutex);
+    if (finished.load() || suspended.load()) return false;
+    free_on_terminate.store(true);
+    return true;
+}
+
 bool tnthread::WaitFor(int timeout_ms) {
     std::unique_lock<std::mutex> hold(state_mutex);
     if (suspended.load()) return true;

@@ -47,6 +47,10 @@ public:
     unsigned ThreadId() const { return thread_id.load(); }
     // Must be set before Resume().
     void SetFreeOnTerminate(bool value) { free_on_terminate.store(value); }
+    // For a thread already running: it deletes itself once Execute has
+    // returned. False when it has finished already; the caller then deletes
+    // the object (at once, without waiting).
+    bool FreeOnFinish();
     int StopTimeout() const { return stop_timeout_ms; }
     void SetStopTimeout(int ms) { stop_timeout_ms = ms; }
 

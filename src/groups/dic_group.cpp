@@ -297,14 +297,34 @@ void DicGroup::ReadValues(DicNames& names, TRegKey* groupKey) {
 
 // --- Reading and copying stored groups -------------------------------------
 
+namespace {
+// The list value and the sub-key's values; `paths`: the list is read as
+// profile paths (relative to the INI file in INI storage).
+void ReadGroupInto(TRegKey* section, const char16_t* groupName, DicGroup& group, DicNames& names, bool paths) {
+    tnstrW_vec files;
+    ReadStoredList(section, groupName, files, paths);
+    names.SetNames(files);
+    group.name = groupName;
+    group.ReadValues(names, section);
+}
+
+void ReadStoredGroupNames(TRegKey* section, tnstrW_vec& names) {
+    SplitStringList(section->ReadString(kGroupNamesValue, u""), names, kTab);
+}
+}  // namespace
+
+bool ReadStoredGroupNames(tnstrW_vec& names) {
+    names.Clear();
+    SectionKey section(nullptr);
+    if (!section) return false;
+    ReadStoredGroupNames(section.get(), names);
+    return true;
+}
+
 int ReadDicsOfGroup(const char16_t* groupName, DicGroup& group, DicNames& names, bool shortNames, TRegKey* key) {
     SectionKey section(key);
     if (!section) return 0;
-    tnstrW_vec files;
-    ReadStoredList(section.get(), groupName, files, true);
-    names.SetNames(files);
-    group.name = groupName;
-    group.ReadValues(names, section.get());
+    ReadGroupInto(section.get(), groupName, group, names, true);
     if (shortNames) {
         for (int i = 0; i < names.Count(); ++i) names[i]->name = FormatFileName12(names[i]->name);
     }
@@ -318,6 +338,25 @@ int ReadDicNamesOfGroup(const char16_t* groupName, tnstrW_vec& list) {
     ReadStoredList(section.get(), groupName, files, false);
     for (int i = 0; i < files.Count(); ++i) list.Add(files.Text(i));
     return 1;
+}
+
+bool ReadGroupDics(const char16_t* groupName, DicGroup& group, DicNames& names, bool makeFull, TRegKey* key) {
+    SectionKey section(key);
+    if (section) ReadGroupInto(section.get(), groupName, group, names, key == nullptr);
+    if (makeFull) {
+        for (int i = 0; i < names.Count(); ++i) names[i]->name = names[i]->FullPath();
+    }
+    return true;
+}
+
+bool ReadGroupFileList(const char16_t* groupName, tnstrW_vec& list) {
+    SectionKey section(nullptr);
+    if (!section) return false;
+    DicGroup group;
+    DicNames names;
+    ReadGroupInto(section.get(), groupName, group, names, true);
+    for (int i = 0; i < names.Count(); ++i) list.Add(names[i]->FullPath().c_str());
+    return true;
 }
 
 TRegKey* OpenGroupKey(const char16_t* groupName, int* uniq) {
@@ -542,21 +581,24 @@ bool IsVersionText(const char16_t* text) {
     return digit;
 }
 
-void GetGroupUpgradeKeys(GroupTextMap* nameMap, GroupTextMap* versionMap) {
+void CollectUpgradeKeys(GroupTextMap* nameMap, GroupTextMap* versionMap) {
     SectionKey section(nullptr);
     if (!section) return;
-    SelGroupArray& groups = AppGroups();
+    tnstrW_vec groups;
+    ReadStoredGroupNames(section.get(), groups);
     for (int i = 0; i < groups.Count(); ++i) {
-        const __tnstrW& name = groups[i]->name;
-        if (!section->KeyExists(name)) continue;
+        const char16_t* name = groups.Text(i);
+        if (!name[0] || !section->KeyExists(name)) continue;
         std::unique_ptr<TRegKey> sub(section->OpenKey(name, true));
         if (!sub) continue;
         __tnstrW key = sub->ReadString(u"UpgradeKey", u"");
         if (!IsUpgradeKey(key)) continue;
-        if (nameMap) (*nameMap)[key.ToWideString()] = name.ToWideString();
+        if (nameMap) (*nameMap)[key.ToWideString()] = name;
         if (versionMap) (*versionMap)[key.ToWideString()] = sub->ReadString(u"Version", u"").ToWideString();
     }
 }
+
+void GetGroupUpgradeKeys(GroupTextMap* nameMap, GroupTextMap* versionMap) { CollectUpgradeKeys(nameMap, versionMap); }
 
 __tnstrW GetDicTypeText(int type, int flags) {
     __tnstrW text;

@@ -144,6 +144,19 @@ int ReadDicsOfGroup(const char16_t* groupName, DicGroup& group, DicNames& names,
 // Appends the stored file names of one group as they stand; 0 when the
 // section cannot be opened, else 1.
 int ReadDicNamesOfGroup(const char16_t* groupName, tnstrW_vec& list);
+// Reads a group's dictionaries and values from `key` (the profile's "Group"
+// when null, or a key the caller gives, such as the root of a dictionary
+// configuration file, whose names are read as written, without the
+// profile's INI-relative paths); sets group.name. With makeFull every name
+// becomes its full path. True.
+bool ReadGroupDics(const char16_t* groupName, DicGroup& group, DicNames& names, bool makeFull,
+                   TRegKey* key = nullptr);
+// The names of the stored groups in stored order, read from the profile
+// (not the application's list); false when the section cannot be opened.
+bool ReadStoredGroupNames(tnstrW_vec& names);
+// Appends the full paths of a stored group's dictionary files; false when
+// the section cannot be opened.
+bool ReadGroupFileList(const char16_t* groupName, tnstrW_vec& list);
 // The group's sub-key (created when missing; the caller owns it) and its
 // Uniq bits; null when it cannot be opened.
 TRegKey* OpenGroupKey(const char16_t* groupName, int* uniq);
@@ -219,6 +232,11 @@ bool GetDicsOfCurrentGroup(DicNames& outNames);
 bool IsUpgradeKey(const char16_t* text);
 bool IsVersionText(const char16_t* text);
 using GroupTextMap = std::map<std::u16string, std::u16string>;
+// For every stored group, in stored order, whose UpgradeKey is valid:
+// nameMap[key] = the group's name, versionMap[key] = its Version (either map
+// may be null; a later group with the same key wins). Reads the stored
+// group names, not the application's list, so it may run on a worker.
+void CollectUpgradeKeys(GroupTextMap* nameMap, GroupTextMap* versionMap);
 void GetGroupUpgradeKeys(GroupTextMap* nameMap, GroupTextMap* versionMap);
 
 // Display texts of a dictionary header.

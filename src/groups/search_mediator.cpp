@@ -37,21 +37,6 @@ int CountWordsBetween(const char16_t* from, const char16_t* to) {
     return CountDisplayWords(part.c_str());
 }
 
-// The group's switch that names dictionaries in merged entries, on for the
-// lifetime of the guard when the page asks for it.
-class DicNamesForLookup {
-public:
-    explicit DicNamesForLookup(bool on) : old_(ShowDicNames()) {
-        if (on) SetShowDicNames(true);
-    }
-    ~DicNamesForLookup() { SetShowDicNames(old_); }
-    DicNamesForLookup(const DicNamesForLookup&) = delete;
-    DicNamesForLookup& operator=(const DicNamesForLookup&) = delete;
-
-private:
-    bool old_;
-};
-
 }  // namespace
 
 // --- TSpecialSearchParams ------------------------------------------------
@@ -336,7 +321,7 @@ const char16_t* TSearchMediator::CurrentWord() const {
 int TSearchMediator::LookUp(const char16_t* word, Japa* entry, int* dictionary) {
     if (!lookup_) lookup_ = std::make_unique<TMultiAllSearchParam>(group_);
     lookup_->mergeMode = group_->OwnSearch().mergeMode;
-    DicNamesForLookup names(page_->ShowsDicNames() && !page_->MergesTranslations());
+    ShowDicNamesScope names(page_->ShowsDicNames() && !page_->MergesTranslations());
     const int r = group_->FindExactParam(word, entry, params_->targets, lookup_.get());
     *dictionary = lookup_->words.chosen();
     return r;

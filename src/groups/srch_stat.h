@@ -79,6 +79,11 @@ public:
     // Running (not paused) in the given direction from now.
     void Start(bool backward);
     bool MoreMayCome() const { return (state & kRunning) != 0; }
+    // Hits of this search are emphasised in a field (mask: the field's
+    // mode bit): a search (not a listing of every record) of that field.
+    bool Emphasises(uint32_t fieldMask) const {
+        return (kind & kKindSearch) && !(mode & kSearchEvery) && (mode & fieldMask);
+    }
 
     __tnstrW text;
     DicSet targets = DicSet::All();

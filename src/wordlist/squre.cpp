@@ -2,11 +2,39 @@
 
 #include <algorithm>
 
+#include "foundation/text_extension.h"
+#include "settings/qn_profile.h"
 #include "settings/reg_key.h"
 #include "wordlist/squ_font.h"
 
 TMultiAllSearchParams::TMultiAllSearchParams(MultiQarn* group) {
     for (auto& state : states_) state = std::make_unique<TMultiAllSearchParam>(group);
+}
+
+TMultiAllSearchParam* TMultiAllSearchParams::Next() {
+    TMultiAllSearchParam* state = states_[next_].get();
+    next_ = (next_ + 1) % kCount;
+    return state;
+}
+
+Squre::DrawScope::DrawScope(Squre* page, DrawContext* lent) : page_(page), previous_(page->dc) {
+    if (lent) {
+        page->dc = lent;
+    } else if (!page->dc) {
+        DrawContext* borrowed = page->view ? page->view->AcquireDC() : nullptr;
+        acquired_ = page->view != nullptr;
+        page->dc = borrowed ? borrowed : &page->measureDc_;
+    }
+    if (TNFONT* font = SquFont(kSquCommonFont)) font_dc_ = font->dc;
+    BeginSquFonts(page->dc);
+    SetSquFontsDC(page->dc);
+}
+
+Squre::DrawScope::~DrawScope() {
+    EndSquFonts();
+    if (SquFontUses() > 0 && font_dc_) SetSquFontsDC(font_dc_);
+    if (acquired_) page_->view->ReleaseDC();
+    page_->dc = previous_;
 }
 
 Squre::Squre(TSquareFrame* owner_frame, TSquareViewIF* page_view, TSquItemView* item_view,
@@ -48,8 +76,53 @@ void Squre::ClearHeights() {
 }
 
 void Squre::InvalidateView() {
+    for (int i = 0; i < pool.Count(); ++i) {
+        const Japa* entry = EntryOf(i);
+        if (!entry) continue;
+        for (int k = 0; k < entry->objects.Count(); ++k) entry->objects.Get(k)->ReleaseView();
+    }
     lastVisible = 0;
     if (view) view->InvalidatePaintBox();
+}
+
+void Squre::Setup(DrawContext* context) {
+    {
+        DrawScope scope(this, context);
+        UpdateMetrics(scope.dc());
+    }
+    ShowScrollBar(false);
+    GlobalTextExtension().Set(AppProfile().ReadString(u"Common", u"TextExt", TextExtension::kDefault).c_str());
+    keepTop = AppProfile().ReadInteger(u"Common", u"KeepTop", 1) != 0;
+    epwingFirst = AppProfile().GetEPWINGFirst();
+}
+
+void Squre::ResetLayout() {
+    {
+        DrawScope scope(this);
+        UpdateMetrics(scope.dc());
+    }
+    ClearHeights();
+    lastVisible = 0;
+}
+
+void Squre::RefreshLayout() {
+    InvalidateView();
+    ClearHeights();
+    SaveDisplayOptions(nullptr);
+}
+
+void Squre::SetFileLinkMode(int mode) {
+    if (mode == fileLinkMode) return;
+    fileLinkMode = mode;
+    RefreshLayout();
+}
+
+TMultiAllSearchParam* Squre::GetAllSearch() {
+    if (!subSearchStates) subSearchStates = std::make_unique<TMultiAllSearchParams>(group.get());
+    if (subSearchState) subSearchState->StopThreads(false);
+    subSearchState = subSearchStates->Next();
+    subSearchState->SetMergeFlags(jMerge ? 2 : 4);
+    return subSearchState;
 }
 
 void Squre::OnViewResized() {

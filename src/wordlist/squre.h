@@ -6,16 +6,27 @@
 // TSquareView (through TSquareViewIF), whose paint box, scroll bar,
 // timers, gestures and menus feed it through SquViewHandler.
 //
-// squre.cpp: construction and the view plumbing (scroll bar,
+// squre.cpp: construction, set-up and the view plumbing (scroll bar,
 // invalidation, line heights cleared). squre_settings.cpp: the display
 // settings (read from Common or the group's own key, written back,
 // exchanged with the options dialog, published process-wide while the
 // page is active), the metrics that fonts and screen resolution give (icon
 // size, minimum line height, character width, layout height, cursor
-// colour) and the merge mode. The entry points under "SquViewHandler"
-// belong to the page engine, the search driver, the mouse layer, the
-// page's links, the key commands and the entry commands; until those are
-// in place they do nothing (squre_stubs.cpp).
+// colour) and the merge mode. squre_pool.cpp: the pool window (entries
+// appended, inserted, removed, read again; the fill continued at its
+// edges). squre_moves.cpp: geometry, hit tests and the moves. squre_draw.cpp
+// and squre_fields.cpp: one entry laid out into its line, the paint;
+// squre_cursor.cpp: the cursor and the best match of a typed word. The
+// entry points of the search driver, the mouse layer, the page's links,
+// the key commands and the entry commands do nothing until those parts are
+// in place (squre_stubs.cpp).
+//
+// The pool window: at most 256 entries; top is the pool index of the first
+// line shown and topOffset the pixels of it scrolled away; lines are
+// numbered from top; lineHeights[i] belongs to pool entry i (0: not
+// measured) and moves with it. Outside paint events everything is drawn
+// into the view's backing picture at once; moves by lines and pixels
+// scroll that picture and draw only the cursor line.
 //
 // Which key: the group's own settings key holds the fonts and colours when
 // its Uniq value has bit 1, the display options when it has bit 4;
@@ -45,8 +56,12 @@
 #include "groups/search_pool.h"
 #include "groups/srch_stat.h"
 #include "render/draw_context.h"
+#include "render/enph_text.h"
 #include "render/font_attr.h"
+#include "render/hit_info.h"
+#include "wordlist/mqarn.h"
 #include "wordlist/squ_item_view.h"
+#include "wordlist/squ_ui_main.h"
 #include "wordlist/squ_view_if.h"
 #include "wordlist/view_colors.h"
 #include "wordlist/view_config.h"
@@ -58,20 +73,12 @@ class TMouseCapture;
 class TPopupSearch;
 class TRegKey;
 class TSquareFrame;
-class TSquUIMain;
-class TSquUIWord;
+class THyperLinks;
 class TWebSearchCounter;
 
 class TSquareBase {
 public:
     virtual ~TSquareBase() = default;
-};
-
-// The page's dictionary group.
-class MQarn : public MultiQarn {
-public:
-    MQarn() = default;
-    ~MQarn() override = default;
 };
 
 // A ring of two search states of the page's group; the search driver
@@ -81,9 +88,12 @@ public:
     static constexpr int kCount = 2;
     explicit TMultiAllSearchParams(MultiQarn* group);
     TMultiAllSearchParam* State(int i) const { return i >= 0 && i < kCount ? states_[i].get() : nullptr; }
+    // The other state than the one handed out last.
+    TMultiAllSearchParam* Next();
 
 private:
     std::unique_ptr<TMultiAllSearchParam> states_[kCount];
+    int next_ = 0;
 };
 
 // The options of the pop-up search and of the Popup Search Window, read
@@ -95,7 +105,7 @@ struct SquPopupSettings {
 };
 void SetSquPopupSettings(const SquPopupSettings& settings);
 
-class Squre : public TSquareBase, public SquViewHandler {
+class Squre : public TSquareBase, public SquViewHandler, public SqureSearchIF {
 public:
     static constexpr int kPoolWindow = 256;
     // Uniq bits of a group's settings key.
@@ -152,15 +162,191 @@ public:
     TRegKey* OpenGroupSettings(int* uniq) const;
     int GroupUniq() const;
 
+    // --- life (squre.cpp) -------------------------------------------------
+    // Lays the view out on `dc` (the metrics), hides the scroll bar and
+    // reads Common\TextExt (into GlobalTextExtension) and Common\KeepTop.
+    void Setup(DrawContext* dc);
+    // The fonts laid out again: every line height forgotten, lastVisible 0.
+    void ResetLayout();
+    // Objects' drawing state reset, the view painted again with every
+    // height measured anew, and the display options saved.
+    void RefreshLayout();
+    void SetFileLinkMode(int mode);
+
     // --- view plumbing ----------------------------------------------------
     int GetScrollPos() const;
     void SetScrollPos(int position);
     // The range 0..max(maximum, 1).
     void SetScrollRange(int maximum);
     void ShowScrollBar(bool show);
+    void UpdateScrollRange();
     void ClearHeights();
-    // lastVisible 0 and the paint box painted again.
+    // The objects' drawing state reset, lastVisible 0, the paint box
+    // painted again.
     void InvalidateView();
+
+    // --- the pool window (squre_pool.cpp) ---------------------------------
+    // The list emptied: no cursor, top, topOffset and lastVisible 0.
+    void ResetList();
+    // Takes word and entry whatever the answer. A full pool drops its first
+    // entry (more-before bit, top - 1); false when top reached 0 that way:
+    // the forward fill must stop.
+    bool AppendEntry(__tnstrW* word, Japa* entry, int dicIndex, const DicSet& targets);
+    // Takes word and entry whatever the answer. kDroppedFirst when the
+    // first entry of a full pool went (the index moved down by one),
+    // kDroppedLast when the last one went (more-after bit), else 0; an
+    // index of 256 or more inserts nothing. Inserting at or above the top
+    // line keeps the same entry first, unless the view follows a search.
+    static constexpr int kDroppedFirst = 1;
+    static constexpr int kDroppedLast = 255;
+    int InsertEntry(int index, __tnstrW* word, Japa* entry, int dicIndex, bool keepTop);
+    void RemoveEntry(int index);
+    // The index of the word's key in the pool, or where it would go.
+    int FindPoolIndex(const char16_t* word);
+    // After the word's entry changed: mode 0 reads it again (a new word
+    // goes in at its place, a vanished one leaves), mode 1 removes it. A
+    // dictionary error changes nothing.
+    void UpdateWord(const char16_t* word, int mode);
+    // The entry measured again, and drawn at once when it is on screen.
+    void RefreshLine(int index);
+    // Near an edge of the pool whose search state says more entries lie
+    // beyond it, the fill is continued that way; true when it was.
+    bool CheckWindowEdge(int position, bool backward);
+    void ContinueSearch(const char16_t* word, bool backward, int limit);
+    // Entries before the pool's start fetched before a move needs them.
+    void FetchBefore();
+    // The page's search mediator, made on first use.
+    TSearchMediator* Mediator();
+
+    // --- moving (squre_moves.cpp) -----------------------------------------
+    void CursorUp();
+    void CursorDown();
+    void PageUp();
+    void PageDown();
+    void GoTop();
+    void GoBottom();
+    // One entry back; true only for that move.
+    bool ScrollUp(bool notify);
+    // One entry forward: 0 nothing, 1 a quarter view inside a tall top
+    // entry, 2 one entry, 3 one entry with the cursor line redrawn.
+    int ScrollDown1(bool stopAtWhole);
+    // The cursor moves `step` lines below the last visible line; answers
+    // the lines scrolled.
+    int ScrollDown(bool notify, int step);
+    void WheelUp() override;
+    void WheelDown() override;
+    // 0 pixels: a quarter of the view. False when nothing was scrolled.
+    bool ScrollBackPixels(int pixels);
+    void ScrollForwardPixels(int pixels);
+    // Codes 0 line up, 1 line down, 2 page up, 3 page down, 4 thumb.
+    void OnScrollBar(int code, int* position) override;
+    // Lines a page down moves; 0 when it would not.
+    int PageDownCount();
+    // With true a following search no longer keeps the view at its start.
+    void SetUserMoved(bool moved);
+
+    // --- geometry ---------------------------------------------------------
+    // Heights plus gaps of the first n lines from top (measuring).
+    int LinesHeight(int n);
+    int LineTop(int n);
+    // The first pool index from top at which the spaces reach h (0: the
+    // layout height), or the pool count.
+    int LastLineWithin(int h);
+    bool FillsView();
+    // Hit codes: kHitLine + line, kHitMemoryMark + line, kHitModifiedMark +
+    // line, kHitAbove, kHitBelow; flags select what is tested (bits 16-23).
+    static constexpr int kHitLine = 0x10000;
+    static constexpr int kHitAbove = 0x80000;
+    static constexpr int kHitBelow = 0x100000;
+    static constexpr int kHitModifiedMark = 0x400000;
+    static constexpr int kHitMemoryMark = 0x800000;
+    int HitTest(int x, int y, int flags, DrawRect* out);
+    // The line laid out against `hit` (InitHitInfo); true when a text area,
+    // the level or an object was hit.
+    bool HitTestItem(int line, Draw4PosInfo* hit, int flags);
+    bool IsPoolLine(int line) const { return line >= 0 && top + line < pool.Count(); }
+    bool IsVisibleLine(int line) const { return line >= 0 && line <= lastVisible + 1; }
+    // The current line's display word; empty without a current line.
+    const char16_t* GetCurDisplayWord() const;
+    // 0 none, 1 a file that plays, 2 an object that opens, 3 another one.
+    int GetCurObjectKind() const;
+    void ForgetIncText();
+
+    // --- drawing (squre_draw.cpp, squre_fields.cpp, squre_cursor.cpp) ----
+    // Flags of a line operation.
+    static constexpr unsigned kLineDraw = 0x0001;
+    static constexpr unsigned kLineLevelArea = 0x0002;
+    static constexpr unsigned kLineIconic1 = 0x0010;
+    static constexpr unsigned kLineSelOnly = 0x0100;
+    static constexpr unsigned kLineExactHit = 0x0200;
+    static constexpr unsigned kLineMeasure = 0x0400;
+    static constexpr unsigned kLineIconic0 = 0x0800;
+    static constexpr unsigned kLineReverse = 0x1000;
+    static constexpr unsigned kLineItemOnly = 0x2000;
+    static constexpr unsigned kLineNoObjectMark = 0x20000;
+
+    // Nothing while the list is not ready or empty.
+    void Paint(DrawContext* dc, const DrawRect& clip) override;
+    // Lays out line `line` (relative to top): draws it with kLineDraw,
+    // else measures it (and hit-tests with `hit`). Answers the height,
+    // which it also stores, or 0 in a pure hit test. Measuring and drawing
+    // run the same layout, so a measured height is the drawn height.
+    int DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, unsigned flags, Draw4PosInfo* hit);
+    int DrawLineOneLine(int line, const char16_t* word, bool isCurrent, Japa* japa, unsigned flags,
+                        Draw4PosInfo* hit);
+    // The end of both layouts: the height stored for the line's entry and,
+    // when it was drawn, the count of drawn lines and lastVisible raised to
+    // a line that fits. Answers the height.
+    int LineLaidOut(int line, int lineTop, int height, bool drawn);
+    // The field operations: each lays its field out from rect's left and
+    // top, moves them on as its text ends and answers its height.
+    int DrawWord(DrawRect* rect, const char16_t* word, unsigned flags, Draw4PosInfo* hit, THyperLinks* links);
+    int DrawPron(DrawRect* rect, const char16_t* text, unsigned flags, Draw4PosInfo* hit, THyperLinks* links);
+    int DrawTrans(DrawRect* rect, const char16_t* text, unsigned flags, Draw4PosInfo* hit, THyperLinks* links);
+    int DrawExample(DrawRect* rect, const char16_t* text, int start, unsigned flags, Draw4PosInfo* hit,
+                    THyperLinks* links);
+    int DrawMarks(DrawRect* rect, uint8_t attr, unsigned flags, Draw4PosInfo* hit);
+    int DrawLevel(DrawRect* rect, int level, int* lineHeight, unsigned flags, Draw4PosInfo* hit);
+    int DrawInlineObject(DrawRect* rect, int n, JLink* object, unsigned flags, Draw4PosInfo* hit);
+    int DrawObject(DrawRect* rect, int n, JLink* object, unsigned flags, Draw4PosInfo* hit, THyperLinks* links);
+    // The search hits in a field's text (fieldMask 1 headword, 2
+    // translation, 32 example, 128 pronunciation) as emphasis spans, of the
+    // main condition or the second one.
+    void EmphasizeHits(EnphTextVec* spans, const char16_t* text, int length, uint32_t fieldMask, bool second);
+    // The headword of a line redrawn without (0) or with (1) the cursor bar.
+    void DrawCursorWord(int line, int state);
+    // Answers 0. A line past the pool is pulled back to its last entry.
+    int SetCursor(int line, bool putWord);
+    void ClearCursor() { SetCursor(-1, false); }
+    void DrawLines(int first, int last);
+    int MeasureLines(int first, int last);
+    void MeasureMissing(int first, int last);
+    void RemeasureLine(int line);
+    void ClearHeight(int line);
+    // The pool index that best matches a typed word, from `from` on; the
+    // index past the last entry when the word sorts after all of them.
+    int FindBestMatch(const char16_t* word, int from);
+    void MoveToBest(const char16_t* word, int from);
+    void JumpToWord(const char16_t* word);
+    void ShowIndex(int poolIndex);
+    // The first index from which the entries to the end fit the layout
+    // height (the last entry alone when it does not fit); -1 when a height
+    // cannot be measured, or for an empty pool.
+    int LastPageTop();
+    void FillBottom();
+    // 3 the current display word is the word input's text, 2 it is not, 0
+    // no current line.
+    int MatchesInput();
+
+    // --- SqureSearchIF ----------------------------------------------------
+    bool AppendToPool(__tnstrW* word, Japa* entry, int dictionary, const DicSet& set) override;
+    int InsertIntoPool(int index, __tnstrW* word, Japa* entry, int dictionary, bool keepTop) override;
+    int FindInPool(const char16_t* word) override { return FindPoolIndex(word); }
+    void ShowPoolLine(int index) override { RefreshLine(index); }
+    TMultiAllSearchParam* GetAllSearch() override;
+    bool ShowsDicNames() const override { return dispDicName; }
+    bool MergesTranslations() const override { return jMerge; }
+    bool SearchIsMultiThreaded() const override { return searchState && searchState->threaded; }
 
     // --- SquViewHandler ---------------------------------------------------
     // The layout height and the line heights follow the paint box's size.
@@ -168,14 +354,6 @@ public:
 
     // Entry points that other parts of the engine fill; until then each
     // does nothing (OnOleNotify answers 1, the commands 0).
-    // Filled by the page engine (entry drawing): the visible lines that
-    // meet the clip rectangle.
-    void Paint(DrawContext* dc, const DrawRect& clip) override;
-    // Filled by the page engine: line, page and thumb moves, one wheel
-    // step back / forward.
-    void OnScrollBar(int code, int* position) override;
-    void WheelUp() override;
-    void WheelDown() override;
     // Filled by the mouse layer and the page's links: presses, moves,
     // releases, double clicks, the link timers, OLE notifications and the
     // link history.
@@ -199,8 +377,37 @@ public:
     intptr_t KeyCommand(uintptr_t wparam, intptr_t lparam) override;
     intptr_t CharCommand(uintptr_t wparam, intptr_t lparam) override;
     // Filled by the search driver: the list built again after the
-    // dictionary-name display changed.
+    // dictionary-name display changed; one step of the main search (1 when
+    // a hit was taken); the search stopped; the edge word kept for a later
+    // jump; a pending jump performed; a hit handed to the output sink.
     void RebuildList();
+    int SearchStep(bool force);
+    void StopSearch();
+    void SetJumpToEdge();
+    void RestartSearch();
+    bool AppendToSink(__tnstrW* word, Japa* entry, int dicIndex, const DicSet& targets);
+    // Filled by the mouse layer (the capture) and the page's links: the
+    // hover offer withdrawn; the selection cancelled, ended or forgotten;
+    // the capture's line numbers moved with the list; its hover line; the
+    // selected object (16 + n, -1 none) and its corner; a selection inside
+    // a line's headword; the selection drawn again after its line; the
+    // selection mode kept around a paint; the file link of the current
+    // entry shown ("-v").
+    void CancelHover();
+    void CaptureCancelSelection();
+    void CaptureEndSelection();
+    void CaptureForgetSelection();
+    void CaptureShiftLines(int delta);
+    void CaptureSetHoverLine(int line);
+    int CaptureSelectedObject() const;
+    void CaptureSetObjectCorner(int x, int y);
+    bool CaptureHeadwordSelection(int line, int* from, int* to) const;
+    void CaptureRedrawSelection(int line);
+    void CaptureBeginPaint();
+    void CaptureEndPaint();
+    void PopupFileLink();
+    // Filled by the page's frame: the object edits of a word forgotten.
+    void ForgetObjectEdits(const char16_t* word);
 
     // --- fields -----------------------------------------------------------
     QObject* hwnd = nullptr;               // the view window (timers, boxes)
@@ -283,7 +490,67 @@ public:
     SquFrameSettingsIF* frameSettings = nullptr;
     bool active = false;                   // the frame's active page
     int screenDpi = 96;                    // the screen's logical dots per inch
+    bool keepTop = true;                   // Common\KeepTop
+    bool epwingFirst = false;              // the profile's EPWING-first option, read by Setup
+    // Lines drawn (kLineDraw) since construction, for diagnostics.
+    int linesDrawn = 0;
+
+    // The context and the shared fonts for a run of drawing or measuring:
+    // the view's counted context, or a measuring one when the view lends
+    // none. Nested users share what the first one took.
+    class DrawScope {
+    public:
+        explicit DrawScope(Squre* page, DrawContext* lent = nullptr);
+        ~DrawScope();
+        DrawScope(const DrawScope&) = delete;
+        DrawScope& operator=(const DrawScope&) = delete;
+        DrawContext* dc() const { return page_->dc; }
+
+    private:
+        Squre* page_;
+        DrawContext* previous_;
+        DrawContext* font_dc_ = nullptr;
+        bool acquired_ = false;
+    };
+
+private:
+    // Helpers of the drawing and moving code.
+    int ViewRight() const;
+    int ViewBottom() const;
+    int Gap() const;
+    int ColLeft(int item) const;
+    int ColWidth(int item) const;
+    bool ItemShown(int item) const;
+    // The height of pool entry `index`, measured when it is not known yet.
+    int EntryHeight(int index);
+    int EntrySpace(int index) { return EntryHeight(index) + Gap(); }
+    THyperLinks* LinksOf(int index) const;
+    Japa* EntryOf(int index) const;
+    // The colours of an item (2, 3, 5, 6, 7; others the view's) into the
+    // context.
+    void SetItemColors(int item);
+    void SetViewColors();
+    bool ListMode() const { return (srch.kind & 3) == SrchStat::kKindList; }
+    // What every move that changes top does afterwards.
+    void Moved(int delta, bool backward);
+    void NotifyCurrent();
+    void ShiftHeightsDown(int from);
+    void DeleteFirstEntry();
+    void DeleteLastEntry();
+    void KeepCursorInPool();
+    // The view moved by dy pixels (down when positive).
+    void ScrollView(int dy);
+
+    DrawContext measureDc_;
 };
+
+// The level bars of an entry (level 0..15) from (left, top), each bar
+// lineHeight high in a pitch of two thirds of it, in the form the
+// process-wide LevelValue names: 0 bars, 1 bars and the number, 2 the
+// number inside the bars. With a drawing context they are drawn in its
+// colours, the band up to `right` cleared behind them; without one they
+// are only measured. Answers the width used.
+int DrawLevelBars(DrawContext* dc, int level, int left, int top, int right, int lineHeight, int charWidth);
 
 class TSquare : public Squre {
 public:

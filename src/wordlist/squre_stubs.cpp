@@ -1,10 +1,9 @@
-// Entry points of the page engine, the mouse layer, the page's links and
-// the entry commands. They do nothing until those parts of the engine are
-// in place; the view already calls them.
+// Entry points of the search driver, the mouse layer, the page's links, the
+// key commands, the entry commands and the page's frame. They do nothing
+// until those parts of the engine are in place; the view and the page
+// engine already call them.
 #include "wordlist/squre.h"
 
-void Squre::Paint(DrawContext*, const DrawRect&) {}
-void Squre::OnScrollBar(int, int*) {}
 void Squre::LButtonDown(int, int, int) {}
 void Squre::RButtonDown(int, int, int) {}
 void Squre::MouseMove(int, int, int) {}
@@ -20,6 +19,33 @@ void Squre::FontSmaller() {}
 void Squre::FontsZoomed() {}
 intptr_t Squre::KeyCommand(uintptr_t, intptr_t) { return 0; }
 intptr_t Squre::CharCommand(uintptr_t, intptr_t) { return 0; }
-void Squre::WheelUp() {}
-void Squre::WheelDown() {}
 void Squre::RebuildList() {}
+
+// The search driver.
+int Squre::SearchStep(bool) { return 0; }
+void Squre::StopSearch() {}
+void Squre::SetJumpToEdge() {}
+void Squre::RestartSearch() {}
+bool Squre::AppendToSink(__tnstrW* word, Japa* entry, int, const DicSet&) {
+    delete word;
+    delete entry;
+    return false;
+}
+
+// The mouse layer and the page's links.
+void Squre::CancelHover() {}
+void Squre::CaptureCancelSelection() {}
+void Squre::CaptureEndSelection() {}
+void Squre::CaptureForgetSelection() {}
+void Squre::CaptureShiftLines(int) {}
+void Squre::CaptureSetHoverLine(int) {}
+int Squre::CaptureSelectedObject() const { return -1; }
+void Squre::CaptureSetObjectCorner(int, int) {}
+bool Squre::CaptureHeadwordSelection(int, int*, int*) const { return false; }
+void Squre::CaptureRedrawSelection(int) {}
+void Squre::CaptureBeginPaint() {}
+void Squre::CaptureEndPaint() {}
+void Squre::PopupFileLink() {}
+
+// The page's frame.
+void Squre::ForgetObjectEdits(const char16_t*) {}

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <memory>
@@ -19,6 +18,7 @@
 #include "wordlist/squre.h"
 #include "wordlist/ui/square_view.h"
 #include "wordlist_ui/recording_handler.h"
+#include "wordlist_ui/scroll_bar_point.h"
 
 namespace {
 
@@ -33,20 +33,7 @@ protected:
         QApplication::processEvents();
         handler_.calls.clear();
     }
-    QPoint ScrollBarPoint(QStyle::SubControl part) {
-        QScrollBar* bar = view_->ScrBar();
-        QStyleOptionSlider opt;
-        opt.initFrom(bar);
-        opt.subControls = QStyle::SC_All;
-        opt.orientation = bar->orientation();
-        opt.minimum = bar->minimum();
-        opt.maximum = bar->maximum();
-        opt.sliderPosition = bar->sliderPosition();
-        opt.sliderValue = bar->value();
-        opt.singleStep = bar->singleStep();
-        opt.pageStep = bar->pageStep();
-        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, bar).center();
-    }
+    QPoint ScrollBarPoint(QStyle::SubControl part) { return ScrollBarPartCentre(view_->ScrBar(), part); }
 
     RecordingHandler handler_;
     std::unique_ptr<TSquareView> view_;

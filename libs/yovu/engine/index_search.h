@@ -1,0 +1,42 @@
+// The word-search index of a subbook: a B-tree of 2048-byte pages
+// (intermediate pages of greatest keys, leaf pages of plain or grouped
+// entries; docs/epwing-books.md). IndexSearch collects the exact matches of
+// a key; IncSearch and AllSearch walk the leaves from a key on, one hit a
+// call, resumable through the caller's EBSearchInfo.
+//
+// Bounds: every entry is checked against its page before it is read; the
+// tree search and the walk go at most 8 levels deep and read at most a
+// fixed number of pages per call, so a page that names itself, or a cycle
+// of pages, ends the search with an error instead of a hang.
+//
+// Threads: one thread at a time (the reader's stream).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "yovu.h"
+
+namespace yovu {
+
+class EPWing;
+
+// 0 equal; -1 the entry begins with the key; 1 the key begins with the
+// entry; otherwise twice the sign of the byte comparison.
+int CompareKey(const uint8_t* key, int key_length, const uint8_t* entry, int entry_length);
+
+// A search text (Shift-JIS, "[XXXX]" for a code) in the book's key form;
+// false when it cannot be converted.
+bool ConvertSearchString(const char* text, std::string& key, bool jis);
+
+// The index start page for the key, or -1; stores the key into the state
+// when one is given.
+int64_t PrepareKey(EPWing& reader, EBSearchInfo* state, const char* text, std::string& key);
+
+void IndexSearch(EPWing& reader, const char* text, EBData* hits);
+bool IncSearch(EPWing& reader, EBSearchInfo* state, const char* text, EBData* hits);
+bool AllSearch(EPWing& reader, EBSearchInfo* state, EBData* hits, bool start);
+// Frees the state's keys (a walk that ended, or a host done with it).
+void ReleaseSearchState(EBSearchInfo* state);
+
+}  // namespace yovu
