@@ -30,8 +30,9 @@ static_assert(sizeof(QNHeaderInfo) == 192 && offsetof(QNHeaderInfo, headerSize) 
                   offsetof(QNHeaderInfo, words) == 172 && offsetof(QNHeaderInfo, byte164) == 176 &&
                   offsetof(QNHeaderInfo, objectCounter) == 180 && offsetof(QNHeaderInfo, byte167) == 188,
               "QNHeaderInfo keeps its 192 bytes and offsets");
-static_assert(sizeof(THyperLink) == 59 && offsetof(THyperLink, target) == 3 && offsetof(THyperLink, rect) == 11,
-              "the link record is packed with a native pointer");
+static_assert(offsetof(THyperLink, flags) == 4 && offsetof(THyperLink, target) == 16 &&
+                  offsetof(THyperLink, text) == 24 && sizeof(THyperLink) == 64,
+              "the link record begins with the driver's own");
 
 // The message ring: four slots of 256 bytes, the index of the next one.
 struct MessageRing {

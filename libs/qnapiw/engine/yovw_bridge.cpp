@@ -9,7 +9,7 @@ namespace {
 void ModuleAnchor() {}
 
 // The host function handed to Init: nothing to do.
-int32_t HostFunction(void*, int32_t, int32_t) { return 0; }
+int32_t HostFunction(void*, int32_t, intptr_t) { return 0; }
 
 }  // namespace
 

@@ -29,10 +29,12 @@ extern "C" {
 struct YovwDriverRecord {
     const char* host_module_path;  // the host module's path, during Init only
     int32_t version;               // major * 256 + minor
-    uint8_t driver_area[88];       // written by Init
+    void* entry_points[21];        // written by Init, in the driver's order
+    uint8_t auto_link;             // written by Init
     uint8_t host_area[780];        // zero, the word at its end 71
 };
-typedef int32_t (*YovwHostFunction)(void* a, int32_t b, int32_t c);
+typedef int32_t (*YovwHostFunction)(void* window, int32_t topic, intptr_t reserved);
+// The driver answers in the low byte.
 typedef int32_t (*YovwInitFunction)(void* module, YovwDriverRecord* record, const char* settings,
                                      YovwHostFunction host);
 }

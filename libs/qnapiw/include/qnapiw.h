@@ -170,18 +170,22 @@ typedef struct QNPalette {
 #define QN_AUX_CREATE 2
 #define QN_AUX_APPEND 3
 
-/* The link record of HyperLinkAdd (packed): all zero when made; the
- * driver that asks for it fills it. `target` is malloc'ed text or null. */
-#pragma pack(push, 1)
+/* The link record of HyperLinkAdd: all zero when made; the EPWING driver
+ * that asks for it fills its first fields (the driver's own link record,
+ * libs/yovu/include/yovu.h); the text, the rectangle and the further
+ * numbers are the host's. `text` is malloc'ed text or null. */
 typedef struct THyperLink {
     uint8_t kind;
     uint8_t owner;
-    uint8_t flags;
-    char* target;
+    uint8_t reserved[2];
+    int32_t flags;
+    int32_t length;
+    int32_t start;
+    int32_t target;
+    char* text;
     int32_t rect[4];
-    int32_t numbers[8];
+    int32_t numbers[4];
 } THyperLink;
-#pragma pack(pop)
 
 /* The caller's object-pointer list HyperLinkAdd appends to: `count` of
  * `capacity` pointers in malloc'ed `items`, grown by `step` when full. */

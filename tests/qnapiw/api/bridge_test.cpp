@@ -13,6 +13,8 @@
 #include "client/qn_client.h"
 #include "engine/qarn.h"
 #include "legacy_test_util.h"
+#include "engine/yovw_bridge.h"
+#include "yovu/include/yovu.h"
 
 namespace {
 
@@ -25,7 +27,9 @@ public:
         std::string pattern = (fs::temp_directory_path() / "qnbridgew-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
         fs::copy_file(std::string(QARN_BIN_DIR) + "/libqnapiw.so", dir_ + "/libqnapiw.so");
-        if (!driver.empty()) fs::copy_file(std::string(QARN_FAKE_DRIVERS) + "/" + driver, dir_ + "/libyovw.so");
+        // "libyovw.so" is the real driver, built beside the library.
+        const std::string from = driver == "libyovw.so" ? std::string(QARN_BIN_DIR) : std::string(QARN_FAKE_DRIVERS);
+        if (!driver.empty()) fs::copy_file(from + "/" + driver, dir_ + "/libyovw.so");
         std::string missing;
         EXPECT_TRUE(api.Load(dir_ + "/libqnapiw.so", &missing)) << missing;
         EXPECT_TRUE(x.Bind(api.lib, &missing)) << missing;
@@ -90,6 +94,19 @@ std::vector<qnapiw::JLink> Stored(const std::string& path, const char* word) {
     return j.links;
 }
 
+// The driver fills the head of the host's link record as its own.
+static_assert(offsetof(THyperLink, kind) == offsetof(EPHyperLink, kind) &&
+                  offsetof(THyperLink, owner) == offsetof(EPHyperLink, owner) &&
+                  offsetof(THyperLink, flags) == offsetof(EPHyperLink, flags) &&
+                  offsetof(THyperLink, length) == offsetof(EPHyperLink, length) &&
+                  offsetof(THyperLink, start) == offsetof(EPHyperLink, start) &&
+                  offsetof(THyperLink, target) == offsetof(EPHyperLink, target) &&
+                  sizeof(THyperLink) >= sizeof(EPHyperLink),
+              "the host's link record begins with the driver's");
+static_assert(offsetof(YovwDriverRecord, version) == offsetof(EPWingDriverIF, version) &&
+                  offsetof(YovwDriverRecord, auto_link) == offsetof(EPWingDriverIF, autoLink),
+              "the bridge's record is the driver's");
+
 }  // namespace
 
 TEST(LegacyDriverBridge, AcceptsItsVersionsAndCountsItsUses) {
@@ -97,7 +114,8 @@ TEST(LegacyDriverBridge, AcceptsItsVersionsAndCountsItsUses) {
         const char* driver;
         bool accepted;
     };
-    for (const Case& c : {Case{"libfake_yovw_300.so", true}, Case{"libfake_yovw_306.so", false}, Case{"", false}}) {
+    for (const Case& c : {Case{"libfake_yovw_300.so", true}, Case{"libfake_yovw_306.so", false}, Case{"", false},
+                          Case{"libyovw.so", true}}) {
         SCOPED_TRACE(c.driver);
         Installed lib(c.driver);
         void* a = lib.Fresh("a.dic");
@@ -106,7 +124,7 @@ TEST(LegacyDriverBridge, AcceptsItsVersionsAndCountsItsUses) {
         ASSERT_EQ(lib.api.Open(a, lib.Path("a.dic").c_str(), 0), 1);
         void* b = lib.Fresh("b.dic");
         EXPECT_EQ(lib.DriverLoaded(), c.accepted) << "the dictionaries open either way";
-        if (c.accepted) {
+        if (c.accepted && lib.Fake("FakeInits") >= 0) {
             EXPECT_EQ(lib.Fake("FakeInits"), 1) << "bound once for both handles";
             EXPECT_EQ(lib.Settings(), "Software\\Velmora\\QNAPIW");
         }
