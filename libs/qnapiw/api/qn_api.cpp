@@ -72,6 +72,7 @@ void KeepOpened(_QNC* h, std::unique_ptr<Qarn> dic) {
     const uint32_t options = dic->record_options();
     if (options) dic->set_record_options(17 | (options & 0x100));
     h->dictionary = std::move(dic);
+    h->lastError = 0;
     // A driver that cannot be had fails nothing.
     h->bridgeUse = qnapiw::YOVWIF::Get().AddRef();
 }
@@ -133,6 +134,7 @@ QN_EXPORT int32_t QNCreateMem(_QNC* slot, int32_t /*unused1*/, int32_t /*unused2
         // new word set.
         CloseDictionary(slot);
         slot->dictionary = std::make_unique<qnapiw::TMemoryDic>();
+        slot->lastError = 0;
         return 1;
     });
 }

@@ -176,18 +176,42 @@ bool JLOle::Read(const uint8_t* stored, size_t length) {
 
 std::unique_ptr<Link> JLOle::Clone(Qarn* dictionary) const {
     Qarn* target = dictionary ? dictionary : dictionary_;
-    std::unique_ptr<JLOle> c;
     if (target == dictionary_ || !raw_.empty() || !item_) {
         if (item_ && raw_.empty()) item_->AddRef();
-        c = std::make_unique<JLOle>(target, raw_.empty() ? item_ : nullptr);
-    } else {
-        // Another dictionary: a new empty item (the service cannot share
-        // one object between dictionaries).
-        auto* fresh = new (std::nothrow) OleItem(id_);
-        c = std::make_unique<JLOle>(target, fresh);
+        auto c = std::make_unique<JLOle>(target, raw_.empty() ? item_ : nullptr);
+        CopyCommon(*c);
+        c->old_form_ = old_form_;
+        c->SetId(id_);
+        return c;
     }
+    // Another dictionary: a new item of the service that takes the image
+    // over, so that the object's contents travel with it.
+    auto c = std::make_unique<JLOle>(target, nullptr);
     CopyCommon(*c);
     c->old_form_ = old_form_;
+    auto* fresh = new (std::nothrow) OleItem(id_);
+    const int32_t size = item_->DataSize();
+    bool carried = false;
+    if (fresh && fresh->has_handle() && size > 0) {
+        std::vector<uint8_t> image(static_cast<size_t>(size));
+        int32_t aspect = 0;
+        Busy busy;
+        carried = item_->CopyData(image.data(), &aspect) == size && fresh->StoreData(image.data(), size, aspect);
+        int32_t rect[4];
+        item_->Rect(rect);
+        fresh->SeedRect(rect);
+    }
+    if (carried) {
+        c->item_ = fresh;
+    } else {
+        // The image could not go into a new item: the copy keeps this
+        // object's stored form instead, written back as it is.
+        if (fresh) fresh->Release();
+        auto* self = const_cast<JLOle*>(this);
+        const uint32_t n = self->GetLength();
+        c->raw_.resize(n);
+        if (n == 0 || !self->Get(c->raw_.data(), n)) c->raw_.clear();
+    }
     c->SetId(id_);
     return c;
 }

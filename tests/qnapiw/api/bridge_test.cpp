@@ -199,6 +199,13 @@ TEST(LegacyDriverBridge, OleObjectsStoreTheirHeadAndKeepTheirBytesWithoutAnItem)
         ASSERT_EQ(lib.x.QNGetOleObjParam(static_cast<QNObject*>(r.objects[1]), &back), 1);
         EXPECT_EQ(back.dataSize, 7);
         EXPECT_EQ(back.scale, 100) << "a loaded object shows at 100";
+        // Into another dictionary: a new item that carries the image.
+        void* other = lib.Fresh("b.dic");
+        ASSERT_EQ(Hold(lib, other, "copy", {r.objects[0]}), 1);
+        lib.api.DeleteHandle(other);
+        const auto copied = Stored(lib.Path("b.dic"), "copy");
+        ASSERT_EQ(copied.size(), 1u);
+        EXPECT_EQ(copied[0].data.substr(copied[0].data.size() - 7), "IMAGE-2");
         lib.api.DeleteHandle(h);
     }
     // Without a driver the objects have no item: their stored bytes are

@@ -186,7 +186,10 @@ TEST_F(LegacyApi, EveryGenerationOfTheWriterWorksThroughTheCalls) {
 
 TEST_F(LegacyApi, AWordSetInMemoryKeepsSortedWordsWithoutBodies) {
     const int32_t plain = 0;
+    EXPECT_EQ(api.Open(h, dir.File("missing.dic").c_str(), 0), 0);
+    EXPECT_EQ(api.GetErrorCode(h), 1);
     ASSERT_EQ(api.Create(h, dir.File("before.dic").c_str(), &plain), 1);
+    EXPECT_EQ(api.GetErrorCode(h), 0) << "a successful create leaves no old error behind";
     ASSERT_EQ(x.QNCreateMem(H(), 0, 0), 1);
     // The file dictionary was closed, not left open behind the word set.
     _QNC* other = static_cast<_QNC*>(api.CreateHandle());
