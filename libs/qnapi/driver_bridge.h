@@ -25,6 +25,7 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,28 @@ public:
     bool IsOpen() const {
         auto* t = handle_ ? Table() : nullptr;
         return t && t->OLEIsOpened && t->OLEIsOpened(handle_) != 0;
+    }
+    // A new item of the service with a copy of this one's image and
+    // rectangle, for an object copied into another dictionary; null when
+    // the service cannot take it. The wait cursor is shown meanwhile.
+    OleItemT* CarryInto(uint32_t id) const {
+        auto* fresh = new (std::nothrow) OleItemT(id);
+        if (!fresh) return nullptr;
+        const int32_t size = DataSize();
+        bool carried = fresh->has_handle() && size <= 0;
+        if (fresh->has_handle() && size > 0) {
+            std::vector<uint8_t> image(static_cast<size_t>(size));
+            int32_t aspect = 0;
+            WaitCursor(true);
+            carried = CopyData(image.data(), &aspect) == size && fresh->StoreData(image.data(), size, aspect);
+            WaitCursor(false);
+            int32_t rect[4];
+            const_cast<OleItemT*>(this)->Rect(rect);
+            fresh->SeedRect(rect);
+        }
+        if (carried) return fresh;
+        fresh->Release();
+        return nullptr;
     }
     // The id in decimal.
     Text NameText() const {

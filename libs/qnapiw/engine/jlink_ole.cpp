@@ -189,24 +189,11 @@ std::unique_ptr<Link> JLOle::Clone(Qarn* dictionary) const {
     auto c = std::make_unique<JLOle>(target, nullptr);
     CopyCommon(*c);
     c->old_form_ = old_form_;
-    auto* fresh = new (std::nothrow) OleItem(id_);
-    const int32_t size = item_->DataSize();
-    bool carried = false;
-    if (fresh && fresh->has_handle() && size > 0) {
-        std::vector<uint8_t> image(static_cast<size_t>(size));
-        int32_t aspect = 0;
-        Busy busy;
-        carried = item_->CopyData(image.data(), &aspect) == size && fresh->StoreData(image.data(), size, aspect);
-        int32_t rect[4];
-        item_->Rect(rect);
-        fresh->SeedRect(rect);
-    }
-    if (carried) {
+    if (OleItem* fresh = item_->CarryInto(id_)) {
         c->item_ = fresh;
     } else {
         // The image could not go into a new item: the copy keeps this
         // object's stored form instead, written back as it is.
-        if (fresh) fresh->Release();
         auto* self = const_cast<JLOle*>(this);
         const uint32_t n = self->GetLength();
         c->raw_.resize(n);
