@@ -18,6 +18,7 @@
 #include "app/ui/app_icon.h"
 #include "app/ui/qarn_app_vcl.h"
 #include "dictionary/file_link_view.h"
+#include "editing/ui/object_views.h"
 #include "foundation/clipboard.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/msg_box.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     InstallWindowMessagePump();
     InstallRenderer();
     InstallRendererUi();
+    InstallObjectViews();
     // Files that entries link to or keep open through the safe opener only.
     SetLinkFileOpener(&SafeOpenFile);
     InstallWizardStartupServices();

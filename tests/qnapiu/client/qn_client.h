@@ -16,17 +16,6 @@
 
 namespace qnclient {
 
-// The EPWING drivers that the libraries load and free bring a tree of
-// system libraries with them (Qt's GUI library, the GL dispatchers, and
-// what they need), some of which allocate when they are loaded and free
-// nothing when they are unloaded. A program holds them for its life (the
-// application links them), and so does every test program that includes
-// this header, from its start; the drivers themselves still come and go.
-inline const bool kHeldDriverDependencies = [] {
-    for (const char* name : {"libQt6Gui.so.6", "libOpenGL.so.0", "libGLX.so.0", "libcrypto.so.3"})
-        dlopen(name, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    return true;
-}();
 
 // The names a shared library exports (its defined dynamic symbols).
 inline std::set<std::string> ExportedNames(const std::string& library) {

@@ -113,9 +113,10 @@ TEST(LegacyDriverBridge, AcceptsItsVersionsAndCountsItsUses) {
     struct Case {
         const char* driver;
         bool accepted;
+        bool stays_mapped;  // the real driver keeps itself mapped once loaded
     };
-    for (const Case& c : {Case{"libfake_yovw_300.so", true}, Case{"libfake_yovw_306.so", false}, Case{"", false},
-                          Case{"libyovw.so", true}}) {
+    for (const Case& c : {Case{"libfake_yovw_300.so", true, false}, Case{"libfake_yovw_306.so", false, false},
+                          Case{"", false, false}, Case{"libyovw.so", true, true}}) {
         SCOPED_TRACE(c.driver);
         Installed lib(c.driver);
         void* a = lib.Fresh("a.dic");
@@ -131,7 +132,7 @@ TEST(LegacyDriverBridge, AcceptsItsVersionsAndCountsItsUses) {
         EXPECT_EQ(lib.api.Close(a), 1);
         EXPECT_EQ(lib.DriverLoaded(), c.accepted) << "the first close keeps it";
         EXPECT_EQ(lib.api.Close(b), 1);
-        EXPECT_FALSE(lib.DriverLoaded()) << "the second close frees it";
+        EXPECT_EQ(lib.DriverLoaded(), c.stays_mapped) << "the second close frees it";
         lib.api.DeleteHandle(a);
         lib.api.DeleteHandle(b);
     }
