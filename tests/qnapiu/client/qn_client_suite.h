@@ -5,6 +5,10 @@
 //       static std::string Path();                   // the library file
 //       static std::basic_string<Ch> T(std::string_view ascii);
 //       static std::basic_string<Ch> FileName(const std::string& utf8);
+//       static void Prepare(const std::string& path);  // optional: an empty
+//                                                      // file to open instead
+//                                                      // of one created
+//       static constexpr bool kHoldsObjects = true;    // optional
 //   };
 // and INSTANTIATE_TYPED_TEST_SUITE_P(Name, QnClient, ::testing::Types<Library>)
 // (QnClientUnicode too for the Unicode library).
@@ -52,7 +56,14 @@ protected:
     // translation "t-" and the word.
     void Make(const std::vector<const char*>& words, const char* name = "client.dic") {
         const int32_t plain = 0;
-        ASSERT_EQ(api.Create(h, File(name).c_str(), &plain), 1);
+        if constexpr (requires { Lib::Prepare(std::string()); }) {
+            // A library that reads files of several generations: an empty
+            // file of the one chosen, written by the library's test writer.
+            Lib::Prepare(dir + "/" + name);
+            ASSERT_EQ(api.Open(h, File(name).c_str(), 0), 1) << api.GetErrorCode(h);
+        } else {
+            ASSERT_EQ(api.Create(h, File(name).c_str(), &plain), 1);
+        }
         for (const char* w : words) Put(w, (std::string("t-") + w).c_str());
     }
     int32_t Put(const char* word, const char* translation, const char* example = nullptr, uint8_t attribute = 0) {
@@ -255,6 +266,15 @@ TYPED_TEST_P(QnClient, ObjectsComeBackThroughTheirRecords) {
     r.translation = text.c_str();
     r.objectCount = 3;
     r.objects[0] = binary, r.objects[1] = file, r.objects[2] = sound;
+    if constexpr (requires { TypeParam::kHoldsObjects; }) {
+        if (!TypeParam::kHoldsObjects) {
+            // A format without object fields refuses the entry, and says so.
+            EXPECT_EQ(api.RecordEntry(this->h, &r), 0);
+            EXPECT_NE(api.GetErrorCode(this->h), 0);
+            for (void* o : {binary, file, sound}) api.DeleteObject(o);
+            return;
+        }
+    }
     ASSERT_EQ(api.RecordEntry(this->h, &r), 1);
     for (void* o : {binary, file, sound}) EXPECT_EQ(api.DeleteObject(o), 1);
 

@@ -29,6 +29,20 @@ struct LegacyLibrary {
     static std::string FileName(const std::string& utf8) { return utf8; }
 };
 
+// Generations 2 and 3: empty files of the image writer, opened.
+template <uint16_t kVersion>
+struct OlderLegacyLibrary : LegacyLibrary {
+    // Generation 2 has no object fields.
+    static constexpr bool kHoldsObjects = kVersion >= 0x0300;
+    static void Prepare(const std::string& path) {
+        li::Layout l;
+        l.version = kVersion;
+        l.unit_field = kVersion == 0x0300 ? 16 : 1024;
+        l.index_room = 60000;
+        WriteAll(path, li::Build(l));
+    }
+};
+
 static_assert(sizeof(qnclient::EntryRecord<char>) == sizeof(QNEntryRec) &&
                   offsetof(qnclient::EntryRecord<char>, attribute) == offsetof(QNEntryRec, attribute) &&
                   offsetof(qnclient::EntryRecord<char>, objects) == offsetof(QNEntryRec, objects),
@@ -37,7 +51,8 @@ static_assert(sizeof(qnclient::EntryRecord<char>) == sizeof(QNEntryRec) &&
 }  // namespace
 
 namespace qnclient {
-INSTANTIATE_TYPED_TEST_SUITE_P(Legacy, QnClient, ::testing::Types<LegacyLibrary>);
+using LegacyLibraries = ::testing::Types<LegacyLibrary, OlderLegacyLibrary<0x0200>, OlderLegacyLibrary<0x0300>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Legacy, QnClient, LegacyLibraries);
 // Named header values and strings are the Unicode library's alone.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(QnClientUnicode);
 }  // namespace qnclient
