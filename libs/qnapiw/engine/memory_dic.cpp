@@ -9,8 +9,7 @@ namespace qnapiw {
 
 namespace {
 
-// Unsigned byte order (std::string_view compares through char_traits<char>,
-// which is unsigned comparison by its definition of lt for char).
+// Unsigned byte order: char_traits<char> compares as unsigned char.
 bool Below(const std::string& a, std::string_view b) { return std::string_view(a) < b; }
 
 }  // namespace
