@@ -1,6 +1,8 @@
 #include "conversion/text_dictionary.h"
 
+#include "foundation/clipboard_file.h"
 #include "foundation/codepage.h"
+#include "foundation/edit_control_file.h"
 #include "foundation/file_io.h"
 #include "qnapi/text_rules.h"
 
@@ -53,6 +55,35 @@ int OtherDictionary::Open(const char16_t* path, int mode) {
     if (rc != 0) return Fail(kDicErrNotFound);
     if (out->SetCodePage(code) != 0) return Fail(kDicErrReadWrite);
     if (bom && code != 1 && out->Tell() == 0 && out->WriteBOM() != 0) return Fail(kDicErrReadWrite);
+    out_ = std::move(out);
+    return 0;
+}
+
+int OtherDictionary::OpenOn(void* target, int flags) {
+    if (!(flags & (kDicTargetClipboard | kDicTargetEdit | kDicTargetString)))
+        return Open(static_cast<const char16_t*>(target), flags & 3);
+    Close();
+    error_ = 0;
+    if (!CanWrite()) return Fail(kDicErrUnsupported);
+    std::unique_ptr<TOFile> out;
+    int rc = -1;
+    if (flags & kDicTargetClipboard) {
+        auto file = std::make_unique<TCBOFile>();
+        rc = file->Open(target);
+        path_ = u"Clipboard";
+        out = std::move(file);
+    } else if (flags & kDicTargetEdit) {
+        auto file = std::make_unique<TEditOFile>();
+        rc = target ? file->Open(static_cast<EditControlSeam*>(target)) : -1;
+        path_ = kEditControlFileName;
+        out = std::move(file);
+    } else {
+        auto file = std::make_unique<TCharOFile>();
+        rc = file->Open(static_cast<__tnstrW*>(target));
+        path_ = u"String";
+        out = std::move(file);
+    }
+    if (rc != 0) return Fail(kDicErrNotFound);
     out_ = std::move(out);
     return 0;
 }

@@ -50,6 +50,7 @@ TMultiAllSearchParam* MultiQarn::BoundStateFor(TMultiAllSearchParam* state,
 int MultiQarn::InitSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, TMultiAllSearchParam* state) {
     std::unique_lock<std::recursive_mutex> cursors(cursor_lock_, std::defer_lock);
     state = BoundStateFor(state, cursors);
+    ++searchStarts;
     const int n = Count();
     for (int i = 0; i < n; ++i) {
         Qarn* d = Dic(i);

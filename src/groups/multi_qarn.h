@@ -27,6 +27,7 @@
 // dictionary's index is kept for GetError.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -180,6 +181,9 @@ public:
 
     int error = 0;
     int lastIndex = -1;
+    // Walks started by InitSearch, for diagnostics (how often typing
+    // started a search of the group).
+    std::atomic<int> searchStarts{0};
 
 protected:
     // The processor's key form of a word (the word itself without one).

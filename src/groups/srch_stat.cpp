@@ -19,7 +19,22 @@ bool CompileLinks(QarnRegExp* chain, int* error) {
     return true;
 }
 
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+SearchClockFn g_clock = &SteadyMs;
+
 }  // namespace
+
+int64_t SearchClockMs() { return g_clock(); }
+
+SearchClockFn SetSearchClock(SearchClockFn clock) {
+    SearchClockFn old = g_clock;
+    g_clock = clock ? clock : &SteadyMs;
+    return old;
+}
 
 void SrchStat::Set(uint32_t kind_, const char16_t* text_, uint32_t mode_, const DicSet& targets_, int levelMin_,
                    int levelMax_, int markFilter_) {
@@ -71,7 +86,53 @@ bool SrchStat::CompileRegExp() {
 void SrchStat::Start(bool backward_) {
     state = (state | kRunning | (backward_ ? kBackward : kForward)) & ~kPaused;
     backward = backward_;
-    startClock = std::chrono::duration_cast<std::chrono::milliseconds>(
-                     std::chrono::steady_clock::now().time_since_epoch())
-                     .count();
+    startClock = SearchClockMs();
+}
+
+void SrchStat::Reset() {
+    state = 0;
+    Start(false);
+    kind = kKindList;
+    levelMin = 0;
+    levelMax = 15;
+    markFilter = 0;
+    count = 0;
+    limit = 0;
+    ClearSecond();
+}
+
+void SrchStat::SetStatus(const char16_t* word) {
+    if (word) endWord = word;
+    if (state & kRunning) state |= kPaused;
+}
+
+void SrchStat::SetEndWord(const char16_t* word) {
+    if (state & kRunning) endWord = word ? word : u"";
+    state |= kJumpPending;
+}
+
+int SrchStat::Elapsed() const { return static_cast<int>(SearchClockMs() - startClock); }
+
+void SrchStat::Assign(SrchStat& other) {
+    if (&other == this) return;
+    text = other.text;
+    targets = other.targets;
+    levelMin = other.levelMin;
+    levelMax = other.levelMax;
+    markFilter = other.markFilter;
+    regExp = std::move(other.regExp);
+    regExpError = other.regExpError;
+    endWord = other.endWord;
+    emphasise = other.emphasise;
+    mode = other.mode;
+    kind = other.kind;
+    state = other.state;
+    count = other.count;
+    limit = other.limit;
+    text2 = other.text2;
+    mode2 = other.mode2;
+    regExp2 = std::move(other.regExp2);
+    emphasise2 = other.emphasise2;
+    backward = other.backward;
+    startClock = other.startClock;
 }

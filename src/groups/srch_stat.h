@@ -50,6 +50,7 @@ public:
     static constexpr uint32_t kPaused = 0x02;
     static constexpr uint32_t kForward = 0x04;
     static constexpr uint32_t kBackward = 0x08;
+    static constexpr uint32_t kJumpPending = 0x80;  // a jump to endWord comes before the next step
 
     SrchStat() = default;
     ~SrchStat() = default;
@@ -78,6 +79,19 @@ public:
     bool CompileRegExp();
     // Running (not paused) in the given direction from now.
     void Start(bool backward);
+    // State 0, then running forward as a list: kind 1, levels 0..15, no
+    // mark filter, counts 0, no second condition.
+    void Reset();
+    // Exactly running and forward.
+    void SetRunningForward() { state = kRunning | kForward; }
+    // Records `word` when given; while running, pauses.
+    void SetStatus(const char16_t* word);
+    // Records `word` while running; a jump to it is pending in any case.
+    void SetEndWord(const char16_t* word);
+    // Milliseconds of the search clock since the last start.
+    int Elapsed() const;
+    // Takes over another state's values; its expressions move here.
+    void Assign(SrchStat& other);
     bool MoreMayCome() const { return (state & kRunning) != 0; }
     // Hits of this search are emphasised in a field (mask: the field's
     // mode bit): a search (not a listing of every record) of that field.
@@ -93,6 +107,8 @@ public:
     int markFilter = 0;
     std::unique_ptr<QarnRegExp> regExp;
     int regExpError = 0;
+    // Where a finished or interrupted search stands; a pending jump goes there.
+    __tnstrW endWord;
     bool emphasise = true;
     uint32_t mode = 0;
     uint32_t kind = 0;
@@ -104,6 +120,14 @@ public:
     std::unique_ptr<QarnRegExp> regExp2;
     bool emphasise2 = true;
     bool backward = false;
-    // Milliseconds of the steady clock at the last start.
+    // Milliseconds of the search clock at the last start.
     int64_t startClock = 0;
 };
+
+// The millisecond clock that searches read (start times, progress and
+// throttling rules): the steady clock unless a test installs its own.
+// Installed once, before searches run; read on the GUI thread.
+using SearchClockFn = int64_t (*)();
+int64_t SearchClockMs();
+// Null restores the steady clock; answers the previous clock.
+SearchClockFn SetSearchClock(SearchClockFn clock);

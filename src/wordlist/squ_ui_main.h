@@ -84,6 +84,8 @@ public:
     virtual void StopSubSearch() = 0;
     // Another page became the active one.
     virtual void PageChanged() {}
+    // The progress display of the main window (a web search's, kind 2).
+    virtual void ShowProgress(int /*value*/, int /*kind*/) {}
     virtual QObject* OpenPopupSearchWindow() = 0;
     virtual QObject* GetPopupEditHandle() = 0;
     virtual void SetPopupText(const char16_t* text) = 0;

@@ -16,10 +16,22 @@
 // appended, inserted, removed, read again; the fill continued at its
 // edges). squre_moves.cpp: geometry, hit tests and the moves. squre_draw.cpp
 // and squre_fields.cpp: one entry laid out into its line, the paint;
-// squre_cursor.cpp: the cursor and the best match of a typed word. The
-// entry points of the search driver, the mouse layer, the page's links,
-// the key commands and the entry commands do nothing until those parts are
-// in place (squre_stubs.cpp).
+// squre_cursor.cpp: the cursor and the best match of a typed word.
+// squre_search.cpp: the search driver (a search started, its hits taken
+// one per step, the fill finished, output searches run to their end);
+// squre_idle.cpp: the idle round, the related-word collection and the
+// history-word search; squre_incsearch.cpp: look-up while typing and the
+// sub search; squre_related.cpp: the related-word search, the threaded
+// companion state, listed words and the web search. The entry points of
+// the mouse layer, the page's links, the key commands and the entry
+// commands do nothing until those parts are in place (squre_stubs.cpp).
+//
+// Searches: `srch` fills the pool, `subSrch` collects related words
+// beside it (for a multi-threaded search on the dictionaries' workers,
+// whose hits the main search then reads in key order). Both advance only
+// in Idle, one hit (one related word) per step. While an output search
+// runs its own loop (OutputSearchRunning), new searches are refused and
+// the page must not be closed nor its group switched or closed.
 //
 // The pool window: at most 256 entries; top is the pool index of the first
 // line shown and topOffset the pixels of it scrolled away; lines are
@@ -41,9 +53,11 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dictionary/japa.h"
 #include "foundation/string_list.h"
@@ -59,7 +73,9 @@
 #include "render/enph_text.h"
 #include "render/font_attr.h"
 #include "render/hit_info.h"
+#include "render/layout_cache.h"
 #include "wordlist/mqarn.h"
+#include "wordlist/squ_search_services.h"
 #include "wordlist/squ_item_view.h"
 #include "wordlist/squ_ui_main.h"
 #include "wordlist/squ_view_if.h"
@@ -67,7 +83,7 @@
 #include "wordlist/view_config.h"
 
 class EditObjList;
-class SrchOut;
+class SrchOutBase;
 class TInetDicUIMan;
 class TMouseCapture;
 class TPopupSearch;
@@ -75,6 +91,7 @@ class TRegKey;
 class TSquareFrame;
 class THyperLinks;
 class TWebSearchCounter;
+class TWebSearchThread;
 
 class TSquareBase {
 public:
@@ -376,10 +393,10 @@ public:
     // Filled by the key and character commands.
     intptr_t KeyCommand(uintptr_t wparam, intptr_t lparam) override;
     intptr_t CharCommand(uintptr_t wparam, intptr_t lparam) override;
-    // Filled by the search driver: the list built again after the
-    // dictionary-name display changed; one step of the main search (1 when
-    // a hit was taken); the search stopped; the edge word kept for a later
-    // jump; a pending jump performed; a hit handed to the output sink.
+    // The search driver's (squre_search.cpp): the list read again after
+    // the dictionary-name display changed; one step of the main search (1
+    // when a hit was taken); the search stopped; the edge word kept for a
+    // later jump; a pending jump performed; a hit handed to the output sink.
     void RebuildList();
     int SearchStep(bool force);
     void StopSearch();
@@ -408,6 +425,104 @@ public:
     void PopupFileLink();
     // Filled by the page's frame: the object edits of a word forgotten.
     void ForgetObjectEdits(const char16_t* word);
+
+    // --- the search driver (squre_search.cpp, squre_idle.cpp) ------------
+    // Stops what runs and starts a search of `text`; with an output sink
+    // the search runs to its end here behind a searching dialog. 0 started
+    // (or ended), -1 refused or failed (the error box shown).
+    int search(const char16_t* text, uint32_t mode, const DicSet& targets, std::unique_ptr<QarnRegExp> regExp,
+               SrchOutBase* sink, int levelMin, int levelMax, int markFilter);
+    // One related word of the sub search taken: 1, else 0.
+    int SubSearchProc();
+    // One idle round of the page: at most one related word and two hits.
+    // True when neither search runs.
+    bool Idle();
+    void EndSearch();
+    // The list of headwords around a word, as a new page shows it.
+    void StartListMode();
+    void FixCursor(bool keepNoCursor);
+    // Entries of history or bookmark words into the request's output: the
+    // count written, 0 when there was nothing to search, -1 when the
+    // output cannot be opened.
+    int SearchHistoryWords(const TSquHistoryRequest& request);
+    // An output search runs its own loop: closing the page, switching or
+    // closing its group and a new search must wait until it ends.
+    bool OutputSearchRunning() const { return outputRunning; }
+    // False while the group opens or an output search runs; otherwise the
+    // ended object edits are dropped and the answer is whether none is left
+    // (squre_open.cpp).
+    bool CanClose() const;
+    // 0x100002AD while the main search runs (or a web search is counted),
+    // 0x100002AE while only the sub search runs, else 0.
+    uint32_t GetStatusTextId() const;
+    // The count the status shows (-1 none; negative: more entries exist).
+    int GetStatusCount() const;
+    // A result file kept until the page goes; at most 10 are kept.
+    void AddTempFile(const char16_t* path);
+
+    // --- the page's group (squre_open.cpp) --------------------------------
+    // The page prepared for a stored group and left temporarily closed; the
+    // group opens with OpenDictionary.
+    void SetDicGroup(const DicGroup& definition);
+    // 0 every dictionary opened, 1 an error was met (even when repaired), -1
+    // no dictionary is open afterwards (the page is closed).
+    int OpenDictionary(const DicGroup& definition);
+    void InitGroupState();
+    void ClosePage();
+    void TempClose();
+    void TempReopen();
+    void ReleaseSearchState();
+    void CloseGroup();
+    // Asks while object edits are pending; false on No or while opening.
+    bool QueryClose();
+    int CountChangedDics();
+    MultiQarn* GetDic() const { return group && group->Count() > 0 ? group.get() : nullptr; }
+    bool HasDic() const { return group && group->Count() > 0; }
+    bool IsOpen() const { return !closed && HasDic(); }
+    // The page became (or stopped being) the frame's active page.
+    void Activate();
+    void Deactivate();
+    // The status shown for this page by the frame (only with an adapter).
+    void SetStatus(const char16_t* text, int elapsedMs, int count, int percent);
+    void SetStatusById(uint32_t id, int elapsedMs, int count, int percent);
+    const char16_t* GetStatus(int* elapsedMs) const;
+    // The headwords of the pool and the related words: a null path to the
+    // trace, else a UTF-8 file (empty: t1.txt or t2.txt in the private
+    // temporary folder).
+    bool DumpPool(const char16_t* path);
+    int MsgBox(const char16_t* text, const char16_t* caption, unsigned flags);
+    int ShowMessageById(uint32_t textId, uint32_t captionId, unsigned flags);
+    // The status of a search shown by the frame (set by SetStatus).
+    std::function<void(Squre*, const char16_t*, int, int, int)> statusSink;
+    // Write times of the group's files when they were opened.
+    std::vector<int64_t> openedWriteTimes;
+
+    // --- the search front (squre_incsearch.cpp, squre_related.cpp) -------
+    // 1 the list shows a match, 0 nothing was found, -1 no usable
+    // dictionaries or an empty text; null repeats the sub-search text.
+    int IncSearch(const char16_t* text, const DicSet& selection);
+    int IncSearchAgain(const char16_t* text) { return IncSearch(text, incTargets); }
+    bool WantsSubSearch();
+    void StartSubSearch(const char16_t* text, bool fresh);
+    void SubSearchFromWord(const char16_t* word);
+    void StopSubSearch();
+    // Stops the sub search and shows the page's status.
+    void StopSubSearchStatus();
+    void ResetSubSearch();
+    void StartSpecialSearch(const char16_t* word);
+    bool SetupThreadedSearch(const char16_t* text, uint32_t mode, const DicSet& selection, const QarnRegExp* regExp,
+                             int levelMin, int levelMax, int markFilter);
+    // The listed words looked up and appended while the pool has room;
+    // answers how many were added.
+    int AddListedWords(const tnstrW_vec& words, const DicSet& selection, bool insert);
+    int AddRelatedWords();
+    void StartWebSearch(bool withCounter);
+    void CancelWebSearch();
+    void ReleaseWebCounter();
+    static int OnWebSearchEvent(TWebSearchThread* thread, int event, intptr_t value, void* data);
+    void OnWebSearch(int event, intptr_t value);
+    TMultiAllSearchParam* NewSearchParam(bool threaded);
+    TMultiAllSearchParam* NewSubSearchParam();
 
     // --- fields -----------------------------------------------------------
     QObject* hwnd = nullptr;               // the view window (timers, boxes)
@@ -472,7 +587,7 @@ public:
     bool followSearch = false;
     int throttleTick = 0;
     bool updatingWord = false;
-    SrchOut* outSink = nullptr;
+    SrchOutBase* outSink = nullptr;
     __tnstrW incText;
     DicSet incTargets = DicSet::All();
     int webSearchId = -1;
@@ -494,6 +609,16 @@ public:
     bool epwingFirst = false;              // the profile's EPWING-first option, read by Setup
     // Lines drawn (kLineDraw) since construction, for diagnostics.
     int linesDrawn = 0;
+    // The search driver's own state.
+    bool outputRunning = false;            // an output search runs its loop
+    int subWordLimit = 0;                  // related words a collection may hold (0: no limit)
+    // Alive while the page is: web-search events queued to the GUI thread
+    // reach the page only through it.
+    std::shared_ptr<int> webToken = std::make_shared<int>(0);
+    // The laid-out fields of entries drawn or measured before, lent to the
+    // context of every drawing scope: an entry drawn again at the same
+    // width, in the same fonts and options, is only painted.
+    TextLayoutCache layouts;
 
     // The context and the shared fonts for a run of drawing or measuring:
     // the view's counted context, or a measuring one when the view lends
@@ -510,6 +635,7 @@ public:
         Squre* page_;
         DrawContext* previous_;
         DrawContext* font_dc_ = nullptr;
+        TextLayoutCache* previousLayouts_ = nullptr;
         bool acquired_ = false;
     };
 
@@ -542,6 +668,21 @@ private:
     void ScrollView(int dy);
 
     DrawContext measureDc_;
+
+    // Helpers of the search driver and its front.
+    void ShowStatusId(uint32_t id, int elapsed, int count, int percent);
+    void ClearStatus();
+    // The status of what runs now (GetStatusTextId), or none.
+    void ShowPageStatus();
+    void SetSinkItems(SrchOutBase* sink) const;
+    void ShowProgressOf(TMultiAllSearchParam* state, const DicSet& targets, int count);
+    void RunOutputSearch(SrchOutBase* sink);
+    void ShowFirstScreen();
+    void FinishFill();
+    // Whether the typed key belongs to the pool window (the in-pool
+    // shortcut of IncSearch); *below when it sorts before the first entry.
+    bool KeyBelongsToPool(const uint8_t* key, bool* below, bool* stopped);
+    void RunLongestMatch(const char16_t* word);
 };
 
 // The level bars of an entry (level 0..15) from (left, top), each bar
@@ -551,6 +692,13 @@ private:
 // colours, the band up to `right` cleared behind them; without one they
 // are only measured. Answers the width used.
 int DrawLevelBars(DrawContext* dc, int level, int left, int top, int right, int lineHeight, int charWidth);
+
+// The callback of dictionaries with an automatic name: posts 0x8250 with
+// the dictionary's index to the main window.
+void PostDicCallback(int dicIndex);
+// Deletes a result file from disk only when the program made it: a plain
+// file directly inside the private temporary folder. Others stay on disk.
+bool RemoveOwnTempFile(const char16_t* path);
 
 class TSquare : public Squre {
 public:

@@ -17,20 +17,6 @@ void Squre::Command(int) {}
 void Squre::FontLarger() {}
 void Squre::FontSmaller() {}
 void Squre::FontsZoomed() {}
-intptr_t Squre::KeyCommand(uintptr_t, intptr_t) { return 0; }
-intptr_t Squre::CharCommand(uintptr_t, intptr_t) { return 0; }
-void Squre::RebuildList() {}
-
-// The search driver.
-int Squre::SearchStep(bool) { return 0; }
-void Squre::StopSearch() {}
-void Squre::SetJumpToEdge() {}
-void Squre::RestartSearch() {}
-bool Squre::AppendToSink(__tnstrW* word, Japa* entry, int, const DicSet&) {
-    delete word;
-    delete entry;
-    return false;
-}
 
 // The mouse layer and the page's links.
 void Squre::CancelHover() {}

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The road of a typed word, in one run.
+#
+# Ten English dictd dictionaries of Debian (dict-freedict-eng-deu, -fra,
+# -spa, -ita, -nld, -por, -swe, -rus, -pol and -jpn) are turned into TSV by
+# tools/freedict_to_tsv.py and imported with `qnconv32 -c`; they open as one
+# group in a page of an offscreen view with the Qt metrics and the system's
+# fonts. 1,000 words (Latin ones sampled from the keys, a tenth Japanese
+# ones sampled from the Japanese side of eng-jpn) are typed prefix by
+# prefix. For each keystroke the time from Squre::IncSearch until the first
+# screen is painted into the view's image is taken, idle steps included;
+# beside it, in the same run, the group's bare look-up of that screen
+# (every dictionary positioned, the shown entries read). Prints p50, p99
+# and the maximum of both (best of ROUNDS rounds), the target and the load.
+#   BUILD_DIR  an optimised build folder (default: build-release/ of the
+#              checkout, configured with CMAKE_BUILD_TYPE=Release)
+#   WORDS      words to type (default 1000); ROUNDS (default 5)
+#   WORK_DIR   a folder to keep the imported dictionaries in for later runs
+#              (default: a temporary folder, removed at the end)
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/bench/bench_lib.sh"
+BUILD="${BUILD_DIR:-$ROOT/build-release}"
+WORDS="${WORDS:-1000}"
+ROUNDS="${ROUNDS:-5}"
+LANGS="deu fra spa ita nld por swe rus pol jpn"
+
+if [ ! -x "$BUILD/bench/bench_typing" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$BUILD" -j"${JOBS:-6}" --target bench_typing qnconv32 qarn_data >/dev/null
+QNCONV="$BUILD/bin/qnconv32"
+
+if [ -n "${WORK_DIR:-}" ]; then
+    # A kept folder: dictionaries made by an earlier run are used again.
+    WORK="$WORK_DIR"
+    mkdir -p "$WORK"
+else
+    WORK="$(mktemp -d)"
+    trap 'rm -rf "$WORK"' EXIT
+fi
+cd "$WORK"
+export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK" QT_QPA_PLATFORM=offscreen
+
+missing=()
+for l in $LANGS; do
+    [ -f "eng-$l.dic" ] || missing+=("eng-$l")
+done
+[ "${#missing[@]}" -eq 0 ] || import_freedict "$ROOT" "$QNCONV" "${missing[@]}"
+dics=()
+for l in $LANGS; do
+    dics+=("$WORK/eng-$l.dic")
+done
+# Japanese words: the first run of kana and kanji of each eng-jpn translation.
+python3 - eng-jpn.tsv japanese.txt <<'PY'
+import re, sys
+words = set()
+for line in open(sys.argv[1], encoding="utf-8"):
+    parts = line.rstrip("\n").split("\t", 1)
+    if len(parts) == 2:
+        m = re.search(r"[\u3040-\u30ff\u4e00-\u9fff]+", parts[1])
+        if m:
+            words.add(m.group(0))
+open(sys.argv[2], "w", encoding="utf-8").write("\n".join(sorted(words)) + "\n")
+PY
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+"$BUILD/bench/bench_typing" --words "$WORDS" --rounds "$ROUNDS" --japanese japanese.txt "${dics[@]}" > result.txt
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+python3 - result.txt "$load_before" "$load_after" "$(nproc)" <<'PY'
+import sys
+lines = open(sys.argv[1]).read().split("\n")
+print(lines[0])
+rows = {}
+for line in lines[1:]:
+    f = line.split()
+    if len(f) == 7:
+        rows[f[0]] = (float(f[2]), float(f[4]), float(f[6]))
+print(f"{'keystroke to painted list':32} {'p50 ms':>8} {'p99 ms':>8} {'max ms':>8}")
+for key, name in (("typed", "IncSearch + idle + paint, all"), ("latin", "  Latin words"),
+                  ("japanese", "  Japanese words"), ("search", "  its search part"),
+                  ("paint", "  its paint (layout and drawing)"), ("bare", "bare group look-up of a screen")):
+    if key in rows:
+        p50, p99, mx = rows[key]
+        print(f"{name:32} {p50/1000:8.3f} {p99/1000:8.3f} {mx/1000:8.3f}")
+if "typed" in rows and "bare" in rows:
+    t, b = rows["typed"], rows["bare"]
+    print(f"p99 {t[1]/1000:.3f} ms: target at most 2 ms, {t[1]/16667:.3f} of a 16.7 ms frame (target 0.12)")
+    print(f"ratio typed / bare: p50 {t[0]/b[0]:.2f}, p99 {t[1]/b[1]:.2f}")
+print(f"load average before {sys.argv[2]}, after {sys.argv[3]} ({sys.argv[4]} cores)")
+PY
