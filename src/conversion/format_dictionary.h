@@ -35,6 +35,14 @@ inline constexpr int kDicModeRead = 1;
 inline constexpr int kDicModeCreate = 2;
 inline constexpr int kDicModeAppend = 3;
 inline constexpr int kDicModeReadView = 17;
+// Target flags beside an append (3) of the text formats (OtherDictionary::
+// OpenOn): a real file (byte-order mark and code page when it is empty), the
+// clipboard (its owner window), an edit control (its EditControlSeam) or a
+// string (its __tnstrW).
+inline constexpr int kDicTargetFile = 0x100;
+inline constexpr int kDicTargetClipboard = 0x200;
+inline constexpr int kDicTargetEdit = 0x400;
+inline constexpr int kDicTargetString = 0x800;
 
 // Converter format codes.
 enum DicFormat : int {
@@ -133,6 +141,10 @@ public:
     unsigned write_code = 65001;
     bool write_bom = false;
     TUtyDicView* view = nullptr;
+    // Set by a writer's caller for each record (the frequency or count a
+    // template may print) and for the output (its title).
+    int record_value = 0;
+    __tnstrW title;
 
 protected:
     int Fail(int error) {

@@ -1,13 +1,16 @@
 #include "conversion/text_dictionary.h"
 
+#include "foundation/clipboard_file.h"
 #include "foundation/codepage.h"
+#include "foundation/edit_control_file.h"
 #include "foundation/file_io.h"
+#include "qnapi/text_rules.h"
 
 namespace {
 
-constexpr std::u16string_view kOneLineSeparator = u" /// ";
-constexpr std::u16string_view kExampleSeparator = u" / ";
-constexpr std::u16string_view kLineJoint = u" \\ ";
+constexpr std::u16string_view kOneLineSeparator = qnapi::TextMarks<char16_t>::kOneLine;
+constexpr std::u16string_view kExampleSeparator = qnapi::TextMarks<char16_t>::kExample;
+constexpr std::u16string_view kLineJoint = qnapi::TextMarks<char16_t>::kJoint;
 
 unsigned ReadCodeOf(int text_code) {
     switch (text_code) {
@@ -52,6 +55,35 @@ int OtherDictionary::Open(const char16_t* path, int mode) {
     if (rc != 0) return Fail(kDicErrNotFound);
     if (out->SetCodePage(code) != 0) return Fail(kDicErrReadWrite);
     if (bom && code != 1 && out->Tell() == 0 && out->WriteBOM() != 0) return Fail(kDicErrReadWrite);
+    out_ = std::move(out);
+    return 0;
+}
+
+int OtherDictionary::OpenOn(void* target, int flags) {
+    if (!(flags & (kDicTargetClipboard | kDicTargetEdit | kDicTargetString)))
+        return Open(static_cast<const char16_t*>(target), flags & 3);
+    Close();
+    error_ = 0;
+    if (!CanWrite()) return Fail(kDicErrUnsupported);
+    std::unique_ptr<TOFile> out;
+    int rc = -1;
+    if (flags & kDicTargetClipboard) {
+        auto file = std::make_unique<TCBOFile>();
+        rc = file->Open(target);
+        path_ = u"Clipboard";
+        out = std::move(file);
+    } else if (flags & kDicTargetEdit) {
+        auto file = std::make_unique<TEditOFile>();
+        rc = target ? file->Open(static_cast<EditControlSeam*>(target)) : -1;
+        path_ = kEditControlFileName;
+        out = std::move(file);
+    } else {
+        auto file = std::make_unique<TCharOFile>();
+        rc = file->Open(static_cast<__tnstrW*>(target));
+        path_ = u"String";
+        out = std::move(file);
+    }
+    if (rc != 0) return Fail(kDicErrNotFound);
     out_ = std::move(out);
     return 0;
 }
@@ -117,31 +149,11 @@ bool OtherDictionary::Put(std::u16string_view text) {
 bool OtherDictionary::PutLineEnd() { return Put(u"\n"); }
 
 bool OtherDictionary::PutJoined(std::u16string_view text, std::u16string_view joint) {
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (c != u'\r' && c != u'\n') continue;
-        if (!Put(text.substr(start, i - start)) || !Put(joint)) return false;
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    return Put(text.substr(start));
+    return qnapi::ForEachLinePiece<char16_t>(
+        text, [this](std::u16string_view piece) { return Put(piece); }, [&] { return Put(joint); });
 }
 
-std::u16string SplitJoinedLines(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    size_t start = 0;
-    for (;;) {
-        size_t at = text.find(kLineJoint, start);
-        if (at == std::u16string_view::npos) break;
-        out.append(text.substr(start, at - start));
-        out.append(u"\r\n");
-        start = at + kLineJoint.size();
-    }
-    out.append(text.substr(start));
-    return out;
-}
+std::u16string SplitJoinedLines(std::u16string_view text) { return qnapi::SplitJoinedLines<char16_t>(text); }
 
 int Kelm12::ReadNext(__tnstrW& word, Japa& japa) {
     std::u16string_view line;

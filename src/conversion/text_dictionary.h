@@ -31,6 +31,11 @@ public:
     ~OtherDictionary() override;
 
     int Open(const char16_t* path, int mode) override;
+    // Writing into a target chosen by the flags (kDicTargetClipboard,
+    // kDicTargetEdit, kDicTargetString; otherwise `target` is the path of a
+    // file opened by Open). The memory targets write UTF-16 as they are
+    // given; -1 with error 1 when the target cannot be attached.
+    int OpenOn(void* target, int flags);
     int Close() override;
     int Flush() override;
     int GetProgress() override;

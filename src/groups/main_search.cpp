@@ -53,7 +53,7 @@ bool TMainSearch::IsAdvancedOff(const SearchWordSettings& s) { return !s.levelFl
 
 int TMainSearch::Search(const char16_t* text, uint32_t mode, const DicSet& set, std::unique_ptr<QarnRegExp> chain,
                         SrchOut* output, int levelLow, int levelHigh, int memory) {
-    TSquareIF* view = GetView();
+    TSquareSearchIF* view = GetView();
     if (!view) return -1;
     SetInputFlags(0);
     return view->Search(text, mode, set, std::move(chain), output, levelLow, levelHigh, memory);
@@ -115,9 +115,9 @@ int TMainSearch::StartFullTextSearch(bool extended) {
     SrchOut* output = dialogs_->NewOutput(s);
     const int low = s.levelFlag ? s.level1 : 0;
     const int high = s.levelFlag ? s.level2 : 15;
-    const int memory = !s.memoryFlag ? TSquareIF::kAllEntries
-                       : s.memoryOn  ? TSquareIF::kMarkedOnly
-                                     : TSquareIF::kUnmarkedOnly;
+    const int memory = !s.memoryFlag ? TSquareSearchIF::kAllEntries
+                       : s.memoryOn  ? TSquareSearchIF::kMarkedOnly
+                                     : TSquareSearchIF::kUnmarkedOnly;
     const int r = Search(text.c_str(), mode, SelectionOf(s), chain.BuildChain(), output, low, high, memory);
     if (output) dialogs_->DeleteOutput(output);
     return r;
@@ -131,7 +131,7 @@ int TMainSearch::SearchAll(QWidget* owner, bool ask) {
         set = SelectionOf(*settings_);
         SaveSearchSettings(*settings_, kSettingsFlags | kSettingsSelection);
     }
-    return Search(u"", kSearchEvery, set, nullptr, nullptr, 0, 15, TSquareIF::kAllEntries);
+    return Search(u"", kSearchEvery, set, nullptr, nullptr, 0, 15, TSquareSearchIF::kAllEntries);
 }
 
 int TMainSearch::LevelSearch(QWidget* owner) {
@@ -145,7 +145,7 @@ int TMainSearch::LevelSearch(QWidget* owner) {
     const char16_t text[3] = {static_cast<char16_t>(u'0' + std::clamp(choice.low, 0, 15)),
                               static_cast<char16_t>(u'0' + std::clamp(choice.high, 0, 15)), u'\0'};
     const DicSet set = choice.allDics ? DicSet::All() : choice.dics;
-    return Search(text, kSearchLevel, set, nullptr, nullptr, 0, 15, TSquareIF::kAllEntries);
+    return Search(text, kSearchLevel, set, nullptr, nullptr, 0, 15, TSquareSearchIF::kAllEntries);
 }
 
 void TMainSearch::HistorySearch(QWidget* owner, bool bookmarks) {
@@ -157,7 +157,7 @@ void TMainSearch::HistorySearch(QWidget* owner, bool bookmarks) {
 
 bool TMainSearch::RelatedSearch(QWidget* /*owner*/, const char16_t* text) {
     if (!text || !*text) return false;
-    TSquareIF* view = GetView();
+    TSquareSearchIF* view = GetView();
     if (!view) return false;
     SetInputFlags(0);
     view->StartSpecialSearch(text);

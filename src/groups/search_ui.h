@@ -1,9 +1,9 @@
 // The interface through which the main window's search commands reach its
 // active word-list page.
 //
-// TSquareIF: the main window's interface to one page (the word-list view
-// implements it): a search with its conditions, and the related-word search
-// of a text.
+// TSquareSearchIF: what the search commands need of one page (the word-list
+// view's TSquareIF implements it): a search with its conditions, and the
+// related-word search of a text.
 // TSearchUI: what the search commands need of the main window: its active
 // page, its word input and the fuzzy-search preparation of its group's
 // language processor. BuildSearchParameters turns the pattern slots of a
@@ -11,7 +11,7 @@
 // expressions for the group search.
 //
 // Ownership: a page and the window outlive the calls; a chain handed to
-// TSquareIF::Search belongs to the search from then on, an output target
+// TSquareSearchIF::Search belongs to the search from then on, an output target
 // stays the caller's. Threads: GUI thread.
 #pragma once
 
@@ -26,12 +26,12 @@
 class QWidget;
 class SrchOut;
 
-class TSquareIF {
+class TSquareSearchIF {
 public:
     // Memory-mark limits of a search.
     enum : int { kAllEntries = 0, kMarkedOnly = 1, kUnmarkedOnly = 2 };
 
-    virtual ~TSquareIF() = default;
+    virtual ~TSquareSearchIF() = default;
     // Stops the page's running search and starts this one, running it to
     // its first hits; the page's answer (-1 when the search cannot run).
     virtual int Search(const char16_t* text, uint32_t mode, const DicSet& set, std::unique_ptr<QarnRegExp> chain,
@@ -43,7 +43,7 @@ class TSearchUI {
 public:
     virtual ~TSearchUI() = default;
     // The active page; null when there is none.
-    virtual TSquareIF* GetView() = 0;
+    virtual TSquareSearchIF* GetView() = 0;
     virtual void LeaveInput() {}
     // Flags of the word input; 0 before every search, so that typing does
     // not start incremental searches meanwhile.

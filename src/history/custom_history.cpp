@@ -16,10 +16,8 @@ void TCustomHistory::Enable(bool on) {
         file_.reset();
         return;
     }
-    if (!file_) {
-        file_ = std::make_unique<THistoryFile>(file_name_.c_str());
-        file_name_.Clear();
-    }
+    // The name stays: a log turned off and on again writes the same file.
+    if (!file_) file_ = std::make_unique<THistoryFile>(file_name_.c_str());
     if (!queue_) queue_ = std::make_unique<TQueHistory>(file_.get(), false);
     queue_->SetRepeatFilter(false);
     queue_->SetLimit(upper_limit_);

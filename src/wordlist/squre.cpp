@@ -57,6 +57,7 @@ Squre::~Squre() {
     // A web search must not report to a page that is gone.
     CancelWebSearch();
     ReleaseWebCounter();
+    for (int i = 0; i < tempFiles.Count(); ++i) RemoveOwnTempFile(tempFiles.Text(i));
 }
 
 const char* Squre::ClassText() const { return "QARNSQU"; }

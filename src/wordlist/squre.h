@@ -53,9 +53,11 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dictionary/japa.h"
 #include "foundation/string_list.h"
@@ -446,7 +448,10 @@ public:
     // An output search runs its own loop: closing the page, switching or
     // closing its group and a new search must wait until it ends.
     bool OutputSearchRunning() const { return outputRunning; }
-    bool CanClose() const { return !outputRunning; }
+    // False while the group opens or an output search runs; otherwise the
+    // ended object edits are dropped and the answer is whether none is left
+    // (squre_open.cpp).
+    bool CanClose() const;
     // 0x100002AD while the main search runs (or a web search is counted),
     // 0x100002AE while only the sub search runs, else 0.
     uint32_t GetStatusTextId() const;
@@ -454,6 +459,43 @@ public:
     int GetStatusCount() const;
     // A result file kept until the page goes; at most 10 are kept.
     void AddTempFile(const char16_t* path);
+
+    // --- the page's group (squre_open.cpp) --------------------------------
+    // The page prepared for a stored group and left temporarily closed; the
+    // group opens with OpenDictionary.
+    void SetDicGroup(const DicGroup& definition);
+    // 0 every dictionary opened, 1 an error was met (even when repaired), -1
+    // no dictionary is open afterwards (the page is closed).
+    int OpenDictionary(const DicGroup& definition);
+    void InitGroupState();
+    void ClosePage();
+    void TempClose();
+    void TempReopen();
+    void ReleaseSearchState();
+    void CloseGroup();
+    // Asks while object edits are pending; false on No or while opening.
+    bool QueryClose();
+    int CountChangedDics();
+    MultiQarn* GetDic() const { return group && group->Count() > 0 ? group.get() : nullptr; }
+    bool HasDic() const { return group && group->Count() > 0; }
+    bool IsOpen() const { return !closed && HasDic(); }
+    // The page became (or stopped being) the frame's active page.
+    void Activate();
+    void Deactivate();
+    // The status shown for this page by the frame (only with an adapter).
+    void SetStatus(const char16_t* text, int elapsedMs, int count, int percent);
+    void SetStatusById(uint32_t id, int elapsedMs, int count, int percent);
+    const char16_t* GetStatus(int* elapsedMs) const;
+    // The headwords of the pool and the related words: a null path to the
+    // trace, else a UTF-8 file (empty: t1.txt or t2.txt in the private
+    // temporary folder).
+    bool DumpPool(const char16_t* path);
+    int MsgBox(const char16_t* text, const char16_t* caption, unsigned flags);
+    int ShowMessageById(uint32_t textId, uint32_t captionId, unsigned flags);
+    // The status of a search shown by the frame (set by SetStatus).
+    std::function<void(Squre*, const char16_t*, int, int, int)> statusSink;
+    // Write times of the group's files when they were opened.
+    std::vector<int64_t> openedWriteTimes;
 
     // --- the search front (squre_incsearch.cpp, squre_related.cpp) -------
     // 1 the list shows a match, 0 nothing was found, -1 no usable
@@ -650,6 +692,13 @@ private:
 // colours, the band up to `right` cleared behind them; without one they
 // are only measured. Answers the width used.
 int DrawLevelBars(DrawContext* dc, int level, int left, int top, int right, int lineHeight, int charWidth);
+
+// The callback of dictionaries with an automatic name: posts 0x8250 with
+// the dictionary's index to the main window.
+void PostDicCallback(int dicIndex);
+// Deletes a result file from disk only when the program made it: a plain
+// file directly inside the private temporary folder. Others stay on disk.
+bool RemoveOwnTempFile(const char16_t* path);
 
 class TSquare : public Squre {
 public:

@@ -72,8 +72,7 @@ int Squre::GetStatusCount() const {
 void Squre::AddTempFile(const char16_t* path) {
     if (!path || !*path) return;
     while (tempFiles.Count() >= 10) {
-        const __tnstrW oldest(tempFiles.Text(0));
-        std::remove(oldest.ToUtf8().c_str());
+        RemoveOwnTempFile(tempFiles.Text(0));
         tempFiles.Delete(0);
     }
     tempFiles.Add(path);

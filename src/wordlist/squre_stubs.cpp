@@ -17,8 +17,6 @@ void Squre::Command(int) {}
 void Squre::FontLarger() {}
 void Squre::FontSmaller() {}
 void Squre::FontsZoomed() {}
-intptr_t Squre::KeyCommand(uintptr_t, intptr_t) { return 0; }
-intptr_t Squre::CharCommand(uintptr_t, intptr_t) { return 0; }
 
 // The mouse layer and the page's links.
 void Squre::CancelHover() {}

@@ -12,10 +12,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "dictionary/japa.h"
 #include "foundation/strings.h"
 
-class Japa;
+class Dictionary;
+class EditControlSeam;
 class QObject;
 class Squre;
 
@@ -36,17 +39,21 @@ public:
     // The list keeps showing its entries (no flushing of the list).
     static constexpr uint32_t kModeNothing = 0x80;
 
-    virtual ~SrchOutBase() = default;
+    SrchOutBase();
+    // Closes an open output.
+    virtual ~SrchOutBase();
+    SrchOutBase(const SrchOutBase&) = delete;
+    SrchOutBase& operator=(const SrchOutBase&) = delete;
 
     // 0 when the output is ready, -1 when it cannot be opened (the sink
-    // reports its own error).
-    virtual int Open(QObject* parent) = 0;
+    // reports its own error). The converter sink: srch_out.cpp.
+    virtual int Open(QObject* parent);
     // Writes one entry; false when the target refused it.
-    virtual bool Output(const char16_t* word, const Japa& entry, int value) = 0;
+    virtual bool Output(const char16_t* word, const Japa& entry, int value);
     // Finishes the output; also run by the destructor of a derived sink.
-    virtual void Close() = 0;
+    virtual void Close();
     // Nonzero stops the producer.
-    virtual int GetErrorCode() const = 0;
+    virtual int GetErrorCode() const;
 
     uint32_t ItemMask = 0x17;
     uint32_t Mode = 0;
@@ -57,4 +64,27 @@ public:
     Squre* Owner = nullptr;
     // At most this many entries are written; -1 (or 0) sets no limit.
     int32_t MaxHits = -1;
+
+    // The string that the string mode writes into (not owned).
+    __tnstrW* Target = nullptr;
+    // The user template's name (kind 8), the converter's title.
+    __tnstrW TemplateName;
+
+protected:
+    // The converter of a kind; CreateFormatDictionary by default.
+    virtual Dictionary* CreateConverter(int kind);
+    Dictionary* Converter() const { return Converter_.get(); }
+
+private:
+    bool WriteRecord(const char16_t* word, const Japa& entry, int value);
+
+    std::unique_ptr<Dictionary> Converter_;
+    std::unique_ptr<EditControlSeam> EditSeam_;
+    // Kind 8 writes each record one call late, so that the template writer
+    // learns which record is the last.
+    bool Delayed = false;
+    bool Held = false;
+    __tnstrW HeldWord;
+    Japa HeldEntry;
+    int HeldValue = 0;
 };

@@ -20,7 +20,7 @@ std::string Utf8(std::u16string_view s) { return __tnstrW(s).ToUtf8(); }
 
 class FuzzyUI : public TSearchUI {
 public:
-    TSquareIF* GetView() override { return nullptr; }
+    TSquareSearchIF* GetView() override { return nullptr; }
     void SearchWithOutput(SrchOut*, QWidget*, bool) override {}
     void PrepareFuzzy(__tnstrW& pattern) override { pattern = (u"~" + pattern.ToWideString()).c_str(); }
 };
@@ -287,7 +287,7 @@ struct SearchCall {
     int low = 0, high = 0, memory = 0;
 };
 
-class FakeView : public TSquareIF {
+class FakeView : public TSquareSearchIF {
 public:
     int Search(const char16_t* text, uint32_t mode, const DicSet& set, std::unique_ptr<QarnRegExp> chain,
                SrchOut* output, int low, int high, int memory) override {
@@ -359,14 +359,14 @@ private:
 class Window : public TMainSearch {
 public:
     Window(TSearchDialogs* dialogs, SearchWordSettings* settings) : TMainSearch(dialogs, settings) {}
-    TSquareIF* GetView() override { return view; }
+    TSquareSearchIF* GetView() override { return view; }
     void SetInputFlags(uint8_t flags) override { inputFlags.push_back(flags); }
     void SearchWithOutput(SrchOut* output, QWidget*, bool bookmarks) override {
         withOutput.push_back({output, bookmarks});
     }
     void PrepareFuzzy(__tnstrW&) override {}
 
-    TSquareIF* view = nullptr;
+    TSquareSearchIF* view = nullptr;
     std::vector<int> inputFlags;
     std::vector<std::pair<SrchOut*, bool>> withOutput;
 };
@@ -431,7 +431,7 @@ TEST_F(CommandTest, ExtendedSearchTakesItsSlotsLimitsAndOutput) {
     EXPECT_EQ(c.set, settings_.dics);
     EXPECT_EQ(c.low, 3);
     EXPECT_EQ(c.high, 12);
-    EXPECT_EQ(c.memory, TSquareIF::kUnmarkedOnly);
+    EXPECT_EQ(c.memory, TSquareSearchIF::kUnmarkedOnly);
     EXPECT_EQ(c.output, dialogs_.Token());
     EXPECT_EQ(dialogs_.deleted, 1);
 }

@@ -68,7 +68,8 @@ public:
     void SubSearch(const char16_t* text, bool) override { Record("SubSearch", text); }
     void StopSubSearch() override { Record("StopSubSearch"); }
     QObject* OpenPopupSearchWindow() override { return Record("OpenPopupSearchWindow"), nullptr; }
-    QObject* GetPopupEditHandle() override { return Record("GetPopupEditHandle"), nullptr; }
+    QObject* GetPopupEditHandle() override { return Record("GetPopupEditHandle"), popupEditor; }
+    QObject* popupEditor = nullptr;
     void SetPopupText(const char16_t* text) override { Record("SetPopupText", text); }
     void OpenSearchDialog(int kind, const char16_t* text) override { Record("OpenSearchDialog", text, kind); }
     void PostOpenCommand(int kind) override { Record("PostOpenCommand", nullptr, kind); }
