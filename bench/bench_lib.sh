@@ -16,6 +16,45 @@ wordlist_package() {
     [ -n "${QARN_WORDLIST:-}" ] || [ -f /usr/share/dict/american-english-huge ] || echo wamerican-huge
 }
 
+# german_english_tsv OUT: the German-English dictd dictionary as TSV
+# (tools/freedict_to_tsv.py), with a few Japanese entries added, into OUT.
+german_english_tsv() {
+    python3 "$ROOT/tools/freedict_to_tsv.py" /usr/share/dictd/freedict-deu-eng.index \
+        /usr/share/dictd/freedict-deu-eng.dict.dz "$1" 2>/dev/null
+    cat >> "$1" <<'EOF'
+辞書	Wörterbuch, dictionary (じしょ)
+日本	Japan (にほん)
+日本語	Japanisch, the Japanese language
+東京	Tokio, capital of 日本
+猫	Katze, cat (ねこ)
+犬	Hund, dog (いぬ)
+学校	Schule, school (がっこう)
+ありがとう	danke, thank you
+カタカナ	Katakana, the angular Japanese syllabary
+EOF
+}
+
+# measure COMMAND...: runs it (output dropped) and prints one line: wall
+# seconds, peak kilobytes. Needs /usr/bin/time and $WORK.
+measure() {
+    /usr/bin/time -f "%e %M" -o "$WORK/time.txt" "$@" >/dev/null
+    cat "$WORK/time.txt"
+}
+
+# write_import_sql TSV FILE: the sqlite3 script that imports the TSV into
+# a WITHOUT ROWID table dict(word, trans) keyed by the headword, in one
+# transaction (run as: sqlite3 DB < FILE).
+write_import_sql() {
+    cat > "$2" <<SQL
+.mode ascii
+.separator "\t" "\n"
+CREATE TABLE dict(word TEXT PRIMARY KEY, trans TEXT) WITHOUT ROWID;
+BEGIN;
+.import $1 dict
+COMMIT;
+SQL
+}
+
 # import_freedict ROOT QNCONV NAME...: installs the dictd dictionaries
 # dict-freedict-NAME that are missing and imports each into NAME.dic in the
 # current folder (tools/freedict_to_tsv.py, then `QNCONV -c`).

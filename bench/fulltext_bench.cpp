@@ -4,12 +4,15 @@
 //       writes every entry of DIC as one UTF-8 line: the headword as shown,
 //       a TAB, the translation with its line breaks turned into TABs (so
 //       that `rg -c` counts entries).
-//   bench_fulltext search [--mt] [--repeat N] QUERIES DIC...
+//   bench_fulltext search [--mt] [--steps] [--repeat N] QUERIES DIC...
 //       opens DIC... as one group and runs every query of QUERIES (lines of
 //       name TAB mode in hex TAB text) as the search front end does: one
-//       InitSearch, then steps to the end, counting hits. With --mt the
+//       InitSearch, then the hits in batches (as the word list takes them;
+//       with --steps a step a hit) to the end, counting them. With --mt the
 //       state is threaded (one worker per dictionary, the SearchMT setting).
-//       Prints name TAB hits TAB best seconds of N runs.
+//       Prints name TAB hits TAB best seconds of N runs TAB best seconds
+//       until the first 50 hits were there.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "dictionary/find_str.h"
+#include "dictionary/hit_batch.h"
 #include "dictionary/japa.h"
 #include "dictionary/kstr.h"
 #include "dictionary/qarn.h"
@@ -84,35 +88,70 @@ std::vector<Query> ReadQueries(const char* path) {
     return queries;
 }
 
-// One search to its end; the hit count, or -1.
-long RunQuery(MultiQarn& group, TMultiAllSearchParam* state, const Query& q) {
+// The hits the word list shows on its first screen.
+constexpr long kFirstScreen = 50;
+// Hits taken a call, as the word list takes them.
+constexpr int kBatch = 64;
+
+struct Run {
+    long hits = -1;
+    double seconds = 0;
+    // Until the first screen's hits were there (the whole run when the
+    // search has fewer).
+    double first_screen = 0;
+};
+
+// One search to its end, in batches (or, with `steps`, a step a hit).
+Run RunQuery(MultiQarn& group, TMultiAllSearchParam* state, const Query& q, bool steps) {
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     std::unique_ptr<QarnRegExp> expression;
     if (q.mode & kModeRegExp) {
         auto link = std::make_unique<TBregonig>();
-        if (!link->Load() || !link->SetPattern(q.text.c_str())) return -1;
+        if (!link->Load() || !link->SetPattern(q.text.c_str())) return run;
         expression.reset(link.release());
     }
-    if (group.InitSearch(q.text.c_str(), q.mode, expression.get(), state) != 0) return -1;
+    if (group.InitSearch(q.text.c_str(), q.mode, expression.get(), state) != 0) return run;
     long hits = 0;
+    bool screen = false;
     __tnstrW word;
+    HitBatch batch;
     for (;;) {
-        const int r = group.NextSearchStep(&word, nullptr, DicSet::All(), state);
-        if (r == 1) {
-            ++hits;
+        int r;
+        if (steps) {
+            r = group.NextSearchStep(&word, nullptr, DicSet::All(), state);
+        } else {
+            batch.Clear();
+            r = group.NextSearchHits(&batch, kBatch, DicSet::All(), state);
+        }
+        if (r > 0) {
+            hits += r;
+            if (!screen && hits >= kFirstScreen) {
+                run.first_screen = since();
+                screen = true;
+            }
         } else if (r == 0) {
             if (state->threaded) std::this_thread::yield();
         } else {
-            return r == -2 ? hits : -1;
+            if (r != -2) return run;
+            break;
         }
     }
+    run.hits = hits;
+    run.seconds = since();
+    if (!screen) run.first_screen = run.seconds;
+    return run;
 }
 
 int Search(int argc, char** argv) {
     bool threaded = false;
+    bool steps = false;
     int repeat = 3;
     int i = 2;
     for (; i < argc && argv[i][0] == '-'; ++i) {
         if (!std::strcmp(argv[i], "--mt")) threaded = true;
+        else if (!std::strcmp(argv[i], "--steps")) steps = true;
         else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = std::atoi(argv[++i]);
     }
     if (argc - i < 2) return 2;
@@ -129,18 +168,20 @@ int Search(int argc, char** argv) {
     state->threaded = threaded;
     // Rounds over all the queries, so that a stretch of a busy machine
     // spoils one run of many queries rather than every run of one.
-    std::vector<long> hits(queries.size(), -1);
-    std::vector<double> best(queries.size(), 1e9);
+    std::vector<Run> best(queries.size());
+    for (Run& b : best) b.seconds = b.first_screen = 1e9;
     for (int r = 0; r < repeat; ++r) {
         for (size_t i = 0; i < queries.size(); ++i) {
-            if (r > 0 && hits[i] < 0) continue;
-            auto start = std::chrono::steady_clock::now();
-            hits[i] = RunQuery(group, state.get(), queries[i]);
-            std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            if (took.count() < best[i]) best[i] = took.count();
+            if (r > 0 && best[i].hits < 0) continue;
+            const Run run = RunQuery(group, state.get(), queries[i], steps);
+            best[i].hits = run.hits;
+            best[i].seconds = std::min(best[i].seconds, run.seconds);
+            best[i].first_screen = std::min(best[i].first_screen, run.first_screen);
         }
     }
-    for (size_t i = 0; i < queries.size(); ++i) std::printf("%s\t%ld\t%.6f\n", queries[i].name.c_str(), hits[i], best[i]);
+    for (size_t i = 0; i < queries.size(); ++i)
+        std::printf("%s\t%ld\t%.6f\t%.6f\n", queries[i].name.c_str(), best[i].hits, best[i].seconds,
+                    best[i].first_screen);
     return 0;
 }
 
@@ -150,6 +191,6 @@ int main(int argc, char** argv) {
     if (const char* lib = std::getenv("QARN_BREGONIG")) TBregonig::SetLibraryName(Utf8ToU16(lib).c_str());
     if (argc >= 4 && !std::strcmp(argv[1], "export")) return Export(argv[2], argv[3]);
     if (argc >= 4 && !std::strcmp(argv[1], "search")) return Search(argc, argv);
-    std::fprintf(stderr, "usage: bench_fulltext export OUT DIC | search [--mt] [--repeat N] QUERIES DIC...\n");
+    std::fprintf(stderr, "usage: bench_fulltext export OUT DIC | search [--mt] [--steps] [--repeat N] QUERIES DIC...\n");
     return 2;
 }

@@ -12,9 +12,10 @@
 #     the group of four with SearchMT on (one worker per dictionary);
 #   - through `rg -c`: `rg -j1` on the export of the one dictionary, and rg
 #     with its default threads on the four exports.
-# Hit counts must agree (entries = lines); each time is the best of REPEAT
-# rounds over all the queries. Prints a table, the ratios and the machine
-# load.
+# The engine takes its hits in batches, as the word list does. Hit counts
+# must agree (entries = lines); each time is the best of REPEAT rounds over
+# all the queries. Prints a table, the ratios, the time until the first 50
+# hits (the word list's first screen) and the machine load.
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
 #   REPEAT     rounds of runs per query and tool (default 7)
@@ -41,18 +42,7 @@ trap 'rm -rf "$WORK"' EXIT
 cd "$WORK"
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
 
-python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv 2>/dev/null
-cat >> words.tsv <<'EOF'
-辞書	Wörterbuch, dictionary (じしょ)
-日本	Japan (にほん)
-日本語	Japanisch, the Japanese language
-東京	Tokio, capital of 日本
-猫	Katze, cat (ねこ)
-犬	Hund, dog (いぬ)
-学校	Schule, school (がっこう)
-ありがとう	danke, thank you
-カタカナ	Katakana, the angular Japanese syllabary
-EOF
+german_english_tsv words.tsv
 awk '{ print > ("part" (NR % 4) ".tsv") }' words.tsv
 "$QNCONV" -c words.tsv all.dic >/dev/null
 "$DRIVER" export all.txt all.dic 2>/dev/null
@@ -101,13 +91,15 @@ e1 = [l.rstrip("\n").split("\t") for l in open(sys.argv[1])]
 e4 = [l.rstrip("\n").split("\t") for l in open(sys.argv[2])]
 rg = [l.rstrip("\n").split("\t") for l in open(sys.argv[3])]
 print(f"{sys.argv[4]} entries, {int(sys.argv[5]) / 1e6:.1f} MB of text; best of runs, milliseconds")
-print(f"{'query':22} {'hits':>7} {'qarn 1T':>8} {'qarn MT':>8} {'rg -j1':>8} {'rg':>8} {'1T/rg-j1':>9} {'MT/rg-j1':>9} {'MT/rg':>7}")
+print(f"{'query':22} {'hits':>7} {'qarn 1T':>8} {'qarn MT':>8} {'rg -j1':>8} {'rg':>8} {'1T/rg-j1':>9} {'MT/rg-j1':>9} "
+      f"{'MT/1T':>6} {'MT/rg':>6} {'50: 1T':>7} {'50: MT':>7}")
 ratios = {"1T/rg-j1": [], "MT/rg-j1": [], "MT/rg": []}
 sums = [0.0] * 4
 agree = True
+worst = ("", 0.0)
 for a, b, r in zip(e1, e4, rg):
-    name, h1, t1 = a[0], int(a[1]), float(a[2])
-    h4, t4 = int(b[1]), float(b[2])
+    name, h1, t1, f1 = a[0], int(a[1]), float(a[2]), float(a[3])
+    h4, t4, f4 = int(b[1]), float(b[2]), float(b[3])
     hj, tj, hd, td = int(r[1]), float(r[2]), int(r[3]), float(r[4])
     same = h1 == h4 == hj == hd
     agree &= same
@@ -115,13 +107,17 @@ for a, b, r in zip(e1, e4, rg):
         ratios[k].append(v)
     for i, v in enumerate((t1, t4, tj, td)):
         sums[i] += v
+    if t4 / t1 > worst[1]:
+        worst = (name, t4 / t1)
     mark = "" if same else f"  MISMATCH {h1} {h4} {hj} {hd}"
     print(f"{name:22} {h1:7} {t1*1e3:8.1f} {t4*1e3:8.1f} {tj*1e3:8.1f} {td*1e3:8.1f} "
-          f"{t1/tj:9.2f} {t4/tj:9.2f} {t4/td:7.2f}{mark}")
+          f"{t1/tj:9.2f} {t4/tj:9.2f} {t4/t1:6.2f} {t4/td:6.2f} {f1*1e3:7.1f} {f4*1e3:7.1f}{mark}")
 print(f"{'total':22} {'':7} {sums[0]*1e3:8.1f} {sums[1]*1e3:8.1f} {sums[2]*1e3:8.1f} {sums[3]*1e3:8.1f} "
-      f"{sums[0]/sums[2]:9.2f} {sums[1]/sums[2]:9.2f} {sums[1]/sums[3]:7.2f}")
+      f"{sums[0]/sums[2]:9.2f} {sums[1]/sums[2]:9.2f} {sums[1]/sums[0]:6.2f} {sums[1]/sums[3]:6.2f}")
 geo = {k: math.exp(sum(map(math.log, v)) / len(v)) for k, v in ratios.items()}
 print("geometric mean of the ratios: " + ", ".join(f"{k} {v:.2f}" for k, v in geo.items()))
+print(f"highest 1T/rg-j1: {max(ratios['1T/rg-j1']):.2f}; highest MT/1T: {worst[1]:.2f} ({worst[0]})")
+print("50: 1T, 50: MT: the time until the first 50 hits were there (the whole search when it has fewer)")
 print("hit counts agree" if agree else "HIT COUNTS DIFFER")
 print("load:", sys.argv[6].strip())
 sys.exit(0 if agree else 1)

@@ -30,21 +30,8 @@ python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.t
 # The tool keeps its settings under the scratch folder.
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
 
-# One line: seconds, peak kilobytes.
-measure() {
-    /usr/bin/time -f "%e %M" -o "$WORK/time.txt" "$@" >/dev/null
-    cat "$WORK/time.txt"
-}
-
 read -r q_sec q_kb < <(measure "$QNCONV" -c words.tsv words.dic)
-cat > import.sql <<'SQL'
-.mode ascii
-.separator "\t" "\n"
-CREATE TABLE dict(word TEXT PRIMARY KEY, trans TEXT) WITHOUT ROWID;
-BEGIN;
-.import words.tsv dict
-COMMIT;
-SQL
+write_import_sql words.tsv import.sql
 read -r s_sec s_kb < <(measure sh -c 'sqlite3 words.sqlite < import.sql')
 
 q_size=$(stat -c %s words.dic)

@@ -278,6 +278,8 @@ Dictionary* TUtyConvertCmd::OpenSide(int format, bool for_writing, const char16_
         rc = dic->Open(write_path.c_str(), kDicModeAppend);
         uint32_t previous = 0;
         auto* qarn = dynamic_cast<Qarn2*>(dic.get());
+        // The scratch file is ours alone until it replaces the target.
+        if (rc == 0 && qarn && qarn->Native()) qarn->Native()->HoldWrites(kHeldWriteBytes);
         if (rc == 0 && qarn && qarn->Native() && replacement_.existed() && ReadUpdateCount(replacement_.target(), &previous))
             qarn->Native()->ContinueUpdateCount(previous);
     } else {

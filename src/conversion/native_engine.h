@@ -21,6 +21,7 @@
 // file; installing the engine happens before any use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "dictionary/japa.h"
@@ -71,6 +72,10 @@ enum NativeOpenMode : int {
     kNativeInspect = 0x21,
 };
 
+// The writes a conversion's new file holds in memory before they reach it
+// (NativeDicFile::HoldWrites).
+inline constexpr size_t kHeldWriteBytes = size_t{4} << 20;
+
 class NativeDicFile {
 public:
     virtual ~NativeDicFile() = default;
@@ -94,6 +99,10 @@ public:
     // The dictionary takes the place of one whose header counted `previous`
     // updates: its close leaves previous + 1 in the header.
     virtual void ContinueUpdateCount(uint32_t /*previous*/) {}
+    // The file is new and nobody else reads it while it is written (the
+    // scratch file of a conversion): its writes may be held in memory, up
+    // to `limit` bytes, and reach it in runs (FileBuf::SetWriteBack).
+    virtual void HoldWrites(size_t /*limit*/) {}
     virtual int Close() = 0;
 
     virtual uint16_t HeaderVersion() const = 0;

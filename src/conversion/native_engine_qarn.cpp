@@ -101,6 +101,9 @@ public:
         previous_updates_ = previous;
         continue_updates_ = true;
     }
+    void HoldWrites(size_t limit) override {
+        if (q_ && writable_ && !borrowed_) q_->file().SetWriteBack(limit);
+    }
     int Close() override;
 
     uint16_t HeaderVersion() const override { return q_ && q_->header() ? q_->header()->Version() : 0; }
@@ -158,6 +161,9 @@ private:
     bool changed_ = false;
     bool continue_updates_ = false;
     uint32_t previous_updates_ = 0;
+    // Write's copy of the entry it records and the stored entry it meets.
+    Japa copy_;
+    Japa stored_;
 };
 
 int QarnNativeFile::ReadNext(__tnstrW& word, Japa& japa) {
@@ -200,10 +206,16 @@ int QarnNativeFile::Write(const char16_t* word, const Japa& japa) {
         return Fail(QarnBase::kErrKey);
     }
     // One lookup: a new word is recorded at once, a known one comes back to
-    // be merged.
-    Japa copy;
-    copy.Assign(japa);
-    Japa stored;
+    // be merged. A text-only entry is only read by the record, and goes as
+    // it is; the objects of another may change as they are encoded, so it
+    // goes as a copy. Both entries keep their room from word to word.
+    Japa* entry = const_cast<Japa*>(&japa);
+    if (!japa.IsTextOnly()) {
+        copy_.Assign(japa);
+        entry = &copy_;
+    }
+    Japa& copy = *entry;
+    Japa& stored = stored_;
     int found = q_->RecordNew(word, &copy, &stored);
     // A key the dictionary refuses as too long is cut on a character
     // boundary and tried once more (the cut key may meet a stored word and
@@ -281,11 +293,12 @@ int QarnNativeFile::Close() {
         if ((id_changed_ || continue_updates_) && q_->WriteHeader() < 0) rc = -1;
         if (!q_->Flush()) rc = -1;
     }
-    if (rc != 0) error_ = q_->error() ? q_->error() : kDicErrWrite;
     if (!borrowed_) {
         q_->Close();
-        q_->Release();
+        if (rc == 0 && q_->CloseFailed()) rc = -1;
     }
+    if (rc != 0) error_ = q_->error() ? q_->error() : kDicErrWrite;
+    if (!borrowed_) q_->Release();
     q_ = nullptr;
     return rc;
 }
@@ -625,6 +638,10 @@ bool QarnNativeFile::Rewrite(Qarn* source, const DicHeader& old_header, const st
         // Every commit of the new file reaches the disk, the one of its
         // close too, before a rename can put it in the old file's place.
         fresh->SetDurableCommits(true);
+        // Nobody reads the new file before the rename.
+        ok = fresh->file().SetWriteBack(kHeldWriteBytes) == 0;
+    }
+    if (ok) {
         ok = CopyExtHeader(old_header, fresh);
     }
     if (ok) ok = CopyRecords(source, fresh, record, stopped, in_order, tally);
@@ -636,6 +653,7 @@ bool QarnNativeFile::Rewrite(Qarn* source, const DicHeader& old_header, const st
         ok = fresh->WriteHeader() == 0 && fresh->Flush();
     }
     fresh->Close();
+    if (fresh->CloseFailed()) ok = false;
     fresh->Release();
     // A journal left by the close means the close did not commit.
     FileStatInfo journal;

@@ -6,13 +6,37 @@
 #include <system_error>
 #include <utility>
 
+#include "dictionary/hit_batch.h"
 #include "dictionary/index_data.h"
 #include "dictionary/japa.h"
+#include "dictionary/kstr.h"
 #include "dictionary/record_cursor.h"
 
 AllSearchThread::AllSearchThread(AllSearchParam* cursor, IndexData* dic) : cursor_(cursor), dic_(dic) {}
 
 namespace {
+// Decodes a hit's key into its word buffer, up to a NUL the bytes may
+// decode to (where the word a step hands out ends). False when memory
+// fails.
+bool DecodeWord(const __tnstrbufA& key, const CodeContext* context, __tnstrbufW* word) {
+    const size_t length = key.Length();
+    // A byte never yields more than two units; keys are short, so most are
+    // decoded on the stack.
+    char16_t local[512];
+    std::unique_ptr<char16_t[]> heap;
+    char16_t* units = local;
+    if (2 * length + 1 > sizeof local / sizeof local[0]) {
+        heap.reset(new (std::nothrow) char16_t[2 * length + 1]);
+        if (!heap) return false;
+        units = heap.get();
+    }
+    int n = 0;
+    const auto* cursor = reinterpret_cast<const uint8_t*>(key.c_str());
+    Bocu1Decode(&cursor, cursor + length, static_cast<int>(2 * length), units, &n,
+                context ? context->from_key : nullptr);
+    return word->Set(units, static_cast<size_t>(n < 0 ? 0 : n)) != nullptr;
+}
+
 // Takes the worker's mutex, trying a while before sleeping on it. Fetch
 // holds it only to trade a batch of slots, far shorter than a sleep and the
 // wake-up that Fetch's unlock would then have to pay for.
@@ -84,8 +108,8 @@ bool AllSearchThread::Start(bool forward, bool entries) {
 void AllSearchThread::Run() {
     int answer = 0;
     bool ended = false;  // the walk gave its last answer (-1 or -2)
-    // One hold of the mutex per hit: the hold that counts a hit also takes
-    // the next slot.
+    // One hold of the mutex per run of hits: the hold that counts the hits
+    // of a run also takes the free slots for the next one.
     std::unique_lock<std::mutex> hold(mutex_);
     starting_ = false;
     for (;;) {
@@ -97,36 +121,53 @@ void AllSearchThread::Run() {
             waiting_ = false;
         }
         if (stop_.load()) break;
-        Hit* slot = &queue_[static_cast<size_t>((head_ + count_) % kQueueDepth)];
+        // Fetch moves head_ and count_ together: the first free slot stays
+        // where it is, and more may only come free, while the run fills.
+        const int first = (head_ + count_) % kQueueDepth;
+        const int room = std::min(kQueueDepth - count_, kHitsPerRun);
         const bool entries = entries_;
         hold.unlock();
-        // The slot is not counted yet: Fetch leaves it alone.
-        if (entries && !slot->entry) slot->entry = std::make_unique<Japa>();
+        int filled = 0;
         {
-            // Up to a few blocks without hits under one hold of the reader
-            // side: writers wait no longer than that.
+            // The run's hits, and up to a few blocks without hits, under one
+            // hold of the reader side: writers wait no longer than that.
             constexpr int kBlocksPerHold = 32;
             autolock<TReadWriteLockR> reading(dic_->lock());
-            Japa* entry = entries ? slot->entry.get() : nullptr;
-            for (int blocks = 0;; ++blocks) {
-                answer = forward_.load() ? dic_->NextRecord(&slot->key, entry, cursor_)
-                                         : dic_->PrevRecord(&slot->key, entry, cursor_);
-                if (answer != 0 || blocks + 1 >= kBlocksPerHold || stop_.load()) break;
+            while (filled < room) {
+                // The slot is not counted yet: Fetch leaves it alone.
+                Hit* slot = &queue_[static_cast<size_t>((first + filled) % kQueueDepth)];
+                if (entries && !slot->entry) slot->entry = std::make_unique<Japa>();
+                Japa* entry = entries ? slot->entry.get() : nullptr;
+                for (int blocks = 0;; ++blocks) {
+                    answer = forward_.load() ? dic_->NextRecord(&slot->key, entry, cursor_)
+                                             : dic_->PrevRecord(&slot->key, entry, cursor_);
+                    if (answer != 0 || blocks + 1 >= kBlocksPerHold || stop_.load(std::memory_order_relaxed)) break;
+                }
+                // The word is decoded here, on the walk's thread, rather than
+                // by the thread that takes the hits.
+                if (answer == 1 && !DecodeWord(slot->key, dic_->code_context(), &slot->word)) {
+                    dic_->set_error(kDicErrNoMemory);
+                    answer = -1;
+                }
+                if (answer != 1) break;
+                ++filled;
+                if (stop_.load(std::memory_order_relaxed)) break;
             }
         }
         block_.store(cursor_->entryIndex);
         LockSoon(hold);
-        if (answer == 0) continue;  // a block without a hit: walk on
-        if (answer == 1) {
-            ++count_;
-        } else {
+        count_ += filled;
+        const bool walk_ended = answer != 1 && answer != 0;
+        if (walk_ended) {
             final_ = answer;
             ended = true;
             running_ = false;
         }
-        ready_ = true;
-        signal_.notify_all();
-        if (answer != 1) break;
+        if (filled > 0 || walk_ended) {
+            ready_ = true;
+            signal_.notify_all();
+        }
+        if (walk_ended) break;
     }
     running_ = false;
     // Stopped: a new start goes on. (The end's -2 is also the answer before
@@ -146,55 +187,88 @@ int AllSearchThread::State() const {
     return final_;
 }
 
-int AllSearchThread::Fetch(__tnstrbufA* out_key, Japa* out_entry) {
-    if (taken_head_ == taken_end_) {
-        int answer;
-        bool wake = false;
-        {
-            // The worker holds the mutex only for a moment; while it does,
-            // the caller comes back later rather than sleep on it.
-            std::unique_lock<std::mutex> hold(mutex_, std::try_to_lock);
-            if (!hold.owns_lock()) return kStepRunning;
-            if (count_ > 0) {
-                // The whole queue at once: the worker's slots are swapped for
-                // the batch's handed-out ones, so no text is copied here.
-                if (taken_.size() < static_cast<size_t>(count_)) {
-                    try {
-                        taken_.resize(static_cast<size_t>(count_));
-                    } catch (const std::bad_alloc&) {
-                        taken_.clear();
-                    }
+int AllSearchThread::Refill() {
+    int answer;
+    bool wake = false;
+    {
+        // The worker holds the mutex only for a moment; while it does, the
+        // caller comes back later rather than sleep on it.
+        std::unique_lock<std::mutex> hold(mutex_, std::try_to_lock);
+        if (!hold.owns_lock()) return kStepRunning;
+        if (count_ > 0) {
+            // The whole queue at once: the worker's slots are swapped for the
+            // batch's handed-out ones, so no text is copied here.
+            if (taken_.size() < static_cast<size_t>(count_)) {
+                try {
+                    taken_.resize(static_cast<size_t>(count_));
+                } catch (const std::bad_alloc&) {
+                    taken_.clear();
                 }
-                const int n = std::min(count_, static_cast<int>(taken_.size()));
-                for (int i = 0; i < n; ++i) {
-                    Hit& mine = taken_[static_cast<size_t>(i)];
-                    Hit& queued = queue_[static_cast<size_t>((head_ + i) % kQueueDepth)];
-                    mine.key.Swap(queued.key);
-                    mine.entry.swap(queued.entry);
-                }
-                taken_head_ = 0;
-                taken_end_ = static_cast<size_t>(n);
-                head_ = (head_ + n) % kQueueDepth;
-                count_ -= n;
-                wake = waiting_;
-                answer = n > 0 ? 1 : kStepRunning;
-            } else {
-                answer = starting_ ? kStarting : running_ ? kStepRunning : final_;
             }
-        }
-        if (wake) signal_.notify_all();
-        if (answer != 1) {
-            if (answer == -1 || answer == -2) Join();
-            return answer;
+            const int n = std::min(count_, static_cast<int>(taken_.size()));
+            for (int i = 0; i < n; ++i) {
+                Hit& mine = taken_[static_cast<size_t>(i)];
+                Hit& queued = queue_[static_cast<size_t>((head_ + i) % kQueueDepth)];
+                mine.key.Swap(queued.key);
+                mine.word.Swap(queued.word);
+                mine.entry.swap(queued.entry);
+            }
+            taken_head_ = 0;
+            taken_end_ = static_cast<size_t>(n);
+            head_ = (head_ + n) % kQueueDepth;
+            count_ -= n;
+            wake = waiting_;
+            answer = n > 0 ? 1 : kStepRunning;
+        } else {
+            answer = starting_ ? kStarting : running_ ? kStepRunning : final_;
         }
     }
+    if (wake) signal_.notify_all();
+    if (answer == -1 || answer == -2) Join();
+    return answer;
+}
+
+int AllSearchThread::Fetch(__tnstrbufA* out_key, Japa* out_entry, __tnstrbufW* out_word) {
+    if (taken_head_ == taken_end_) {
+        if (const int answer = Refill(); answer != 1) return answer;
+    }
     Hit& hit = taken_[taken_head_++];
-    if (out_key) out_key->Set(hit.key.c_str(), hit.key.Length());
+    // The caller's buffers take the hit's place, and go back to the worker
+    // with the slot.
+    if (out_key) out_key->Swap(hit.key);
+    if (out_word) out_word->Swap(hit.word);
     if (out_entry) {
         if (hit.entry) out_entry->Assign(*hit.entry);
         else out_entry->Clear();
     }
     return 1;
+}
+
+int AllSearchThread::FetchWords(HitBatch* out, int most, int dictionary, __tnstrbufA* last_key) {
+    int added = 0;
+    Hit* last = nullptr;
+    // The last hit's key is taken before its slot can go back to the queue.
+    auto keep_last = [&] {
+        if (last && last_key) last_key->Swap(last->key);
+        last = nullptr;
+    };
+    while (added < most) {
+        if (taken_head_ == taken_end_) {
+            keep_last();
+            const int answer = Refill();
+            if (answer != 1) return added > 0 ? added : answer;
+        }
+        Hit& hit = taken_[taken_head_];
+        if (!out->AddWord(hit.word.c_str(), hit.word.Length(), dictionary, 1)) {
+            keep_last();
+            return added > 0 ? added : kNoMemory;
+        }
+        ++taken_head_;
+        ++added;
+        last = &hit;
+    }
+    keep_last();
+    return added;
 }
 
 bool AllSearchThread::WaitReady(int ms) {

@@ -5,14 +5,18 @@
 //
 // Protocol: Start makes the thread (once) and starts the walk. The worker
 // walks on by itself through blocks without hits and puts each hit into a
-// queue of at most kQueueDepth hits, waiting while the queue is full; a
+// queue of at most kQueueDepth hits, counting them in runs of up to
+// kHitsPerRun under one hold of its mutex, waiting while the queue is full; a
 // walk that ends (-2) or fails (-1) ends the worker after the hits before
 // it. Fetch, called by the GUI thread without waiting, takes the oldest
 // hit; while none is there it answers -5 (or -4 while starting). So the
 // walk never waits for the GUI thread's idle steps unless it is that far
 // ahead of them. Fetch takes all the queued hits at once, under one hold of
-// the mutex, and hands them out one by one from its own batch. Hits that a stopped worker left in the queue are handed out
-// by the next Fetch; Discard drops them when the cursor is set up anew.
+// the mutex, and hands them out one by one from its own batch (FetchWords,
+// as many as the caller takes at once). The worker also decodes each hit's
+// word, so that the thread that takes the hits only moves buffers and copies
+// words. Hits that a stopped worker left in the queue are handed out by the
+// next Fetch; Discard drops them when the cursor is set up anew.
 //
 // States (State()): -2 before the first start, -4 while starting, -5 while
 // the walk runs with no hit waiting, 1 while a hit waits, else the walk's
@@ -39,6 +43,7 @@
 #include "foundation/strings.h"
 
 class AllSearchParam;
+class HitBatch;
 class IndexData;
 class Japa;
 
@@ -47,7 +52,11 @@ public:
     static constexpr int kBeforeStart = -2;
     static constexpr int kStarting = -4;
     static constexpr int kStepRunning = -5;
+    static constexpr int kNoMemory = -6;  // FetchWords: no room for a word
     static constexpr int kQueueDepth = 64;
+    // Hits the worker walks to before it counts them into the queue (fewer
+    // where a walk of blocks without hits or the end comes first).
+    static constexpr int kHitsPerRun = 8;
 
     AllSearchThread(AllSearchParam* cursor, IndexData* dic);
     // Stops the worker and waits for the record it may be in.
@@ -59,10 +68,18 @@ public:
     // and starts the thread unless it runs; with `entries` the worker also
     // decodes each hit's entry. False when the thread cannot be made.
     bool Start(bool forward, bool entries = true);
-    // 1: the oldest queued hit is moved into out_key and, when given (and
-    // decoded), out_entry. -1 / -2: the walk has ended and every hit was
-    // taken (the thread is joined). Else the walk still runs.
-    int Fetch(__tnstrbufA* out_key, Japa* out_entry);
+    // 1: the oldest queued hit is moved into out_key and, when given, its
+    // word into out_word and (when decoded) its entry into out_entry; the
+    // buffers handed in take the hit's place. -1 / -2: the walk has ended
+    // and every hit was taken (the thread is joined). Else the walk still
+    // runs.
+    int Fetch(__tnstrbufA* out_key, Japa* out_entry, __tnstrbufW* out_word = nullptr);
+    // Appends the words of up to `most` queued hits to `out` (as from
+    // `dictionary`, each held by one), the key of the last of them into
+    // last_key; answers how many (at least 1), else what Fetch answers
+    // without a hit. Stops early when memory fails (kNoMemory when it
+    // added none).
+    int FetchWords(HitBatch* out, int most, int dictionary, __tnstrbufA* last_key);
     // True when a hit or the walk's end was reported within `ms`
     // milliseconds (the report is taken).
     bool WaitReady(int ms);
@@ -80,11 +97,15 @@ public:
 private:
     struct Hit {
         __tnstrbufA key;
+        __tnstrbufW word;  // the key's word, decoded by the worker
         std::unique_ptr<Japa> entry;
     };
 
     void Run();
     void Join();
+    // With the batch empty: trades the queued hits into it. 1 when it holds
+    // hits then, else what Fetch answers without one.
+    int Refill();
 
     AllSearchParam* cursor_;
     IndexData* dic_;

@@ -114,12 +114,32 @@ bool BlockImageBuilder::Add(const uint8_t* key, uint8_t attribute, const uint8_t
     return true;
 }
 
+void BlockImageBuilder::Reset(uint32_t block_size) {
+    block_size_ = block_size;
+    bytes_.assign(2, 0);
+    previous_.clear();
+}
+
+namespace {
+
+// The end mark, the zero fill to whole blocks and the block count.
+void CloseImage(std::vector<uint8_t>& image, uint32_t block_size) {
+    image.push_back(0);
+    image.push_back(0);
+    size_t blocks = (image.size() + block_size - 1) / block_size;
+    image.resize(blocks * block_size, 0);
+    WriteLE16(image.data(), static_cast<uint32_t>(blocks));
+}
+
+}  // namespace
+
 std::vector<uint8_t> BlockImageBuilder::Finish() {
     std::vector<uint8_t> image = bytes_;
-    image.push_back(0);
-    image.push_back(0);
-    size_t blocks = (image.size() + block_size_ - 1) / block_size_;
-    image.resize(blocks * block_size_, 0);
-    WriteLE16(image.data(), static_cast<uint32_t>(blocks));
+    CloseImage(image, block_size_);
     return image;
+}
+
+const std::vector<uint8_t>& BlockImageBuilder::FinishInPlace() {
+    CloseImage(bytes_, block_size_);
+    return bytes_;
 }

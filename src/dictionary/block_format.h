@@ -83,11 +83,16 @@ inline uint32_t LongRecordBlocks(size_t key_length, uint32_t body_length, uint32
 class BlockImageBuilder {
 public:
     explicit BlockImageBuilder(uint32_t block_size) : block_size_(block_size) { bytes_.assign(2, 0); }
+    // Empty again, for blocks of `block_size` (the room stays).
+    void Reset(uint32_t block_size);
     // false (and nothing added) when the key is empty, longer than 1024
     // bytes or not above the previous key, or the body passes 16-bit lengths.
     bool Add(const uint8_t* key, uint8_t attribute, const uint8_t* body, uint32_t body_length);
     // The finished image; its count word holds the block count.
     std::vector<uint8_t> Finish();
+    // The same image made in the builder's own room, which takes no more
+    // records until Reset; valid until then.
+    const std::vector<uint8_t>& FinishInPlace();
 
 private:
     uint32_t block_size_;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "dictionary/dic_bytes.h"
+#include "dictionary/write_back.h"
 #include "foundation/file_io.h"
 #include "foundation/mapped_region.h"
 #include "foundation/strings.h"
@@ -94,6 +95,31 @@ FileBuf::FileBuf(int* error_field) : error_(error_field ? error_field : &own_err
 
 FileBuf::~FileBuf() { Close(); }
 
+namespace {
+int WriteErrorOf(int e) { return (e == ENOSPC || e == EDQUOT) ? kDicErrWrite : kDicErrRead; }
+}  // namespace
+
+int FileBuf::SetWriteBack(size_t limit) {
+    if (WriteBack() < 0) return -1;
+    write_back_.reset();
+    if (limit == 0 || handle_ < 0) return 0;
+    const int64_t size = Size();
+    if (size < 0) {
+        *error_ = kDicErrRead;
+        return -1;
+    }
+    write_back_ = std::make_unique<WriteBackPages>(handle_, size, limit);
+    return 0;
+}
+
+int FileBuf::WriteBackRaw() { return write_back_ && !write_back_->empty() ? write_back_->WriteOut() : 0; }
+
+int FileBuf::WriteBack() {
+    if (WriteBackRaw() == 0) return 0;
+    *error_ = WriteErrorOf(errno);
+    return -1;
+}
+
 int FileBuf::Open(const char16_t* name, unsigned mode) {
     read_only_ = (mode & kReadWrite) == kRead;
     *error_ = 0;
@@ -135,18 +161,30 @@ int FileBuf::Open(const char16_t* name, unsigned mode) {
     return 0;
 }
 
-void FileBuf::Close() {
-    if (handle_ < 0) return;
+int FileBuf::Close() {
+    if (handle_ < 0) return 0;
+    // The owner flushed or committed what counts; this is what an abandoned
+    // change left, which the file held at once before (the journal rolls it
+    // back at the next open).
+    int rc = 0;
+    if (WriteBackRaw() < 0) {
+        *error_ = WriteErrorOf(errno);
+        rc = -1;
+    }
+    write_back_.reset();
     Fio().Close(handle_);  // closing the descriptor releases its flock
     handle_ = -1;
     views_.clear();
     view_served_.store(0);
     views_off_ = false;
     map_epoch_ = NewMapEpoch();
+    return rc;
 }
 
 const uint8_t* FileBuf::MappedSpan(int64_t offset, uint32_t count, bool may_map, const MappedRegion** view) {
     if (views_off_ || handle_ < 0 || offset < 0) return nullptr;
+    // A view shows the file itself.
+    if (write_back_ && !write_back_->empty() && WriteBack() < 0) return nullptr;
     const int64_t end = offset + count;
     if (views_.empty() || end > view_served_.load(std::memory_order_acquire)) {
         if (!may_map || views_.size() >= kMaxViews) return nullptr;
@@ -186,6 +224,17 @@ int32_t FileBuf::Read(void* buffer, uint32_t count) {
         return -1;
     }
     auto* p = static_cast<uint8_t*>(buffer);
+    if (write_back_) {
+        // From the held pages, at the descriptor's position.
+        const int64_t at = Fio().Seek(handle_, 0, kFioSeekCur);
+        const int32_t got = at < 0 ? -1 : ReadAt(at, p, count);
+        if (got < 0 || Fio().Seek(handle_, at + got, kFioSeekSet) != at + got) {
+            *error_ = kDicErrRead;
+            return -1;
+        }
+        last_count_ = static_cast<uint32_t>(got);
+        return got;
+    }
     uint32_t done = 0;
     while (done < count) {
         ssize_t r = Fio().Read(handle_, p + done, count - done);
@@ -208,11 +257,26 @@ int32_t FileBuf::Write(const void* buffer, uint32_t count) {
         *error_ = kDicErrRead;
         return -1;
     }
-    if (journal_ && journal_->BeforeWrite(handle_, Fio().Seek(handle_, 0, kFioSeekCur), count) < 0) {
+    const int64_t at = Fio().Seek(handle_, 0, kFioSeekCur);
+    if (journal_ && journal_->BeforeWrite(handle_, at, count) < 0) {
         *error_ = kDicErrRead;
         return -1;
     }
     const auto* p = static_cast<const uint8_t*>(buffer);
+    if (write_back_) {
+        // Into the held pages, at the descriptor's position, which moves
+        // past them as a write would move it.
+        if (at < 0 || write_back_->Write(at, p, count) != 0) {
+            *error_ = at < 0 ? kDicErrRead : WriteErrorOf(errno);
+            return -1;
+        }
+        if (Fio().Seek(handle_, at + count, kFioSeekSet) != at + count) {
+            *error_ = kDicErrRead;
+            return -1;
+        }
+        last_count_ = count;
+        return static_cast<int32_t>(count);
+    }
     uint32_t done = 0;
     while (done < count) {
         ssize_t r = Fio().Write(handle_, p + done, count - done);
@@ -248,10 +312,15 @@ int FileBuf::Truncate(int64_t offset) {
     // from here on (a later growth maps anew).
     if (offset < view_served_.load(std::memory_order_relaxed)) view_served_.store(offset, std::memory_order_release);
     if (Fio().Seek(handle_, offset, kFioSeekSet) != offset) return -1;
+    if (write_back_) {
+        write_back_->Truncate(offset);
+        return 0;
+    }
     return Fio().Truncate(handle_, offset) == 0 ? 0 : -1;
 }
 
 int FileBuf::Flush() {
+    if (handle_ >= 0 && WriteBack() < 0) return -1;
     if (handle_ < 0 || Fio().Flush(handle_) != 0) {
         *error_ = handle_ >= 0 && (errno == ENOSPC || errno == EDQUOT) ? kDicErrWrite : kDicErrRead;
         return -1;
@@ -267,6 +336,7 @@ uint64_t FileBuf::GetFileTime() const {
 }
 
 int64_t FileBuf::Size() const {
+    if (write_back_ && handle_ >= 0) return write_back_->length();
     FileStatInfo info;
     if (handle_ < 0 || Fio().Stat(handle_, &info) != 0) return -1;
     return info.size;
@@ -278,6 +348,11 @@ int32_t FileBuf::ReadAt(int64_t offset, void* buffer, uint32_t count) {
         return -1;
     }
     auto* p = static_cast<uint8_t*>(buffer);
+    if (write_back_) {
+        const int32_t got = write_back_->Read(offset, p, count);
+        if (got < 0) *error_ = kDicErrRead;
+        return got;
+    }
     uint32_t done = 0;
     while (done < count) {
         ssize_t r = Fio().PRead(handle_, p + done, count - done, offset + done);
@@ -303,6 +378,11 @@ int32_t FileBuf::WriteAt(int64_t offset, const void* buffer, uint32_t count) {
         return -1;
     }
     const auto* p = static_cast<const uint8_t*>(buffer);
+    if (write_back_) {
+        if (write_back_->Write(offset, p, count) == 0) return static_cast<int32_t>(count);
+        *error_ = WriteErrorOf(errno);
+        return -1;
+    }
     uint32_t done = 0;
     while (done < count) {
         ssize_t r = Fio().PWrite(handle_, p + done, count - done, offset + done);

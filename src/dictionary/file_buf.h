@@ -17,6 +17,13 @@
 // truncations lower the length a view serves; a view that a cut by another
 // program damaged serves nothing more.
 //
+// Write-back: with SetWriteBack the writes are held in memory
+// (WriteBackPages) and reach the file in runs when the held bytes reach the
+// limit, at Flush, WriteBack, Close, and before a view or a sequential read
+// or write needs the file itself; reads, the length and the journal see
+// them at once. For a file that nobody else reads while it is written (an
+// import into a new file).
+//
 // Ownership: one FileBuf per dictionary object, reused for every re-open;
 // the error field belongs to the owner and outlives the FileBuf.
 // Threads: not synchronised; the data layer serialises reads (MappedSpan
@@ -32,6 +39,7 @@
 #include <vector>
 
 class MappedRegion;
+class WriteBackPages;
 
 // What a write-ahead journal needs to see before the file changes: the
 // range a write is about to overwrite, or the length a truncation cuts the
@@ -59,7 +67,9 @@ public:
     // 0, or -1 with the error set: 8 when already open, 16 for an empty or
     // unusable name, 17 when the file is in use, else MapOpenError's number.
     int Open(const char16_t* name, unsigned mode);
-    void Close();
+    // 0, or -1 (error 4 or 5) when writes it still held could not be
+    // written out; the file is closed either way.
+    int Close();
 
     // Bytes read (0 at the end of the file), or -1 with error 5.
     int32_t Read(void* buffer, uint32_t count);
@@ -110,8 +120,16 @@ public:
     // Every later write and truncation is shown to the journal first (null:
     // none). The journal belongs to the caller.
     void set_journal(FileBufJournal* journal) { journal_ = journal; }
+    // Holds up to `limit` bytes of writes (0: writes go out at once, after
+    // what is held). Ends with the open file.
+    int SetWriteBack(size_t limit);
+    // Writes out what is held; 0, or -1 with error 4 (disk full) or 5.
+    int WriteBack();
 
 private:
+    // WriteBack with the error left to the caller: 0 or -1 (errno set).
+    int WriteBackRaw();
+    std::unique_ptr<WriteBackPages> write_back_;
     FileBufJournal* journal_ = nullptr;
     int handle_ = -1;
     std::u16string name_;

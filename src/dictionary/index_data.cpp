@@ -436,12 +436,22 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
     return 1;
 }
 
-int IndexData::ThreadedStep(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c, bool forward) {
+int IndexData::ThreadedStep(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c, bool forward,
+                            __tnstrbufW* word) {
     if (!c->EnsureWorker(this, forward, entry != nullptr)) {
         error_ = kDicErrNoMemory;
         return -1;
     }
-    return c->worker->Fetch(out_key, entry);
+    return c->worker->Fetch(out_key, entry, word);
+}
+
+int IndexData::ThreadedHits(HitBatch* hits, int most, int dictionary, __tnstrbufA* last_key, AllSearchParam* c,
+                            bool forward) {
+    if (!c->EnsureWorker(this, forward, false)) {
+        error_ = kDicErrNoMemory;
+        return -1;
+    }
+    return c->worker->FetchWords(hits, most, dictionary, last_key);
 }
 
 int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) {
@@ -531,9 +541,12 @@ uint64_t IndexData::RecordRoom() const {
 const uint8_t* IndexData::Encode(Japa* entry, size_t key_length, uint32_t* length, bool* long_form) {
     uint32_t maximum = static_cast<uint32_t>(uint64_t{data_->block_size()} * 0x7FFF - key_length - 8);
     uint64_t estimate = entry->EstimatedSize();
-    uint64_t bound = 3 * uint64_t{entry->translation.Length() + entry->example.Length() +
-                                  entry->pronunciation.Length()} +
-                     entry->ObjectsSize(14) + estimate + estimate / 2 + 2 * uint64_t(entry->objects.Count()) + 117;
+    // A text-only entry's estimate is two bytes a unit of its translation.
+    const uint64_t units = entry->IsTextOnly() ? estimate / 2
+                                               : uint64_t{entry->translation.Length() + entry->example.Length() +
+                                                          entry->pronunciation.Length()};
+    uint64_t bound = 3 * units + entry->ObjectsSize(14) + estimate + estimate / 2 +
+                     2 * uint64_t(entry->objects.Count()) + 117;
     if (bound > 0x7FFFFFFF) {
         error_ = kDicErrTooLong;
         return nullptr;

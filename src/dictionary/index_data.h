@@ -38,6 +38,7 @@
 #include "foundation/strings.h"
 
 class DicHeader;
+class HitBatch;
 class HQarnIndex;
 class Japa;
 struct CodeContext;
@@ -97,8 +98,15 @@ public:
     // next queued hit (AllSearchThread::Fetch: 1 a hit, -1, -2 once the walk
     // has ended and every hit was taken, 0 after a stop, -4 / -5 while the
     // walk runs without a hit waiting); -1 with error 11 when no worker can
-    // be made.
-    int ThreadedStep(__tnstrbufA* key, Japa* entry, AllSearchParam* cursor, bool forward);
+    // be made. With `word`, the hit's word as the worker decoded it.
+    int ThreadedStep(__tnstrbufA* key, Japa* entry, AllSearchParam* cursor, bool forward,
+                     __tnstrbufW* word = nullptr);
+    // The threaded walk's queued hits at once: appends the words of up to
+    // `most` of them to `hits` (as from `dictionary`) and the key of the
+    // last into `last_key` (AllSearchThread::FetchWords); answers how many,
+    // else as ThreadedStep.
+    int ThreadedHits(HitBatch* hits, int most, int dictionary, __tnstrbufA* last_key, AllSearchParam* cursor,
+                     bool forward);
     virtual int NextWord(__tnstrW* word, Japa* entry, AllSearchParam* cursor = nullptr);
     virtual int PrevWord(__tnstrW* word, Japa* entry, AllSearchParam* cursor = nullptr);
     // The cursor's key and record, also on a block's first record; 0.

@@ -108,10 +108,8 @@ public:
         pos_ += static_cast<size_t>(size);
         return true;
     }
-    bool Text(const __tnstrW& text) {
-        if (text.IsEmpty()) return true;
-        const char16_t* s = text.c_str();
-        size_t units = text.Length();
+    bool Text(const __tnstrW& text) { return text.IsEmpty() || Text(text.c_str(), text.Length()); }
+    bool Text(const char16_t* s, size_t units) {
         if (3 * units > capacity_ - pos_) {
             int n = Bocu1Encode(s, s + units, nullptr);
             if (n < 0 || static_cast<size_t>(n) > capacity_ - pos_) return ok_ = false;
@@ -171,9 +169,11 @@ Japa::~Japa() {
 void Japa::Assign(const Japa& source) {
     if (&source == this) return;
     attribute = source.attribute;
-    translation = source.translation;
-    example = source.example;
-    pronunciation = source.pronunciation;
+    // Into the room the texts have: an entry reused record by record does
+    // not allocate for each.
+    translation.AssignText(source.translation);
+    example.AssignText(source.example);
+    pronunciation.AssignText(source.pronunciation);
     objects.Clear();
     for (int i = 0; i < source.objects.Count(); ++i) {
         JLink* clone = source.objects.Get(i)->CloneFor(nullptr);
@@ -347,9 +347,10 @@ int64_t Japa::EncodeWith(uint8_t* buffer, size_t capacity, uint32_t flags, uint3
 
 int64_t Japa::Encode(uint8_t* buffer, size_t capacity, uint32_t flags, uint32_t maximum, uint32_t estimate) {
     if (IsTextOnly()) {
-        if (maximum < 2 * uint64_t{translation.Length()}) return -1;
+        const size_t units = translation.Length();
+        if (maximum < 2 * uint64_t{units}) return -1;
         Out out(buffer, capacity);
-        out.Text(translation);
+        out.Text(translation.c_str(), units);
         size_t data_length = out.pos();
         out.Put(static_cast<uint8_t>(attribute & ~kAttrExtended));
         if (!out.ok() || data_length > maximum) return -1;

@@ -1,6 +1,7 @@
 #include "dictionary/kstr.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -99,4 +100,42 @@ char16_t* kstr::TakeWide() {
 size_t kstr::KeyLength() {
     if (kind_ == kKeyBytes) return length_;
     return GetKey() ? converted_length_ : 0;
+}
+
+bool DecodeKeyTo(const uint8_t* key, const CodeContext* context, __tnstrW* out) {
+    const size_t length = key ? std::strlen(reinterpret_cast<const char*>(key)) : 0;
+    // A byte never yields more than two units. Keys are short: most words
+    // are decoded on the stack.
+    char16_t local[512];
+    std::unique_ptr<char16_t[]> heap;
+    char16_t* units = local;
+    const size_t room = 2 * length + 1;
+    if (room > sizeof local / sizeof local[0]) {
+        heap.reset(new (std::nothrow) char16_t[room]);
+        if (!heap) return false;
+        units = heap.get();
+    }
+    int n = 0;
+    units[0] = 0;
+    if (length > 0) {
+        const uint8_t* cursor = key;
+        Bocu1Decode(&cursor, key + length, static_cast<int>(room - 1), units, &n,
+                    (context ? context : &kDefaultContext)->from_key);
+    }
+    return AssignWordTo(units, static_cast<size_t>(n < 0 ? 0 : n), out);
+}
+
+bool AssignWordTo(const char16_t* word, size_t length, __tnstrW* out) {
+    size_t k = 0;
+    while (k < length && word[k]) ++k;
+    if (out->data() && k <= out->Length()) {
+        out->tnstrAssign(word, k);  // into the room it has: no allocation
+        return true;
+    }
+    auto* text = new (std::nothrow) char16_t[k + 1];
+    if (!text) return false;
+    if (k) std::memcpy(text, word, k * sizeof(char16_t));
+    text[k] = 0;
+    out->Attach(text);
+    return true;
 }

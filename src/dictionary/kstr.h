@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "foundation/encodings.h"
+#include "foundation/strings.h"
 
 struct CodeContext {
     CodeMapFunc to_key = nullptr;    // applied to each code point before encoding
@@ -25,6 +26,15 @@ struct CodeContext {
 
 // The process-wide context without mappings.
 const CodeContext* DefaultCodeContext();
+
+// Decodes the NUL-terminated key bytes with `context` into *out, up to a
+// NUL they may decode to, writing into the room the text already has when
+// the word fits there (a walk hands out one word a step into the same
+// string). False, with *out unchanged, when memory fails.
+bool DecodeKeyTo(const uint8_t* key, const CodeContext* context, __tnstrW* out);
+// The `length` units at `word` (up to a NUL among them) into *out, in the
+// same way; false, with *out unchanged, when memory fails.
+bool AssignWordTo(const char16_t* word, size_t length, __tnstrW* out);
 
 class kstr {
 public:

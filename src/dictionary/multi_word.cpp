@@ -1,8 +1,10 @@
 #include "dictionary/multi_word.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "dictionary/japa_merge.h"
 #include "foundation/debug_trace.h"
@@ -15,6 +17,7 @@ std::mutex g_heading_lock;
 __tnstrW g_heading_format;
 
 int CompareKeys(const __tnstrA* a, const __tnstrA* b) { return std::strcmp(a->c_str(), b->c_str()); }
+int CompareKeys(const __tnstrA* a, const char* b) { return std::strcmp(a->c_str(), b); }
 
 }  // namespace
 
@@ -55,6 +58,7 @@ MultiWord::MultiWord(int count) : entries_(true) { Build(count); }
 void MultiWord::Build(int count) {
     Clear();
     entries_.Clear();
+    key_rooms_.assign(static_cast<size_t>(count), KeyRoom{});
     for (int i = 0; i < count; ++i) {
         auto* key = new __tnstrA;
         if (Add(key) != 0) delete key;
@@ -69,6 +73,7 @@ void MultiWord::Reset(int count) {
             Item(i)->Clear();
             entries_.Item(i)->Clear();
         }
+        key_rooms_.assign(static_cast<size_t>(count), KeyRoom{});
     } else {
         Build(count);
     }
@@ -78,25 +83,44 @@ void MultiWord::Reset(int count) {
 
 void MultiWord::Set(int dictionary, const uint8_t* key, const Japa& entry) {
     if (dictionary < 0 || dictionary >= Count() || dictionary >= entries_.Count()) return;
-    Item(dictionary)->tnstrAssign(reinterpret_cast<const char*>(key ? key : reinterpret_cast<const uint8_t*>("")));
+    const char* text = reinterpret_cast<const char*>(key ? key : reinterpret_cast<const uint8_t*>(""));
+    const size_t length = std::strlen(text);
+    __tnstrA* slot_key = Item(dictionary);
+    KeyRoom* room = static_cast<size_t>(dictionary) < key_rooms_.size() ? &key_rooms_[static_cast<size_t>(dictionary)] : nullptr;
+    if (room && room->text && slot_key->data() == room->text && length < room->bytes) {
+        std::memcpy(slot_key->data(), text, length + 1);
+    } else {
+        // Room for longer keys than this one, so that the walk's next keys
+        // fit it.
+        const size_t bytes = std::max<size_t>(64, (length + 1 + 63) / 64 * 64);
+        auto* made = new (std::nothrow) char[bytes];
+        if (made) {
+            std::memcpy(made, text, length + 1);
+            slot_key->Attach(made);
+            if (room) *room = KeyRoom{made, bytes};
+        } else {
+            slot_key->tnstrAssign(text, length);
+            if (room) *room = KeyRoom{};
+        }
+    }
     // An empty entry (the walks that only look for words) keeps the slot's
     // room.
     Japa* slot = entries_.Item(dictionary);
-    if (entry.attribute == 0 && entry.IsEmpty())
-        slot->Clear();
-    else
+    if (entry.attribute == 0 && entry.IsEmpty()) {
+        if (slot->attribute != 0 || !slot->IsEmpty()) slot->Clear();
+    } else {
         slot->Assign(entry);
+    }
 }
 
 int MultiWord::GetSameWord(int32_t* states, int* out_chosen, const uint8_t* target) {
     int chosen = -1;
     int below = -1;
-    __tnstrA target_key;
-    if (target) target_key = reinterpret_cast<const char*>(target);
+    const char* target_key = reinterpret_cast<const char*>(target);
     for (int i = 0; i < Count(); ++i) {
         const __tnstrA* key = Item(i);
         if (key->IsEmpty() || states[i] == -1) continue;
-        if (target && CompareKeys(key, &target_key) <= 0) {
+        if (target && CompareKeys(key, target_key) <= 0) {
             if (below == -1) {
                 below = i;
             } else if (!backward_) {

@@ -10,13 +10,18 @@
 // for its heading and its highlight words (MultiWordHighlight).
 //
 // Ownership: MultiWord owns copies of the keys and entries given to Set; the
-// group and its highlight words belong to the caller.
+// group and its highlight words belong to the caller. The key slots are
+// changed through Set, Reset and Build only: Set copies a key into the room
+// it gave the slot before (a walk sets a key a step), which it tells by the
+// slot's text still being the one it made.
 // States (kept by the caller, one per dictionary): -1 left out or no more
 // keys, 0 a key not yet taken, 1 taken, 2 being taken now (transient).
 // Threads: used by the thread that walks the group.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "dictionary/japa.h"
 #include "dictionary/kstr.h"
@@ -65,6 +70,14 @@ public:
     // Takes the chosen key into `out_key` and the merged entry into
     // `out_entry` (may be null); answers the number of dictionaries merged.
     int Take(kstr& out_key, Japa* out_entry, int32_t* states, const uint8_t* target, MultiWordGroup* group);
+    // What Take does without an entry when `dictionary` is the only one
+    // with a key, a key the caller holds (and Set was not given): marks it
+    // taken, alone. Its key slot is left as it was; its state says taken.
+    void TakeAlone(int dictionary, int32_t* states) {
+        states[dictionary] = 1;
+        same_count_ = 1;
+        chosen_ = dictionary;
+    }
 
     int same_count() const { return same_count_; }
     int chosen() const { return chosen_; }
@@ -78,7 +91,14 @@ private:
     void Build(int count);
     void AddHeading(Japa& entry, int dictionary, MultiWordGroup* group);
 
+    // The text Set made for each key slot and the bytes it has room for.
+    struct KeyRoom {
+        const char* text = nullptr;
+        size_t bytes = 0;
+    };
+
     InlineFlexObjectArray<Japa, 16> entries_;
+    std::vector<KeyRoom> key_rooms_;
     int32_t same_count_ = 0;
     int32_t chosen_ = -1;
     int32_t mode_ = kModeLineBreak;

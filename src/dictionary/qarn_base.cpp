@@ -262,10 +262,10 @@ void QarnBase::CloseFile() {
     if (mirror_dirty_) WriteMirrorBack();
     mirror_time_ = -1;
     if (client_) client_->Close();
-    if (file_.IsOpen() && !abandoning_) FlushOnClose();
+    close_failed_ = file_.IsOpen() && !abandoning_ && FlushOnClose() < 0;
     IndexData::Close();
     if (client_) client_->AfterClose(&file_);
-    file_.Close();
+    if (file_.Close() < 0) close_failed_ = true;
     journal_.Detach();
     client_.reset();
     LeaveTempCloseList();
@@ -296,6 +296,8 @@ int QarnBase::AbandonChange() {
 }
 
 bool QarnBase::Commit() {
+    // The journal goes only once the file itself holds the change.
+    if (file_.WriteBack() < 0) return false;
     if (!journal_.active() || journal_.Commit() == 0) return true;
     DebugLogPrintf("journal commit failed: %s", file_.path().c_str());
     set_error(kDicErrRead);

@@ -83,6 +83,10 @@ public:
     virtual int Create(const char16_t* name, const char16_t* title, int unused, uint8_t type_flags, int32_t lang_id);
     virtual int Open(const char16_t* name, int mode);
     virtual void Close();
+    // Whether the last close failed to write the dictionary's last change
+    // (its header, what the file still held): a new file closed so is not
+    // whole, and must not take the place of another.
+    bool CloseFailed() const { return close_failed_; }
     virtual void Register(const char16_t* /*name*/) {}
     virtual void Unregister() {}
     virtual bool LoadHLDic() { return false; }
@@ -288,6 +292,7 @@ protected:
     __tnstrW link_folders_;
     bool renaming_ = false;
     bool abandoning_ = false;
+    bool close_failed_ = false;
     bool roll_back_on_open_ = true;
     int shared_mode_ = 0;
     std::unique_ptr<Skylex> client_;

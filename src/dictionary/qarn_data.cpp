@@ -1173,20 +1173,16 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
     const int32_t block = pos->block;
     const uint32_t old_count = b->BlockCount();
     // The records after the pending change, with their full keys.
-    struct Rec {
-        uint32_t key_at;
-        uint32_t key_length;
-        uint8_t attribute;
-        const uint8_t* body;
-        uint32_t body_length;
-        bool is_new;
-        uint32_t old_offset;
-    };
-    std::vector<Rec> recs;
-    std::vector<uint8_t> keys;
-    std::vector<uint8_t> old_image(b->image(), b->image() + b->ImageBytes());
-    const uint8_t* img = old_image.data();
-    uint32_t size = static_cast<uint32_t>(old_image.size());
+    if (!split_) split_ = std::make_unique<SplitScratch>();
+    using Rec = SplitRecord;
+    std::vector<Rec>& recs = split_->recs;
+    std::vector<uint8_t>& keys = split_->keys;
+    recs.clear();
+    keys.clear();
+    // The bodies are read from the buffer's image, which stays as it is
+    // until both halves are built.
+    const uint8_t* img = b->image();
+    uint32_t size = b->ImageBytes();
     uint8_t full[kMaxKeyBytes + 1] = {0};
     size_t full_length = 0;
     uint32_t offset = 2;
@@ -1224,7 +1220,8 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
         offset += 4 + h.n;
     }
     // Offsets in the layout after the change.
-    std::vector<DivList2> plan(recs.size());
+    std::vector<DivList2>& plan = split_->plan;
+    plan.resize(recs.size());
     uint32_t at = 2;
     for (size_t j = 0; j < recs.size(); ++j) {
         uint32_t prefix = j == 0 ? 0 : StoredPrefix(&keys[recs[j - 1].key_at], &keys[recs[j].key_at]);
@@ -1249,7 +1246,10 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
         set_error(kDicErrDamaged);
         return -1;
     }
-    BlockImageBuilder first(block_size_), second(block_size_);
+    BlockImageBuilder& first = split_->first;
+    BlockImageBuilder& second = split_->second;
+    first.Reset(block_size_);
+    second.Reset(block_size_);
     for (size_t j = 0; j < recs.size(); ++j) {
         BlockImageBuilder& into = j < split ? first : second;
         if (!into.Add(&keys[recs[j].key_at], recs[j].attribute, recs[j].body, recs[j].body_length)) {
@@ -1257,8 +1257,8 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
             return -1;
         }
     }
-    std::vector<uint8_t> first_image = first.Finish();
-    std::vector<uint8_t> second_image = second.Finish();
+    const std::vector<uint8_t>& first_image = first.FinishInPlace();
+    const std::vector<uint8_t>& second_image = second.FinishInPlace();
     uint32_t f = ReadLE16(first_image.data());
     uint32_t s = ReadLE16(second_image.data());
     // The buffer keeps the half with the new record, where the next change

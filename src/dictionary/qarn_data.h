@@ -28,6 +28,7 @@
 #include <mutex>
 #include <vector>
 
+#include "dictionary/block_format.h"
 #include "dictionary/data_buf.h"
 #include "dictionary/dic_bytes.h"
 #include "dictionary/dic_dec.h"
@@ -327,6 +328,26 @@ private:
     bool RunStillRead(const StoredRun& run);
     // ReadBlock of a stored block (under the read lock).
     int ReadStoredBlock(int32_t block, TDataBuf* b, bool force);
+
+    // What SplitBlock works in, kept from split to split (under the writer
+    // lock): the records of the block with their full keys, the plan and
+    // the two halves.
+    struct SplitRecord {
+        uint32_t key_at;
+        uint32_t key_length;
+        uint8_t attribute;
+        const uint8_t* body;
+        uint32_t body_length;
+        bool is_new;
+        uint32_t old_offset;
+    };
+    struct SplitScratch {
+        std::vector<SplitRecord> recs;
+        std::vector<uint8_t> keys;
+        std::vector<DivList2> plan;
+        BlockImageBuilder first{0}, second{0};
+    };
+    std::unique_ptr<SplitScratch> split_;
 
     std::unique_ptr<TDicDec> decompressor_;
     int64_t file_size_ = -1;  // of a distribution, taken at the open

@@ -10,10 +10,15 @@
 // the reader side and asks for the writer side would wait for itself
 // forever; that request is refused (the writer guard reports it through
 // locked() == false and a trace) instead of deadlocking.
-// Invariant: the reader count equals the reader sides held, and a thread's
-// own reader holds are counted per lock in thread-local storage.
+// A reader that meets no writer touches only an atomic count; only a
+// writer, and the readers that come while one is in or waiting, take the
+// entry lock.
+// Invariant: outside the moment a reader takes to step back for a writer,
+// the reader count equals the reader sides held; a thread's own reader
+// holds are counted per lock in thread-local storage.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -37,10 +42,17 @@ public:
     int32_t OwnReads() const;
 
 private:
+    // Lowers the reader count, waking a writer that waits for the last one.
+    void LeaveCount();
+
+    // Held by a writer for its whole operation; readers take it only while
+    // a writer is in or waiting.
     std::recursive_mutex entry_lock_;
-    mutable std::mutex count_lock_;
+    std::mutex count_lock_;  // the writer's wait for the readers to leave
     std::condition_variable no_readers_;
-    int32_t readers_ = 0;
+    std::atomic<int32_t> readers_{0};
+    // A writer is in or waits for the readers inside to leave.
+    std::atomic<bool> writing_{false};
     // Writer sides the owning thread holds (touched only by the holder of
     // the entry lock).
     int32_t write_depth_ = 0;

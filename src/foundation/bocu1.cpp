@@ -421,6 +421,20 @@ int DecodeCore(const uint8_t** cursor, const uint8_t* end, int max_units, char16
                     DecodeAsciiRun(st))
                     continue;
 #endif
+                if (!kMapped && st.prev == kAsciiPrev) {
+                    // The same bytes one at a time, where fewer than 16 are
+                    // left (a key, say): within fast_end there is room for
+                    // a unit each.
+                    const uint8_t* p = st.in;
+                    char16_t* o = st.out;
+                    for (uint8_t b; p < fast_end && ((b = *p) - 1u < 0x20u || b - 0x50u < 0x80u); ++p)
+                        *o++ = static_cast<char16_t>(b <= 0x20 ? b : b - 0x50);
+                    if (p != st.in) {
+                        st.in = p;
+                        st.out = o;
+                        continue;
+                    }
+                }
                 if (!DecodeStep<false, false, kMapped>(st, end, out_end, map)) goto done;
             }
         }

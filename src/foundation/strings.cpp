@@ -4,9 +4,11 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <new>
 
 #if defined(__SSE2__)
@@ -71,6 +73,37 @@ size_t LenMax(const T* s, size_t n) {
     while (k < n && s[k]) ++k;
     return k;
 }
+
+// Keys and 8-bit texts are copied on every step of a walk: the C library's
+// vector scan.
+template <>
+size_t LenMax(const char* s, size_t n) {
+    return s ? strnlen(s, n) : 0;
+}
+
+#if defined(__SSE2__) && !defined(QARN_PLAIN_WIDE_LEN)
+// Every field an import reads, and the room of every text assigned, is
+// measured this way: as Len, whole aligned 16-byte words (which never cross
+// a page) past the first aligned unit, stopping at the NUL or at n.
+template <>
+[[gnu::no_sanitize("address", "thread")]] size_t LenMax(const char16_t* s, size_t n) {
+    if (!s) return 0;
+    size_t k = 0;
+    if (reinterpret_cast<uintptr_t>(s) & 1) {
+        while (k < n && s[k]) ++k;
+        return k;
+    }
+    for (; k < n && (reinterpret_cast<uintptr_t>(s + k) & 15); ++k)
+        if (!s[k]) return k;
+    const __m128i zero = _mm_setzero_si128();
+    for (; k < n; k += 8) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(s + k));
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)))
+            return std::min(n, k + (static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask))) >> 1));
+    }
+    return n;
+}
+#endif
 
 template <typename T>
 T* NewText(size_t n) {
@@ -206,8 +239,15 @@ __tnstrT<T>& __tnstrT<T>::operator=(const T* s) {
 
 template <typename T>
 void __tnstrT<T>::tnstrAssign(const T* s, size_t n) {
-    const size_t k = LenMax(s, n);
-    if (text && k <= Len(text)) {
+    AssignCounted(s, LenMax(s, n));
+}
+
+template <typename T>
+void __tnstrT<T>::AssignCounted(const T* s, size_t k) {
+    // The room is what the allocation of the text holds (a new[] of a
+    // character type is a plain malloc'd block): a text reused record by
+    // record, and cut to nothing in between, keeps it.
+    if (text && k < malloc_usable_size(text) / sizeof(T)) {
         // The text held has room: no allocation (s may lie inside it).
         if (k) std::memmove(text, s, k * sizeof(T));
         text[k] = 0;
@@ -245,7 +285,8 @@ int __tnstrT<T>::tnstrFind(const T* s) const {
 
 template <typename T>
 bool __tnstrT<T>::tnstrTruncate(size_t i) {
-    if (!text || i >= Len(text)) return false;
+    // Only the first i + 1 characters tell whether the text is longer.
+    if (!text || i == SIZE_MAX || LenMax(text, i + 1) <= i) return false;
     text[i] = 0;
     return true;
 }
@@ -334,7 +375,16 @@ void __tnstrW::Concat4(const char16_t* a, const char16_t* b, const char16_t* c, 
 
 std::string __tnstrW::ToUtf8() const { return U16ToUtf8(view()); }
 
-void __tnstrW::AssignWideString(std::u16string_view s) { *this = __tnstrW(s); }
+void __tnstrW::AssignWideString(std::u16string_view s) {
+    // Into the room the text has (a reader fills the same strings line by
+    // line); an empty text is the null one, as a new string is.
+    const size_t n = LenMax(s.data(), s.size());
+    if (n == 0) {
+        Clear();
+        return;
+    }
+    AssignCounted(s.data(), n);
+}
 
 std::string __tnstrW::ToAnsiString() const {
     if (IsEmpty()) return std::string();
@@ -442,7 +492,11 @@ T* __tnstrbufT<T>::Append(const T* s, size_t n) {
 
 template <typename T>
 T* __tnstrbufT<T>::Set(const T* s, size_t n) {
-    const size_t k = LenMax(s, n);
+    return SetCounted(s, LenMax(s, n));
+}
+
+template <typename T>
+T* __tnstrbufT<T>::SetCounted(const T* s, size_t k) {
     if (k + 1 > capacity) {
         if (k > SIZE_MAX / sizeof(T) / 2 - 256) return nullptr;
         const size_t want = k + 1 > 256 ? k + 1 : 256;

@@ -41,7 +41,16 @@ public:
     // Copies at most n characters of s (stopping at a NUL); null s or n = 0
     // gives an allocated empty text. On allocation failure the old text stays.
     void tnstrAssign(const T* s, size_t n);
-    void tnstrAssign(const T* s) { tnstrAssign(s, StrLen(s)); }
+    void tnstrAssign(const T* s) { AssignCounted(s, StrLen(s)); }
+    // Copies the text of `other` into the room this text has; an empty one
+    // gives the null text, as a copy does.
+    void AssignText(const __tnstrT& other) {
+        if (other.IsEmpty()) {
+            Clear();
+        } else if (&other != this) {
+            AssignCounted(other.text, StrLen(other.text));
+        }
+    }
     void tnstrAppend(const T* s, size_t n);
     void tnstrAppend(const T* s) { tnstrAppend(s, StrLen(s)); }
     // Index of the first occurrence of s; -1 when absent, when s is null or
@@ -56,6 +65,8 @@ public:
 
 protected:
     static const T* EmptyText();
+    // tnstrAssign of exactly the n characters at s (none of them a NUL).
+    void AssignCounted(const T* s, size_t n);
     T* text = nullptr;
 };
 
@@ -143,7 +154,7 @@ public:
     T* Append(const T* s, size_t n);
     T* Append(const T* s) { return Append(s, StrLen(s)); }
     T* Set(const T* s, size_t n);
-    T* Set(const T* s) { return Set(s, StrLen(s)); }
+    T* Set(const T* s) { return SetCounted(s, StrLen(s)); }
     void Clear();
     // Trades texts with `other`, copying nothing.
     void Swap(__tnstrbufT& other) noexcept {
@@ -153,6 +164,8 @@ public:
     }
 
 protected:
+    // Set of exactly the n characters at s (none of them a NUL).
+    T* SetCounted(const T* s, size_t n);
     T* text = nullptr;
     size_t capacity = 0;
     size_t length = 0;

@@ -297,8 +297,16 @@ bool TTextFileBufferUTF8::TakeRun(UnitLine& out) {
             ended = true;
             break;
         }
-        // Runs of three-byte characters (most CJK text) stay in this loop.
+        // Runs of two-byte characters (accented Latin letters, phonetic
+        // signs) and of three-byte ones (most CJK text) stay in this loop.
         bool decoded = false;
+        while (end - p >= 2 && (p[0] & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80) {
+            uint32_t c2 = (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+            if (c2 < 0x80) break;
+            *dst++ = static_cast<char16_t>(c2);
+            p += 2;
+            decoded = true;
+        }
         while (end - p >= 3 && (p[0] & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
             uint32_t c3 = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
             if (c3 < 0x800 || (c3 >= 0xD800 && c3 <= 0xDFFF)) break;

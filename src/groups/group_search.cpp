@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "dictionary/all_search_thread.h"
+#include "dictionary/hit_batch.h"
 #include "dictionary/kstr.h"
 #include "dictionary/qarn_index.h"
 #include "dictionary/rw_lock.h"
@@ -113,6 +114,14 @@ int MultiQarn::PrevSearchStep(__tnstrW* outWord, Japa* outEntry, DicSet set, TMu
     return Step(true, outWord, outEntry, set, state);
 }
 
+int MultiQarn::NextSearchHits(HitBatch* hits, int maxHits, DicSet set, TMultiAllSearchParam* state) {
+    return StepHits(false, hits, maxHits, set, state);
+}
+
+int MultiQarn::PrevSearchHits(HitBatch* hits, int maxHits, DicSet set, TMultiAllSearchParam* state) {
+    return StepHits(true, hits, maxHits, set, state);
+}
+
 int MultiQarn::Step(bool backward, __tnstrW* outWord, Japa* outEntry, DicSet set, TMultiAllSearchParam* state) {
     std::unique_lock<std::recursive_mutex> cursors(cursor_lock_, std::defer_lock);
     state = StateFor(state, cursors);
@@ -120,66 +129,125 @@ int MultiQarn::Step(bool backward, __tnstrW* outWord, Japa* outEntry, DicSet set
     // A state that no search of this group started has nothing to walk.
     if (state->group() != this || state->Count() != Count()) return -2;
     if (state->threaded) return ThreadedStep(outWord, outEntry, set, *state);
-    return MergedStep(backward, outWord, outEntry, set, *state);
+    kstr merged(KeyContext());
+    const int r = MergedStep(backward, merged, outEntry, set, *state);
+    // The word is decoded into the room the caller's text has.
+    if (r == 1 && outWord && !DecodeKeyTo(merged.GetKey(), KeyContext(), outWord)) {
+        error = kDicErrNoMemory;
+        lastIndex = -1;
+        return -1;
+    }
+    return r;
 }
 
-int MultiQarn::MergedStep(bool backward, __tnstrW* outWord, Japa* outEntry, const DicSet& set,
+int MultiQarn::StepHits(bool backward, HitBatch* hits, int maxHits, DicSet set, TMultiAllSearchParam* state) {
+    std::unique_lock<std::recursive_mutex> cursors(cursor_lock_, std::defer_lock);
+    state = StateFor(state, cursors);
+    if (state->group() != this || state->Count() != Count()) return -2;
+    if (!hits || maxHits < 1) return 0;
+    if (state->threaded) return ThreadedHits(hits, maxHits, set, *state);
+    // The steps of one call, each as NextSearchStep takes it; the batch ends
+    // where a step would have returned without a hit, so that it returns as
+    // soon.
+    kstr merged(KeyContext());
+    int added = 0;
+    while (added < maxHits) {
+        const int r = MergedStep(backward, merged, nullptr, set, *state);
+        if (r != 1) return added > 0 && r != -1 ? added : r;
+        const uint8_t* key = merged.GetKey();
+        if (!hits->AddKey(key, merged.KeyLength(), KeyContext(), state->words.chosen(), state->sameCount)) {
+            error = kDicErrNoMemory;
+            lastIndex = -1;
+            return -1;
+        }
+        ++added;
+    }
+    return added;
+}
+
+int MultiQarn::AdvanceCursor(int i, bool backward, Japa* into, TMultiAllSearchParam& state) {
+    Qarn* d = Dic(i);
+    AllSearchParam* cursor = state.Cursor(i);
+    // A few blocks without hits per step: each step still returns soon, and
+    // the walk does not pay a step's cost for every block.
+    autolock<TReadWriteLockR> hold(d->lock());
+    int r;
+    for (int blocks = 0;; ++blocks) {
+        // The hit's key stays in the cursor until its next step.
+        r = backward ? d->PrevRecord(nullptr, into, cursor) : d->NextRecord(nullptr, into, cursor);
+        if (r != 0 || blocks + 1 >= kBlocksPerStep) break;
+    }
+    return r;
+}
+
+int MultiQarn::MergedStep(bool backward, kstr& merged, Japa* outEntry, const DicSet& set,
                           TMultiAllSearchParam& state) {
     const int n = Count();
-    __tnstrbufA& key = state.stepKey;
+    int live = -1;
+    int lives = 0;
+    for (int i = 0; i < n; ++i) {
+        int32_t& status = state.states[static_cast<size_t>(i)];
+        if (!set.Has(i)) status = TMultiAllSearchParam::kOut;
+        if (status == TMultiAllSearchParam::kOut) continue;
+        live = i;
+        ++lives;
+    }
+    if (lives == 0) return -2;
+    if (lives == 1 && !outEntry && state.states[static_cast<size_t>(live)] == TMultiAllSearchParam::kNeedsNext) {
+        // One dictionary left in the walk: its hits need no merge, and the
+        // key is taken where the cursor holds it.
+        const int r = AdvanceCursor(live, backward, nullptr, state);
+        const uint8_t* key = state.Cursor(live)->key;
+        if (r == 1 && key[0]) {
+            merged.SetKey(key);
+            state.words.TakeAlone(live, state.states.data());
+            state.sameCount = 1;
+            return 1;
+        }
+        // The end, or an empty key: as the merge below takes them.
+        if (const int done = FinishAdvance(live, r, key, NoEntry(), state); done != 1) return done;
+    }
     // Only a caller that asks for entries pays for one.
     std::optional<Japa> entry;
     if (outEntry) entry.emplace();
-    bool any = false;
     for (int i = 0; i < n; ++i) {
-        int32_t& status = state.states[static_cast<size_t>(i)];
-        if (!set.Has(i)) {
-            status = TMultiAllSearchParam::kOut;
-            continue;
-        }
-        if (status == TMultiAllSearchParam::kNeedsNext) {
-            Qarn* d = Dic(i);
-            AllSearchParam* cursor = state.Cursor(i);
-            Japa* into = entry ? &*entry : nullptr;
-            int r;
-            {
-                // A few blocks without hits per step: each step still
-                // returns soon, and the walk does not pay a step's cost for
-                // every block.
-                autolock<TReadWriteLockR> hold(d->lock());
-                for (int blocks = 0;; ++blocks) {
-                    r = backward ? d->PrevRecord(&key, into, cursor) : d->NextRecord(&key, into, cursor);
-                    if (r != 0 || blocks + 1 >= kBlocksPerStep) break;
-                }
-            }
-            if (r == -2) {
-                status = TMultiAllSearchParam::kOut;
-            } else if (r == 1) {
-                state.words.Set(i, reinterpret_cast<const uint8_t*>(key.c_str()), entry ? *entry : NoEntry());
-                status = TMultiAllSearchParam::kHolds;
-            } else if (r == 0) {
-                // The dictionaries before this one keep their words.
-                return 0;
-            } else {
-                lastIndex = i;
-                return -1;
-            }
-        }
-        if (status != TMultiAllSearchParam::kOut) any = true;
+        if (state.states[static_cast<size_t>(i)] != TMultiAllSearchParam::kNeedsNext) continue;
+        Japa* into = entry ? &*entry : nullptr;
+        const int r = AdvanceCursor(i, backward, into, state);
+        if (const int done = FinishAdvance(i, r, state.Cursor(i)->key, entry ? *entry : NoEntry(), state); done != 1)
+            return done;
     }
-    if (!any) return -2;
-    kstr merged(KeyContext());
     const int same = state.words.Take(merged, outEntry, state.states.data(), nullptr, state.passGroup ? this : nullptr);
     if (same <= 0) return -2;
     state.sameCount = same;
-    if (outWord) {
-        // The decoded word is handed over rather than copied.
-        if (char16_t* word = merged.TakeWide())
-            outWord->Attach(word);
-        else
-            *outWord = merged.GetWide();
-    }
     return 1;
+}
+
+int MultiQarn::FinishAdvance(int i, int r, const uint8_t* key, const Japa& entry, TMultiAllSearchParam& state) {
+    int32_t& status = state.states[static_cast<size_t>(i)];
+    if (r == 1) {
+        // The key is copied once, into the merge buffer.
+        state.words.Set(i, key, entry);
+        status = TMultiAllSearchParam::kHolds;
+        return 1;
+    }
+    if (r == -2) {
+        status = TMultiAllSearchParam::kOut;
+        return 1;
+    }
+    // 0: the dictionaries before this one keep their words.
+    if (r == 0) return 0;
+    lastIndex = i;
+    return -1;
+}
+
+AllSearchParam* MultiQarn::LiveCursor(int i, const DicSet& set, TMultiAllSearchParam& state) {
+    int32_t& status = state.states[static_cast<size_t>(i)];
+    if (!set.Has(i)) status = TMultiAllSearchParam::kOut;
+    if (status == TMultiAllSearchParam::kOut) return nullptr;
+    AllSearchParam* cursor = state.Cursor(i);
+    state.lastBlock[static_cast<size_t>(i)] = WalkBlock(*cursor);
+    return cursor;
 }
 
 int MultiQarn::ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set, TMultiAllSearchParam& state) {
@@ -189,28 +257,21 @@ int MultiQarn::ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set
     bool any = false;
     for (int i = 0; i < n; ++i) {
         int32_t& status = state.states[static_cast<size_t>(i)];
-        if (!set.Has(i)) {
-            status = TMultiAllSearchParam::kOut;
-            continue;
-        }
-        if (status == TMultiAllSearchParam::kOut) continue;
+        AllSearchParam* cursor = LiveCursor(i, set, state);
+        if (!cursor) continue;
         any = true;
-        AllSearchParam* cursor = state.Cursor(i);
-        state.lastBlock[static_cast<size_t>(i)] = WalkBlock(*cursor);
-        const int r = Dic(i)->ThreadedStep(&key, nullptr, cursor, forward);
+        // The worker decoded the word: it comes with the hit.
+        const int r = Dic(i)->ThreadedStep(&key, nullptr, cursor, forward, &state.stepWord);
         if (r == 1) {
             state.words.Set(i, reinterpret_cast<const uint8_t*>(key.c_str()), NoEntry());
-            kstr hit(reinterpret_cast<const uint8_t*>(key.c_str()), Context(i));
-            const char16_t* word = hit.GetWide();
-            if (!word) {
+            const char16_t* word = state.stepWord.c_str();
+            // Every dictionary's entry of the word, as the merged list shows it.
+            if (outEntry) FindExact(word, outEntry, set);
+            if (outWord && !AssignWordTo(word, state.stepWord.Length(), outWord)) {
                 lastIndex = i;
                 error = kDicErrNoMemory;
                 return -1;
             }
-            // Every dictionary's entry of the word, as the merged list shows it.
-            if (outEntry) FindExact(word, outEntry, set);
-            // The decoded word is handed over rather than copied.
-            if (outWord) outWord->Attach(hit.TakeWide());
             state.sameCount = 1;
             return 1;
         }
@@ -222,6 +283,35 @@ int MultiQarn::ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set
         }
         // 0: a block without a hit, the next one is running; else still busy.
     }
+    return any ? 0 : -2;
+}
+
+int MultiQarn::ThreadedHits(HitBatch* hits, int maxHits, const DicSet& set, TMultiAllSearchParam& state) {
+    const int n = Count();
+    const bool forward = !state.words.backward();
+    __tnstrbufA& key = state.stepKey;
+    bool any = false;
+    int added = 0;
+    for (int i = 0; i < n && added < maxHits; ++i) {
+        int32_t& status = state.states[static_cast<size_t>(i)];
+        AllSearchParam* cursor = LiveCursor(i, set, state);
+        if (!cursor) continue;
+        any = true;
+        // Every hit this dictionary's worker has queued, up to the room left.
+        const int r = Dic(i)->ThreadedHits(hits, maxHits - added, i, &key, cursor, forward);
+        if (r > 0) {
+            state.words.Set(i, reinterpret_cast<const uint8_t*>(key.c_str()), NoEntry());
+            state.sameCount = 1;
+            added += r;
+        } else if (r == -2) {
+            status = TMultiAllSearchParam::kOut;
+        } else if (r == -1 || r == AllSearchThread::kNoMemory) {
+            if (r != -1) error = kDicErrNoMemory;
+            lastIndex = i;
+            return -1;
+        }
+    }
+    if (added > 0) return added;
     return any ? 0 : -2;
 }
 

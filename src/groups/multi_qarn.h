@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "dictionary/hit_batch.h"
 #include "dictionary/qarn.h"
 #include "foundation/flex_array.h"
 #include "foundation/string_list.h"
@@ -39,6 +40,8 @@
 #include "groups/multi_search_param.h"
 #include "langproc/langproc.h"
 #include "langproc/langproc_group.h"
+
+class kstr;
 
 // The headword prefix walk that look-up while typing runs over a group.
 inline constexpr uint32_t kModeHeadwordPrefix = 0x1001;
@@ -114,6 +117,15 @@ public:
     int JumpSearch(const char16_t* word, bool backward, bool includeWord, TMultiAllSearchParam* state = nullptr);
     int NextSearchStep(__tnstrW* outWord, Japa* outEntry, DicSet set, TMultiAllSearchParam* state = nullptr);
     int PrevSearchStep(__tnstrW* outWord, Japa* outEntry, DicSet set, TMultiAllSearchParam* state = nullptr);
+    // The same steps, taken at once: appends the words of up to `maxHits`
+    // hits to `hits`, in the order the steps give them (with their
+    // dictionary and, merged, the number of dictionaries holding each), and
+    // answers how many. The batch ends early where a step would answer 0,
+    // so a call returns as soon as a step does; 0, -1 and -2 as the steps,
+    // when it added none (-1 also after some: they stay in `hits`). With a
+    // threaded state it takes every hit the workers have queued.
+    int NextSearchHits(HitBatch* hits, int maxHits, DicSet set, TMultiAllSearchParam* state = nullptr);
+    int PrevSearchHits(HitBatch* hits, int maxHits, DicSet set, TMultiAllSearchParam* state = nullptr);
     int NextSearch(__tnstrW* outWord, Japa* outEntry, DicSet set);
     int NextWordAfter(const char16_t* word, __tnstrW* outWord);
     int PrevWordBefore(const char16_t* word, __tnstrW* outWord);
@@ -197,8 +209,21 @@ protected:
     // The same, bound to the group's dictionaries, for calls that start a walk.
     TMultiAllSearchParam* BoundStateFor(TMultiAllSearchParam* state, std::unique_lock<std::recursive_mutex>& hold);
     int Step(bool backward, __tnstrW* outWord, Japa* outEntry, DicSet set, TMultiAllSearchParam* state);
-    int MergedStep(bool backward, __tnstrW* outWord, Japa* outEntry, const DicSet& set, TMultiAllSearchParam& state);
+    int StepHits(bool backward, HitBatch* hits, int maxHits, DicSet set, TMultiAllSearchParam* state);
+    // One step of the merged walk: 1 with the word's key in `merged`.
+    int MergedStep(bool backward, kstr& merged, Japa* outEntry, const DicSet& set, TMultiAllSearchParam& state);
+    // Steps dictionary i's cursor to its next hit under its reader lock (a
+    // few blocks at most): the step's answer.
+    int AdvanceCursor(int i, bool backward, Japa* into, TMultiAllSearchParam& state);
+    // Takes dictionary i's step answer `r` into the merge (its key and entry
+    // for a hit): 1 to go on, else what the merged step answers.
+    int FinishAdvance(int i, int r, const uint8_t* key, const Japa& entry, TMultiAllSearchParam& state);
+    // The cursor of dictionary i when the threaded walk still takes its
+    // hits (its walk block noted for the progress), else null (a dictionary
+    // the set leaves out is out of the walk from then on).
+    AllSearchParam* LiveCursor(int i, const DicSet& set, TMultiAllSearchParam& state);
     int ThreadedStep(__tnstrW* outWord, Japa* outEntry, const DicSet& set, TMultiAllSearchParam& state);
+    int ThreadedHits(HitBatch* hits, int maxHits, const DicSet& set, TMultiAllSearchParam& state);
     // The merged word after (or before) `word`: 1 into outWord, else 0.
     int Neighbour(const char16_t* word, bool backward, __tnstrW* outWord);
 

@@ -71,8 +71,10 @@ public:
     // The index block each worker's cursor stood at when last seen idle, for
     // the progress while a step runs.
     std::vector<int32_t> lastBlock;
-    // The key a step reads a hit into, kept so that its room is reused.
+    // The key and word a threaded step takes a hit into, kept so that their
+    // room is reused.
     __tnstrbufA stepKey;
+    __tnstrbufW stepWord;
 
 private:
     MultiQarn* group_ = nullptr;

@@ -12,6 +12,8 @@
 #include "dic_session.h"
 #include "dic_test_util.h"
 #include "dictionary/all_search_thread.h"
+#include "dictionary/hit_batch.h"
+#include "dictionary/kstr.h"
 
 namespace {
 
@@ -169,6 +171,38 @@ TEST_F(AllSearchThreadTest, AStepAfterTheWalkEndedReportsItsEndWithoutWalkingAga
     std::vector<std::string> back = Collect(cursor, false);
     EXPECT_EQ(last_answer, -2);
     EXPECT_EQ(back.size(), keys.size());
+}
+
+TEST_F(AllSearchThreadTest, BatchesHandOutTheWordsInOrderWithTheLastKey) {
+    AllSearchParam cursor;
+    ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
+    std::vector<std::u16string> words;
+    __tnstrbufA last;
+    int r;
+    for (;;) {
+        HitBatch batch;
+        // A few at a time: batches end inside and across the worker's queue.
+        r = s.dic.ThreadedHits(&batch, 5, 7, &last, &cursor, true);
+        if (r > 0) {
+            ASSERT_EQ(batch.Count(), r);
+            for (int k = 0; k < r; ++k) {
+                EXPECT_EQ(batch.Dictionary(k), 7);
+                words.emplace_back(batch.Word(k), batch.Length(k));
+            }
+            // The key of the batch's last hit, which the worker decoded.
+            EXPECT_EQ(std::string(last.c_str()), keys[words.size() - 1]);
+            continue;
+        }
+        if (r == -1 || r == -2) break;
+        cursor.worker->WaitReady(1000);
+    }
+    EXPECT_EQ(r, -2);
+    ASSERT_EQ(words.size(), keys.size());
+    // Each the word of its key, as a step decodes it.
+    for (size_t k = 0; k < keys.size(); ++k) {
+        kstr key(reinterpret_cast<const uint8_t*>(keys[k].c_str()), s.dic.code_context());
+        EXPECT_EQ(words[k], std::u16string(key.GetWide()));
+    }
 }
 
 TEST(AllSearchThreadState, BeforeTheFirstStart) {

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <fstream>
+#include <random>
+#include <vector>
 
 #include "dic_test_util.h"
 #include "foundation/file_io.h"
@@ -147,6 +149,105 @@ TEST(FileBuf, ViewsServeWhatTheFileHeldAndFollowOurTruncationsAndGrowth) {
     file.Close();
     EXPECT_NE(file.map_epoch(), epoch);
     EXPECT_EQ(file.MappedSpan(100, 1, true, &view), nullptr);
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Held writes read back, cut and reach the file as plain writes do: the
+// same random run of writes, reads, cuts, growths, views and flushes on two
+// files, one of them holding its writes in a few pages.
+TEST(FileBuf, HeldWritesGiveTheFileThatPlainWritesGive) {
+    ASSERT_TRUE(MappedRegion::Supported());
+    TempFolder dir;
+    FileBuf plain, held;
+    ASSERT_EQ(plain.Create(dir.File16("plain.dic").c_str()), 0);
+    ASSERT_EQ(held.Create(dir.File16("held.dic").c_str()), 0);
+    ASSERT_EQ(held.SetWriteBack(3 * 4096), 0);
+    std::mt19937 random(62);
+    std::vector<uint8_t> bytes(3 * 4096 + 100), a(bytes.size()), b(bytes.size());
+    for (int step = 0; step < 3000; ++step) {
+        const int64_t size = plain.Size();
+        ASSERT_EQ(held.Size(), size) << step;
+        const int64_t offset = static_cast<int64_t>(random() % 40000);
+        const uint32_t count = random() % 4 == 0 ? static_cast<uint32_t>(random() % bytes.size())
+                                                 : static_cast<uint32_t>(random() % 300);
+        switch (random() % 10) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                for (uint32_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(random());
+                ASSERT_EQ(plain.WriteAt(offset, bytes.data(), count), static_cast<int32_t>(count));
+                ASSERT_EQ(held.WriteAt(offset, bytes.data(), count), static_cast<int32_t>(count));
+                break;
+            case 4:
+            case 5:
+            case 6: {
+                const int32_t got = plain.ReadAt(offset, a.data(), count);
+                ASSERT_EQ(held.ReadAt(offset, b.data(), count), got) << step;
+                ASSERT_TRUE(std::equal(a.begin(), a.begin() + got, b.begin())) << step;
+                break;
+            }
+            case 7:
+                ASSERT_EQ(plain.Truncate(offset), 0);
+                ASSERT_EQ(held.Truncate(offset), 0);
+                break;
+            case 8: {
+                // A sequential write where the last one left the position.
+                for (uint32_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(random());
+                ASSERT_EQ(plain.Seek(offset), 0);
+                ASSERT_EQ(held.Seek(offset), 0);
+                ASSERT_EQ(plain.Write(bytes.data(), count), static_cast<int32_t>(count));
+                ASSERT_EQ(held.Write(bytes.data(), count), static_cast<int32_t>(count));
+                break;
+            }
+            default:
+                if (random() % 2) {
+                    ASSERT_EQ(held.Flush(), 0);
+                    ASSERT_EQ(FileBytes(dir.File("held.dic")), FileBytes(dir.File("plain.dic"))) << step;
+                } else if (size > 0) {
+                    const MappedRegion* view = nullptr;
+                    const uint8_t* p = held.MappedSpan(0, static_cast<uint32_t>(size), true, &view);
+                    const int32_t got = plain.ReadAt(0, a.data(), static_cast<uint32_t>(std::min<int64_t>(size, 4096)));
+                    if (p) {
+                        ASSERT_TRUE(std::equal(a.begin(), a.begin() + got, p)) << step;
+                    }
+                }
+                break;
+        }
+    }
+    EXPECT_EQ(plain.Close(), 0);
+    EXPECT_EQ(held.Close(), 0);
+    EXPECT_EQ(FileBytes(dir.File("held.dic")), FileBytes(dir.File("plain.dic")));
+}
+
+// A write-out that fails is reported where it happens and by every later
+// call, never taken for a file that holds the writes.
+TEST(FileBuf, AHeldWriteThatCannotReachTheFileFailsFromThenOn) {
+    TempFolder dir;
+    int error = 0;
+    FileBuf file(&error);
+    ASSERT_EQ(file.Create(dir.File16("a.dic").c_str()), 0);
+    ASSERT_EQ(file.SetWriteBack(1 << 20), 0);
+    std::vector<uint8_t> bytes(10000, 0x5A);
+    ASSERT_EQ(file.WriteAt(0, bytes.data(), 10000), 10000);
+    FaultInjectingFileIo faults;
+    ScopedFileIo scope(&faults);
+    faults.Arm(FileOp::Write, 1, ENOSPC);
+    EXPECT_EQ(file.Flush(), -1);
+    EXPECT_EQ(error, 4);
+    EXPECT_TRUE(faults.Fired());
+    faults.Disarm();
+    error = 0;
+    uint8_t back[16];
+    EXPECT_EQ(file.ReadAt(0, back, 16), -1);
+    EXPECT_EQ(file.WriteAt(0, back, 16), -1);
+    EXPECT_EQ(error, 4);
+    EXPECT_EQ(file.Flush(), -1);
+    EXPECT_EQ(file.Close(), -1);
 }
 
 }  // namespace

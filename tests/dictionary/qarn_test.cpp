@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -87,6 +88,31 @@ TEST_F(QarnTest, RecordNewRecordsOnlyWhatIsNotThere) {
     ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadOnly), 0);
     EXPECT_EQ(q.RecordNew(u"other", &second, &stored), -1);
     EXPECT_NE(q.error(), 0);
+}
+
+// A close whose last write fails says so (a new file closed so must not
+// take another's place); the change flushed before it stays.
+TEST_F(QarnTest, ACloseThatCannotWriteTheHeaderSaysSo) {
+    std::u16string path = NewDic();
+    Qarn q;
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0) << q.error();
+    Japa entry, stored;
+    entry.translation = u"one";
+    ASSERT_EQ(q.RecordNew(u"word", &entry, &stored), 0);
+    ASSERT_TRUE(q.Flush());
+    {
+        FaultInjectingFileIo faults;
+        ScopedFileIo scope(&faults);
+        faults.Arm(FileOp::Write, 1, ENOSPC, true);
+        q.Close();
+        EXPECT_TRUE(faults.Fired());
+    }
+    EXPECT_TRUE(q.CloseFailed());
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadOnly), 0) << q.error();
+    Japa read;
+    EXPECT_EQ(q.FindWord(u"word", &read), 1);
+    q.Close();
+    EXPECT_FALSE(q.CloseFailed());
 }
 
 TEST_F(QarnTest, ExtendedHeaderRoundTripsAndGrowsInSteps) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "dictionary/rw_lock.h"
 
@@ -75,6 +76,36 @@ TEST(ReadWriteLock, AReaderAskingForTheWriterSideIsRefused) {
     }
     autolock<TReadWriteLockW> w(&lock);
     EXPECT_TRUE(w.locked());
+}
+
+TEST(ReadWriteLock, ReadersAndWritersNeverMeetUnderLoad) {
+    // Readers (some reading twice, as a writer's own searches do not) and
+    // writers race: a writer is alone inside, a reader never sees one.
+    TReadWriteLock lock;
+    std::atomic<int> readers{0}, writers{0}, faults{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 3000; ++i) {
+                if ((i + t) % 5 == 0) {
+                    autolock<TReadWriteLockW> w(&lock);
+                    if (writers.fetch_add(1) != 0 || readers.load() != 0) faults.fetch_add(1);
+                    {
+                        autolock<TReadWriteLockR> own(&lock);  // the writer's own read
+                    }
+                    writers.fetch_sub(1);
+                } else {
+                    autolock<TReadWriteLockR> r(&lock);
+                    readers.fetch_add(1);
+                    if (writers.load() != 0) faults.fetch_add(1);
+                    readers.fetch_sub(1);
+                }
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(faults.load(), 0);
+    EXPECT_EQ(lock.ReaderCount(), 0);
 }
 
 }  // namespace

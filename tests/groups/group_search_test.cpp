@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "dictionary/compressed_distribution.h"
@@ -150,6 +151,9 @@ protected:
     // every dictionary.
     void CheckMergedSteps(const std::vector<Case>& cases);
     void CheckThreadedSteps(const std::vector<Case>& cases);
+    // The same walks without entries, as the word list takes them: a step a
+    // hit, and batches of a few hits (merged and threaded).
+    void CheckBatchedSteps(const std::vector<Case>& cases);
 
     UseBuiltBregonig use_built_;
     std::string folder_;
@@ -274,7 +278,82 @@ void GroupSearchTest::CheckThreadedSteps(const std::vector<Case>& cases) {
     }
 }
 
+void GroupSearchTest::CheckBatchedSteps(const std::vector<Case>& cases) {
+    // Odd, so that batches end inside the dictionaries' runs of hits.
+    constexpr int kBatch = 7;
+    for (const Case& c : cases) {
+        for (const DicSet& set : Sets()) {
+            SCOPED_TRACE(std::string(c.name) + " set " + std::to_string(set.bits[0]));
+            const auto want = Model(c.model, set);
+            for (int way = 0; way < 3; ++way) {
+                SCOPED_TRACE(way == 0 ? "steps" : way == 1 ? "merged batches" : "threaded batches");
+                std::unique_ptr<TMultiAllSearchParam> state(group_.NewSearchParam());
+                state->threaded = way == 2;
+                std::unique_ptr<QarnRegExp> expression;
+                ASSERT_EQ(Start(c, state.get(), expression), 0);
+                // word, dictionary, dictionaries holding it
+                std::vector<std::tuple<std::u16string, int, int>> got;
+                int last_progress = 0;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                int r;
+                for (;;) {
+                    HitBatch batch;
+                    __tnstrW word;
+                    if (way == 0) {
+                        r = group_.NextSearchStep(&word, nullptr, set, state.get());
+                        if (r == 1) batch.AddWord(word.c_str(), word.Length(), state->words.chosen(), state->sameCount);
+                    } else {
+                        r = group_.NextSearchHits(&batch, kBatch, set, state.get());
+                        if (r > 0) {
+                            EXPECT_LE(r, kBatch);
+                            EXPECT_EQ(batch.Count(), r);
+                        }
+                    }
+                    const int progress = group_.GetProgress(set, state.get());
+                    EXPECT_GE(progress, last_progress);
+                    last_progress = progress;
+                    for (int k = 0; k < batch.Count(); ++k) {
+                        EXPECT_EQ(batch.Word(k)[batch.Length(k)], u'\0');
+                        got.emplace_back(std::u16string(batch.Word(k), batch.Length(k)), batch.Dictionary(k),
+                                         batch.SameCount(k));
+                    }
+                    if (r > 0) continue;
+                    if (r != 0) break;
+                    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+                    if (state->threaded) std::this_thread::yield();
+                }
+                EXPECT_EQ(r, -2);
+                EXPECT_EQ(last_progress, 10000);
+                if (way < 2) {
+                    // Key order, each word once, named by its first holder.
+                    ASSERT_EQ(got.size(), want.size());
+                    size_t k = 0;
+                    for (const auto& [word, dics] : want) {
+                        EXPECT_EQ(std::get<0>(got[k]), word);
+                        EXPECT_EQ(std::get<1>(got[k]), dics.front()) << Utf8(word);
+                        EXPECT_EQ(std::get<2>(got[k]), static_cast<int>(dics.size())) << Utf8(word);
+                        ++k;
+                    }
+                } else {
+                    // Each holder's hit once, from that holder.
+                    std::vector<std::pair<std::u16string, int>> sorted, expected;
+                    for (const auto& [word, dic, same] : got) {
+                        sorted.emplace_back(word, dic);
+                        EXPECT_EQ(same, 1);
+                    }
+                    for (const auto& [word, dics] : want)
+                        for (int d : dics) expected.emplace_back(word, d);
+                    std::sort(sorted.begin(), sorted.end());
+                    EXPECT_EQ(sorted, expected);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(GroupSearchTest, MergedStepsGiveTheModelsHitsInKeyOrder) { CheckMergedSteps(Cases()); }
+
+TEST_F(GroupSearchTest, BatchedStepsGiveTheSameHits) { CheckBatchedSteps(Cases()); }
 
 TEST_F(GroupSearchTest, ThreadedStepsGiveEveryDictionarysHits) { CheckThreadedSteps(Cases()); }
 
@@ -306,6 +385,8 @@ TEST_F(GroupSearchWithProcessor, ThreadedStepsGiveEveryDictionarysHits) {
     CheckThreadedSteps(CasesWithNormalisation());
 }
 
+TEST_F(GroupSearchWithProcessor, BatchedStepsGiveTheSameHits) { CheckBatchedSteps(CasesWithNormalisation()); }
+
 // The same searches over the three dictionaries made into compressed
 // distributions: every hit as the model gives it, through the stored blocks.
 class GroupSearchOnDistributions : public GroupSearchTest {
@@ -329,6 +410,8 @@ TEST_F(GroupSearchOnDistributions, MergedStepsGiveTheModelsHitsInKeyOrder) {
 }
 
 TEST_F(GroupSearchOnDistributions, ThreadedStepsGiveEveryDictionarysHits) { CheckThreadedSteps(Cases()); }
+
+TEST_F(GroupSearchOnDistributions, BatchedStepsGiveTheSameHits) { CheckBatchedSteps(Cases()); }
 
 TEST_F(GroupSearchTest, ThreadedSearchIsCancelledPromptly) {
     std::unique_ptr<TMultiAllSearchParam> state(group_.NewSearchParam());
@@ -379,6 +462,15 @@ TEST_F(GroupSearchTest, WalksBackwardAndFindsNeighbours) {
     for (const auto& [word, dics] : Model([](const Rec&) { return true; }, DicSet::All())) all.push_back(word);
     std::reverse(back.begin(), back.end());
     EXPECT_EQ(back, all);
+    // The same in batches.
+    ASSERT_EQ(group_.JumpSearch(u"x", true, true), 0);
+    std::vector<std::u16string> batched;
+    HitBatch batch;
+    for (batch.Clear(); (r = group_.PrevSearchHits(&batch, 5, DicSet::All())) >= 0; batch.Clear())
+        for (int k = 0; k < batch.Count(); ++k) batched.emplace_back(batch.Word(k));
+    EXPECT_EQ(r, -2);
+    std::reverse(batched.begin(), batched.end());
+    EXPECT_EQ(batched, all);
 
     struct Neighbour {
         const char16_t* probe;

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# The engine at 1, 4 and 16 times a real dictionary, beside SQLite and
+# ripgrep at the same sizes, in one run.
+#
+# The German-English dictd dictionary (dict-freedict-deu-eng), as TSV
+# (tools/freedict_to_tsv.py), is taken K times: each entry once a copy, the
+# copies of an entry one after another, each copy's headword made distinct
+# by " ~2", " ~3"... after it (the first copy keeps its own; no headword
+# holds a "~"), so that the file keeps the order of the original. At each
+# size:
+#   import     `qnconv32 -c` into a new dictionary, and sqlite3 into a
+#              WITHOUT ROWID table keyed by the headword (one transaction):
+#              wall time, peak memory, file size;
+#   exact      100,000 records' words at random, each looked up with its
+#              entry decoded (bench_scale probe), beside SQLite;
+#   prefix     the first three characters of 10,000 of those headwords,
+#              positioned at and the 50 entries after them read, beside
+#              SQLite;
+#   full text  one query of each kind of bench/fulltext_queries.tsv on one
+#              thread (bench_fulltext search), beside `rg -j1 -c` on a text
+#              export of the dictionary (hit counts must agree);
+#   check      `qnconv32 -k`: wall time and peak memory;
+#   optimise   `qnconv32 -o`: wall time and peak memory.
+# Then prints each cost at each size, its growth from the first size to the
+# last and the ratios to SQLite and rg, and the machine load.
+#   BUILD_DIR  an optimised build folder (default: build-release/ of the
+#              checkout, configured with CMAKE_BUILD_TYPE=Release)
+#   SCALES     the sizes (default "1 4 16"; a size whose import fails, as
+#              one past the file's 2 GiB of data blocks does, ends the run)
+#   WORK_DIR   where the data go (default: a new folder under /tmp; 16 times
+#              takes about 12 GB while it is measured)
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/bench/bench_lib.sh"
+BUILD="${BUILD_DIR:-$ROOT/build-release}"
+SCALES="${SCALES:-1 4 16}"
+DICTD=/usr/share/dictd/freedict-deu-eng
+QUERIES="$ROOT/bench/fulltext_queries.tsv"
+KINDS="rare-kummerspeck common-the phrase-to-be inword-ck nocase-berlin regex-colour japanese-nihon"
+
+need=()
+[ -f "$DICTD.index" ] || need+=(dict-freedict-deu-eng)
+command -v rg >/dev/null || need+=(ripgrep)
+command -v sqlite3 >/dev/null || need+=(sqlite3)
+[ -x /usr/bin/time ] || need+=(time)
+install_missing "${need[@]}"
+
+BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+QNCONV="$BUILD/bin/qnconv32"
+FULLTEXT="$BUILD/bench/bench_fulltext"
+SCALE="$BUILD/bench/bench_scale"
+[ -x "$SCALE" ] || { echo "bench_scale was not built (SQLite's development files missing?)" >&2; exit 1; }
+export QARN_BREGONIG="$BUILD/bin/bregonig.dll"
+
+WORK="${WORK_DIR:-$(mktemp -d)}"
+mkdir -p "$WORK"
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK"
+export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
+
+# With the Japanese entries that bench/fulltext_bench.sh searches too.
+german_english_tsv base.tsv
+for kind in $KINDS; do grep -P "^$kind\t" "$QUERIES"; done > queries.tsv
+
+
+write_import_sql words.tsv import.sql
+: > results.tsv
+for k in $SCALES; do
+    python3 - "$k" base.tsv words.tsv <<'PY'
+import sys
+k, src, dst = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+with open(src, encoding="utf-8") as i, open(dst, "w", encoding="utf-8") as o:
+    for line in i:
+        head, tab, rest = line.partition("\t")
+        if not tab:
+            continue
+        o.write(line)
+        for c in range(2, k + 1):
+            o.write(f"{head} ~{c}\t{rest}")
+PY
+    entries=$(wc -l < words.tsv)
+    tsv_bytes=$(stat -c %s words.tsv)
+    read -r q_sec q_kb < <(measure "$QNCONV" -c words.tsv words.dic)
+    if [ ! -s words.dic ] || ! [[ "$q_sec" =~ ^[0-9.]+$ ]]; then
+        # A size past the file's limits (2 GiB of data blocks) ends the run:
+        # the sizes before it are reported.
+        echo "${k}x: the import failed ($(head -1 "$WORK/time.txt"))" >&2
+        rm -f words.tsv words.dic
+        break
+    fi
+    read -r s_sec s_kb < <(measure sh -c 'sqlite3 words.sqlite < import.sql')
+    q_size=$(stat -c %s words.dic)
+    s_size=$(stat -c %s words.sqlite)
+    rm -f words.tsv
+    "$SCALE" probe words.dic words.sqlite 100000 > probe.txt
+    rm -f words.sqlite
+    "$FULLTEXT" export words.txt words.dic 2>/dev/null
+    "$FULLTEXT" search --repeat 3 queries.tsv words.dic > engine.txt
+    python3 - queries.tsv words.txt > rg.txt <<'PY'
+import subprocess, sys, time
+for line in open(sys.argv[1], encoding="utf-8"):
+    name, mode, text = line.rstrip("\n").split("\t", 2)
+    mode = int(mode, 16)
+    opts = [] if mode & 0x2000 else ["-F"]
+    if mode & 0x800:
+        opts.append("-i")
+    best, hits = 1e9, 0
+    for _ in range(3):
+        t = time.perf_counter()
+        r = subprocess.run(["rg", "-c", "-j1", *opts, "-e", text, sys.argv[2]], capture_output=True, text=True)
+        best = min(best, time.perf_counter() - t)
+        hits = int(r.stdout.strip() or 0)
+    print(name, hits, f"{best:.6f}", sep="\t")
+PY
+    rm -f words.txt
+    read -r k_sec k_kb < <(measure "$QNCONV" -k words.dic)
+    read -r o_sec o_kb < <(measure "$QNCONV" -o words.dic)
+    rm -f words.dic
+    {
+        echo -e "$k\tentries\t$entries"
+        echo -e "$k\ttsv\t$tsv_bytes"
+        echo -e "$k\timport\t$q_sec\t$s_sec"
+        echo -e "$k\timport_kb\t$q_kb\t$s_kb"
+        echo -e "$k\tsize\t$q_size\t$s_size"
+        awk -v k="$k" -F'\t' '{ print k "\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 }' probe.txt
+        paste engine.txt rg.txt | awk -v k="$k" -F'\t' '{ print k "\tq:" $1 "\t" $3 "\t" $7 "\t" $2 "\t" $6 }'
+        echo -e "$k\tcheck\t$k_sec"
+        echo -e "$k\tcheck_kb\t$k_kb"
+        echo -e "$k\toptimise\t$o_sec"
+        echo -e "$k\toptimise_kb\t$o_kb"
+    } >> results.tsv
+done
+
+python3 - results.tsv "$(uptime)" <<'PY'
+import sys
+rows = {}
+scales = []
+for line in open(sys.argv[1]):
+    f = line.rstrip("\n").split("\t")
+    k = int(f[0])
+    if k not in scales:
+        scales.append(k)
+    rows[(k, f[1])] = f[2:]
+first, last = scales[0], scales[-1]
+grow = last / first
+def get(k, name, i=0):
+    return float(rows[(k, name)][i])
+head = "".join(f"{str(k) + 'x':>12}" for k in scales)
+print(f"{'':34}{head}{'growth':>10}  bound")
+def line(label, name, i=0, scale=1.0, fmt="{:12.2f}", bound=None, per_op=False):
+    values = [get(k, name, i) * scale for k in scales]
+    g = values[-1] / values[0] if values[0] else float("nan")
+    mark = ""
+    if bound is not None:
+        mark = f"  <= {bound:g}: " + ("met" if g <= bound else "NOT MET")
+    print(f"{label:34}" + "".join(fmt.format(v) for v in values) + f"{g:10.2f}{mark}")
+    return values
+line("entries", "entries", fmt="{:12.0f}")
+line("TSV [MB]", "tsv", scale=1e-6, fmt="{:12.1f}")
+line("import qnconv32 [s]", "import", 0, bound=grow + 1)
+line("import sqlite3 [s]", "import", 1)
+line("import peak qnconv32 [MB]", "import_kb", 0, scale=1 / 1024, fmt="{:12.1f}", bound=2)
+line("import peak sqlite3 [MB]", "import_kb", 1, scale=1 / 1024, fmt="{:12.1f}")
+line("file qnconv32 [MB]", "size", 0, scale=1e-6, fmt="{:12.1f}")
+line("file sqlite3 [MB]", "size", 1, scale=1e-6, fmt="{:12.1f}")
+line("exact qnconv32 [us/op]", "exact", 0, scale=1e-3, bound=2)
+line("exact sqlite3 [us/op]", "exact", 1, scale=1e-3)
+line("prefix+50 qnconv32 [us/op]", "prefix", 0, scale=1e-3, bound=2)
+line("prefix+50 sqlite3 [us/op]", "prefix", 1, scale=1e-3)
+queries = [name[2:] for (k, name) in rows if k == first and name.startswith("q:")]
+agree = True
+for q in queries:
+    line(f"{q} qarn [ms]", "q:" + q, 0, scale=1e3, bound=grow + 1)
+    line(f"{q} rg -j1 [ms]", "q:" + q, 1, scale=1e3)
+    for k in scales:
+        h = rows[(k, "q:" + q)]
+        if h[2] != h[3]:
+            agree = False
+            print(f"  HITS DIFFER at {k}x: qarn {h[2]}, rg {h[3]}")
+line("check [s]", "check", bound=grow + 1)
+line("check peak [MB]", "check_kb", scale=1 / 1024, fmt="{:12.1f}", bound=2)
+line("optimise [s]", "optimise", bound=grow + 1)
+line("optimise peak [MB]", "optimise_kb", scale=1 / 1024, fmt="{:12.1f}", bound=2)
+print()
+print("ratios qnconv32 / peer (below 1: qnconv32 faster or smaller)")
+print(f"{'':34}{head}")
+def ratio(label, name, a=0, b=1):
+    print(f"{label:34}" + "".join(f"{get(k, name, a) / get(k, name, b):12.2f}" for k in scales))
+ratio("import time / sqlite3", "import")
+ratio("file size / sqlite3", "size")
+ratio("exact / sqlite3", "exact")
+ratio("prefix+50 / sqlite3", "prefix")
+for q in queries:
+    ratio(f"{q} / rg -j1", "q:" + q)
+print("hit counts agree" if agree else "HIT COUNTS DIFFER")
+print("load:", sys.argv[2].strip())
+sys.exit(0 if agree else 1)
+PY
