@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "render/char_step.h"
 
@@ -55,13 +58,50 @@ std::shared_ptr<AdvanceTable> AdvancesOf(const QFont& font) {
     return table;
 }
 
+// The shaped widths of texts measured before in one font. The width of a
+// text is a function of the text and the font alone, so an answer from here
+// is the one shaping would give; laying out an entry for its height, for its
+// links and for drawing measures the same pieces and prefixes each time.
+// Bounded by the units kept: when full it is emptied and starts again.
+class WidthTable {
+public:
+    // The width of `text`, or -1 when it was not measured.
+    int Find(std::u16string_view text) const {
+        auto it = widths_.find(text);
+        return it == widths_.end() ? -1 : it->second;
+    }
+    void Put(std::u16string_view text, int width) {
+        if (text.size() > kLongest) return;
+        if (units_ + text.size() > kUnits) {
+            widths_.clear();
+            units_ = 0;
+        }
+        if (widths_.emplace(std::u16string(text), width).second) units_ += text.size();
+    }
+
+private:
+    static constexpr size_t kLongest = 512;
+    static constexpr size_t kUnits = size_t(1) << 20;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view v) const { return std::hash<std::u16string_view>()(v); }
+    };
+    std::unordered_map<std::u16string, int, Hash, std::equal_to<>> widths_;
+    size_t units_ = 0;
+};
+
 class QtTextMetrics final : public TextMetrics {
 public:
     explicit QtTextMetrics(const QFont& font) : exact_(font), whole_(font), advances_(AdvancesOf(font)) {}
 
     int Width(const char16_t* s, int n) const override {
         if (n <= 0) return 0;
-        return qRound(exact_.horizontalAdvance(QString::fromRawData(reinterpret_cast<const QChar*>(s), n)));
+        const std::u16string_view text(s, size_t(n));
+        int w = widths_.Find(text);
+        if (w >= 0) return w;
+        w = qRound(exact_.horizontalAdvance(QString::fromRawData(reinterpret_cast<const QChar*>(s), n)));
+        widths_.Put(text, w);
+        return w;
     }
 
     int GuessFit(const char16_t* s, int n, int max_extent) const override {
@@ -119,6 +159,7 @@ private:
     QFontMetricsF exact_;
     QFontMetrics whole_;
     std::shared_ptr<AdvanceTable> advances_;
+    mutable WidthTable widths_;
 };
 
 class QtBackend final : public MetricsBackend {

@@ -4,7 +4,9 @@
 //
 // MetricsBackend makes the metrics of a font. Two back ends exist:
 //   - QtMetrics(): QFontMetricsF, runs shaped as QPainter draws them, so the
-//     numbers are those drawing will use;
+//     numbers are those drawing will use; each metrics object keeps the
+//     widths it measured (bounded), since layout measures the same pieces
+//     again for heights, links and drawing;
 //   - FixedMetricsBackend: every unit `unit` pixels, East Asian wide and
 //     fullwidth characters twice that, fixed heights, whatever the font; it
 //     gives layout tests exact numbers on any machine.

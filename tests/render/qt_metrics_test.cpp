@@ -1,4 +1,4 @@
-// The Qt metrics back end: fits agree with Qt's own advances of the counted
+// The Qt metrics back end: fits and kept widths agree with Qt's own advances of the counted
 // prefix, and a marked-up Latin and Japanese entry lays out in 600 pixels
 // with line heights from the fonts it uses.
 #include <gtest/gtest.h>
@@ -45,6 +45,32 @@ TEST(QtMetricsTest, FitAgreesWithTheAdvanceOfTheCountedPrefix) {
         }
     }
     EXPECT_EQ(font.Metrics().Width(s, n), Advance(font.font, s, n));
+}
+
+// Widths are kept per font: asking again, in another font, for a prefix or
+// an extension of a text measured before, or for a text past the longest
+// one kept, must always give the width shaping gives.
+TEST(QtMetricsTest, KeptWidthsAreThoseOfShapingForEveryTextAndFont) {
+    DrawContext dc(QtMetrics());
+    TFontAttr bold = Face(-16);
+    bold.style |= kStyleBold;
+    TNFONT small(&dc, Face(-12), 0), large(&dc, Face(-20), 0), heavy(&dc, bold, 0);
+    const std::u16string texts[] = {
+        u"AVAWAY office", u"AVAWAY offic", u"AVAWAY office ffi", u"AVAWAY officf",
+        u"Wörterbuch 辞書 \U0001F600", u"Wörterbuch 辞書 \U0001F601", u"辞書", u"",
+        std::u16string(600, u'W') + u"i", std::u16string(600, u'W') + u"l",
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (TNFONT* font : {&small, &large, &heavy}) {
+            for (const std::u16string& t : texts) {
+                const int n = int(t.size());
+                EXPECT_EQ(font->Metrics().Width(t.c_str(), n), Advance(font->font, t.c_str(), n))
+                    << "pass " << pass << ", size " << int(font->attr.height) << ", length " << n;
+            }
+        }
+    }
+    EXPECT_NE(small.Metrics().Width(texts[0].c_str(), int(texts[0].size())),
+              large.Metrics().Width(texts[0].c_str(), int(texts[0].size())));
 }
 
 TEST(QtMetricsTest, AMarkedUpEntryLaysOutInSixHundredPixels) {
