@@ -25,7 +25,9 @@ MultiQarn* GetUIMainActiveGroup() {
 
 TQarnUIMain::TQarnUIMain(TQarnMain* form, TQarnWordEdit* word) : form_(form), word_(word) { g_adapter = this; }
 
-TQarnUIMain::~TQarnUIMain() {
+TQarnUIMain::~TQarnUIMain() { Unregister(); }
+
+void TQarnUIMain::Unregister() {
     if (g_adapter == this) g_adapter = nullptr;
 }
 

@@ -77,6 +77,9 @@ public:
     void ApplyTrayIconSetting();
 
     TQarnMain* Form() const { return form_; }
+    // UIMain() answers null from now on; the object itself stays for the
+    // pages that still hold it while they close.
+    void Unregister();
 
 private:
     TQarnMain* form_;

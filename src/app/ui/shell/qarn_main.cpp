@@ -424,7 +424,7 @@ void TQarnMain::ShutdownForm() {
     // what is still queued for it, and code that finds the form through
     // the adapter sees none.
     endpoint_.Close();
-    adapter_.reset();
+    adapter_->Unregister();
     for (QTimer* t : {tmWordChanged_, tmWordClear_, tmWebSearchCountUpdater_, tmCloseReq_, tmBackup_}) t->stop();
     trayIcon_->hide();
     if (frame_) {
@@ -434,6 +434,7 @@ void TQarnMain::ShutdownForm() {
         frame_ = nullptr;
     }
     backup_.reset();
+    adapter_.reset();
     if (TheQarnAppVcl() && TheQarnAppVcl()->MainForm() == this) TheQarnAppVcl()->SetMainForm(nullptr);
 }
 

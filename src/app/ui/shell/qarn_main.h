@@ -200,8 +200,9 @@ private:
     QTimer* tmCloseReq_ = nullptr;
     QTimer* tmBackup_ = nullptr;
 
-    // Owned parts, freed in ShutdownForm in this order: endpoint, pages,
-    // word input, backup service, adapter.
+    // Owned parts. ShutdownForm closes the endpoint and unregisters the
+    // adapter first, then frees the pages, the backup service and the
+    // adapter; the word input goes with the window.
     TSquareFrame* frame_ = nullptr;  // a child widget of pnlSquare
     std::unique_ptr<TQarnWordEdit> wordEdit_;
     std::unique_ptr<TDicBackupImpl> backup_;
