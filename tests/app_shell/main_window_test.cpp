@@ -286,4 +286,31 @@ TEST_F(MainWindowTest, AdapterGoesBeforeTheParts) {
     EXPECT_EQ(UIMain(), nullptr);
 }
 
+// The demonstration dictionary as a first run opens it: the window shows
+// its words, typing a headword shows its entry, and the picture has the
+// Japanese captions drawn.
+TEST_F(MainWindowTest, DemonstrationDictionaryPicture) {
+    const std::string demo = std::string(QARN_BIN_DIR) + "/qarnu.dic";
+    if (!std::filesystem::exists(demo)) GTEST_SKIP() << "the build has no demonstration dictionary";
+    const std::string copy = folder_ + "/qarnu.dic";
+    std::filesystem::copy_file(demo, copy, std::filesystem::copy_options::overwrite_existing);
+    ClearStoredGroups();
+    StoreGroup(u"Demo", {Utf8ToU16(copy)});
+    AppGroups().ReadGroupDicList();
+    AppGroups().SetSel(0);
+    TQarnMain& form = Start();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Qarn - Demo"));
+    Type(QStringLiteral("water"));
+    ASSERT_GT(form.ActivePage()->GetCount(), 0);
+    EXPECT_TRUE(CurWord().startsWith(QStringLiteral("water"))) << CurWord().toStdString();
+    QCoreApplication::processEvents();
+    const QImage shot = form.grab().toImage();
+    ASSERT_TRUE(shot.save(QString::fromStdString(ScreenshotPath("main_window_demo.png"))));
+    // The group selector and the search button carry their texts in a CJK
+    // face that has the glyphs.
+    const QFontMetrics metrics(form.findChild<QWidget*>(QStringLiteral("btnSearch"))->font());
+    for (QChar c : QStringLiteral("検索自動"))
+        EXPECT_TRUE(metrics.inFontUcs4(c.unicode())) << "no glyph for U+" << std::hex << static_cast<int>(c.unicode());
+}
+
 }  // namespace
