@@ -185,6 +185,13 @@ TEST_F(MainWindowTest, WarningSlots) {
 
 TEST_F(MainWindowTest, TypingMovesThePageToTheHeadword) {
     TQarnMain& form = Start();
+    // Keys that come faster than the list fills leave the page usable.
+    QTest::keyClicks(Edit(), QStringLiteral("plu"));
+    IdleUntilDone();
+    Type(QStringLiteral("m"));
+    EXPECT_EQ(CurWord(), QStringLiteral("plum"));
+    Edit()->clear();
+    IdleUntilDone();
     Type(QStringLiteral("pe"));
     EXPECT_EQ(CurWord(), QStringLiteral("pear"));
     Type(QStringLiteral("ar"));
