@@ -67,7 +67,6 @@ int main(int argc, char** argv) {
             DestroyQarnApplication();
             return 1;
         }
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("QARN"));
         if (!TheQarnAppVcl()->SetVclApplication(&app)) {
             DestroyQarnApplication();
             return 1;
