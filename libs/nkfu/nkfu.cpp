@@ -1,31 +1,23 @@
 // libnkfu.so: the code-conversion interface of foundation/nkf_api.h.
-// Detects the input's character code from its first bytes and converts the
-// whole input to UTF-16 with iconv, streaming: memory stays bounded by the
-// detection window whatever the input's size.
-//
-// Detection, in order: a byte-order mark (UTF-8, UTF-16LE/BE); NUL bytes in
-// the pattern of UTF-16 without a mark; 7-bit text with ISO-2022 escapes
-// (ISO-2022-JP); plain 7-bit text and valid UTF-8 (UTF-8); then ICU's
-// charset detector (shown 2 KB from the first 8-bit byte), taking its best
-// guess among the Japanese and Western codes that decode the whole window
-// without error; else CP932, else CP1252,
-// else ISO-8859-1 (which takes every byte). Shift_JIS is read as CP932 and
-// EUC-JP as its Microsoft variant, so both map vendor characters alike.
+// Detects the input's character code from its first bytes (detect.h) and
+// converts the whole input to UTF-16 with iconv, streaming: memory stays
+// bounded by the detection window whatever the input's size. Shift_JIS is
+// read as CP932 and EUC-JP as its Microsoft variant, so both map vendor
+// characters alike.
 //
 // The search inside linked files skips files by their bytes for exactly
-// these codes (src/dictionary/linked_text_prefilter.h): a code added here
-// must be added there.
+// the codes detect.h answers (src/dictionary/linked_text_prefilter.h): a
+// code added there must be added to the filter.
 //
 // Only the interface's C functions are exported; nothing throws across it.
 #include <iconv.h>
-#include <unicode/ucsdet.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string>
-#include <vector>
+#include <memory>
 
+#include "detect.h"
 #include "foundation/nkf_api.h"
 
 #define NKF_EXPORT extern "C" __attribute__((visibility("default")))
@@ -33,31 +25,74 @@
 namespace {
 
 constexpr size_t kDetectWindow = 256 * 1024;
-// The charset detector's statistics settle within a kilobyte or two of text
-// and its cost grows with the input: it is shown this much, from the first
-// byte that is not 7-bit on (the 7-bit part tells nothing); its guess must
-// still decode the whole window cleanly.
-constexpr size_t kDetectorSample = 2 * 1024;
 constexpr size_t kChunk = 64 * 1024;
+// iconv is handed the input in small pieces first and then larger ones, so
+// that a reader whose first line is all it wants converts little more than
+// that line (iconv's first step converts all the input it is given that
+// its own buffer holds, whatever room the output has).
+constexpr size_t kFirstSlice = 256;
+constexpr size_t kSlice = 8192;
+constexpr size_t kOut = 8192;
 
-struct Detected {
-    const char* charset;
-    size_t skip;  // byte-order mark
-    size_t unit;  // bytes skipped over an undecodable sequence
+using nkfu::Detected;
+
+// The bytes read and not yet converted; grows without clearing what it adds.
+class ByteBuffer {
+public:
+    unsigned char* data() { return data_.get(); }
+    size_t size() const { return size_; }
+    // Makes room for n more bytes at the end and answers where they go.
+    unsigned char* Extend(size_t n) {
+        if (size_ + n > capacity_) {
+            const size_t capacity = std::max(size_ + n, capacity_ * 2);
+            auto grown = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+            if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+            data_ = std::move(grown);
+            capacity_ = capacity;
+        }
+        unsigned char* at = data_.get() + size_;
+        size_ += n;
+        return at;
+    }
+    void Truncate(size_t n) { size_ = std::min(size_, n); }
+    void DropFront(size_t n) {
+        n = std::min(n, size_);
+        if (n == 0) return;
+        std::memmove(data_.get(), data_.get() + n, size_ - n);
+        size_ -= n;
+    }
+
+private:
+    std::unique_ptr<unsigned char[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
 };
 
 class Reader {
 public:
     Reader(NkfReadProc read, void* context) : read_(read), context_(context) {}
     // Appends up to n bytes; sets Eof() once the input answered its end.
-    void Fill(std::vector<unsigned char>& buffer, size_t n) {
-        while (n-- > 0 && !eof_) {
-            int c = read_(context_);
-            if (c < 0) {
-                eof_ = true;
-                break;
+    // The buffer grows a chunk at a time, so a short input touches little.
+    void Fill(ByteBuffer& buffer, size_t n) {
+        while (n > 0 && !eof_) {
+            const size_t step = std::min(n, kChunk);
+            const size_t at = buffer.size();
+            unsigned char* out = buffer.Extend(step);
+            // Locals: the callback could otherwise change them for all the
+            // compiler knows, and they would be read again for each byte.
+            const NkfReadProc read = read_;
+            void* const context = context_;
+            size_t got = 0;
+            while (got < step) {
+                const int c = read(context);
+                if (c < 0) {
+                    eof_ = true;
+                    break;
+                }
+                out[got++] = static_cast<unsigned char>(c & 0xFF);
             }
-            buffer.push_back(static_cast<unsigned char>(c & 0xFF));
+            buffer.Truncate(at + got);
+            n -= got;
         }
     }
     bool Eof() const { return eof_; }
@@ -93,117 +128,34 @@ private:
     int stop_ = 0;
 };
 
-// True when iconv decodes the bytes without an invalid sequence (a
-// sequence cut off at the end of the window counts as valid).
-bool DecodesCleanly(const char* charset, const unsigned char* bytes, size_t n) {
-    iconv_t cd = iconv_open("UTF-16LE", charset);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    char out[8192];
-    auto* in = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes));
-    size_t left = n;
-    bool clean = true;
-    while (left > 0) {
-        char* op = out;
-        size_t room = sizeof out;
-        if (iconv(cd, &in, &left, &op, &room) != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) continue;
-        clean = errno == EINVAL;
-        break;
-    }
-    iconv_close(cd);
-    return clean;
-}
-
-const char* IconvName(const char* detected) {
-    static const struct {
-        const char* detected;
-        const char* iconv;
-    } kNames[] = {
-        {"Shift_JIS", "CP932"},       {"EUC-JP", "EUC-JP-MS"},   {"ISO-2022-JP", "ISO-2022-JP-2"},
-        {"UTF-8", "UTF-8"},           {"UTF-16LE", "UTF-16LE"},  {"UTF-16BE", "UTF-16BE"},
-        {"windows-1252", "CP1252"},   {"ISO-8859-1", "CP1252"},
-    };
-    for (const auto& n : kNames) {
-        if (std::strcmp(n.detected, detected) == 0) return n.iconv;
-    }
-    return nullptr;
-}
-
-// The detector looks at `sample`; its guesses are checked against all of
-// [bytes, bytes + n).
-const char* DetectorGuess(const unsigned char* sample, size_t sample_n, const unsigned char* bytes, size_t n) {
-    UErrorCode status = U_ZERO_ERROR;
-    UCharsetDetector* detector = ucsdet_open(&status);
-    if (U_FAILURE(status)) return nullptr;
-    const char* chosen = nullptr;
-    ucsdet_setText(detector, reinterpret_cast<const char*>(sample), static_cast<int32_t>(sample_n), &status);
-    int32_t count = 0;
-    const UCharsetMatch** matches = U_SUCCESS(status) ? ucsdet_detectAll(detector, &count, &status) : nullptr;
-    for (int32_t i = 0; matches && U_SUCCESS(status) && i < count && !chosen; ++i) {
-        const char* name = ucsdet_getName(matches[i], &status);
-        const char* charset = name && U_SUCCESS(status) ? IconvName(name) : nullptr;
-        if (charset && DecodesCleanly(charset, bytes, n)) chosen = charset;
-    }
-    ucsdet_close(detector);
-    return chosen;
-}
-
-Detected Detect(const unsigned char* p, size_t n) {
-    if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return {"UTF-8", 3, 1};
-    if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) return {"UTF-16LE", 2, 2};
-    if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) return {"UTF-16BE", 2, 2};
-    // Text in an 8-bit code holds no NUL; UTF-16 of mostly Latin text holds
-    // one in nearly every unit, on the high byte's side.
-    size_t zero_even = 0;
-    size_t zero_odd = 0;
-    for (size_t i = 0; i + 1 < n; i += 2) {
-        zero_even += p[i] == 0;
-        zero_odd += p[i + 1] == 0;
-    }
-    size_t units = n / 2;
-    if (units > 0 && zero_odd > zero_even * 4 && zero_odd * 8 >= units) return {"UTF-16LE", 0, 2};
-    if (units > 0 && zero_even > zero_odd * 4 && zero_even * 8 >= units) return {"UTF-16BE", 0, 2};
-    bool seven_bit = true;
-    bool escapes = false;
-    for (size_t i = 0; i < n; ++i) {
-        if (p[i] >= 0x80) {
-            seven_bit = false;
-            break;
-        }
-        if (p[i] == 0x1B && i + 1 < n && (p[i + 1] == '$' || p[i + 1] == '(')) escapes = true;
-    }
-    if (seven_bit) return {escapes ? "ISO-2022-JP-2" : "UTF-8", 0, 1};
-    if (DecodesCleanly("UTF-8", p, n)) return {"UTF-8", 0, 1};
-    size_t from = 0;
-    while (from < n && p[from] < 0x80) ++from;
-    from -= std::min<size_t>(from, 64);  // some context before it
-    if (const char* guess = DetectorGuess(p + from, std::min(kDetectorSample, n - from), p, n)) return {guess, 0, 1};
-    if (DecodesCleanly("CP932", p, n)) return {"CP932", 0, 1};
-    if (DecodesCleanly("CP1252", p, n)) return {"CP1252", 0, 1};
-    return {"ISO-8859-1", 0, 1};
-}
-
 // Converts `buffer` (the detection window, from `pos` on) and the rest of
 // the input; answers the writer's stop value, 0 at the end, -1 when iconv
 // cannot be set up.
-int Convert(const Detected& code, std::vector<unsigned char>& buffer, Reader& reader, Writer& writer) {
-    iconv_t cd = iconv_open("UTF-16LE", code.charset);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
-    char out[8192];
+int Convert(const Detected& code, ByteBuffer& buffer, Reader& reader, Writer& writer) {
+    nkfu::PooledIconv iconv_in(code.charset);
+    if (!iconv_in.valid()) return -1;
+    iconv_t cd = iconv_in.get();
+    char out[kOut];
+    size_t slice_size = kFirstSlice;
     size_t pos = code.skip;
     bool stopped = false;
     while (!stopped) {
         while (pos < buffer.size() && !stopped) {
+            const size_t slice = std::min(buffer.size() - pos, slice_size);
+            slice_size = std::min(kSlice, slice_size * 2);
             auto* in = reinterpret_cast<char*>(buffer.data() + pos);
-            size_t left = buffer.size() - pos;
+            size_t left = slice;
             char* op = out;
             size_t room = sizeof out;
             int error = iconv(cd, &in, &left, &op, &room) == static_cast<size_t>(-1) ? errno : 0;
-            pos = buffer.size() - left;
+            pos += slice - left;
             if (!writer.PutBytes(out, static_cast<size_t>(op - out))) {
                 stopped = true;
             } else if (error == EINVAL) {
-                break;  // a sequence continues in the next chunk
+                // A sequence cut by the slice is taken whole by the next,
+                // larger one; one cut by the buffer continues in the next
+                // chunk.
+                if (pos + left == buffer.size()) break;
             } else if (error != 0 && error != E2BIG) {
                 // EILSEQ: one replacement character, then past the bad unit.
                 stopped = !writer.Put(0xFFFD);
@@ -215,7 +167,7 @@ int Convert(const Detected& code, std::vector<unsigned char>& buffer, Reader& re
             if (pos < buffer.size()) stopped = !writer.Put(0xFFFD);
             break;
         }
-        buffer.erase(buffer.begin(), buffer.begin() + static_cast<ptrdiff_t>(pos));
+        buffer.DropFront(pos);
         pos = 0;
         reader.Fill(buffer, kChunk);
     }
@@ -225,7 +177,6 @@ int Convert(const Detected& code, std::vector<unsigned char>& buffer, Reader& re
         iconv(cd, nullptr, nullptr, &op, &room);
         writer.PutBytes(out, static_cast<size_t>(op - out));
     }
-    iconv_close(cd);
     return writer.Stop();
 }
 
@@ -238,10 +189,9 @@ NKF_EXPORT int NkfConvertStream(NkfReadProc read, NkfWriteProc write, void* cont
     try {
         Reader reader(read, context);
         Writer writer(write, context);
-        std::vector<unsigned char> buffer;
-        buffer.reserve(kDetectWindow);
+        ByteBuffer buffer;
         reader.Fill(buffer, kDetectWindow);
-        Detected code = Detect(buffer.data(), buffer.size());
+        Detected code = nkfu::Detect(buffer.data(), buffer.size(), reader.Eof());
         return Convert(code, buffer, reader, writer);
     } catch (...) {
         return -1;

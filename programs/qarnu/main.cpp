@@ -24,6 +24,7 @@
 #include "app/ui/template_asker.h"
 #include "dictionary/qarn_base.h"
 #include "dictionary/file_link_view.h"
+#include "editing/ui/object_views.h"
 #include "foundation/clipboard.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/msg_box.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     InstallWindowMessagePump();
     InstallRenderer();
     InstallRendererUi();
+    InstallObjectViews();
     // Files that entries link to or keep open through the safe opener only.
     SetLinkFileOpener(&SafeOpenFile);
     InstallWizardStartupServices();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/safe_open.h"
+#include "dictionary/linked_file_path.h"
 #include "dictionary/qarn.h"
 #include "foundation/debug_monitor.h"
 #include "foundation/file_io.h"
@@ -180,9 +181,13 @@ void ParseFileLineColumn(const char16_t* text, __tnstrW& file, int& line, int& c
 
 bool ResolveLinkedFile(Qarn* dictionary, const char16_t* name, __tnstrW& out) {
     if (!dictionary || !name || !*name) return false;
-    __tnstrW folder = GetFolderPart(dictionary->GetFileName());
-    __tnstrW global = GlobalFileLinkPath();
-    return FindFileInFolders(out, name, folder, dictionary->link_folders(), global, false);
+    // The dictionary's own look-up (never out of its folders with ".."),
+    // with the setting as it stands now for the global folder.
+    const __tnstrW global = GlobalFileLinkPath();
+    if (FindLinkedFileAmong(name, dictionary->GetFileName(), dictionary->link_folders().c_str(), global.c_str(), 0, out))
+        return true;
+    out.Clear();
+    return false;
 }
 
 void ResolveLinkedFileAt(const char16_t* text, __tnstrW& file, int& line, int& column, Qarn* dictionary) {

@@ -62,5 +62,6 @@ void ResolveLinkedFileAt(const char16_t* text, __tnstrW& file, int& line, int& c
 void ResolveFileInGroup(const char16_t* text, __tnstrW& file, int& line, int& column, MultiQarn* group);
 
 // The linked-file resolution of one dictionary: its own folder, its
-// file-link folders, then the global file-link folder of the profile.
+// file-link folders, then the global file-link folder of the profile; a
+// relative name never reaches out of them with "..".
 bool ResolveLinkedFile(Qarn* dictionary, const char16_t* name, __tnstrW& out);

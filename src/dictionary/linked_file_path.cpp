@@ -50,6 +50,12 @@ std::u16string FullFolder(const char16_t* folder, const std::u16string& base) {
 
 bool FindLinkedFileIn(const char16_t* stored, const char16_t* dictionary_file, const char16_t* link_folder,
                       uint32_t flags, __tnstrW& out) {
+    const __tnstrW global = GlobalLinkFolder();
+    return FindLinkedFileAmong(stored, dictionary_file, link_folder, global.c_str(), flags, out);
+}
+
+bool FindLinkedFileAmong(const char16_t* stored, const char16_t* dictionary_file, const char16_t* link_folder,
+                         const char16_t* extra_folder, uint32_t flags, __tnstrW& out) {
     out.Clear();
     if (!stored || !*stored) return false;
     std::u16string name(stored);
@@ -72,11 +78,10 @@ bool FindLinkedFileIn(const char16_t* stored, const char16_t* dictionary_file, c
         d.resize(d.rfind(u'/') + 1);
         dictionary_folder = FullFolder(d.c_str(), {});
     }
-    const __tnstrW global = GlobalLinkFolder();
     const std::u16string folders[] = {
         dictionary_folder,
         FullFolder(link_folder, dictionary_folder),
-        FullFolder(global.c_str(), dictionary_folder),
+        FullFolder(extra_folder, dictionary_folder),
         (flags & kLinkInBaseFolder) ? FullFolder(ProgramFolder().c_str(), {}) : std::u16string(),
     };
     std::u16string last = bare;

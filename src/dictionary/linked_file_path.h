@@ -33,6 +33,10 @@ inline constexpr uint32_t kLinkInBaseFolder = 0x1;
 // unusable name (out empty).
 bool FindLinkedFileIn(const char16_t* name, const char16_t* dictionary_file, const char16_t* link_folder,
                       uint32_t flags, __tnstrW& out);
+// The same with `extra_folder` in place of the global link folder (null or
+// empty: none).
+bool FindLinkedFileAmong(const char16_t* name, const char16_t* dictionary_file, const char16_t* link_folder,
+                         const char16_t* extra_folder, uint32_t flags, __tnstrW& out);
 
 // The global link folder (the setting Common\FileLinkPath); empty at first.
 void SetGlobalLinkFolder(const char16_t* folder);

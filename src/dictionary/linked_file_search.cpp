@@ -206,8 +206,8 @@ int MatchConvertedLine(const char16_t* line, int length, TNkf* nkf) {
 bool SearchFileByCodeConverter(AllSearchParam* cursor, const char16_t* path) {
     TNkf* nkf = cursor->GetCodeConverter();
     if (!nkf || !nkf->IsLoaded()) return false;
-    LinkedTextPrefilter filter;
-    if (filter.Build(*cursor) && !filter.FileMayHold(path, kMaxSearchedFileBytes)) return false;
+    const LinkedTextPrefilter* filter = LinkedTextPrefilter::ForCursor(*cursor);
+    if (filter && !filter->FileMayHold(path, kMaxSearchedFileBytes)) return false;
     nkf->context = cursor;
     nkf->found = false;
     nkf->read_limit = kMaxSearchedFileBytes;
@@ -219,8 +219,8 @@ bool SearchBytesByCodeConverter(AllSearchParam* cursor, const uint8_t* bytes, si
     TNkf* nkf = cursor->GetCodeConverter();
     if (!nkf || !nkf->IsLoaded()) return false;
     count = std::min<size_t>(count, kMaxSearchedFileBytes);
-    LinkedTextPrefilter filter;
-    if (filter.Build(*cursor) && !filter.MayHold(bytes, count)) return false;
+    const LinkedTextPrefilter* filter = LinkedTextPrefilter::ForCursor(*cursor);
+    if (filter && !filter->MayHold(bytes, count)) return false;
     nkf->context = cursor;
     nkf->found = false;
     nkf->ConvertBuffer(bytes, count, &MatchConvertedLine);

@@ -113,6 +113,7 @@ bool AddCodeForms(const CodeTable& table, const std::u16string& text, std::vecto
 
 bool LinkedTextPrefilter::Build(const AllSearchParam& c) {
     forms_.clear();
+    searched_.clear();
     longest_ = 0;
     if (c.regexp || c.normalize || c.plainTest != AllSearchParam::kFind || c.textLen == 0) return false;
     const std::u16string text(c.text.view());
@@ -143,15 +144,48 @@ bool LinkedTextPrefilter::Build(const AllSearchParam& c) {
             return false;
         }
     }
-    for (const std::string& f : forms_) longest_ = std::max(longest_, f.size());
+    for (size_t i = 0; i < forms_.size(); ++i) {
+        longest_ = std::max(longest_, forms_[i].size());
+        if (forms_[i].find('\0') == std::string::npos) searched_.push_back(i);
+    }
     return true;
+}
+
+const LinkedTextPrefilter* LinkedTextPrefilter::ForCursor(const AllSearchParam& c) {
+    // Build reads exactly these of the cursor.
+    struct Kept {
+        bool valid = false;
+        bool regexp = false;
+        bool normalize = false;
+        uint8_t plain_test = 0;
+        bool no_length = false;
+        std::u16string text;
+        bool served = false;
+        LinkedTextPrefilter filter;
+    };
+    thread_local Kept kept;
+    const bool regexp = c.regexp != nullptr;
+    const bool no_length = c.textLen == 0;
+    const std::u16string_view text = c.text.view();
+    if (!kept.valid || kept.regexp != regexp || kept.normalize != c.normalize || kept.plain_test != c.plainTest ||
+        kept.no_length != no_length || kept.text != text) {
+        kept.valid = false;
+        kept.regexp = regexp;
+        kept.normalize = c.normalize;
+        kept.plain_test = c.plainTest;
+        kept.no_length = no_length;
+        kept.text.assign(text);
+        kept.served = kept.filter.Build(c);
+        kept.valid = true;
+    }
+    return kept.served ? &kept.filter : nullptr;
 }
 
 bool LinkedTextPrefilter::MayHold(const uint8_t* bytes, size_t count) const {
     if (forms_.empty()) return true;
     if (std::memchr(bytes, 0, count) || std::memchr(bytes, 0x1B, count)) return true;
-    for (const std::string& f : forms_)
-        if (memmem(bytes, count, f.data(), f.size())) return true;
+    for (size_t i : searched_)
+        if (memmem(bytes, count, forms_[i].data(), forms_[i].size())) return true;
     return false;
 }
 

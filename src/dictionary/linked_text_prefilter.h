@@ -34,6 +34,11 @@ public:
     // Builds the forms for the cursor's test; false when the test is not
     // one the filter serves (then everything must be decoded).
     bool Build(const AllSearchParam& cursor);
+    // The filter Build makes for the cursor's test, kept for the calling
+    // thread while the test stays the same (building it costs more than
+    // looking at a small file); null when the test is not one the filter
+    // serves. Valid until the thread's next call.
+    static const LinkedTextPrefilter* ForCursor(const AllSearchParam& cursor);
     // False only when no decoding of the bytes can hold the text.
     bool MayHold(const uint8_t* bytes, size_t count) const;
     // The same over at most `limit` bytes of a regular file; true when it
@@ -44,5 +49,8 @@ public:
 
 private:
     std::vector<std::string> forms_;
+    // The forms without a NUL byte: bytes without one (the only bytes
+    // looked through) can hold no other.
+    std::vector<size_t> searched_;
     size_t longest_ = 0;
 };

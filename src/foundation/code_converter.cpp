@@ -43,7 +43,7 @@ bool TNkf::ConvertFile(const char16_t* path, LineCallback callback) {
     file = Fio().Open(__tnstrW(path).ToUtf8(), kFioRead | kFioRegularOnly);
     if (file < 0) return false;
     file_left = read_limit;
-    file_block = std::make_unique<uint8_t[]>(kFileBlock);
+    file_block = std::make_unique_for_overwrite<uint8_t[]>(kFileBlock);
     file_pos = 0;
     file_end = 0;
     read_error = false;
@@ -79,20 +79,23 @@ bool TNkf::Run(NkfReadProc read) {
 
 int TNkf::ReadFileByte(void* self) {
     auto* nkf = static_cast<TNkf*>(self);
-    if (nkf->file_pos == nkf->file_end) {
-        if (nkf->read_error || nkf->file_left == 0) return -1;
-        ssize_t n = Fio().Read(nkf->file, nkf->file_block.get(),
-                               static_cast<size_t>(std::min<uint64_t>(kFileBlock, nkf->file_left)));
-        if (n <= 0) {
-            if (n < 0) nkf->read_error = true;
-            nkf->file_pos = nkf->file_end = 0;
-            return -1;
-        }
-        nkf->file_pos = 0;
-        nkf->file_end = static_cast<size_t>(n);
-        nkf->file_left -= static_cast<uint64_t>(n);
+    if (nkf->file_pos != nkf->file_end) return nkf->file_block[nkf->file_pos++];
+    return nkf->RefillFileBlock();
+}
+
+// Out of the per-byte path, which then needs no frame of its own.
+__attribute__((noinline)) int TNkf::RefillFileBlock() {
+    if (read_error || file_left == 0) return -1;
+    ssize_t n = Fio().Read(file, file_block.get(), static_cast<size_t>(std::min<uint64_t>(kFileBlock, file_left)));
+    if (n <= 0) {
+        if (n < 0) read_error = true;
+        file_pos = file_end = 0;
+        return -1;
     }
-    return nkf->file_block[nkf->file_pos++];
+    file_pos = 1;
+    file_end = static_cast<size_t>(n);
+    file_left -= static_cast<uint64_t>(n);
+    return file_block[0];
 }
 
 int TNkf::ReadMemoryByte(void* self) {

@@ -74,6 +74,7 @@ public:
 
 private:
     static int ReadFileByte(void* self);
+    int RefillFileBlock();
     static int ReadMemoryByte(void* self);
     static int WriteUnit(char16_t unit, void* self);
     bool Run(NkfReadProc read);

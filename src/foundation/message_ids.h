@@ -28,6 +28,7 @@
     X(kMsgItemName4, 0x10000011) /* item name: level */                                             \
     X(kMsgItemName5, 0x10000012) /* item name: translation */                                       \
     X(kMsgItemName6, 0x10000013) /* item name: example */                                           \
+    X(kMsgLabelRoot, 0x10000019) /* caption of the label tree's root */                             \
     X(kMsgTextEncodings, 0x10000024) /* encoding choices of the text save dialog, TAB-separated */  \
     X(kMsgTextSaveFilter, 0x10000030) /* filter of the text save dialog, '|'-separated */           \
     X(kMsgObjectVerbs, 0x10000046) /* sub-menu of an object's verbs */                              \
@@ -50,13 +51,19 @@
     X(kMsgStartupCaption, 0x100000BA) /* caption of start-up questions */                           \
     X(kMsgDone, 0x100000BC) /* an operation succeeded */                                            \
     X(kMsgFailed, 0x100000BD) /* an operation failed */                                             \
+    X(kMsgReadWriteError, 0x100000D4) /* a read or write error (%s) */                              \
     X(kMsgEngineErrorOther, 0x100000FD) /* engine errors 45..511 in boxes */                        \
     X(kMsgOverwriteFile, 0x10000127) /* question: overwrite the existing file? */                   \
     X(kMsgLinkedFileMissing, 0x1000013D) /* a linked file is missing (%s) */                        \
     X(kMsgNoTempFile, 0x1000013E) /* no temporary copy can be made */                               \
+    X(kMsgFileLinkMissingState, 0x100001DE) /* object state: the linked file is missing */          \
+    X(kMsgObjectUnusable, 0x100001DF) /* object state: the object cannot be used */                 \
+    X(kMsgLabelNoChildren, 0x100001F0) /* a label node without children has no options */           \
     X(kMsgStartupConfirm, 0x100001F7) /* question: go on although start-up found a problem? */      \
     X(kMsgFileCannotCreate, 0x1000021D) /* the file cannot be created or found */                   \
     X(kMsgSettingsCopyFailed, 0x10000244) /* the settings could not be copied */                    \
+    X(kMsgLabelCannotOpen, 0x1000025E) /* the label file cannot be opened (%s) */                   \
+    X(kMsgDiscardChanges, 0x10000277) /* question: discard the changes? */                          \
     X(kMsgSettingsImportAsk, 0x1000028B) /* question: read the settings file? */                    \
     X(kMsgSettingsImported, 0x1000028C) /* the settings were read */                                \
     X(kMsgObjectCannotOpen, 0x1000028D) /* an object that cannot be opened */                       \
@@ -64,6 +71,9 @@
     X(kMsgLinkedFileNotDeleted, 0x1000029F) /* a linked file cannot be deleted (%s) */              \
     X(kMsgSettingsInIni, 0x100002A7) /* settings already live in an INI file */                     \
     X(kMsgConfirmCaption, 0x100002D6) /* caption: confirmation */                                   \
+    X(kMsgObjectFileTitle, 0x100002F1) /* title: the file to link */                                \
+    X(kMsgObjectTitleCaption, 0x100002F6) /* caption: an object's title */                          \
+    X(kMsgObjectFileNameCaption, 0x100002F8) /* caption: a linked file's name */                    \
     X(kMsgSettingsExportCaption, 0x1000030F) /* caption: saving settings */                         \
     X(kMsgSettingsImportCaption, 0x10000310) /* caption: reading settings */                        \
     X(kMsgSaveFileCaption, 0x10000318) /* caption: saving a file */                                \

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "dictionary/japa.h"
+#include "dictionary/linked_file_path.h"
 #include "dictionary/shared_dic_client.h"
 #include "foundation/file_location.h"
 #include "foundation/path_utils.h"
@@ -214,11 +215,12 @@ int MultiQarn::FindDicByPath(const char16_t* path) const {
 }
 
 int MultiQarn::FindLinkedFile(const char16_t* name, const char16_t* extraFolder, __tnstrW& out) const {
+    // The dictionaries' own look-up, which never leaves their folders.
     for (int i = 0; i < Count(); ++i) {
         Qarn* d = Dic(i);
-        __tnstrW folder = GetFolderPart(d->GetFileName());
-        if (FindFileInFolders(out, name, folder, d->link_folders(), extraFolder, false)) return i;
+        if (FindLinkedFileAmong(name, d->GetFileName(), d->link_folders().c_str(), extraFolder, 0, out)) return i;
     }
+    out.Clear();
     return -1;
 }
 

@@ -153,6 +153,9 @@ public:
     int32_t GetTargetMask(int32_t flags) const;
     int FindFirstTarget(int32_t flags) const;
     int FindDicByPath(const char16_t* path) const;
+    // The first dictionary whose folders (its own, its link folder, then
+    // `extraFolder`) hold the linked file, never reaching out of them with
+    // ".."; -1 when none does.
     int FindLinkedFile(const char16_t* name, const char16_t* extraFolder, __tnstrW& out) const;
     bool HasSpecialDic() const;
     // Services of the group's shared internet dictionaries.

@@ -38,6 +38,9 @@ struct DrawContext {
     // The selected font; null stands for the stock system font.
     TNFONT* font = nullptr;
     const MetricsBackend* metrics = &QtMetrics();
+    // The control the drawing lands in (a QWidget), on which embedded views
+    // of objects are made; null when there is none (off-screen drawing).
+    void* parent_control = nullptr;
 
     // A context that only measures, through `backend`.
     explicit DrawContext(const MetricsBackend& backend = QtMetrics()) : metrics(&backend) {}

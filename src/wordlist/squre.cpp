@@ -51,6 +51,9 @@ Squre::Squre(TSquareFrame* owner_frame, TSquareViewIF* page_view, TSquItemView* 
 }
 
 Squre::~Squre() {
+    // A web search must not report to a page that is gone.
+    CancelWebSearch();
+    ReleaseWebCounter();
     for (int i = 0; i < tempFiles.Count(); ++i) RemoveOwnTempFile(tempFiles.Text(i));
 }
 

@@ -6,7 +6,10 @@
 #include <fstream>
 
 #include "app/desktop_setup.h"
+#include "dictionary/dic_header.h"
+#include "dictionary/qarn.h"
 #include "foundation/folders.h"
+#include "groups/multi_qarn.h"
 #include "platform/desktop_apps.h"
 #include "platform/spawn_recorder.h"
 
@@ -121,6 +124,49 @@ TEST(AssociateExecute, FileLineColumnParsing) {
         EXPECT_EQ(line, c.line);
         EXPECT_EQ(column, c.column);
     }
+}
+
+// A link in an entry is outside input: a relative name is looked for only
+// inside the dictionary's folders, where ".." cannot climb out of them
+// (the name's file-name part is still looked for there).
+TEST(AssociateExecute, LinkedFilesAreFoundOnlyInsideTheDictionarysFolders) {
+    const std::string base = FreshFolder("assoc_links");
+    std::filesystem::create_directories(base + "/dic/links/sub");
+    std::ofstream(base + "/secret.txt") << "s";
+    std::ofstream(base + "/dic/links/sub/a.txt") << "a";
+    std::ofstream(base + "/dic/links/b.txt") << "b";
+    const std::u16string path = Utf8ToU16(base + "/dic/words.dic");
+    Qarn q;
+    ASSERT_EQ(q.Create(path.c_str(), u"T", 0, DicHeader::kTypeKeyCoding, 0), 0);
+    q.Close();
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0);
+    q.set_link_folders(u"links");
+    MultiQarn group;
+    ASSERT_EQ(group.Open(-1, path.c_str(), nullptr, nullptr, u"links", 0, nullptr), 0);
+
+    struct Case {
+        const char16_t* name;
+        std::string found;  // empty: not found
+    };
+    for (const Case& c : {Case{u"../secret.txt", ""}, Case{u"..\\secret.txt", ""}, Case{u"links/../../secret.txt", ""},
+                          Case{u"sub/a.txt", base + "/dic/links/sub/a.txt"},
+                          Case{u"sub/../b.txt", base + "/dic/links/b.txt"},
+                          Case{u"../dic/links/b.txt", base + "/dic/links/b.txt"}}) {
+        const std::string name = __tnstrW(c.name).ToUtf8();
+        __tnstrW found;
+        EXPECT_EQ(ResolveLinkedFile(&q, c.name, found), !c.found.empty()) << name;
+        EXPECT_EQ(found.ToUtf8(), c.found) << name;
+        __tnstrW in_group;
+        EXPECT_EQ(group.FindLinkedFile(c.name, nullptr, in_group), c.found.empty() ? -1 : 0) << name;
+        EXPECT_EQ(in_group.ToUtf8(), c.found) << name;
+    }
+    // Not found, the name stays as it was written.
+    __tnstrW file;
+    int line = -1, column = -1;
+    ResolveLinkedFileAt(u"../secret.txt|3|1", file, line, column, &q);
+    EXPECT_EQ(file.ToUtf8(), "../secret.txt");
+    EXPECT_EQ(line, 2);
+    group.CloseAll();
 }
 
 TEST(AssociateExecute, AssociatedProgramsComeFromTheDesktop) {

@@ -124,6 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Codes, JapaneseCodes,
                              return n;
                          });
 
+// A whole file of odd length cannot be UTF-16, though a window cut from a
+// longer input could end in half a unit.
+TEST_F(NkfTest, ShortShiftJisFileOfOddLengthIsNotReadAsUtf16) {
+    EXPECT_EQ(Convert(nkf_, Encode("辞書\n", "CP932")), (Lines{u"辞書"}));
+    EXPECT_EQ(Convert(nkf_, Encode("ファイル\n", "CP932")), (Lines{u"ファイル"}));
+}
+
 TEST_F(NkfTest, PlainUtf8WithoutMarkDecodes) {
     EXPECT_EQ(Convert(nkf_, kJapanese), kJapaneseLines);
 }

@@ -71,6 +71,8 @@ TEST(LinkedTextPrefilter, PassesEveryFileWhoseDecodingHoldsTheText) {
         {"sjis", u"検索語", Encode(u"ここに検索語がある。日本語の文章です。", "CP932")},
         {"euc", u"検索語", Encode(u"ここに検索語がある。日本語の文章です。", "EUC-JP-MS")},
         {"utf16be", u"検索語", Encode(u"line one\nここに検索語がある。 text of the file\n", "UTF-16BE")},
+        // Forms with a NUL byte are looked for only where the bytes hold one.
+        {"utf16le_latin", u"needle", Encode(u"the needle of the file", "UTF-16LE")},
         {"latin", u"café", Encode(u"un café noir", "CP1252")},
         // ≒ has two codes in CP932 (0x81E0 and the NEC row 0x8790).
         {"sjis_nec_row", u"≒x",

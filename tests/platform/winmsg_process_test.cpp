@@ -93,21 +93,19 @@ TEST(TwoProcesses, AKilledPeersSocketIsSkippedAndRemoved) {
 }
 
 TEST(TwoProcesses, PostsFromOneSenderArriveInOrderWhateverTheirSize) {
-    std::vector<uint64_t> seen;
-    std::vector<size_t> sizes;
-    WindowEndpoint main_window;
-    WindowEndpoint::Options o;
-    o.class_name = kMainWindowClass;
-    o.accepts = kMainWindowAccepts;
-    ASSERT_EQ(main_window.Open(o, [&](const WindowMessage& m, std::vector<uint8_t>&) -> int64_t {
-        seen.push_back(m.wparam);
-        sizes.push_back(m.data.size());
-        return 1;
-    }), 0);
-    WindowHandle to = main_window.Handle();
+    // The sender is forked before the endpoint starts its listener thread:
+    // a child forked from a process with threads may find the allocator's
+    // lock held by a thread that no longer exists, and hang in malloc. The
+    // handle reaches it through a pipe.
+    int handle_pipe[2];
+    ASSERT_EQ(pipe(handle_pipe), 0);
     constexpr uint64_t kPosts = 200;
     pid_t child = fork();
+    ASSERT_GE(child, 0);
     if (child == 0) {
+        close(handle_pipe[1]);
+        WindowHandle to = 0;
+        if (read(handle_pipe[0], &to, sizeof to) != static_cast<ssize_t>(sizeof to) || to == 0) _exit(2);
         // Every tenth post is big, so that its frame is still being read
         // while the small one after it is already whole.
         std::vector<uint8_t> big(600000, 'b');
@@ -119,14 +117,38 @@ TEST(TwoProcesses, PostsFromOneSenderArriveInOrderWhateverTheirSize) {
         }
         _exit(0);
     }
+    close(handle_pipe[0]);
+
+    std::vector<uint64_t> seen;
+    std::vector<size_t> sizes;
+    WindowEndpoint main_window;
+    WindowEndpoint::Options o;
+    o.class_name = kMainWindowClass;
+    o.accepts = kMainWindowAccepts;
+    int opened = main_window.Open(o, [&](const WindowMessage& m, std::vector<uint8_t>&) -> int64_t {
+        seen.push_back(m.wparam);
+        sizes.push_back(m.data.size());
+        return 1;
+    });
+    WindowHandle to = opened == 0 ? main_window.Handle() : 0;
+    EXPECT_EQ(write(handle_pipe[1], &to, sizeof to), static_cast<ssize_t>(sizeof to));
+    close(handle_pipe[1]);
     auto start = std::chrono::steady_clock::now();
-    while (seen.size() < kPosts && MsSince(start) < 10000) {
+    int status = 0;
+    bool ended = false;
+    while (MsSince(start) < 10000) {
         PumpWindowMessages();
+        if (!ended && waitpid(child, &status, WNOHANG) == child) ended = true;
+        if (ended && seen.size() >= kPosts) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_EQ(opened, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_EQ(seen.size(), kPosts);
     for (uint64_t i = 0; i < kPosts; ++i) {
         EXPECT_EQ(seen[i], i);

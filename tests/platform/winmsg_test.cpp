@@ -342,32 +342,53 @@ TEST(FindWindows, RemoveADeadProcessSocketAndKeepOneThatIsStillStarting) {
     close(ready[1]);
 }
 
+namespace {
+
+// Reads a text sent as its length and its bytes; empty on a short read.
+std::string ReadSizedText(int fd) {
+    uint32_t n = 0;
+    if (read(fd, &n, sizeof n) != static_cast<ssize_t>(sizeof n) || n > 4096) return {};
+    std::string text(n, '\0');
+    size_t got = 0;
+    while (got < n) {
+        ssize_t r = read(fd, text.data() + got, n - got);
+        if (r <= 0) return {};
+        got += static_cast<size_t>(r);
+    }
+    return text;
+}
+
+bool WriteSizedText(int fd, const std::string& text) {
+    uint32_t n = static_cast<uint32_t>(text.size());
+    return write(fd, &n, sizeof n) == static_cast<ssize_t>(sizeof n) &&
+           write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+}  // namespace
+
 TEST(PeerUser, AnotherUidIsRefusedOnBothEnds) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run a child as another user";
     passwd* nobody = getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
-    std::atomic<int> handled{0};
-    PumpedEndpoint main_window(MainOptions(), [&](const WindowMessage&, std::vector<uint8_t>&) -> int64_t {
-        ++handled;
-        return 1;
-    });
-    std::string path = main_window.endpoint().SocketPath();
-    // Open the way to the socket for the other user.
-    std::vector<std::pair<std::string, mode_t>> opened;
-    for (std::filesystem::path p = path; p != p.root_path(); p = p.parent_path()) {
-        struct stat st;
-        ASSERT_EQ(stat(p.c_str(), &st), 0);
-        opened.push_back({p.string(), st.st_mode & 07777});
-        chmod(p.c_str(), S_ISSOCK(st.st_mode) ? 0777 : (st.st_mode | 0755));
-    }
-    std::string other_folder = FreshFolder("nobody-wm");
-    chown(other_folder.c_str(), nobody->pw_uid, nobody->pw_gid);
-
+    const uid_t nobody_uid = nobody->pw_uid;
+    const gid_t nobody_gid = nobody->pw_gid;
+    // The child is forked before this process starts the endpoint's
+    // threads: a child forked from a process with threads may find the
+    // allocator's lock held by a thread that no longer exists, and hang.
+    // The paths reach it through a pipe once they exist.
+    int to_child[2];
     int to_parent[2];
+    ASSERT_EQ(pipe(to_child), 0);
     ASSERT_EQ(pipe(to_parent), 0);
     pid_t child = fork();
+    ASSERT_GE(child, 0);
     if (child == 0) {
-        if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(3);
+        close(to_child[1]);
+        close(to_parent[0]);
+        std::string path = ReadSizedText(to_child[0]);
+        std::string other_folder = ReadSizedText(to_child[0]);
+        if (path.empty() || other_folder.empty()) _exit(2);
+        if (setgid(nobody_gid) != 0 || setuid(nobody_uid) != 0) _exit(3);
         // As nobody: a well-formed frame is refused by the root listener...
         int fd = ConnectRaw(path);
         if (fd < 0) _exit(6);
@@ -387,6 +408,42 @@ TEST(PeerUser, AnotherUidIsRefusedOnBothEnds) {
         }
         _exit(refused && mine.RefusedCount() > 0 ? 0 : 5);
     }
+    close(to_child[0]);
+    close(to_parent[1]);
+    struct Reaper {
+        pid_t pid;
+        int status = 0;
+        bool reaped = false;
+        void Wait() {
+            if (!reaped) waitpid(pid, &status, 0);
+            reaped = true;
+        }
+        ~Reaper() {
+            if (reaped) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } reaper{child};
+
+    std::atomic<int> handled{0};
+    PumpedEndpoint main_window(MainOptions(), [&](const WindowMessage&, std::vector<uint8_t>&) -> int64_t {
+        ++handled;
+        return 1;
+    });
+    std::string path = main_window.endpoint().SocketPath();
+    // Open the way to the socket for the other user.
+    std::vector<std::pair<std::string, mode_t>> opened;
+    for (std::filesystem::path p = path; p != p.root_path(); p = p.parent_path()) {
+        struct stat st;
+        ASSERT_EQ(stat(p.c_str(), &st), 0);
+        opened.push_back({p.string(), st.st_mode & 07777});
+        chmod(p.c_str(), S_ISSOCK(st.st_mode) ? 0777 : (st.st_mode | 0755));
+    }
+    std::string other_folder = FreshFolder("nobody-wm");
+    chown(other_folder.c_str(), nobody_uid, nobody_gid);
+    ASSERT_TRUE(WriteSizedText(to_child[1], path));
+    ASSERT_TRUE(WriteSizedText(to_child[1], other_folder));
+
     WindowHandle nobody_handle = 0;
     ASSERT_EQ(read(to_parent[0], &nobody_handle, sizeof nobody_handle), static_cast<ssize_t>(sizeof nobody_handle));
     SetWindowFolder(other_folder);
@@ -394,14 +451,13 @@ TEST(PeerUser, AnotherUidIsRefusedOnBothEnds) {
     SetWindowFolder("");
     EXPECT_EQ(to_nobody.status, SendStatus::kFailed);
     EXPECT_EQ(to_nobody.result, 0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    reaper.Wait();
+    EXPECT_TRUE(WIFEXITED(reaper.status));
+    EXPECT_EQ(WEXITSTATUS(reaper.status), 0);
     EXPECT_EQ(handled, 0);
     EXPECT_GE(main_window.endpoint().RefusedCount(), 1u);
     EXPECT_EQ(SendCopyData(main_window.handle(), 1, u"x", 1000), 1);  // still serving us
     for (auto& [p, mode] : opened) chmod(p.c_str(), mode);
     close(to_parent[0]);
-    close(to_parent[1]);
+    close(to_child[1]);
 }
