@@ -59,3 +59,18 @@ for work in ('BulkInsert', 'ExactLookup', 'PrefixRead'):
 PY
   rm -f "$out"
 }
+
+# best_of_ms RUNS COMMAND...: the best wall time of RUNS runs of the command
+# (its output dropped), in milliseconds with one decimal.
+best_of_ms() {
+    local runs="$1" best="" start end us
+    shift
+    for ((i = 0; i < runs; ++i)); do
+        start=$(date +%s%N)
+        "$@" > /dev/null
+        end=$(date +%s%N)
+        us=$(( (end - start) / 1000 ))
+        if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
+    done
+    awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+}

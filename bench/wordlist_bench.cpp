@@ -16,10 +16,15 @@
 //     (the cursor bar redrawn; past the view's edge the picture scrolled and
 //     the uncovered lines drawn into the backing image) and the events it
 //     posts (the paint box shows the changed part). Counters p50_us, p99_us
-//     and max_us are per step; the scroll_ counters are those of the steps
+//     and max_us are per step, cpu_p50_us and cpu_p99_us the thread's own
+//     time per step; the scroll_ counters are those of the steps
 //     that scrolled, with the entries each drew (scroll_lines).
 //   - full_repaint: the view invalidated and painted again at once, every
-//     line drawn into the image (its mean time per repaint).
+//     line drawn into the image from the layouts the page keeps (its mean
+//     time per repaint).
+//   - full_repaint_anew: the same with the kept layouts dropped before
+//     each repaint, so every line is laid out and shaped again (the first
+//     picture of a list).
 // bench/wordlist_bench.sh imports the dictionaries and prints the figures.
 #include <benchmark/benchmark.h>
 
@@ -31,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -122,6 +128,12 @@ struct Page {
 
 Page* g_page = nullptr;
 
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
@@ -129,12 +141,14 @@ double Percentile(std::vector<double> v, double p) {
 
 void LineSteps(benchmark::State& state) {
     Squre& page = *g_page->page;
-    std::vector<double> all, scrolling;
+    std::vector<double> all, scrolling, cpu;
     all.reserve(static_cast<size_t>(g_steps));
     int scrolled_lines = 0;
+    const uint64_t hits = page.layouts.hits, stores = page.layouts.stores;
     for (auto _ : state) {
         all.clear();
         scrolling.clear();
+        cpu.clear();
         scrolled_lines = 0;
         page.GoTop();
         page.SetCursor(0, false);
@@ -145,6 +159,7 @@ void LineSteps(benchmark::State& state) {
             if (down && at >= page.pool.Count() - 1) down = false;
             if (!down && at <= 0) down = true;
             const int top = page.top, drawn = page.linesDrawn;
+            const double cpu_start = ThreadCpuMicros();
             const Clock::time_point start = Clock::now();
             if (down)
                 page.CursorDown();
@@ -152,6 +167,7 @@ void LineSteps(benchmark::State& state) {
                 page.CursorUp();
             QApplication::processEvents();
             all.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            cpu.push_back(ThreadCpuMicros() - cpu_start);
             if (page.top != top) {
                 scrolling.push_back(all.back());
                 scrolled_lines += page.linesDrawn - drawn;
@@ -162,6 +178,12 @@ void LineSteps(benchmark::State& state) {
     state.counters["p99_us"] = Percentile(all, 0.99);
     state.counters["max_us"] = Percentile(all, 1.0);
     state.counters["steps"] = static_cast<double>(all.size());
+    // The thread's own time per step, without the waits a busy machine adds.
+    state.counters["cpu_p50_us"] = Percentile(cpu, 0.50);
+    state.counters["cpu_p99_us"] = Percentile(cpu, 0.99);
+    // Fields drawn or measured from kept layouts, and laid out anew.
+    state.counters["layouts_found"] = static_cast<double>(page.layouts.hits - hits);
+    state.counters["layouts_made"] = static_cast<double>(page.layouts.stores - stores);
     // The steps that scrolled the view, and the entries each drew.
     if (!scrolling.empty()) {
         state.counters["scroll_steps"] = static_cast<double>(scrolling.size());
@@ -176,6 +198,18 @@ void FullRepaint(benchmark::State& state) {
     page.GoTop();
     QApplication::processEvents();
     for (auto _ : state) {
+        page.InvalidateView();
+        g_page->view->PaintBox()->repaint();
+    }
+    state.counters["lines"] = page.lastVisible + 1;
+}
+
+void FullRepaintAnew(benchmark::State& state) {
+    Squre& page = *g_page->page;
+    page.GoTop();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        page.layouts.Clear();
         page.InvalidateView();
         g_page->view->PaintBox()->repaint();
     }
@@ -212,6 +246,7 @@ int main(int argc, char** argv) {
     g_page = &page;
     benchmark::RegisterBenchmark("line_steps", LineSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("full_repaint", FullRepaint)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("full_repaint_anew", FullRepaintAnew)->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -8,6 +8,7 @@
 #include "render/char_step.h"
 #include "render/font_attr.h"
 #include "render/hyper_link.h"
+#include "render/layout_cache.h"
 #include "render/line_layout.h"
 #include "render/markup.h"
 
@@ -62,12 +63,37 @@ struct CallState {
     Draw4PosInfo* pos;
     Draw4Params& params;
     const TDispLinesInfo& lines;
+    // The kept layout the lines came from or went into, with the glyphs of
+    // its pieces; null when the context keeps none.
+    CachedLayout* kept;
 };
 
 int LineHeightAt(const TDispLinesInfo& lines, int line) {
     if (line >= 0 && size_t(line) < lines.lineHeights.size()) return lines.lineHeights[size_t(line)];
     return lines.lineHeights.empty() ? 0 : lines.lineHeights.back();
 }
+
+// The rows the painter can still change, or none when it clips nothing (or
+// clips in other coordinates). Text of a line well away from them is not
+// output: every pixel of it would be clipped.
+struct ClipRows {
+    bool active = false;
+    int top = 0, bottom = 0;
+
+    explicit ClipRows(const DrawContext* dc) {
+        if (!dc->painter || !dc->painter->hasClipping() || !dc->painter->transform().isIdentity()) return;
+        const QRect r = dc->painter->clipBoundingRect().toAlignedRect();
+        active = true;
+        top = r.top();
+        bottom = r.top() + r.height();
+    }
+    // Glyphs can reach past their line's cell, into the lines around it;
+    // two line heights on each side cover what any font draws.
+    bool Misses(int line_top, int line_height) const {
+        const int margin = 2 * line_height;
+        return active && (line_top + line_height + margin <= top || line_top - margin >= bottom);
+    }
+};
 
 void DrawPass(CallState& c, EnphTextVec* spans) {
     DrawContext* dc = c.font->dc;
@@ -79,6 +105,7 @@ void DrawPass(CallState& c, EnphTextVec* spans) {
     work.Start(spans, c.pos, c.flags, rect);
     const bool fill = (c.flags & kDrawTextFillRight) != 0;
     const COLORREF brush = dc->bgColor;
+    const ClipRows clip(dc);
 
     int line = 0;
     int last_placed_right = 0;
@@ -97,10 +124,15 @@ void DrawPass(CallState& c, EnphTextVec* spans) {
         const int right_end = run.left + run.cx;
         if (!sel_update) {
             const int y = run.top + line_height - run.font->lineHeight - kLineSpacing;
-            if (HasTail(run)) {
+            if (clip.Misses(run.top, std::max(line_height, run.font->lineHeight))) {
+                // Nothing of it would reach the picture.
+            } else if (HasTail(run)) {
                 TabbedTextOutEx(run.font, rect.left + run.left, y, chars.s, run.length, count, tab_width);
+            } else if (c.kept) {
+                c.kept->shaped[size_t(&run - c.lines.lines.data())].Draw(dc, rect.left + run.left, y, chars.s, count,
+                                                                          run.cx);
             } else {
-                TextOut(dc, rect.left + run.left, y, chars.s, count);
+                TextOutWidth(dc, rect.left + run.left, y, chars.s, count, run.cx);
             }
             if (work.Active() && EndsLine(run))
                 work.DrawEnph(right_end, rect.left, run.top, c.params.enphTop * line_height / 16, line_height);
@@ -189,6 +221,32 @@ void HitTestPass(CallState& c) {
     }
 }
 
+// LayoutText through the context's kept layouts when it has them: a layout
+// found is restored, one made is kept. Answers the kept layout.
+CachedLayout* Lay(TNFONT* font, const char16_t* text, int text_length, const DrawRect& rect,
+                  const Draw4Params& params, TFontAttrMap* cache, THyperLinks* links, TDispLinesInfo* lines) {
+    TextLayoutCache* layouts = font->dc->layouts;
+    if (!layouts || font->dc->metrics != &QtMetrics() || rect.right - rect.left < 1 || (links && links->Collecting())) {
+        LayoutText(font, lines, text, rect, params, cache, links, text_length);
+        return nullptr;
+    }
+    LayoutKey key = TextLayoutCache::KeyOf(font, text, text_length, rect, params, links != nullptr);
+    if (CachedLayout* found = layouts->Find(key)) {
+        // What LayoutText leaves in a link list it did not change.
+        if (links) {
+            links->textBase = text;
+            links->openLink = nullptr;
+            links->openStack.clear();
+        }
+        TextLayoutCache::Restore(*found, font, rect.top, cache, lines);
+        return found;
+    }
+    const int link_count = links ? links->Count() : 0;
+    LayoutText(font, lines, text, rect, params, cache, links, text_length);
+    if (links && (links->Count() != link_count || !links->openStack.empty() || links->openLink)) return nullptr;
+    return layouts->Store(std::move(key), *lines, font, rect.top);
+}
+
 int Draw4Common(TNFONT* font, const char16_t* text, DrawRect* rect, int width, unsigned flags, Draw4PosInfo* pos,
                 EnphTextVec* spans, THyperLinks* links, bool continued) {
     Draw4Params& params = GetDraw4Params();
@@ -202,9 +260,10 @@ int Draw4Common(TNFONT* font, const char16_t* text, DrawRect* rect, int width, u
     const int text_length = text ? int(SafeStrLen(text)) : 0;
     TFontAttrMap cache;
     TDispLinesInfo lines;
-    if (text_length > 0) LayoutText(font, &lines, text, *rect, params, &cache, links, text_length);
+    CachedLayout* kept = nullptr;
+    if (text_length > 0) kept = Lay(font, text, text_length, *rect, params, &cache, links, &lines);
     if (!lines.lines.empty()) {
-        CallState state{font, text, text_length, rect, width, flags, pos, params, lines};
+        CallState state{font, text, text_length, rect, width, flags, pos, params, lines, kept};
         if (flags & kDrawTextMeasure) {
             HitTestPass(state);
         } else {
@@ -253,8 +312,9 @@ int TabbedTextOutEx(TNFONT* font, int x, int y, const char16_t* text, int length
     DrawContext* dc = font->dc;
     int k = 0;
     if (tlength != length) {
-        TextOut(dc, x, y, text, tlength);
-        x += font->Metrics().Width(text, tlength);
+        const int width = font->Metrics().Width(text, tlength);
+        TextOutWidth(dc, x, y, text, tlength, width);
+        x += width;
         k = tlength;
     }
     for (; k < length; ++k) {

@@ -8,6 +8,10 @@
 // Pieces sit on their line's bottom, 2 pixels above it; the text is drawn
 // opaque, each piece's cell in its background colour. A call makes its own
 // font cache and releases it, and every font it selected, before it returns.
+// Through a context that keeps layouts (DrawContext::layouts), a text laid
+// out before with the same inputs is not laid out again, and its pieces are
+// drawn from glyphs shaped before (layout_cache.h); the pixels are the same.
+// Text on rows the painter's clip keeps far away from is not output.
 //
 // Threads: GUI thread only (the drawing parameters are one unguarded record).
 #pragma once

@@ -10,15 +10,13 @@ namespace {
 
 QRect ToQRect(const DrawRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
-}  // namespace
-
-void TextOut(DrawContext* dc, int x, int y, const char16_t* s, int n) {
+void Output(DrawContext* dc, int x, int y, const char16_t* s, int n, int known_width) {
     if (!dc || !dc->CanDraw() || !s || n <= 0) return;
     QPainter& p = *dc->painter;
     int width, ascent, cell;
     if (dc->font) {
         const TextMetrics& m = dc->font->Metrics();
-        width = m.Width(s, n);
+        width = known_width >= 0 ? known_width : m.Width(s, n);
         ascent = m.Ascent();
         cell = dc->font->charHeight;
     } else {
@@ -30,6 +28,14 @@ void TextOut(DrawContext* dc, int x, int y, const char16_t* s, int n) {
     p.fillRect(QRect(x, y, width, cell), ToQColor(dc->bgColor));
     p.setPen(ToQColor(dc->textColor));
     p.drawText(QPointF(x, y + ascent), QString::fromRawData(reinterpret_cast<const QChar*>(s), n));
+}
+
+}  // namespace
+
+void TextOut(DrawContext* dc, int x, int y, const char16_t* s, int n) { Output(dc, x, y, s, n, -1); }
+
+void TextOutWidth(DrawContext* dc, int x, int y, const char16_t* s, int n, int width) {
+    Output(dc, x, y, s, n, width);
 }
 
 void FillRect(DrawContext* dc, const DrawRect& rect, COLORREF color) {

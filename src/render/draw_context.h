@@ -19,6 +19,7 @@
 
 class QImage;
 class QPainter;
+class TextLayoutCache;
 struct TNFONT;
 
 // A colour as 0x00BBGGRR.
@@ -38,6 +39,9 @@ struct DrawContext {
     // The selected font; null stands for the stock system font.
     TNFONT* font = nullptr;
     const MetricsBackend* metrics = &QtMetrics();
+    // Layouts the text output keeps and finds again (layout_cache.h); none:
+    // every text is laid out anew. Borrowed.
+    TextLayoutCache* layouts = nullptr;
     // The control the drawing lands in (a QWidget), on which embedded views
     // of objects are made; null when there is none (off-screen drawing).
     void* parent_control = nullptr;
@@ -61,6 +65,9 @@ TNFONT* SelectFont(DrawContext* dc, TNFONT* font);
 // descent high) is filled in the background colour, then the n units at s
 // are drawn in the text colour with their baseline at y + ascent.
 void TextOut(DrawContext* dc, int x, int y, const char16_t* s, int n);
+// TextOut for a run whose width in the selected font is known (measured by
+// the layout), so it is not measured again.
+void TextOutWidth(DrawContext* dc, int x, int y, const char16_t* s, int n, int width);
 void FillRect(DrawContext* dc, const DrawRect& rect, COLORREF color);
 // XOR with white: a second inversion of the same rectangle restores every
 // pixel.

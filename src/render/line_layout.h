@@ -32,7 +32,8 @@ struct TDispLineInfo {
     int tlength = 0;   // characters drawn
     int left = 0;      // x relative to the rectangle's left
     int top = 0;       // y of the line's top
-    int cx = 0;        // width, tab and control advances included
+    int cx = 0;        // width, tab and control advances included; without those, the
+                       // measured width of the tlength characters, which drawing uses
     int dmt = 0;       // flags: token kinds, kPieceWrapped
     // The piece's attribute with its exFlags; attr.subst is the box link
     // whose target replaces the text, or null.

@@ -25,6 +25,8 @@ Squre::DrawScope::DrawScope(Squre* page, DrawContext* lent) : page_(page), previ
         acquired_ = page->view != nullptr;
         page->dc = borrowed ? borrowed : &page->measureDc_;
     }
+    previousLayouts_ = page->dc->layouts;
+    page->dc->layouts = &page->layouts;
     if (TNFONT* font = SquFont(kSquCommonFont)) font_dc_ = font->dc;
     BeginSquFonts(page->dc);
     SetSquFontsDC(page->dc);
@@ -33,6 +35,7 @@ Squre::DrawScope::DrawScope(Squre* page, DrawContext* lent) : page_(page), previ
 Squre::DrawScope::~DrawScope() {
     EndSquFonts();
     if (SquFontUses() > 0 && font_dc_) SetSquFontsDC(font_dc_);
+    page_->dc->layouts = previousLayouts_;
     if (acquired_) page_->view->ReleaseDC();
     page_->dc = previous_;
 }

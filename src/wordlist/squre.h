@@ -73,6 +73,7 @@
 #include "render/enph_text.h"
 #include "render/font_attr.h"
 #include "render/hit_info.h"
+#include "render/layout_cache.h"
 #include "wordlist/mqarn.h"
 #include "wordlist/squ_search_services.h"
 #include "wordlist/squ_item_view.h"
@@ -614,6 +615,10 @@ public:
     // Alive while the page is: web-search events queued to the GUI thread
     // reach the page only through it.
     std::shared_ptr<int> webToken = std::make_shared<int>(0);
+    // The laid-out fields of entries drawn or measured before, lent to the
+    // context of every drawing scope: an entry drawn again at the same
+    // width, in the same fonts and options, is only painted.
+    TextLayoutCache layouts;
 
     // The context and the shared fonts for a run of drawing or measuring:
     // the view's counted context, or a measuring one when the view lends
@@ -630,6 +635,7 @@ public:
         Squre* page_;
         DrawContext* previous_;
         DrawContext* font_dc_ = nullptr;
+        TextLayoutCache* previousLayouts_ = nullptr;
         bool acquired_ = false;
     };
 

@@ -262,16 +262,17 @@ int Squre::DrawLineOneLine(int line, const char16_t* word, bool, Japa* japa, uns
         if (!font || !text) return x;
         SelectFont(dc, font);
         const int n = static_cast<int>(__tnstrW::StrLen(text));
+        const int width = font->Metrics().Width(text, n);
         height = std::max(height, font->lineHeight);
         if (draw && dc->CanDraw() && x < right) {
             SetItemColors(item);
             FillRect(dc, DrawRect{x, lineTop, right, lineTop + font->lineHeight}, dc->bgColor);
             dc->painter->save();
             dc->painter->setClipRect(QRect(x, lineTop, right - x, font->lineHeight), Qt::IntersectClip);
-            TextOut(dc, x, lineTop, text, n);
+            TextOutWidth(dc, x, lineTop, text, n, width);
             dc->painter->restore();
         }
-        return x + font->Metrics().Width(text, n);
+        return x + width;
     };
 
     if (ItemShown(kSquItemMarks)) {

@@ -31,16 +31,6 @@ TFontAttr Face(const char16_t* face, int height, uint8_t style = 0) {
     return a;
 }
 
-struct QtCanvas {
-    QtCanvas(int w, int h) : image(w, h, QImage::Format_RGB32) {
-        image.fill(Qt::white);
-        painter.begin(&image);
-    }
-    QImage image;
-    QPainter painter;
-    DrawContext dc{image, painter};
-};
-
 struct InkCase {
     const char16_t* face;
     int height;

@@ -2,7 +2,8 @@
 // metrics (every unit 8 pixels, wide characters 16, lines 16 high) with its
 // base font, and a layout helper that keeps the font cache alive while its
 // result is inspected; a drawing context over the same metrics on a white
-// image, and the box and count of the pixels of one colour.
+// image, one over the Qt metrics, and the box and count of the pixels of
+// one colour.
 #pragma once
 
 #include <QImage>
@@ -59,6 +60,17 @@ struct PaintSurface {
     QPainter painter;
     DrawContext dc;
     TNFONT base;
+};
+
+// Draws into a white RGB32 image through the Qt metrics.
+struct QtCanvas {
+    QtCanvas(int w, int h) : image(w, h, QImage::Format_RGB32) {
+        image.fill(Qt::white);
+        painter.begin(&image);
+    }
+    QImage image;
+    QPainter painter;
+    DrawContext dc{image, painter};
 };
 
 struct ColorArea {

@@ -1,0 +1,49 @@
+#include "history/history_main.h"
+
+#include "dictionary/japa.h"
+#include "dictionary/jlink_file.h"
+#include "groups/multi_qarn.h"
+#include "langproc/langproc.h"
+
+namespace {
+
+THistoryUIMain* g_main = nullptr;
+THistoryServices* g_services = nullptr;
+
+}  // namespace
+
+THistoryUIMain* GetHistoryUIMain() { return g_main; }
+
+THistoryUIMain* SetHistoryUIMain(THistoryUIMain* main) {
+    THistoryUIMain* old = g_main;
+    g_main = main;
+    return old;
+}
+
+MultiQarn* GetUIMainActiveGroup() { return g_main ? g_main->GetActiveGroup() : nullptr; }
+
+THistoryServices& HistoryServices() {
+    static THistoryServices defaults;
+    return g_services ? *g_services : defaults;
+}
+
+THistoryServices* SetHistoryServices(THistoryServices* services) {
+    THistoryServices* old = g_services;
+    g_services = services;
+    return old;
+}
+
+JLink* FindSoundLink(Japa& entry) {
+    for (int i = 0; i < entry.objects.Count(); ++i) {
+        auto* file = dynamic_cast<JLFileCommon*>(entry.objects.Get(i));
+        if (file && file->IsSoundFile()) return file;
+    }
+    return nullptr;
+}
+
+bool FindWordEntry(MultiQarn* group, const char16_t* word, Japa* entry) {
+    if (!group || !word || !*word) return false;
+    TLangProc* lp = group->GetLangProc();
+    __tnstrW key = lp ? lp->MakeKey(word) : __tnstrW(word);
+    return group->FindExact(key.c_str(), entry, DicSet::All()) > 0;
+}
