@@ -9,11 +9,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 
 #include <filesystem>
 
+#include "app/qarn_application.h"
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/shell/status_text.h"
@@ -21,6 +23,7 @@
 #include "foundation/message_texts.h"
 #include "groups/dic_group.h"
 #include "platform/ui/app_message.h"
+#include "settings/initial_params.h"
 #include "ui_support/ui_env.h"
 #include "wordlist/ui/square_frame.h"
 #include "wordlist/ui/square_if.h"
@@ -118,6 +121,44 @@ TEST_F(MainWindowTest, CaptionAndGroupMenusFollowTheOpenGroup) {
     form_->SelectGroup(0);
     EXPECT_EQ(form_->windowTitle(), QStringLiteral("Qarn - Fruit"));
     EXPECT_TRUE(form_->IsGroupOpen());
+}
+
+// The first idle applies the start-up parameters and gives them back (which
+// frees the start-up lock): a first run lists every word, "-sw" looks its
+// word up.
+TEST_F(MainWindowTest, FirstIdleAppliesAndReleasesTheStartParameters) {
+    {
+        auto params = std::make_unique<TInitialParams>();
+        params->flags = TInitialParams::kDefaultGroupCreated;
+        SetCurrentInitialParams(std::move(params));
+        Start();
+        EXPECT_EQ(CurrentInitialParams(), nullptr);
+        EXPECT_EQ(form_->ActivePage()->GetCount(), 5);
+        form_.reset();
+    }
+    auto params = std::make_unique<TInitialParams>();
+    params->searchText = u"cherry";
+    SetCurrentInitialParams(std::move(params));
+    Start();
+    EXPECT_EQ(CurrentInitialParams(), nullptr);
+    EXPECT_EQ(CurWord(), QStringLiteral("cherry"));
+    EXPECT_EQ(form_->WordBox()->currentText(), QStringLiteral("cherry"));
+}
+
+// With the tray setting on but no tray on the desktop (as here), a close
+// minimises the window instead of hiding it where nothing could bring it
+// back; the tray menu's exit really closes.
+TEST_F(MainWindowTest, TrayCloseWithoutATrayMinimises) {
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    AppProfile().WriteInteger(u"Common", u"TaskTray", 1);
+    TQarnMain& form = Start();
+    EXPECT_TRUE(form.TrayInUse());
+    EXPECT_FALSE(form.close());
+    EXPECT_FALSE(form.isHidden());
+    EXPECT_TRUE(form.windowState() & Qt::WindowMinimized);
+    form.findChild<QAction*>(QStringLiteral("miTrayExit"))->trigger();
+    EXPECT_TRUE(form.isHidden());
+    AppProfile().WriteInteger(u"Common", u"TaskTray", 0);
 }
 
 struct RightCase {

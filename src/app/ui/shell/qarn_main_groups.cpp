@@ -226,7 +226,7 @@ void TQarnMain::FirstIdle() {
         if (params->searchText.Length() != 0) {
             SetWordAndSearch(params->searchText.c_str(), true);
         } else if ((params->flags & TInitialParams::kDefaultGroupCreated) && IsGroupOpen()) {
-            ActivePage()->Search(u"", 0, DicSet::All(), nullptr, nullptr, 0, 15, 0);
+            SearchAll(this, false);
         }
     }
     // Giving the parameters back frees the start-up lock.
