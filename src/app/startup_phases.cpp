@@ -11,6 +11,7 @@
 #include "app/qarn_application.h"
 #include "app/single_instance.h"
 #include "app/startup_services.h"
+#include "conversion/dll_dictionary.h"
 #include "conversion/engine_install.h"
 #include "foundation/code_converter.h"
 #include "foundation/debug_monitor.h"
@@ -91,6 +92,8 @@ bool TQarnApplication::InitQran2() {
     }
     InitLangProc();
     InstallQarnEngine();  // before any dictionary opens
+    // The converter reads older dictionaries through the access libraries.
+    EnableAccessLibraries(true);
     bool no_groups = AppGroups().ReadGroupDicList() == 0;
     ImportSetupIni(u"SETUP.INI");
     ApplyAutoConfigFile(u"QNSETUP.INI", no_groups);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "conversion/dll_dictionary.h"
 #include "conversion/table_formats.h"
 #include "conversion/text_dictionary.h"
 #include "dictionary/dic_header.h"
@@ -94,9 +95,13 @@ int GetDicFileTypeEx(const char16_t* path, int* second) {
         if (second) *second = 0;
         return kTypeUnknown;
     }
-    // A header of this layout from an older generation: without the access
-    // libraries that read those, it is no known type, never text.
-    if (native == 6) return kTypeUnknown;
+    // A header of an older generation: read through an access library when
+    // the program has them, else no known type, never text.
+    if (native == 6 || HasOlderHeader(path)) {
+        for (int older : {kFormatQarnAnsi, kFormatQarnUni})
+            if (OpensThroughAccessLibrary(path, older)) return older;
+        return kTypeUnknown;
+    }
     TIFile file;
     if (file.Open(path, 0) != 0) return kTypeUnreadable;
     std::u16string line1, line2;

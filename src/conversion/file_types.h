@@ -12,8 +12,9 @@
 // (word list with parts of speech), 3 (level list), 7 (EPWING catalog), 26
 // (dictionary configuration file), -1 not recognised and -2 not readable
 // as a text file. Dictionaries of the older generations (18, 19) need their
-// access libraries, which this build does not have: a file whose header
-// has this layout but an older version is -1, not a text.
+// access libraries: a file whose header has this layout but an older
+// version is 18 or 19 when a program enabled them (dll_dictionary.h) and
+// one of them opens it, else -1, never a text.
 //
 // Threads: safe from any thread; nothing is changed on disk.
 #pragma once

@@ -1,5 +1,6 @@
 #include "conversion/format_dictionary.h"
 
+#include "conversion/dll_dictionary.h"
 #include "conversion/qarn2.h"
 #include "conversion/table_formats.h"
 #include "conversion/feng_file.h"
@@ -62,6 +63,9 @@ Dictionary* CreateFormatDictionary(int format) {
         case kFormatTsv: return new TSVFile();
         case kFormatXml: return new QarnXmlFile();
         case kFormatExtText2: return new ExtQarnText2();
+        // Older generations only where the program binds their libraries.
+        case kFormatQarnAnsi: return AccessLibrariesEnabled() ? new QarnAnsi() : nullptr;
+        case kFormatQarnUni: return AccessLibrariesEnabled() ? new QarnUni() : nullptr;
         default: return nullptr;
     }
 }

@@ -1,5 +1,6 @@
 #include "conversion/qarn2.h"
 
+#include "conversion/dll_dictionary.h"
 #include "dictionary/dic_lang_proc.h"
 
 namespace {
@@ -32,8 +33,25 @@ int Qarn2::Open(const char16_t* path, int mode) {
     if (kind == kDicModeCreate || kind == 0) return Fail(kDicErrUnsupported);
     int error = 0;
     file_.reset(OpenNativeDic(path, kind == kDicModeRead ? 1 : 3, lang_id_, &error));
-    if (!file_) return Fail(error ? error : kDicErrUnsupported);
-    return 0;
+    format_ = kFormatQarn;
+    if (file_) return 0;
+    if (kind == kDicModeRead && (error == 6 || error == 19) && AccessLibrariesEnabled()) {
+        // An older generation: the legacy library, then the Unicode one.
+        std::unique_ptr<Dictionary> older = std::make_unique<QarnAnsi>();
+        if (older->Open(path, kDicModeRead) != 0) older = std::make_unique<QarnUni>();
+        if (older->Open(path, kDicModeRead) == 0) {
+            format_ = older->Format();
+            older->options = options;
+            if (auto* ansi = dynamic_cast<QarnAnsi*>(older.get())) ansi->LogInto(this);
+            if (auto* uni = dynamic_cast<QarnUni*>(older.get())) uni->LogInto(this);
+            older_ = std::move(older);
+            return 0;
+        }
+        // An older dictionary without its library says so (16), not that
+        // it is no dictionary.
+        if (older->GetErrorCode() == 16 && HasOlderHeader(path)) error = 16;
+    }
+    return Fail(error ? error : kDicErrUnsupported);
 }
 
 int Qarn2::Attach(NativeDicFile* dic, int mode) {
@@ -45,6 +63,11 @@ int Qarn2::Attach(NativeDicFile* dic, int mode) {
 }
 
 int Qarn2::ReadNext(__tnstrW& word, Japa& japa) {
+    if (older_) {
+        const int rc = older_->ReadNext(word, japa);
+        error_ = older_->GetErrorCode();
+        return rc;
+    }
     NativeDicFile* dic = Live();
     if (!dic) return Fail(22);
     int rc = dic->ReadNext(word, japa);
@@ -74,6 +97,11 @@ int Qarn2::Close() {
     if (attached_) {
         TakeCounters();
         attached_ = nullptr;
+        return 0;
+    }
+    if (older_) {
+        older_->Close();
+        older_.reset();
         return 0;
     }
     if (!file_) return 0;

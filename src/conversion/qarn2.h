@@ -12,7 +12,13 @@
 // and out again is unchanged. A key text that the processor would not have
 // formed (an explicit one from the source) is kept whole both ways.
 //
-// Ownership: owns the open native file. Threads: one at a time.
+// A file of an older generation (the engine answers 6 or 19) is read
+// through the access libraries when the program enabled them
+// (dll_dictionary.h): the legacy one first, then the Unicode one; the
+// object then keeps the format code of the one that answered (18 or 19).
+//
+// Ownership: owns the open native file, or the reader of an older one.
+// Threads: one at a time.
 #pragma once
 
 #include <memory>
@@ -30,7 +36,7 @@ public:
     int ReadNext(__tnstrW& word, Japa& japa) override;
     int Write(const char16_t* word, const Japa& japa) override;
     int Close() override;
-    int GetProgress() override { return Live() ? Live()->Progress() : 0; }
+    int GetProgress() override { return older_ ? older_->GetProgress() : Live() ? Live()->Progress() : 0; }
     int64_t FileSize() override { return Live() ? Live()->FileSize() : 0; }
     bool KeepsCounters() const override { return true; }
 
@@ -47,6 +53,7 @@ private:
     NativeDicFile* Live() const { return Native(); }
 
     std::unique_ptr<NativeDicFile> file_;
+    std::unique_ptr<Dictionary> older_;  // an older file through an access library
     NativeDicFile* attached_ = nullptr;
     uint32_t lang_id_ = 0;
 };

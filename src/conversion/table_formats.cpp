@@ -1,5 +1,7 @@
 #include "conversion/table_formats.h"
 
+#include "qnapi/text_rules.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -56,45 +58,7 @@ bool EntryFromFields(const std::vector<std::u16string>& fields, __tnstrW& word, 
 }
 
 int CSVFile::SplitFields(std::u16string_view text, std::vector<std::u16string>& fields) {
-    fields.clear();
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n && fields.size() < kMaxFields) {
-        while (i < n && (text[i] == u' ' || text[i] == u'\t')) ++i;
-        if (i >= n) break;
-        std::u16string field;
-        if (text[i] == u'"') {
-            ++i;
-            bool closed = false;
-            while (i < n) {
-                if (text[i] == u'"') {
-                    if (i + 1 < n && text[i + 1] == u'"') {
-                        field.push_back(u'"');
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                field.push_back(text[i++]);
-            }
-            fields.push_back(std::move(field));
-            if (!closed) return static_cast<int>(fields.size() - 1);
-            if (i < n && text[i] == u',') ++i;
-            continue;
-        }
-        if (text[i] == u',') {
-            ++i;
-            fields.emplace_back();
-            continue;
-        }
-        size_t end = text.find(u',', i);
-        if (end == std::u16string_view::npos) end = n;
-        fields.emplace_back(text.substr(i, end - i));
-        i = end < n ? end + 1 : n;
-    }
-    return -1;
+    return qnapi::SplitCsvFields<char16_t>(text, fields, kMaxFields);
 }
 
 int CSVFile::ReadNext(__tnstrW& word, Japa& japa) {

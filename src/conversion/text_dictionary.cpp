@@ -4,12 +4,13 @@
 #include "foundation/codepage.h"
 #include "foundation/edit_control_file.h"
 #include "foundation/file_io.h"
+#include "qnapi/text_rules.h"
 
 namespace {
 
-constexpr std::u16string_view kOneLineSeparator = u" /// ";
-constexpr std::u16string_view kExampleSeparator = u" / ";
-constexpr std::u16string_view kLineJoint = u" \\ ";
+constexpr std::u16string_view kOneLineSeparator = qnapi::TextMarks<char16_t>::kOneLine;
+constexpr std::u16string_view kExampleSeparator = qnapi::TextMarks<char16_t>::kExample;
+constexpr std::u16string_view kLineJoint = qnapi::TextMarks<char16_t>::kJoint;
 
 unsigned ReadCodeOf(int text_code) {
     switch (text_code) {
@@ -148,31 +149,11 @@ bool OtherDictionary::Put(std::u16string_view text) {
 bool OtherDictionary::PutLineEnd() { return Put(u"\n"); }
 
 bool OtherDictionary::PutJoined(std::u16string_view text, std::u16string_view joint) {
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (c != u'\r' && c != u'\n') continue;
-        if (!Put(text.substr(start, i - start)) || !Put(joint)) return false;
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    return Put(text.substr(start));
+    return qnapi::ForEachLinePiece<char16_t>(
+        text, [this](std::u16string_view piece) { return Put(piece); }, [&] { return Put(joint); });
 }
 
-std::u16string SplitJoinedLines(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    size_t start = 0;
-    for (;;) {
-        size_t at = text.find(kLineJoint, start);
-        if (at == std::u16string_view::npos) break;
-        out.append(text.substr(start, at - start));
-        out.append(u"\r\n");
-        start = at + kLineJoint.size();
-    }
-    out.append(text.substr(start));
-    return out;
-}
+std::u16string SplitJoinedLines(std::u16string_view text) { return qnapi::SplitJoinedLines<char16_t>(text); }
 
 int Kelm12::ReadNext(__tnstrW& word, Japa& japa) {
     std::u16string_view line;

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     SetHistoryLimit(100000000);
     TBookmarkMan marks;
     marks.SetFileName(u"Bookmark.txt");
+    Tell("R");  // set up: the kill clock starts here
     for (int i = first;; ++i) {
         RecordWordHistory(W(Name('w', i)).c_str(), nullptr);
         if (FlushHistory()) Tell("F " + std::to_string(i));

@@ -35,8 +35,10 @@ struct WriterRun {
     std::vector<std::string> acks;
 };
 
-// Starts the writer, lets it run `ms` milliseconds, kills it, and answers
-// every line it had written.
+// Starts the writer, lets it run `ms` milliseconds from the moment it says
+// it is set up ("R"; a slow start, as under a sanitizer on a busy machine,
+// would otherwise use up the window), kills it, and answers every line it
+// had written.
 WriterRun RunAndKill(const std::string& folder, int first, int ms) {
     int out[2];
     EXPECT_EQ(::pipe(out), 0);
@@ -53,7 +55,9 @@ WriterRun RunAndKill(const std::string& folder, int first, int ms) {
     ::close(out[1]);
     std::string text;
     char buffer[4096];
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    // At most 10 s for the start; the window opens with the first line.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool started = false;
     for (;;) {
         int left = static_cast<int>(
             std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
@@ -63,6 +67,10 @@ WriterRun RunAndKill(const std::string& folder, int first, int ms) {
             ssize_t n = ::read(out[0], buffer, sizeof buffer);
             if (n <= 0) break;
             text.append(buffer, static_cast<size_t>(n));
+            if (!started && text.find('\n') != std::string::npos) {
+                started = true;
+                until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            }
         }
     }
     ::kill(pid, SIGKILL);
@@ -91,6 +99,7 @@ TEST_F(KillTest, EveryReturnedChangeSurvivesAKillAtAnyMoment) {
     std::vector<std::string> model;  // the history's words in file order
     std::set<std::string> saved_marks;
     int next = 1;
+    size_t flushes = 0;  // returned flushes over all rounds
     for (int round = 0; round < 200; ++round) {
         std::vector<std::string> scratch_before;
         for (const auto& f : std::filesystem::directory_iterator(folder + "/work"))
@@ -105,6 +114,7 @@ TEST_F(KillTest, EveryReturnedChangeSurvivesAKillAtAnyMoment) {
             if (kind == 'F') {
                 model.push_back(Name('w', std::stoi(arg)));
                 flushed = true;
+                ++flushes;
             } else if (kind == 'd') {
                 maybe_gone.insert(Name('w', std::stoi(arg)));
             } else if (kind == 'D') {
@@ -157,7 +167,9 @@ TEST_F(KillTest, EveryReturnedChangeSurvivesAKillAtAnyMoment) {
         next += 3;
         if (HasFailure()) break;
     }
-    EXPECT_GT(model.size(), 50u);
+    // The writers got far enough for the kills to hit every kind of step
+    // (the history itself is shrunk to a few dozen lines every 17 words).
+    EXPECT_GT(flushes, 50u);
     EXPECT_GT(saved_marks.size(), 50u);
 }
 

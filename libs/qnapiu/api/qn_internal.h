@@ -14,21 +14,12 @@
 #include <string>
 
 #include "api/qn_handle.h"
+#include "qnapi/guarded.h"
 #include "qnapiu.h"
 
 #define QN_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace qnapi {
-
-// Runs an export's body; an exception becomes the call's failure answer.
-template <typename T, typename F>
-T Guarded(T failure, F&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return failure;
-    }
-}
 
 // The open dictionary of a handle, or null.
 inline qnapiu::Qarn* Open(_QNC* h) { return h ? h->dictionary.get() : nullptr; }

@@ -204,26 +204,13 @@ std::unique_ptr<JLink> JLOle::Clone(Qarn* dictionary) const {
         return c;
     }
     // Another dictionary gets a fresh item that carries the image over.
-    auto* fresh = new (std::nothrow) OleItem(id_);
     auto c = std::make_unique<JLOle>(target, nullptr);
     CopyCommon(*c);
-    std::vector<uint8_t> image;
-    const int32_t size = item_->DataSize();
-    int32_t aspect = 0;
-    bool carried = false;
-    if (fresh && fresh->has_handle() && size > 0) {
-        image.resize(static_cast<size_t>(size));
-        carried = item_->CopyData(image.data(), &aspect) == size && fresh->StoreData(image.data(), size, aspect);
-        int32_t rect[4];
-        item_->Rect(rect);
-        fresh->SeedRect(rect);
-    }
-    if (carried || (fresh && size <= 0)) {
+    if (OleItem* fresh = item_->CarryInto(id_)) {
         c->item_ = fresh;
     } else {
         // The image could not go into a new item: the clone keeps the
         // source's stored form instead.
-        if (fresh) fresh->Release();
         auto* self = const_cast<JLOle*>(this);
         const uint32_t n = self->GetLength();
         c->raw_.resize(n);

@@ -32,6 +32,7 @@
 
 #include "dictionary/temp_buff.h"
 #include "engine/qarn.h"
+#include "qnapi/maintenance.h"
 #include "qnapiu.h"
 
 namespace qnapiu {
@@ -39,55 +40,9 @@ namespace qnapiu {
 // The library's message texts by number: none in this library.
 const char16_t* LibraryMessage(int32_t number);
 
-// Message numbers of the check and the optimisation.
-enum QncMessage : int32_t {
-    kMsgOptimized = 68,
-    kMsgFaultPacked = 69,
-    kMsgFaultBuffer = 70,
-    kMsgFaultFreeList = 71,
-    kMsgVerdictFindings = 74,
-    kMsgOptimizeStopped = 136,
-    kMsgIndexBlockDiffer = 632,
-    kMsgBlockOverflow = 634,
-    kMsgRecordLength = 635,
-    kMsgSharedPrefix = 636,
-    kMsgKeyLength = 637,
-    kMsgSuffixLength = 638,
-    kMsgBodyEnd = 639,
-    kMsgChainUnit = 642,
-    kMsgChainUnitInUse = 644,
-    kMsgUnitNotLinked = 646,
-    kMsgUnitLost = 647,
-    kMsgEntryPastData = 648,
-    kMsgBlockUnreadable = 649,
-    kMsgBlockEmpty = 650,
-    kMsgLinksSound = 651,
-    kMsgChainStart = 653,
-    kMsgUnitUsage = 654,
-    kMsgUsedLinks = 655,
-    kMsgDictionarySound = 656,
-    kMsgLocation = 657,
-    kMsgLinksStart = 659,
-    kMsgCheckStopped = 660,
-    kMsgUnitTwice = 661,
-    kMsgChainLoop = 663,
-};
-
-// Events of the callbacks.
-enum QncEvent : int32_t {
-    kEventFinding = 1,
-    kEventUnit = 2,
-    kEventStatus = 3,
-    kEventMessage = 4,
-    kEventRecords = 5,
-    kEventPercent = 6,
-    kEventQuestion = 7,
-    kEventUnreadable = 8,
-    kEventException = 9,
-    kEventOptimized = 11,
-    kEventStopped = 12,
-    kEventFault = 13,
-};
+// The message numbers and events of the check and the optimisation.
+using enum qnapi::QncMessage;
+using enum qnapi::QncEvent;
 
 class QncDic : public Qarn {
 public:
@@ -96,7 +51,7 @@ public:
     QncDic() { accept_outside_index_ = true; }
 
     // Fault kinds of the optimisation (event 13).
-    enum Fault : int32_t { kFaultBuffer = 0, kFaultFreeList = 1, kFaultWrite = 2 };
+    using enum qnapi::QncFault;
 
     // --- check --------------------------------------------------------------
     // 0: nothing to test for generation 5.

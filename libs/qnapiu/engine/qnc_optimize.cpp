@@ -14,18 +14,7 @@ namespace qnapiu {
 
 namespace {
 
-struct Run {
-    QNOptimizeControl* control;
-    int last_percent = -1;
-
-    int Send(int32_t event) { return control && control->callback ? control->callback(event, control) : 0; }
-    void Percent(int value) {
-        if (value == last_percent) return;
-        last_percent = value;
-        control->percent = value;
-        Send(kEventPercent);
-    }
-};
+using Run = qnapi::OptimizeRun<QNOptimizeControl>;
 
 uint32_t SpanOf(int32_t word) { return word > 0 && (word & 0x7FFF) ? static_cast<uint32_t>(word & 0x7FFF) : 1; }
 

@@ -9,11 +9,8 @@
 // Init, answers false or reports another version leaves the bridge
 // unloaded; its callers go on without OLE.
 //
-// Beside the bridge live the two host hooks of the OLE objects, which in
-// this library have no window or message queue to go to: the notification
-// hook that receives what the OLE service reports of an object (default:
-// nothing), and the wait-cursor hook that a nesting counter turns on at the
-// first request and off at the last release.
+// The frame (use count, OLE table, the two host hooks of the OLE objects)
+// is the access libraries' shared one, qnapi/driver_bridge.h.
 //
 // Ownership: one process-wide bridge, made on first use and destroyed when
 // the module is unloaded (unloading the driver if it is still loaded).
@@ -22,62 +19,45 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/epwing_if.h"
-#include "foundation/dll_loader.h"
+#include "qnapi/driver_bridge.h"
 
 namespace qnapiu {
 
-class YOVWIF : public TDllLoader {
+class YOVWIF : public qnapi::DriverBridgeT<char16_t> {
 public:
+    using Ch = char16_t;
     static constexpr int32_t kMinVersion = 296;
     static constexpr int32_t kMaxVersion = 305;
 
     // The process-wide bridge.
     static YOVWIF& Get();
-
-    // One more use, loading and binding the driver first when it is not
-    // loaded; false (no use taken) when the driver is not available.
-    bool AddRef();
-    // Gives one use back; the last unloads the driver.
-    void Release();
-    // The bound OLE function table, binding it on first need; null when
-    // the driver is not loaded or has no SetFuncAddress (or it failed).
-    OleFuncTable* GetOleTable();
-    int uses() const { return Users(); }
+    // The name OLE items give the service.
+    static const char16_t* AppName() { return u"QNAPIU"; }
 
     const EPWingDriverIF& record() const { return record_; }
 
-    ~YOVWIF() override;
-
 protected:
-    bool BindFunctions() override;
-    bool Unload() override;
+    bool BindDriver() override;
+    void DriverUnloaded() override { help_ = nullptr; }
 
 private:
     YOVWIF();
 
     EPWingDriverIF record_{};
     EPWingHelpFunction help_ = nullptr;
-    OleFuncTable table_{};
-    bool table_bound_ = false;
-    EPWingSetFuncAddressFunction set_func_address_ = nullptr;
     std::u16string host_path_;
 };
 
-// What the OLE service reports of an object goes to this hook (event 0 to
-// 4, and the OleItem it concerns); null (the default) drops it. The
-// message number the reports would carry as window messages is kOleNotify.
-inline constexpr uint32_t kOleNotify = 0x622;  // WM_USER + 546
-using OleNotifyHook = void (*)(uint32_t message, int32_t event, void* item);
-OleNotifyHook SetOleNotifyHook(OleNotifyHook hook);
-void NotifyOle(int32_t event, void* item);
-
-// The wait cursor: a nesting count; the hook hears true at the first
-// request and false when the count falls back to 0.
-using WaitCursorHook = void (*)(bool busy);
-WaitCursorHook SetWaitCursorHook(WaitCursorHook hook);
-void WaitCursor(bool on);
-int WaitCursorDepth();
+using qnapi::kOleNotify;
+using qnapi::NotifyOle;
+using qnapi::OleNotifyHook;
+using qnapi::SetOleNotifyHook;
+using qnapi::SetWaitCursorHook;
+using qnapi::WaitCursor;
+using qnapi::WaitCursorDepth;
+using qnapi::WaitCursorHook;
 
 }  // namespace qnapiu

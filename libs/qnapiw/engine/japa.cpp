@@ -360,7 +360,9 @@ int Merge(Japa& dst, const Japa& src, const char* separator, uint32_t flags_a, u
                 merged += src.translation;
             } else {
                 if (!lists.words) return -1;
-                if (!lists.words(dst.translation, src.translation, 9000, flags_a, b, &merged)) return -1;
+                const int r = lists.words(dst.translation, src.translation, 9000, flags_a, b, &merged);
+                if (r < 0) return -1;
+                answer |= r;
             }
             have_merged = true;
         }
@@ -386,7 +388,9 @@ int Merge(Japa& dst, const Japa& src, const char* separator, uint32_t flags_a, u
             else dst.pronunciation += separator + src.pronunciation;
         } else {
             std::string out;
-            if (!lists.exact || !lists.exact(dst.pronunciation, src.pronunciation, ',', 3000, &out)) return -1;
+            const int r = lists.exact ? lists.exact(dst.pronunciation, src.pronunciation, ',', 3000, &out) : -1;
+            if (r < 0) return -1;
+            answer |= r;
             dst.pronunciation = std::move(out);
         }
     }
@@ -397,7 +401,9 @@ int Merge(Japa& dst, const Japa& src, const char* separator, uint32_t flags_a, u
                 else dst.example += ((b & (kMergeNormalize1 | kMergeNormalize2)) ? std::string(" / ") : std::string(separator)) + src.example;
             } else {
                 std::string out;
-                if (!lists.exact || !lists.exact(dst.example, src.example, ',', kWorkBuffer, &out)) return -1;
+                const int r = lists.exact ? lists.exact(dst.example, src.example, ',', kWorkBuffer, &out) : -1;
+                if (r < 0) return -1;
+                answer |= r;
                 dst.example = std::move(out);
             }
         } else {

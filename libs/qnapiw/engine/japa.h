@@ -117,13 +117,13 @@ enum MergeFlag : uint32_t {
 };
 
 // The word-list merges of the import paths (texts merged as lists of words
-// or of exact words within a byte limit); true with the result. Without
-// one a merge that needs it fails.
+// or of exact words within a byte limit): 0 with the result, 1 when the
+// limit cut it, -1 on failure. Without one a merge that needs it fails.
 struct MergeLists {
-    std::function<bool(const std::string& dst, const std::string& src, size_t limit, uint32_t flags_a,
+    std::function<int(const std::string& dst, const std::string& src, size_t limit, uint32_t flags_a,
                        uint32_t flags_b, std::string* out)>
         words;
-    std::function<bool(const std::string& dst, const std::string& src, char separator, size_t limit,
+    std::function<int(const std::string& dst, const std::string& src, char separator, size_t limit,
                        std::string* out)>
         exact;
 };

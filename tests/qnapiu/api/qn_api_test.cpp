@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "client/qn_client.h"
 #include "engine/qarn.h"
 #include "qnapiu.h"
 
@@ -126,17 +127,7 @@ protected:
 }  // namespace
 
 TEST_F(QnApi, ExportsExactlyTheInterface) {
-    FILE* nm = popen(("nm -D --defined-only " + kLibrary).c_str(), "r");
-    ASSERT_TRUE(nm);
-    std::set<std::string> names;
-    char line[512];
-    while (fgets(line, sizeof line, nm)) {
-        char kind = 0;
-        char name[400];
-        if (sscanf(line, "%*s %c %399s", &kind, name) == 2 && (kind == 'T' || kind == 'D' || kind == 'B'))
-            names.insert(name);
-    }
-    pclose(nm);
+    const std::set<std::string> names = qnclient::ExportedNames(kLibrary);
     EXPECT_EQ(names, kExports);
 }
 

@@ -54,6 +54,7 @@ static_assert(sizeof(qnclient::EntryRecord<char16_t>) == sizeof(QNEntryRec) &&
 
 namespace qnclient {
 INSTANTIATE_TYPED_TEST_SUITE_P(Unicode, QnClient, ::testing::Types<UnicodeLibrary>);
+INSTANTIATE_TYPED_TEST_SUITE_P(Unicode, QnClientUnicode, ::testing::Types<UnicodeLibrary>);
 }  // namespace qnclient
 
 namespace {

@@ -9,10 +9,29 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <set>
 #include <string>
 #include <string_view>
 
 namespace qnclient {
+
+
+// The names a shared library exports (its defined dynamic symbols).
+inline std::set<std::string> ExportedNames(const std::string& library) {
+    std::set<std::string> names;
+    FILE* nm = popen(("nm -D --defined-only " + library).c_str(), "r");
+    if (!nm) return names;
+    char line[512];
+    while (fgets(line, sizeof line, nm)) {
+        char kind = 0;
+        char name[400];
+        if (sscanf(line, "%*s %c %399s", &kind, name) == 2 && (kind == 'T' || kind == 'D' || kind == 'B'))
+            names.insert(name);
+    }
+    pclose(nm);
+    return names;
+}
 
 template <typename Ch>
 struct EntryRecord {
@@ -93,7 +112,9 @@ struct Calls {
     int32_t (*GetStringLength)(void*);
 
     // Loads the library at `path` and binds every call; false (with the
-    // name that failed in *missing) when one is absent.
+    // name that failed in *missing) when one is absent. The named header
+    // values and the string calls are the Unicode library's alone: they
+    // stay null where the library has none.
     // The library stays mapped after dlclose (RTLD_NODELETE), as it does in
     // a program that loads it once: state it keeps for the whole process
     // (the settings tree's stores, the engine's codec state) is not taken
@@ -109,6 +130,10 @@ struct Calls {
             f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(lib, name));
             if (!f && ok) *missing = name, ok = false;
         };
+        // Calls only the Unicode library has: null where they are absent.
+        auto bind_unicode = [&](auto& f, const char* name) {
+            f = reinterpret_cast<std::remove_reference_t<decltype(f)>>(dlsym(lib, name));
+        };
         bind(GetVersion, "QNGetVersion");
         bind(CreateHandle, "QNCreateHandle");
         bind(DeleteHandle, "QNDeleteHandle");
@@ -118,10 +143,10 @@ struct Calls {
         bind(SetFastMode, "QNSetFastMode");
         bind(GetErrorCode, "QNGetErrorCode");
         bind(GetWordNum, "QNGetWordNum");
-        bind(GetExtHeaderInt, "QNGetExtHeaderInt");
-        bind(SetExtHeaderInt, "QNSetExtHeaderInt");
-        bind(GetExtHeaderStr, "QNGetExtHeaderStr");
-        bind(SetExtHeaderStr, "QNSetExtHeaderStr");
+        bind_unicode(GetExtHeaderInt, "QNGetExtHeaderInt");
+        bind_unicode(SetExtHeaderInt, "QNSetExtHeaderInt");
+        bind_unicode(GetExtHeaderStr, "QNGetExtHeaderStr");
+        bind_unicode(SetExtHeaderStr, "QNSetExtHeaderStr");
         bind(InitSearch, "QNInitSearch");
         bind(InitIncSearch, "QNInitIncSearch");
         bind(InitScan, "QNInitScan");
@@ -152,11 +177,11 @@ struct Calls {
         bind(GetDataBinary, "QNGetDataBinary");
         bind(GetExtraData, "QNGetExtraData");
         bind(SetDataBinary, "QNSetDataBinary");
-        bind(CreateString, "QNCreateString");
-        bind(DeleteString, "QNDeleteString");
-        bind(SetString, "QNSetString");
-        bind(GetString, "QNGetString");
-        bind(GetStringLength, "QNGetStringLength");
+        bind_unicode(CreateString, "QNCreateString");
+        bind_unicode(DeleteString, "QNDeleteString");
+        bind_unicode(SetString, "QNSetString");
+        bind_unicode(GetString, "QNGetString");
+        bind_unicode(GetStringLength, "QNGetStringLength");
         return ok;
     }
     ~Calls() {

@@ -5,8 +5,13 @@
 //       static std::string Path();                   // the library file
 //       static std::basic_string<Ch> T(std::string_view ascii);
 //       static std::basic_string<Ch> FileName(const std::string& utf8);
+//       static void Prepare(const std::string& path);  // optional: an empty
+//                                                      // file to open instead
+//                                                      // of one created
+//       static constexpr bool kHoldsObjects = true;    // optional
 //   };
-// and INSTANTIATE_TYPED_TEST_SUITE_P(Name, QnClient, ::testing::Types<Library>).
+// and INSTANTIATE_TYPED_TEST_SUITE_P(Name, QnClient, ::testing::Types<Library>)
+// (QnClientUnicode too for the Unicode library).
 // Searches, records, imports, levels, named header values, objects and
 // strings are driven only through the exported calls.
 #pragma once
@@ -51,7 +56,14 @@ protected:
     // translation "t-" and the word.
     void Make(const std::vector<const char*>& words, const char* name = "client.dic") {
         const int32_t plain = 0;
-        ASSERT_EQ(api.Create(h, File(name).c_str(), &plain), 1);
+        if constexpr (requires { Lib::Prepare(std::string()); }) {
+            // A library that reads files of several generations: an empty
+            // file of the one chosen, written by the library's test writer.
+            Lib::Prepare(dir + "/" + name);
+            ASSERT_EQ(api.Open(h, File(name).c_str(), 0), 1) << api.GetErrorCode(h);
+        } else {
+            ASSERT_EQ(api.Create(h, File(name).c_str(), &plain), 1);
+        }
         for (const char* w : words) Put(w, (std::string("t-") + w).c_str());
     }
     int32_t Put(const char* word, const char* translation, const char* example = nullptr, uint8_t attribute = 0) {
@@ -229,24 +241,6 @@ TYPED_TEST_P(QnClient, LevelsStayWithinTheirBoundsAndKeepTheMarks) {
     EXPECT_EQ(this->Attribute("w"), 0x41);
 }
 
-TYPED_TEST_P(QnClient, NamedHeaderValuesFallBackAndRoundTrip) {
-    this->Make({"w"});
-    EXPECT_EQ(this->api.GetExtHeaderInt(this->h, "count", 7), 7);
-    EXPECT_EQ(this->api.SetExtHeaderInt(this->h, "count", 0), 1);
-    EXPECT_EQ(this->api.GetExtHeaderInt(this->h, "count", 7), 0);
-    EXPECT_EQ(this->api.SetExtHeaderStr(this->h, "title", this->T("A title").c_str()), 1);
-    void* s = this->api.CreateString(this->T("held").c_str(), 4);
-    EXPECT_EQ(this->api.GetExtHeaderStr(this->h, "absent", s), 4) << "a missing item leaves the string";
-    EXPECT_EQ(this->api.GetExtHeaderStr(this->h, "title", s), 7);
-    EXPECT_EQ(this->Of(this->api.GetString(s)), this->T("A title"));
-    this->api.Close(this->h);
-    ASSERT_EQ(this->api.Open(this->h, this->File("client.dic").c_str(), 0), 1);
-    EXPECT_EQ(this->api.GetExtHeaderInt(this->h, "count", 7), 0);
-    EXPECT_EQ(this->api.GetExtHeaderStr(this->h, "title", s), 7);
-    this->api.DeleteString(s);
-    EXPECT_EQ(this->Translation("w"), this->T("t-w"));
-}
-
 TYPED_TEST_P(QnClient, ObjectsComeBackThroughTheirRecords) {
     this->Make({});
     auto& api = this->api;
@@ -272,6 +266,15 @@ TYPED_TEST_P(QnClient, ObjectsComeBackThroughTheirRecords) {
     r.translation = text.c_str();
     r.objectCount = 3;
     r.objects[0] = binary, r.objects[1] = file, r.objects[2] = sound;
+    if constexpr (requires { TypeParam::kHoldsObjects; }) {
+        if (!TypeParam::kHoldsObjects) {
+            // A format without object fields refuses the entry, and says so.
+            EXPECT_EQ(api.RecordEntry(this->h, &r), 0);
+            EXPECT_NE(api.GetErrorCode(this->h), 0);
+            for (void* o : {binary, file, sound}) api.DeleteObject(o);
+            return;
+        }
+    }
     ASSERT_EQ(api.RecordEntry(this->h, &r), 1);
     for (void* o : {binary, file, sound}) EXPECT_EQ(api.DeleteObject(o), 1);
 
@@ -299,7 +302,35 @@ TYPED_TEST_P(QnClient, ObjectsComeBackThroughTheirRecords) {
     EXPECT_EQ(api.DeleteObject(b), 0) << "objects of a record are the handle's";
 }
 
-TYPED_TEST_P(QnClient, StringsCopyExactlyTheirLength) {
+REGISTER_TYPED_TEST_SUITE_P(QnClient, IncrementalSearchEndsWhereThePrefixEnds, LookUpsFindTheNextWordOrExactlyTheWord,
+                            JumpsGoToTheEndOrToAnIndexEntry, RecordReplacesAndUpdateWantsAHeldWord,
+                            QueryRecordMergesByModeAndCounts, LevelsStayWithinTheirBoundsAndKeepTheMarks,
+                            ObjectsComeBackThroughTheirRecords);
+
+// What only the Unicode library offers: named header values and strings.
+template <class Lib>
+class QnClientUnicode : public QnClient<Lib> {};
+TYPED_TEST_SUITE_P(QnClientUnicode);
+
+TYPED_TEST_P(QnClientUnicode, NamedHeaderValuesFallBackAndRoundTrip) {
+    this->Make({"w"});
+    EXPECT_EQ(this->api.GetExtHeaderInt(this->h, "count", 7), 7);
+    EXPECT_EQ(this->api.SetExtHeaderInt(this->h, "count", 0), 1);
+    EXPECT_EQ(this->api.GetExtHeaderInt(this->h, "count", 7), 0);
+    EXPECT_EQ(this->api.SetExtHeaderStr(this->h, "title", this->T("A title").c_str()), 1);
+    void* s = this->api.CreateString(this->T("held").c_str(), 4);
+    EXPECT_EQ(this->api.GetExtHeaderStr(this->h, "absent", s), 4) << "a missing item leaves the string";
+    EXPECT_EQ(this->api.GetExtHeaderStr(this->h, "title", s), 7);
+    EXPECT_EQ(this->Of(this->api.GetString(s)), this->T("A title"));
+    this->api.Close(this->h);
+    ASSERT_EQ(this->api.Open(this->h, this->File("client.dic").c_str(), 0), 1);
+    EXPECT_EQ(this->api.GetExtHeaderInt(this->h, "count", 7), 0);
+    EXPECT_EQ(this->api.GetExtHeaderStr(this->h, "title", s), 7);
+    this->api.DeleteString(s);
+    EXPECT_EQ(this->Translation("w"), this->T("t-w"));
+}
+
+TYPED_TEST_P(QnClientUnicode, StringsCopyExactlyTheirLength) {
     auto& api = this->api;
     void* s = api.CreateString(this->T("abc").c_str(), 2);
     ASSERT_NE(s, nullptr);
@@ -322,10 +353,6 @@ TYPED_TEST_P(QnClient, StringsCopyExactlyTheirLength) {
     EXPECT_EQ(api.GetString(nullptr), nullptr);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(QnClient, IncrementalSearchEndsWhereThePrefixEnds, LookUpsFindTheNextWordOrExactlyTheWord,
-                            JumpsGoToTheEndOrToAnIndexEntry, RecordReplacesAndUpdateWantsAHeldWord,
-                            QueryRecordMergesByModeAndCounts, LevelsStayWithinTheirBoundsAndKeepTheMarks,
-                            NamedHeaderValuesFallBackAndRoundTrip, ObjectsComeBackThroughTheirRecords,
-                            StringsCopyExactlyTheirLength);
+REGISTER_TYPED_TEST_SUITE_P(QnClientUnicode, NamedHeaderValuesFallBackAndRoundTrip, StringsCopyExactlyTheirLength);
 
 }  // namespace qnclient

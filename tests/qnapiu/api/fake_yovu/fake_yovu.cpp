@@ -1,7 +1,8 @@
-// A stand-in for the EPWING driver library, for the tests of the Unicode
-// access library's driver bridge until the driver itself exists: Init with
-// a version word chosen at build time (FAKE_VERSION), and, when FAKE_OLE is
-// set, SetFuncAddress with an OLE service that keeps the images it gets in
+// A stand-in for the EPWING drivers, for the tests of the access libraries'
+// driver bridges until the drivers themselves exist: Init with a version
+// word chosen at build time (FAKE_VERSION; with FAKE_ANSI the older
+// driver's four-argument Init and 8-bit texts), and, when FAKE_OLE is set,
+// SetFuncAddress with an OLE service that keeps the images it gets in
 // memory. An image that begins with "BAD" is refused. The counters are
 // exported for the tests, which read them through a handle of their own.
 #include <cstdint>
@@ -9,7 +10,21 @@
 #include <map>
 #include <vector>
 
+#include <string>
+
+#if FAKE_ANSI
+#include "qnapi/ole_table.h"
+using Ch = char;
+using OleFuncTable = qnapi::OleFuncTableT<char>;
+// The older driver's record, as far as the stand-in writes it.
+struct DriverRecord {
+    const char* host_module_path;
+    int32_t version;
+};
+#else
 #include "engine/epwing_if.h"
+using Ch = char16_t;
+#endif
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -29,7 +44,7 @@ std::map<void*, Object*> g_objects;
 
 #if FAKE_OLE
 int32_t GetVersion() { return 272; }
-void SetAppName(const char16_t*) {}
+void SetAppName(const Ch*) {}
 void* CreateObject(const char*) {
     auto* o = new Object;
     g_objects[o] = o;
@@ -67,8 +82,12 @@ int32_t GetData(void* handle, void* buffer, int32_t* aspect) {
 }
 int32_t IsOpened(void*) { return 0; }
 void Close(void*) { ++g_closed; }
-int32_t GetClassName(void* handle, char16_t* buffer) {
+int32_t GetClassName(void* handle, Ch* buffer) {
+#if FAKE_ANSI
+    static const char kName[] = "Paint.Picture";
+#else
     static const char16_t kName[] = u"Paint.Picture";
+#endif
     if (buffer) std::memcpy(buffer, kName, sizeof kName);
     return static_cast<int32_t>(sizeof kName / sizeof kName[0] - 1);
 }
@@ -77,12 +96,23 @@ int32_t GetObjectType(void*) { return 2; }
 
 }  // namespace
 
+#if FAKE_ANSI
+static std::string g_settings;
+FAKE_EXPORT int32_t Init(void* /*module*/, DriverRecord* record, const char* settings, void* /*host*/) {
+    ++g_inits;
+    g_settings = settings ? settings : "";
+    record->version = FAKE_VERSION;
+    return 1;
+}
+FAKE_EXPORT const char* FakeSettings() { return g_settings.c_str(); }
+#else
 FAKE_EXPORT int32_t Init(void* /*module*/, void* /*window*/, EPWingDriverIF* record, intptr_t, EPWingHelpFunction) {
     ++g_inits;
     record->auto_link = 0;
     record->version = FAKE_VERSION;
     return 1;
 }
+#endif
 
 #if FAKE_OLE
 FAKE_EXPORT int32_t SetFuncAddress(void* /*module*/, OleFuncTable* t) {

@@ -1,0 +1,33 @@
+// The half-width folding of full-width CP932 characters that the marked
+// text format's headwords and the legacy word-list merge use, written once
+// for the converter (which maps it through the code page to UTF-16) and
+// the legacy access library (which applies it to CP932 codes): digits and
+// Latin letters, and the symbols of kCp932FoldPairs, each to its single
+// byte.
+#pragma once
+
+#include <cstdint>
+
+namespace qnapi {
+
+// Full-width symbol, single byte.
+inline constexpr uint16_t kCp932FoldPairs[][2] = {
+    {0x8145, 0xA5}, {0x8175, 0xA2}, {0x8176, 0xA3}, {0x815D, 0x2D}, {0x8149, 0x21}, {0x8168, 0x22},
+    {0x8194, 0x23}, {0x8190, 0x24}, {0x8193, 0x25}, {0x8195, 0x26}, {0x8166, 0x27}, {0x8169, 0x28},
+    {0x816A, 0x29}, {0x8196, 0x2A}, {0x817B, 0x2B}, {0x817C, 0x2D}, {0x815E, 0x2F}, {0x8146, 0x3A},
+    {0x8147, 0x3B}, {0x8183, 0x3C}, {0x8181, 0x3D}, {0x8184, 0x3E}, {0x8148, 0x3F}, {0x8197, 0x40},
+    {0x816D, 0x5B}, {0x818F, 0x5C}, {0x816E, 0x5D}, {0x814F, 0x5E}, {0x8151, 0x5F}, {0x8165, 0x60},
+    {0x816F, 0x7B}, {0x8162, 0x7C}, {0x8170, 0x7D}, {0x8150, 0x7E},
+};
+
+// The single byte a full-width CP932 code folds to, or 0.
+constexpr uint8_t Cp932HalfWidth(uint16_t c) {
+    if (c >= 0x824F && c <= 0x8258) return static_cast<uint8_t>(0x30 + (c - 0x824F));
+    if (c >= 0x8260 && c <= 0x8279) return static_cast<uint8_t>(0x41 + (c - 0x8260));
+    if (c >= 0x8281 && c <= 0x829A) return static_cast<uint8_t>(0x61 + (c - 0x8281));
+    for (const auto& p : kCp932FoldPairs)
+        if (p[0] == c) return static_cast<uint8_t>(p[1]);
+    return 0;
+}
+
+}  // namespace qnapi
