@@ -10,23 +10,31 @@
 #include <QApplication>
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/associate_execute.h"
 #include "app/qarn_application.h"
 #include "app/safe_open.h"
 #include "app/ui/app_icon.h"
 #include "app/ui/qarn_app_vcl.h"
+#include "app/ui/shell/main_adapter.h"
+#include "app/ui/shell/qarn_main.h"
+#include "app/ui/template_asker.h"
+#include "dictionary/qarn_base.h"
 #include "dictionary/file_link_view.h"
 #include "editing/ui/object_views.h"
 #include "foundation/clipboard.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/msg_box.h"
+#include "foundation/ui/screens.h"
 #include "foundation/ui/window_helpers.h"
 #include "platform/ui/idle_driver.h"
 #include "platform/ui/winmsg_pump.h"
 #include "render/renderer.h"
 #include "render/ui/renderer_ui.h"
+#include "wordlist/ui/squ_open_dialogs.h"
 #include "wizards/startup_install.h"
 #include "wizards/ui/vup_notify_dialog.h"
 
@@ -42,6 +50,7 @@ void ShowException(const std::exception& e) {
 int main(int argc, char** argv) {
     std::vector<std::string> restart_args(argv, argv + argc);
     QApplication app(argc, argv);
+    std::unique_ptr<TQarnMain> form;
     InstallMessageBoxes();
     SetClipboardAccess(&QtClipboardAccess::Instance());
     InstallWindowMessagePump();
@@ -60,23 +69,35 @@ int main(int argc, char** argv) {
             DestroyQarnApplication();
             return 1;
         }
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("QARN"));
         if (!TheQarnAppVcl()->SetVclApplication(&app)) {
             DestroyQarnApplication();
             return 1;
         }
-        // Until the main window exists, the first idle gives back the
-        // start-up parameters (and with them the start-up lock) and ends
-        // the run.
-        InstallIdleDriver([] {
-            TakeCurrentInitialParams();
-            QCoreApplication::quit();
-            return true;
+        InstallTemplateTextAsker();
+        InstallSquOpenDialogs();
+        form = std::make_unique<TQarnMain>();
+        TheQarnAppVcl()->SetMainForm(form.get());
+        SetMainWindowHandle(form.get());
+        SetActiveGroupProvider([] { return GetUIMainActiveGroup(); });
+        form->FormCreate();
+        form->FormShow();
+        // The first idle applies the start-up parameters and gives them
+        // back (which frees the start-up lock); later ones step the pages
+        // and the background work.
+        InstallIdleDriver([&form] {
+            if (!form) return true;
+            const bool done = form->Idle();
+            WriteBackAllMirrors();
+            return done;
         });
         app.exec();
     } catch (const std::exception& e) {
         ShowException(e);
     }
+    // The shut-down closes the form's pages and its window endpoint before
+    // the clean-up; the widgets go after it.
+    if (TheIdleDriver()) TheIdleDriver()->SetStep(nullptr);
     DestroyQarnApplication();
+    form.reset();
     return 0;
 }

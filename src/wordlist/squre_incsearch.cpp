@@ -49,17 +49,21 @@ bool Squre::KeyBelongsToPool(const uint8_t* key, bool* below, bool* stopped) {
             *stopped = true;
         }
     };
-    if (CompareKeys(key, KeyOf(pool.Word(0), pool.KeyContext(), holder)) < 0) {
+    // Stopping the search may change the pool: the edge words are copied
+    // before it.
+    const __tnstrW first(pool.Word(0));
+    const __tnstrW last(pool.Word(count - 1));
+    if (CompareKeys(key, KeyOf(first.c_str(), pool.KeyContext(), holder)) < 0) {
         *below = true;
         stopRunning();
         __tnstrW before;
-        if (!group->PrevWordBefore(pool.Word(0), &before)) return true;  // the pool starts the list
+        if (!group->PrevWordBefore(first.c_str(), &before)) return true;  // the pool starts the list
         return CompareKeys(key, KeyOf(before.c_str(), pool.KeyContext(), holder)) > 0;
     }
-    if (CompareKeys(key, KeyOf(pool.Word(count - 1), pool.KeyContext(), holder)) <= 0) return true;
+    if (CompareKeys(key, KeyOf(last.c_str(), pool.KeyContext(), holder)) <= 0) return true;
     stopRunning();
     __tnstrW after;
-    if (!group->NextWordAfter(pool.Word(count - 1), &after)) return true;
+    if (!group->NextWordAfter(last.c_str(), &after)) return true;
     const uint8_t* next = KeyOf(after.c_str(), pool.KeyContext(), holder);
     // A next word that begins with the typed key matches it better than
     // anything the window holds: the window cannot show the match.

@@ -1,9 +1,14 @@
 // The real program, started as a child process from a program folder of
-// its own. Until it has a main window, a run ends at its first idle.
+// its own. A run that shows its main window is ended by closing the window
+// through its window-message endpoint, as another program would.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
+#include <sys/wait.h>
+
+#include "platform/winmsg.h"
 #include "settings/initial_params.h"
 #include "settings/reg_key_r.h"
 #include "startup_env.h"
@@ -18,8 +23,21 @@ int RunQarnu(const ProgramFolder& folder, const std::vector<std::string>& args) 
     argv.insert(argv.end(), args.begin(), args.end());
     ChildProcess child;
     EXPECT_TRUE(child.Start(argv));
-    int status = child.Wait();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const pid_t pid = child.Pid();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    bool closed = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (!closed) {
+            for (const WindowInfo& w : EnumWindowsOfClass(kMainWindowClass))
+                if (w.pid == static_cast<uint32_t>(pid)) closed = PostWindowMessage(w.handle, kWmClose, 0, 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ADD_FAILURE() << "qarnu did not end";
+    child.Kill();
+    return -1;
 }
 
 std::string GroupNames() {

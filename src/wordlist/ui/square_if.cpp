@@ -203,7 +203,7 @@ int TSquareIF::GoBottom() {
 
 __tnstrW TSquareIF::GetCurWord() const {
     const int index = engine_->top + engine_->cursor;
-    if (engine_->cursor < 0 || index >= engine_->pool.Count()) return __tnstrW();
+    if (engine_->cursor < 0 || index < 0 || index >= engine_->pool.Count()) return __tnstrW();
     return __tnstrW(engine_->pool.Word(index));
 }
 

@@ -1,0 +1,92 @@
+// TQarnUIMain: the main window as the rest of the program reaches it,
+// without knowing the window's class: the pages, the search dialogs, the
+// inter-process services and the settings pages hold this adapter, which
+// forwards each operation to the window.
+//
+// There is at most one adapter; UIMain() finds it (null before the window
+// exists and once it is going), GetUIMainActiveGroup the group open in its
+// active page.
+//
+// TISearchingDialog: the searching dialog of a long search over one
+// TSearchingDialog form, which it owns.
+//
+// Ownership: the window makes and deletes the adapter; the adapter borrows
+// the window and its word input. Threads: GUI thread only.
+#pragma once
+
+#include "wordlist/ui/ui_main.h"
+
+class MultiQarn;
+class TQarnMain;
+class TQarnWordEdit;
+class TSearchingDialog;
+class TSquareFrame;
+class TSquareIF;
+
+class TQarnUIMain final : public TUIMain {
+public:
+    TQarnUIMain(TQarnMain* form, TQarnWordEdit* word);
+    ~TQarnUIMain() override;
+    TQarnUIMain(const TQarnUIMain&) = delete;
+    TQarnUIMain& operator=(const TQarnUIMain&) = delete;
+
+    // TSquUIMain.
+    QObject* GetHandle() override;
+    bool EditWord(bool use_input, int dictionary, const char16_t* word, const Japa* entry, int flag1,
+                  int flag2) override;
+    void ShowStatusMessage(uint32_t id, int elapsed, int count, int percent) override;
+    void SetStatus(const char16_t* text, int elapsed, int count, int percent) override;
+    void SetNotice(uint32_t id, int slot) override;
+    bool SelectPasteFormat(int* chosen) override;
+    void SetWordText(const char16_t* text, bool search) override;
+    __tnstrW GetWordText() override;
+    __tnstrW GetWordKey() override;
+    void RecallWord() override;
+    bool IsActive() override;
+    void EnableMain(bool enable) override;
+    std::unique_ptr<ISearchingDlg> CreateSearchingDialog(QObject* owner, bool restart_mode) override;
+    bool BringToFront() override;
+    void EnableMainForSearch(bool enable) override;
+    void SubSearch(const char16_t* text, bool use_text) override;
+    void StopSubSearch() override;
+    void PageChanged() override;
+    QObject* OpenPopupSearchWindow() override;
+    QObject* GetPopupEditHandle() override;
+    void SetPopupText(const char16_t* text) override;
+    void OpenSearchDialog(int kind, const char16_t* text) override;
+    void PostOpenCommand(int kind) override;
+    void ShowPageStatus(const char16_t* text, int elapsed, int count, int percent) override;
+
+    // The window's own operations for the rest of the program.
+    bool IsEnabled();
+    void MarkViewChanged();
+    void ApplyViewChanges();
+    void BeginSettings() {}
+    int EndSettings() { return 0; }
+    int RepeatSearch();
+    TSquareFrame* GetSquareFrame();
+    TSquareIF* GetSquareIF();
+    void SetStatusCounts(uint32_t id, int count, int total);
+    void SearchLastWord();
+    void ToggleWordMark(const char16_t* word, int bits);
+    void SetWordMark(const char16_t* word, int bits, bool on);
+    void SelectGroupByName(const char16_t* name);
+    void SelectGroup(int index);
+    void PostDicEditEvent(int dictionary);
+    bool SaveGroupSettings();
+    void ApplyTrayIconSetting();
+
+    TQarnMain* Form() const { return form_; }
+    // UIMain() answers null from now on; the object itself stays for the
+    // pages that still hold it while they close.
+    void Unregister();
+
+private:
+    TQarnMain* form_;
+    TQarnWordEdit* word_;
+};
+
+// The adapter, or null.
+TQarnUIMain* UIMain();
+// The group open in the adapter's active page, or null.
+MultiQarn* GetUIMainActiveGroup();

@@ -1,0 +1,198 @@
+#include "app/ui/shell/word_edit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "dictionary/find_str.h"
+#include "settings/qn_profile.h"
+#include "wordlist/ui/item_font.h"
+
+namespace {
+
+QString ToQ(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
+
+__tnstrW ToTn(const QString& text) { return __tnstrW(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size())); }
+
+struct SpecialPair {
+    const char16_t* letters;
+    char16_t special;
+};
+
+// In this order: the first pair of a special character is the one it turns
+// back into.
+constexpr SpecialPair kSpecialPairs[] = {
+    {u"ae", u'\u00E4'}, {u"AE", u'\u00C4'}, {u"Ae", u'\u00C4'}, {u"oe", u'\u00F6'},
+    {u"OE", u'\u00D6'}, {u"Oe", u'\u00D6'}, {u"ue", u'\u00FC'}, {u"UE", u'\u00DC'},
+    {u"Ue", u'\u00DC'}, {u"ss", u'\u00DF'}, {u"SS", u'\u1E9E'}, {u"Ss", u'\u1E9E'},
+};
+
+}  // namespace
+
+std::u16string ConvertSpecialChars(const std::u16string& text, int caret, int* start) {
+    if (caret < 0 || caret > static_cast<int>(text.size())) return {};
+    const std::u16string_view before(text.data(), caret);
+    for (const SpecialPair& p : kSpecialPairs) {
+        const std::u16string_view letters(p.letters);
+        if (before.size() >= letters.size() && before.substr(before.size() - letters.size()) == letters) {
+            *start = caret - static_cast<int>(letters.size());
+            return std::u16string(1, p.special);
+        }
+        if (!before.empty() && before.back() == p.special) {
+            *start = caret - 1;
+            return std::u16string(letters);
+        }
+    }
+    return {};
+}
+
+TQarnWordEdit::TQarnWordEdit(QComboBox* box) : box_(box) {}
+
+QLineEdit* TQarnWordEdit::Edit() const { return box_->lineEdit(); }
+
+void TQarnWordEdit::SetText(const char16_t* text) {
+    key_ = text ? text : u"";
+    box_->setEditText(ToQ(GetDisplayWord(key_.c_str())));
+}
+
+__tnstrW TQarnWordEdit::GetText() { return ToTn(box_->currentText()); }
+
+__tnstrW TQarnWordEdit::GetKeyText() {
+    if (!key_.empty()) return __tnstrW(std::u16string_view(key_));
+    return GetText();
+}
+
+int TQarnWordEdit::GetLength() { return static_cast<int>(box_->currentText().size()); }
+
+void TQarnWordEdit::ReplaceSelection(const QString& text) {
+    if (Edit()) Edit()->insert(text);
+}
+
+void TQarnWordEdit::RecallNewest() {
+    if (box_->count() > 0) box_->setEditText(box_->itemText(0));
+}
+
+QString TQarnWordEdit::GetSelectedText() const {
+    if (Edit() && Edit()->hasSelectedText()) return Edit()->selectedText();
+    return box_->currentText();
+}
+
+void TQarnWordEdit::Clear() { box_->setEditText(QString()); }
+
+void TQarnWordEdit::Commit() {
+    const QString text = box_->currentText();
+    if (text.isEmpty()) return;
+    // The search history takes the key text once it records words.
+    AddRecent(text);
+    Clear();
+}
+
+void TQarnWordEdit::AddRecent(const QString& text) {
+    if (box_->count() == 1 && box_->itemText(0).isEmpty()) box_->removeItem(0);
+    int found = -1;
+    for (int i = 0; i < box_->count(); ++i) {
+        if (box_->itemText(i) == text) {
+            found = i;
+            break;
+        }
+    }
+    // Reordering the list must not change what the box shows.
+    const QString shown = box_->currentText();
+    const QSignalBlocker block(box_);
+    if (found > 0) box_->removeItem(found);
+    if (found != 0) box_->insertItem(0, text);
+    while (box_->count() > max_) box_->removeItem(box_->count() - 1);
+    if (box_->currentText() != shown) box_->setEditText(shown);
+}
+
+void TQarnWordEdit::GetSel(int* start, int* end) const {
+    QLineEdit* e = Edit();
+    if (!e) {
+        *start = *end = 0;
+        return;
+    }
+    if (e->hasSelectedText()) {
+        *start = e->selectionStart();
+        *end = e->selectionEnd();
+    } else {
+        *start = *end = e->cursorPosition();
+    }
+}
+
+void TQarnWordEdit::SetSel(int start, int end) {
+    QLineEdit* e = Edit();
+    if (!e) return;
+    const int n = static_cast<int>(e->text().size());
+    start = std::clamp(start, 0, n);
+    end = std::clamp(end, 0, n);
+    if (start == end) {
+        e->setCursorPosition(start);
+    } else {
+        e->setSelection(start, end - start);
+    }
+}
+
+void TQarnWordEdit::SelectAll() { SetSel(0, GetLength()); }
+
+void TQarnWordEdit::LoadSettings() {
+    max_ = std::max(1, AppProfile().ReadInteger(u"Common", u"MaxHistory", max_));
+}
+
+void TQarnWordEdit::SetMaxHistory(int maximum) {
+    max_ = std::max(1, maximum);
+    AppProfile().WriteInteger(u"Common", u"MaxHistory", max_);
+    const QSignalBlocker block(box_);
+    const QString shown = box_->currentText();
+    while (box_->count() > max_) box_->removeItem(box_->count() - 1);
+    box_->setEditText(shown);
+}
+
+void TQarnWordEdit::Paste() {
+    if (Edit()) Edit()->paste();
+}
+
+void TQarnWordEdit::ReplaceKeepingSelection(const QString& text) {
+    int start = 0, end = 0;
+    GetSel(&start, &end);
+    box_->setEditText(text);
+    SetSel(start, end);
+}
+
+void TQarnWordEdit::ToLower() { ReplaceKeepingSelection(box_->currentText().toLower()); }
+
+void TQarnWordEdit::CycleCase() {
+    const QString text = box_->currentText();
+    if (text.isEmpty()) return;
+    QString next = text;
+    if (!text.front().isUpper()) {
+        next.front() = text.front().toUpper();
+    } else {
+        next = text.toUpper();
+    }
+    if (next != text) {
+        ReplaceKeepingSelection(next);
+    } else {
+        ToLower();
+    }
+}
+
+bool TQarnWordEdit::ConvertSpecial() {
+    int start = 0, end = 0;
+    GetSel(&start, &end);
+    if (start != end) return false;
+    const QString text = box_->currentText();
+    const std::u16string s(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+    int from = end;
+    const std::u16string replacement = ConvertSpecialChars(s, end, &from);
+    if (replacement.empty()) return false;
+    SetSel(from, end);
+    ReplaceSelection(QString::fromStdU16String(replacement));
+    return true;
+}
+
+void TQarnWordEdit::SetFocus() { box_->setFocus(Qt::OtherFocusReason); }
+
+void TQarnWordEdit::ApplyFont() {
+    QFont font = box_->font();
+    SetItemFont(0x10, &font, box_, -1);
+}

@@ -1,0 +1,96 @@
+// The word input's rules on a real combo box: the recent-word list, case
+// cycling and the special characters before the caret.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/ui/shell/word_edit.h"
+
+namespace {
+
+QStringList Items(const QComboBox& box) {
+    QStringList out;
+    for (int i = 0; i < box.count(); ++i) out << box.itemText(i);
+    return out;
+}
+
+class WordEditTest : public ::testing::Test {
+protected:
+    WordEditTest() : edit_(&box_) { box_.setEditable(true); }
+    void Type(const QString& text) {
+        box_.setEditText(text);
+        box_.lineEdit()->setCursorPosition(static_cast<int>(text.size()));
+    }
+    QComboBox box_;
+    TQarnWordEdit edit_;
+};
+
+TEST_F(WordEditTest, RecentWords) {
+    box_.addItem(QString());
+    edit_.AddRecent(QStringLiteral("word"));
+    EXPECT_EQ(Items(box_), QStringList({"word"}));  // the lone empty item went
+    edit_.AddRecent(QStringLiteral("Word"));
+    EXPECT_EQ(Items(box_), QStringList({"Word", "word"}));  // case counts
+    edit_.AddRecent(QStringLiteral("word"));
+    EXPECT_EQ(Items(box_), QStringList({"word", "Word"}));  // moved, not doubled
+    edit_.SetMaxHistory(3);
+    edit_.AddRecent(QStringLiteral("a"));
+    edit_.AddRecent(QStringLiteral("b"));
+    EXPECT_EQ(Items(box_), QStringList({"b", "a", "word"}));
+
+    Type(QStringLiteral("typed"));
+    edit_.Commit();
+    EXPECT_TRUE(box_.currentText().isEmpty());
+    EXPECT_EQ(Items(box_).front(), QStringLiteral("typed"));
+    edit_.RecallNewest();
+    EXPECT_EQ(box_.currentText(), QStringLiteral("typed"));
+}
+
+TEST_F(WordEditTest, KeyTextAndDisplayForm) {
+    edit_.SetText(u"key\tshown");
+    EXPECT_EQ(box_.currentText(), QStringLiteral("shown"));
+    EXPECT_EQ(edit_.GetKeyText().ToWideString(), u"key\tshown");
+    edit_.ClearKeyText();
+    EXPECT_EQ(edit_.GetKeyText().ToWideString(), u"shown");
+    EXPECT_EQ(edit_.GetLength(), 5);
+}
+
+TEST_F(WordEditTest, CycleCase) {
+    Type(QStringLiteral("word"));
+    const char* expected[] = {"Word", "WORD", "word", "Word"};
+    for (const char* e : expected) {
+        edit_.CycleCase();
+        EXPECT_EQ(box_.currentText(), QString::fromLatin1(e));
+    }
+    Type(QString());
+    edit_.CycleCase();
+    EXPECT_TRUE(box_.currentText().isEmpty());
+}
+
+TEST_F(WordEditTest, SpecialCharacters) {
+    Type(QStringLiteral("Mae"));
+    EXPECT_TRUE(edit_.ConvertSpecial());
+    EXPECT_EQ(box_.currentText(), QStringLiteral("M\u00E4"));
+    box_.lineEdit()->setCursorPosition(2);
+    EXPECT_TRUE(edit_.ConvertSpecial());
+    EXPECT_EQ(box_.currentText(), QStringLiteral("Mae"));
+    // Nothing with a selection, nothing without a pair.
+    box_.lineEdit()->setSelection(1, 2);
+    EXPECT_FALSE(edit_.ConvertSpecial());
+    Type(QStringLiteral("xyz"));
+    EXPECT_FALSE(edit_.ConvertSpecial());
+
+    struct Case {
+        std::u16string text, replacement;
+        int start;
+    } cases[] = {{u"Oe", u"\u00D6", 0}, {u"Strass", u"\u00DF", 4}, {u"SS", u"\u1E9E", 0}, {u"\u1E9E", u"SS", 0}};
+    for (const Case& c : cases) {
+        int start = -1;
+        EXPECT_EQ(ConvertSpecialChars(c.text, static_cast<int>(c.text.size()), &start), c.replacement);
+        EXPECT_EQ(start, c.start);
+    }
+}
+
+}  // namespace
