@@ -5,6 +5,7 @@
 // sees any write or read past what the area and the caller gave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,10 +28,9 @@ TEST(TDicDec, ARawAreaIsCopiedAsItIs) {
     ASSERT_TRUE(dec.usable());
     // Bytes no inflate would take: only a copy gives them back.
     const std::vector<uint8_t> bytes = {0xFF, 0xFE, 0x00, 0x07, 0x41};
-    std::vector<uint8_t> area(4);
+    std::vector<uint8_t> area(4 + bytes.size() + 3, 0xEE);  // 3 bytes: the rest of the run
     WriteLE32(area.data(), TDicDec::kRawArea | 5);
-    area.insert(area.end(), bytes.begin(), bytes.end());
-    area.insert(area.end(), 3, 0xEE);  // the rest of the run
+    std::copy(bytes.begin(), bytes.end(), area.begin() + 4);
     std::vector<uint8_t> out(5);
     ASSERT_EQ(dec.Expand(area.data(), area.size(), out.data(), out.size()), 5u);
     EXPECT_EQ(out, bytes);
