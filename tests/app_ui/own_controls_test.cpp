@@ -85,7 +85,7 @@ TEST(ColorButton, HoverShowsTheHoverColourAndLeavingTheBackColourAgain) {
 
 struct ShareCase {
     const char* name;
-    std::vector<HeaderWidthSpec> sections;
+    std::vector<HeaderWidthLimits> sections;
     int client;
     std::vector<int> widths;
 };

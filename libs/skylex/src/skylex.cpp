@@ -27,15 +27,15 @@ namespace {
 
 constexpr int64_t kDefaultMaxBody = 8 << 20;
 
-TransferSpec SpecOf(const SkxBlockHeader* header, const char* address, const char* query, const char* proxy_host,
+TransferRequest RequestOf(const SkxBlockHeader* header, const char* address, const char* query, const char* proxy_host,
                     int proxy_port, int low_speed_time) {
-    TransferSpec spec;
-    spec.header = header;
-    spec.url = JoinUrl(address, query);
-    spec.proxy_host = proxy_host;
-    spec.proxy_port = proxy_port;
-    spec.low_speed_time = low_speed_time;
-    return spec;
+    TransferRequest request;
+    request.header = header;
+    request.url = JoinUrl(address, query);
+    request.proxy_host = proxy_host;
+    request.proxy_port = proxy_port;
+    request.low_speed_time = low_speed_time;
+    return request;
 }
 
 // Keeps the body in the response, or hands it to the caller's callback.
@@ -65,16 +65,16 @@ private:
 int RunXml(XMLRequestBlock* block, bool post) {
     if (!block || block->size != sizeof(XMLRequestBlock) || !block->address) return SKX_E_BLOCK;
     block->status = 0;
-    TransferSpec spec = SpecOf(reinterpret_cast<const SkxBlockHeader*>(block), block->address, block->query,
+    TransferRequest request = RequestOf(reinterpret_cast<const SkxBlockHeader*>(block), block->address, block->query,
                                block->proxy_host, block->proxy_port, block->low_speed_time);
     if (post) {
-        spec.post = true;
-        spec.post_data = block->post_data;
-        spec.post_size = block->post_size;
-        spec.content_type = block->content_type ? block->content_type : "text/xml";
+        request.post = true;
+        request.post_data = block->post_data;
+        request.post_size = block->post_size;
+        request.content_type = block->content_type ? block->content_type : "text/xml";
     }
     XmlReader reader(*block);
-    TransferOutcome out = RunTransfer(spec, reader);
+    TransferOutcome out = RunTransfer(request, reader);
     block->status = out.status;
     int result = out.result;
     if (reader.WrongStatus()) {
@@ -145,19 +145,19 @@ SKX_EXPORT SkxResponse* RequestHttpSX(HttpRequestBlock* block) {
     SkxResponse* response = new (std::nothrow) SkxResponse;
     if (!response) return nullptr;
     try {
-        skylex::TransferSpec spec =
-            skylex::SpecOf(reinterpret_cast<const SkxBlockHeader*>(block), block->address, block->query,
+        skylex::TransferRequest request =
+            skylex::RequestOf(reinterpret_cast<const SkxBlockHeader*>(block), block->address, block->query,
                            block->proxy_host, block->proxy_port, block->low_speed_time);
-        spec.headers = block->headers;
+        request.headers = block->headers;
         if (block->upload_file || block->post_data || (block->flags & SKX_POST)) {
-            spec.post = true;
-            spec.content_type = block->content_type;
-            spec.upload_file = block->upload_file;
-            spec.post_data = block->post_data;
-            spec.post_size = block->post_size;
+            request.post = true;
+            request.content_type = block->content_type;
+            request.upload_file = block->upload_file;
+            request.post_data = block->post_data;
+            request.post_size = block->post_size;
         }
         skylex::ResponseSink sink(*block, *response);
-        skylex::TransferOutcome out = skylex::RunTransfer(spec, sink);
+        skylex::TransferOutcome out = skylex::RunTransfer(request, sink);
         response->result = sink.TooLarge() ? SKX_E_RESPONSE : out.result;
         response->status = out.status;
         response->announced = out.announced;

@@ -112,13 +112,13 @@ std::string JoinUrl(const char* address, const char* query) {
     return url;
 }
 
-TransferOutcome RunTransfer(const TransferSpec& spec, BodySink& sink) {
+TransferOutcome RunTransfer(const TransferRequest& request, BodySink& sink) {
     TransferOutcome out;
-    if (!IsHttpAddress(spec.url)) {
+    if (!IsHttpAddress(request.url)) {
         out.result = SKX_E_PROTOCOL;
         return out;
     }
-    if (Cancelled(spec.header)) {
+    if (Cancelled(request.header)) {
         out.result = SKX_E_CANCELLED;
         return out;
     }
@@ -126,8 +126,8 @@ TransferOutcome RunTransfer(const TransferSpec& spec, BodySink& sink) {
 
     Exchange x;
     x.sink = &sink;
-    if (spec.upload_file) {
-        x.upload = std::fopen(spec.upload_file, "rb");
+    if (request.upload_file) {
+        x.upload = std::fopen(request.upload_file, "rb");
         if (!x.upload) {
             out.result = SKX_E_FILE;
             return out;
@@ -143,9 +143,9 @@ TransferOutcome RunTransfer(const TransferSpec& spec, BodySink& sink) {
     }
     x.easy = easy;
 
-    long connect_ms = spec.header && spec.header->connect_timeout_ms > 0 ? spec.header->connect_timeout_ms
+    long connect_ms = request.header && request.header->connect_timeout_ms > 0 ? request.header->connect_timeout_ms
                                                                          : kDefaultConnectTimeoutMs;
-    curl_easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -155,20 +155,20 @@ TransferOutcome RunTransfer(const TransferSpec& spec, BodySink& sink) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                     spec.low_speed_time > 0 ? static_cast<long>(spec.low_speed_time) : kDefaultLowSpeedTime);
+                     request.low_speed_time > 0 ? static_cast<long>(request.low_speed_time) : kDefaultLowSpeedTime);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBuffer);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "QARN-skylex/1.0");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &x);
-    if (spec.proxy_host && *spec.proxy_host) {
-        curl_easy_setopt(easy, CURLOPT_PROXY, spec.proxy_host);
-        if (spec.proxy_port > 0) curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(spec.proxy_port));
+    if (request.proxy_host && *request.proxy_host) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy_host);
+        if (request.proxy_port > 0) curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(request.proxy_port));
     }
 
     curl_slist* headers = nullptr;
-    if (spec.headers) {
-        std::string all(spec.headers);
+    if (request.headers) {
+        std::string all(request.headers);
         size_t start = 0;
         while (start < all.size()) {
             size_t end = all.find("\r\n", start);
@@ -177,9 +177,9 @@ TransferOutcome RunTransfer(const TransferSpec& spec, BodySink& sink) {
             start = end + 2;
         }
     }
-    if (spec.post) {
+    if (request.post) {
         std::string type = "Content-Type: ";
-        type += spec.content_type && *spec.content_type ? spec.content_type : "application/octet-stream";
+        type += request.content_type && *request.content_type ? request.content_type : "application/octet-stream";
         headers = curl_slist_append(headers, type.c_str());
         // Bodies go at once: no "100 Continue" round trip.
         headers = curl_slist_append(headers, "Expect:");
@@ -191,8 +191,8 @@ TransferOutcome RunTransfer(const TransferSpec& spec, BodySink& sink) {
             curl_easy_setopt(easy, CURLOPT_READDATA, &x);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, size);
         } else {
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, spec.post_data ? spec.post_data : "");
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.post_data ? spec.post_size : 0));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.post_data ? request.post_data : "");
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.post_data ? request.post_size : 0));
         }
     }
     if (headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
@@ -207,7 +207,7 @@ TransferOutcome RunTransfer(const TransferSpec& spec, BodySink& sink) {
             break;
         }
         if (!running) break;
-        if (Cancelled(spec.header)) {
+        if (Cancelled(request.header)) {
             cancelled = true;
             break;
         }

@@ -24,7 +24,7 @@ public:
     virtual bool Chunk(int status, const void* data, size_t size, int64_t announced) = 0;
 };
 
-struct TransferSpec {
+struct TransferRequest {
     const SkxBlockHeader* header = nullptr;  // cancel flag and connect time-out
     std::string url;
     const char* proxy_host = nullptr;
@@ -46,7 +46,7 @@ struct TransferOutcome {
     std::string content_type;
 };
 
-TransferOutcome RunTransfer(const TransferSpec& spec, BodySink& sink);
+TransferOutcome RunTransfer(const TransferRequest& request, BodySink& sink);
 
 // address, then "?" (or "&" when it has one) and query when not empty.
 std::string JoinUrl(const char* address, const char* query);

@@ -122,9 +122,9 @@ void TTntHeaderControl::SectionChanged() { update(); }
 void TTntHeaderControl::ShareWidths() {
     if (sharing_) return;
     sharing_ = true;
-    std::vector<HeaderWidthSpec> specs;
-    for (const auto& s : sections_) specs.push_back({s->width_, s->min_width_, s->max_width_, s->auto_size_});
-    std::vector<int> widths = ShareHeaderWidths(specs, width());
+    std::vector<HeaderWidthLimits> limits;
+    for (const auto& s : sections_) limits.push_back({s->width_, s->min_width_, s->max_width_, s->auto_size_});
+    std::vector<int> widths = ShareHeaderWidths(limits, width());
     for (size_t i = 0; i < sections_.size(); ++i) sections_[i]->width_ = widths[i];
     sharing_ = false;
     update();

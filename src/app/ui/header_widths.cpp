@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-std::vector<int> ShareHeaderWidths(const std::vector<HeaderWidthSpec>& sections, int client_width) {
+std::vector<int> ShareHeaderWidths(const std::vector<HeaderWidthLimits>& sections, int client_width) {
     std::vector<int> widths;
     std::vector<size_t> sharing;
     int free_width = client_width;
@@ -19,7 +19,7 @@ std::vector<int> ShareHeaderWidths(const std::vector<HeaderWidthSpec>& sections,
         const int remainder = free_width % n;
         std::vector<size_t> still;
         for (size_t k = 0; k < sharing.size(); ++k) {
-            const HeaderWidthSpec& s = sections[sharing[k]];
+            const HeaderWidthLimits& s = sections[sharing[k]];
             const int wanted = share + (k == 0 ? remainder : 0);
             const int limited = std::clamp(wanted, s.min_width, std::max(s.min_width, s.max_width));
             widths[sharing[k]] = limited;

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-struct HeaderWidthSpec {
+struct HeaderWidthLimits {
     int width = 50;
     int min_width = 0;
     int max_width = 10000;
@@ -19,4 +19,4 @@ struct HeaderWidthSpec {
 
 // The sections' widths after sharing `client_width` (those without
 // auto-size keep theirs).
-std::vector<int> ShareHeaderWidths(const std::vector<HeaderWidthSpec>& sections, int client_width);
+std::vector<int> ShareHeaderWidths(const std::vector<HeaderWidthLimits>& sections, int client_width);

@@ -18,12 +18,12 @@ namespace {
 constexpr unsigned kMbDefButton3 = 0x200;
 constexpr int kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5;
 
-struct ButtonSpec {
+struct ButtonChoice {
     QMessageBox::StandardButton button;
     int answer;
 };
 
-std::vector<ButtonSpec> ButtonsOf(unsigned flags) {
+std::vector<ButtonChoice> ButtonsOf(unsigned flags) {
     switch (flags & kMbButtonMask) {
         case kMbOkCancel: return {{QMessageBox::Ok, kIdOk}, {QMessageBox::Cancel, kIdCancel}};
         case 2: return {{QMessageBox::Abort, kIdAbort}, {QMessageBox::Retry, kIdRetry}, {QMessageBox::Ignore, kIdIgnore}};
@@ -57,9 +57,9 @@ QMessageBox* MakeMessageBox(QWidget* owner, const QString& text, const QString& 
         case kMbIconInformation: box->setIcon(QMessageBox::Information); break;
         default: break;
     }
-    std::vector<ButtonSpec> buttons = ButtonsOf(flags);
+    std::vector<ButtonChoice> buttons = ButtonsOf(flags);
     QMessageBox::StandardButtons set;
-    for (const ButtonSpec& b : buttons) set |= b.button;
+    for (const ButtonChoice& b : buttons) set |= b.button;
     box->setStandardButtons(set);
     size_t def = (flags & kMbDefButton3) ? 2 : (flags & kMbDefButton2) ? 1 : 0;
     if (def < buttons.size()) box->setDefaultButton(buttons[def].button);
