@@ -69,9 +69,15 @@ void CancelPending() {
     }
 }
 
+// Counts the calls handed to the relay. Qt's event queue orders the hand-
+// over already; the release on posting and the acquire on delivery make
+// that order visible to the thread checker, which cannot see inside Qt.
+std::atomic<uint64_t> g_calls_posted{0};
+
 class CallRelay : public QObject {
 public:
     bool event(QEvent* e) override {
+        (void)g_calls_posted.load(std::memory_order_acquire);
         if (e->type() != CallEventType()) return QObject::event(e);
         auto* call = static_cast<CallEvent*>(e);
         {
@@ -127,6 +133,7 @@ intptr_t BlockingCall(std::unique_ptr<CallEvent> call) {
         g_pending.insert(state);
     }
     if (g_loop_ended) CancelPending();  // the loop ended while we registered
+    g_calls_posted.fetch_add(1, std::memory_order_release);
     QCoreApplication::postEvent(relay, call.release());
     {
         std::unique_lock<std::mutex> guard(state->lock);
