@@ -140,6 +140,7 @@ bool TQarnMain::EscHandling() {
     wordEdit_->Commit();
     settingText_ = false;
     OnWordChanged(true);
+    GiveBackForeground();
     return true;
 }
 
