@@ -388,7 +388,9 @@ void TQarnMain::ApplyPendingViewRefresh() {
 
 void TQarnMain::ForceClose() {
     forcedClose_ = true;
-    close();
+    // A window hidden in the tray is no visible window whose close ends
+    // the program by itself.
+    if (close()) QCoreApplication::quit();
 }
 
 bool TQarnMain::CloseQuery() {
