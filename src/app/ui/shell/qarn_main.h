@@ -16,6 +16,10 @@
 // It answers the group searches as TMainSearch (its active page), and is the
 // backup service's owner (a damaged copy shows the warning of slot 0).
 //
+// FormCreate starts the search history and bookmarks and installs the
+// window for them; the idle steps write what they queued while no page
+// searches; ShutdownForm writes the rest and uninstalls the window.
+//
 // Closing: with the tray setting on, a close hides the window into the tray
 // (minimises it where the desktop has no tray) unless the close is forced;
 // otherwise the pages are asked, the settings saved and the window closes.
