@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <filesystem>
 
@@ -431,6 +432,23 @@ TEST_F(MainWindowTest, CtrlBackspaceDeletesTheWordBeforeTheCaret) {
         QTest::keyClick(Edit(), Qt::Key_Backspace, Qt::ControlModifier);
         EXPECT_EQ(form.WordBox()->currentText(), QString::fromLatin1(left));
     }
+}
+
+// The wheel over the word input moves the page, not the input's list.
+TEST_F(MainWindowTest, WheelOverTheInputMovesThePage) {
+    TQarnMain& form = Start();
+    AppProfile().WriteInteger(u"Common", u"WheelScroll", 1);
+    form.WordEdit()->AddRecent(QStringLiteral("apple"));
+    Type(QStringLiteral("p"));
+    ASSERT_EQ(CurWord(), QStringLiteral("pear"));
+    const QPointF at(5, 5);
+    QWheelEvent down(at, form.WordBox()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.WordBox(), &down);
+    EXPECT_EQ(CurWord(), QStringLiteral("plum"));
+    // The page's cursor writes its word; the list's item never comes in.
+    EXPECT_NE(form.WordBox()->currentText(), QStringLiteral("apple"));
+    AppProfile().WriteInteger(u"Common", u"WheelScroll", 0);
 }
 
 // Keys typed in another program, as the keyboard hook reports them, search
