@@ -74,6 +74,15 @@ int ReadDicHeaderOnly(const char16_t* path, DicHeader* header, int64_t* size) {
     return 0;
 }
 
+bool OpenDictionaryOnce(const char16_t* path) {
+    int error = 0;
+    Qarn* q = CreateQarn(path, nullptr, nullptr, nullptr, kQarnReadOnly | kQarnMirrorText, nullptr, &error, 0, -1);
+    if (!q) return false;
+    q->Close();
+    q->Release();
+    return true;
+}
+
 void TDicReaderHandle::Terminate() {
     {
         std::lock_guard<std::mutex> hold(lock);

@@ -38,6 +38,10 @@
 // the engine's error number.
 int ReadDicHeaderOnly(const char16_t* path, DicHeader* header, int64_t* size);
 
+// Opens a dictionary once through the dictionary factory (a text
+// dictionary gets its native mirror) and closes it; true when it opened.
+bool OpenDictionaryOnce(const char16_t* path);
+
 // The shared state of one running reader.
 struct TDicReaderHandle {
     std::atomic<bool> terminated{false};
