@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dictionary/dic_header.h"
+#include "dictionary/compressed_distribution.h"
 #include "dictionary/qarn.h"
 #include "settings/qn_profile.h"
 #include "ui_support/ui_env.h"
@@ -36,11 +37,10 @@ protected:
     }
     // A compressed distribution dictionary (type flag 0x40).
     std::u16string MakeDistribution(const std::string& file) {
+        auto plain = MakeDic(folder_, file + ".src", {u"alpha", u"beta"});
         const std::u16string path = Utf8ToU16(folder_ + "/" + file);
-        Qarn q;
-        EXPECT_EQ(q.Create(path.c_str(), u"D", 0, DicHeader::kTypeKeyCoding | DicHeader::kTypeDistribution, -1), 0)
-            << q.error();
-        q.Close();
+        EXPECT_EQ(MakeCompressedDistribution(plain.c_str(), path.c_str()), 0);
+        std::filesystem::remove(U16ToUtf8(plain));
         return path;
     }
     std::string dicFolder_;

@@ -126,7 +126,8 @@ void TDicCreateDialog::accept() {
         edFilename->setFocus();
         return;
     }
-    if (!fixed_name_ && !*GetFileExtPtr(name.c_str())) {
+    const char16_t* ext = GetFileExtPtr(name.c_str());
+    if (!fixed_name_ && (!ext || !*ext)) {
         name.tnstrAppend(u".dic");
         SetFileName(name.c_str());
     }
