@@ -146,8 +146,19 @@ QString DicFileOpenDialog::ChosenText() const {
 
 void DicFileOpenDialog::ListCommand(bool double_click) {
     if (ModuleNames().Count() == 0) return;
-    if (QLineEdit* field = file_dialog_->findChild<QLineEdit*>("fileNameEdit")) field->setText(ChosenText());
-    if (double_click) QMetaObject::invokeMethod(file_dialog_, "accept", Qt::QueuedConnection);
+    // The file view's own selection would win over the typed names, and
+    // the field's completion would pick files of the view again.
+    for (const char* view : {"listView", "treeView"})
+        if (auto* v = file_dialog_->findChild<QAbstractItemView*>(view))
+            if (v->selectionModel()) v->selectionModel()->clearSelection();
+    if (QLineEdit* field = file_dialog_->findChild<QLineEdit*>("fileNameEdit")) {
+        QSignalBlocker quiet(field);
+        field->setText(ChosenText());
+    }
+    if (double_click) {
+        QDialog* dialog = file_dialog_;
+        QMetaObject::invokeMethod(dialog, [dialog] { dialog->accept(); }, Qt::QueuedConnection);
+    }
 }
 
 bool DicFileOpenDialog::Execute() {
