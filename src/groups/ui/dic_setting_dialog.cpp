@@ -478,12 +478,20 @@ void TDicSettingDialog::Recover() {
     WriteNames();
 }
 
+QWidget* TDicSettingDialog::DragSource(const QDropEvent* event) const {
+    QObject* source = event->source();
+    const QMimeData* data = event->mimeData();
+    if (source == lvGroupList || (!source && data && data->hasFormat(kGroupDragFormat))) return lvGroupList;
+    if (source == lvDicList || (!source && data && data->hasFormat(kDicDragFormat))) return lvDicList;
+    return nullptr;
+}
+
 bool TDicSettingDialog::eventFilter(QObject* watched, QEvent* event) {
     const bool on_groups = watched == lvGroupList->viewport();
     const bool on_dics = watched == lvDicList->viewport();
     if ((on_groups || on_dics) && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (drag->source() == lvGroupList || drag->source() == lvDicList) {
+        if (DragSource(drag)) {
             drag->setDropAction(Qt::CopyAction);
             drag->accept();
             return true;
@@ -495,9 +503,9 @@ bool TDicSettingDialog::eventFilter(QObject* watched, QEvent* event) {
         if (on_groups) {
             QListWidgetItem* target = lvGroupList->itemAt(at);
             int to = target ? lvGroupList->row(target) : -1;
-            if (to >= 0 && drop->source() == lvDicList) CopyDicToGroup(to);
-            else if (to >= 0 && drop->source() == lvGroupList) DropGroup(group_index_, to);
-        } else if (drop->source() == lvDicList) {
+            if (to >= 0 && DragSource(drop) == lvDicList) CopyDicToGroup(to);
+            else if (to >= 0 && DragSource(drop) == lvGroupList) DropGroup(group_index_, to);
+        } else if (DragSource(drop) == lvDicList) {
             QTreeWidgetItem* target = lvDicList->itemAt(at);
             DropDics(target ? lvDicList->indexOfTopLevelItem(target) : lvDicList->topLevelItemCount() - 1);
         }

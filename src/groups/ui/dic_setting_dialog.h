@@ -27,6 +27,7 @@
 #include "groups/ui/dic_info_reader.h"
 
 class QAction;
+class QDropEvent;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -35,6 +36,10 @@ class QTimer;
 class QTreeWidget;
 class QWidget;
 struct DicInfoSink;
+
+// The drag formats of the two lists, for drops without a source widget.
+inline constexpr const char* kGroupDragFormat = "application/x-qarn-dictionary-group";
+inline constexpr const char* kDicDragFormat = "application/x-qarn-group-dictionaries";
 
 // One reader's findings as the dialog receives them.
 struct DicInfoResult {
@@ -139,6 +144,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The list a drag comes from: its source widget, or for a drop that
+    // names none the format it carries.
+    QWidget* DragSource(const QDropEvent* event) const;
     void BuildMenus();
     QAction* Action(QMenu* menu, QWidget* list, const char* name, const QString& text, const QKeySequence& key);
     bool WriteBack();

@@ -108,6 +108,7 @@ void TDicSettingDialog::FillDicList() {
         item->setText(0, Q(GetFileNamePtr(full.c_str())));
         item->setText(4, Q(GetFolderPart(full.c_str()).c_str()));
         item->setData(0, kStateRole, -1);
+        for (int column : {1, 2, 3}) item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         item->setSelected(kept.count(i) > 0);
     }
     lbWords->clear();
