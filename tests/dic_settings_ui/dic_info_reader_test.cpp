@@ -85,18 +85,9 @@ TEST_F(DicInfoReaderTest, ADictionaryOpenInTheProgramIsTriedFourTimesThenReporte
 }
 
 TEST_F(DicInfoReaderTest, AConvertedCopyGivesItsCountsAndTheOriginalSize) {
-    const std::string text = folder_ + "/words.txt";
-    std::ofstream(text) << "apple /// a fruit\nbanana /// another\n";
-    const std::u16string text16 = Utf8ToU16(text);
-    const __tnstrW copy = MakeConvertedDicName(text16.c_str());
-    {
-        Qarn q;
-        ASSERT_EQ(q.Create(copy.c_str(), u"", 0, DicHeader::kTypeKeyCoding, -1), 0);
-        Japa e;
-        e.translation = u"t";
-        ASSERT_EQ(q.Record(u"apple", &e, true), 0);
-        q.Close();
-    }
+    __tnstrW copy;
+    const std::u16string text16 = MakeTextWithCopy(copy);
+    const std::string text = U16ToUtf8(text16);
     Reports r;
     Start(text16, &r);
     ASSERT_TRUE(r.WaitFor(1));

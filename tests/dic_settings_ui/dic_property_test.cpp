@@ -55,15 +55,8 @@ TEST_F(DicPropertyTest, ADistributionForcesReadOnlyAndAPlainDictionaryGivesTheCh
 }
 
 TEST_F(DicPropertyTest, AConvertedCopyIsShownAndTheEpwingGroupHidden) {
-    const std::string text = folder_ + "/words.txt";
-    std::ofstream(text) << "apple /// a fruit\n";
-    const std::u16string text16 = Utf8ToU16(text);
-    const __tnstrW copy = MakeConvertedDicName(text16.c_str());
-    {
-        Qarn q;
-        ASSERT_EQ(q.Create(copy.c_str(), u"", 0, DicHeader::kTypeKeyCoding, -1), 0);
-        q.Close();
-    }
+    __tnstrW copy;
+    const std::u16string text16 = MakeTextWithCopy(copy);
     DICNAME name(text16.c_str(), false, false, 1, nullptr, nullptr, nullptr, false);
     Show(name, -1);
     EXPECT_FALSE(dialog_->edTempDicName->isHidden());

@@ -43,5 +43,20 @@ protected:
         std::filesystem::remove(U16ToUtf8(plain));
         return path;
     }
+    // A text dictionary and, as the program would have made it, its native
+    // converted copy holding one word ("apple"); the copy's path in `copy`.
+    std::u16string MakeTextWithCopy(__tnstrW& copy) {
+        const std::string text = folder_ + "/words.txt";
+        std::ofstream(text) << "apple /// a fruit\nbanana /// another\n";
+        const std::u16string text16 = Utf8ToU16(text);
+        copy = MakeConvertedDicName(text16.c_str());
+        Qarn q;
+        EXPECT_EQ(q.Create(copy.c_str(), u"", 0, DicHeader::kTypeKeyCoding, -1), 0);
+        Japa e;
+        e.translation = u"t";
+        EXPECT_EQ(q.Record(u"apple", &e, true), 0);
+        q.Close();
+        return text16;
+    }
     std::string dicFolder_;
 };
