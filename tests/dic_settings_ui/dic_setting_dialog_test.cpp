@@ -135,7 +135,7 @@ TEST_F(DicSettingTest, DroppingDictionariesCopiesThemToAnotherGroupButNotTwice) 
     auto b = MakeDic(folder_, "b.dic", {u"x"});
     StoreGroup(u"One", {a, b});
     StoreGroup(u"Two", {b});
-    TDicSettingDialog& d = Open();
+    Open();
     SelectRows({0});
     DropDicsOnGroup(1);
     EXPECT_TRUE(boxes.boxes.empty());
@@ -249,8 +249,9 @@ TEST_F(DicSettingTest, TheDictionaryMenuFollowsTheSelectionAndWhatWasRead) {
     SelectRows({0});
     d.UpdateDicMenu();
     for (const char* name : {"miDelete", "miMoveUp", "miDicCheck", "miDicCreate"}) EXPECT_TRUE(Enabled(name)) << name;
-    // Without their utilities these stay off.
-    for (const char* name : {"miMerge", "miExtract", "miWaei", "miConvertBookmark"}) EXPECT_FALSE(Enabled(name)) << name;
+    // Those without a utility stay off.
+    for (const char* name : {"miMerge", "miExtract", "miConvertBookmark"}) EXPECT_FALSE(Enabled(name)) << name;
+    for (const char* name : {"miConvert", "miWaei"}) EXPECT_TRUE(Enabled(name)) << name;
     EXPECT_FALSE(d.pmDicList->findChild<QAction*>("miConfigWebDic")->isVisible());
     SelectRows({1});
     d.UpdateDicMenu();
@@ -259,6 +260,12 @@ TEST_F(DicSettingTest, TheDictionaryMenuFollowsTheSelectionAndWhatWasRead) {
     d.Names()[1]->infoConverted = 1;
     d.UpdateDicMenu();
     EXPECT_FALSE(Enabled("miDicCreate"));
+    d.Names()[0]->infoConverted = 1;
+    SelectRows({0});
+    d.UpdateDicMenu();
+    EXPECT_TRUE(Enabled("miDicCheck"));
+    EXPECT_FALSE(Enabled("miConvert"));
+    EXPECT_FALSE(Enabled("miWaei"));
     EXPECT_EQ(d.pmDicList->findChild<QAction*>("miDicCheck")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
     EXPECT_EQ(d.pmDicGroup->findChild<QAction*>("miAddGroup")->shortcut(), QKeySequence(Qt::Key_Insert));
 }

@@ -177,15 +177,20 @@ void TDicSettingDialog::BuildMenus() {
     connect(Action(pmDicList, d, "miDelete", QStringLiteral("辞書の削除(&R)"), Qt::Key_Delete), &QAction::triggered,
             this, &TDicSettingDialog::RemoveDics);
     pmDicList->addSeparator();
-    Action(pmDicList, d, "miMerge", QStringLiteral("辞書のマージ(&M)"), Qt::CTRL | Qt::Key_M);
-    Action(pmDicList, d, "miConvert", QStringLiteral("辞書の変換(&C)"), Qt::CTRL | Qt::Key_C);
+    connect(Action(pmDicList, d, "miMerge", QStringLiteral("辞書のマージ(&M)"), Qt::CTRL | Qt::Key_M),
+            &QAction::triggered, this, &TDicSettingDialog::MergeDic);
+    connect(Action(pmDicList, d, "miConvert", QStringLiteral("辞書の変換(&C)"), Qt::CTRL | Qt::Key_C),
+            &QAction::triggered, this, [this] { RunFileUtility(&DicUtilities::Convert); });
     connect(Action(pmDicList, d, "miDicCheck", QStringLiteral("辞書のチェック(&K)"), Qt::CTRL | Qt::Key_K),
             &QAction::triggered, this, &TDicSettingDialog::CheckDics);
     connect(Action(pmDicList, d, "miDicCreate", QStringLiteral("辞書の初期化(&T)"), Qt::CTRL | Qt::Key_T),
             &QAction::triggered, this, &TDicSettingDialog::InitialiseDic);
-    Action(pmDicList, d, "miWaei", QStringLiteral("和英辞書の作成(&J)"), Qt::CTRL | Qt::Key_J);
-    Action(pmDicList, d, "miExtract", QStringLiteral("一括編集(&E)"), Qt::CTRL | Qt::Key_E);
-    Action(pmDicList, d, "miConvertBookmark", QStringLiteral("暗記必須単語を単語帳へ(&B)"), Qt::CTRL | Qt::Key_B);
+    connect(Action(pmDicList, d, "miWaei", QStringLiteral("和英辞書の作成(&J)"), Qt::CTRL | Qt::Key_J),
+            &QAction::triggered, this, [this] { RunFileUtility(&DicUtilities::Waei); });
+    connect(Action(pmDicList, d, "miExtract", QStringLiteral("一括編集(&E)"), Qt::CTRL | Qt::Key_E),
+            &QAction::triggered, this, [this] { RunFileUtility(&DicUtilities::Extract); });
+    connect(Action(pmDicList, d, "miConvertBookmark", QStringLiteral("暗記必須単語を単語帳へ(&B)"), Qt::CTRL | Qt::Key_B),
+            &QAction::triggered, this, [this] { RunFileUtility(&DicUtilities::Bookmark); });
     pmDicList->addSeparator();
     connect(Action(pmDicList, d, "miMoveUp", QStringLiteral("上へ移動(&U)"), Qt::CTRL | Qt::Key_Up), &QAction::triggered,
             this, [this] { MoveDic(-1); });

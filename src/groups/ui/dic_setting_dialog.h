@@ -55,10 +55,9 @@ struct DicInfoResult {
     int fileType = 0;       // GetDicFileTypeEx of a file that failed
 };
 
-// The dictionary utilities the dialog starts. Check runs here; the others
-// come from the areas that build them and answer whether a dictionary was
-// changed. An implementation that is absent (Has... false) leaves its
-// command disabled.
+// The dictionary utilities the dialog starts. Check and initialise run in
+// the dialog; the others answer whether a dictionary was changed, and one
+// that is absent (Has... false) leaves its command disabled.
 class DicUtilities {
 public:
     virtual ~DicUtilities() = default;
@@ -73,7 +72,8 @@ public:
     virtual int Bookmark(QWidget*, const char16_t* /*file*/) { return 0; }
     virtual int Waei(QWidget*, const char16_t* /*file*/) { return 0; }
 };
-// Installs the utilities (not owned; null: none).
+// Installs the utilities (not owned; null: the built-in ones, which
+// convert to a text file and make the reversed dictionary).
 void SetDicUtilities(DicUtilities* utilities);
 
 class TDicSettingDialog : public QDialog {
@@ -110,6 +110,9 @@ public:
     void ShowProperty();
     void CheckDics();
     void InitialiseDic();
+    void MergeDic();
+    // Runs a utility of the installed DicUtilities on the selected file.
+    void RunFileUtility(int (DicUtilities::*command)(QWidget*, const char16_t*));
     void UpdateDicMenu();
     void ShowDicInfo(const DicInfoResult& result);
 

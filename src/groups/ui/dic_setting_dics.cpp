@@ -31,12 +31,14 @@
 #include "groups/ui/dic_property_dialog.h"
 #include "groups/ui/dic_setting_dialog.h"
 #include "groups/ui/dic_setting_sink.h"
+#include "groups/ui/dic_utilities.h"
 #include "langproc/langproc_man.h"
 #include "settings/qn_profile.h"
 
 namespace {
 
-DicUtilities* g_utilities = nullptr;
+BuiltInDicUtilities g_built_in;
+DicUtilities* g_utilities = &g_built_in;
 
 QString Q(const char16_t* s) { return QString::fromUtf16(s ? s : u""); }
 
@@ -84,7 +86,7 @@ public:
 
 }  // namespace
 
-void SetDicUtilities(DicUtilities* utilities) { g_utilities = utilities; }
+void SetDicUtilities(DicUtilities* utilities) { g_utilities = utilities ? utilities : &g_built_in; }
 
 bool DicSettingChooseFiles(QWidget* owner, tnstrW_vec& files) {
     return OpenFileDialogMulti(owner, 128, files, 0x100002DD, 0);
@@ -453,7 +455,7 @@ void TDicSettingDialog::CheckDics() {
             __tnstrW full;
             names_[r]->GetFullPath(full);
             int error = 0;
-            std::unique_ptr<NativeDicFile> dic(OpenNativeDic(full.c_str(), kNativeRead, 0, &error));
+            std::unique_ptr<NativeDicFile> dic(OpenNativeDic(full.c_str(), kNativeInspect, 0, &error));
             report += full.ToUtf8() + "\n";
             if (!dic) {
                 report += FormatErrorMessage(error, full.c_str()).ToUtf8() + "\n";
@@ -471,6 +473,23 @@ void TDicSettingDialog::CheckDics() {
                        kMbOk | kMbIconInformation);
         return 0;
     });
+}
+
+void TDicSettingDialog::RunFileUtility(int (DicUtilities::*command)(QWidget*, const char16_t*)) {
+    int n = SelectedDic();
+    if (n < 0 || n >= names_.Count() || !g_utilities) return;
+    __tnstrW full;
+    names_[n]->GetFullPath(full);
+    RunUtility([&] { return (g_utilities->*command)(this, full.c_str()); });
+}
+
+void TDicSettingDialog::MergeDic() {
+    int n = SelectedDic();
+    if (n < 0 || n >= names_.Count() || !g_utilities) return;
+    __tnstrW full;
+    names_[n]->GetFullPath(full);
+    __tnstrW lang = GroupLangProc();
+    RunUtility([&] { return g_utilities->Merge(this, n, full.c_str(), lang.c_str()); });
 }
 
 void TDicSettingDialog::InitialiseDic() {
