@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/help.h"
 #include "app/ui/edit_keys.h"
 #include "app/ui/file_dialogs.h"
 #include "app/ui/line_edit_dialog.h"
@@ -158,7 +159,9 @@ TDicPropertyDialog::TDicPropertyDialog(QWidget* owner) : QDialog(owner) {
     ok->setObjectName("btnOk");
     ok->setDefault(true);
     buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole)->setObjectName("btnCancel");
-    buttons->addButton(QStringLiteral("ヘルプ(&H)"), QDialogButtonBox::HelpRole)->setObjectName("btnHelp");
+    auto* help = buttons->addButton(QStringLiteral("ヘルプ(&H)"), QDialogButtonBox::HelpRole);
+    help->setObjectName("btnHelp");
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, 273); });
     top->addWidget(buttons);
 
     connect(edFileName, &QLineEdit::textChanged, this, &TDicPropertyDialog::edFileNameChange);

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/help.h"
 #include "foundation/error_messages.h"
 #include "foundation/logs.h"
 #include "foundation/message_box.h"
@@ -28,6 +29,8 @@
 namespace {
 
 QString Q(const char16_t* s) { return QString::fromUtf16(s ? s : u""); }
+
+constexpr int kDicSettingHelp = 272;
 
 }  // namespace
 
@@ -157,7 +160,8 @@ void TDicSettingDialog::BuildMenus() {
     connect(Action(pmDicGroup, g, "miGroupMoveDown", QStringLiteral("下へ移動(&D)"), Qt::CTRL | Qt::Key_Down),
             &QAction::triggered, this, [this] { MoveGroup(1); });
     pmDicGroup->addSeparator();
-    Action(pmDicGroup, g, "miHelpG", QStringLiteral("ヘルプ(&H)"), Qt::Key_F1);
+    connect(Action(pmDicGroup, g, "miHelpG", QStringLiteral("ヘルプ(&H)"), Qt::Key_F1), &QAction::triggered, this,
+            [this] { ShowHelpTopic(this, kDicSettingHelp); });
 
     pmDicList = new QMenu(this);
     pmDicList->setObjectName("pmDicList");
@@ -201,7 +205,8 @@ void TDicSettingDialog::BuildMenus() {
     connect(Action(pmDicList, d, "miRecover", QStringLiteral("設定を元に戻す(&V)"), Qt::CTRL | Qt::Key_Z),
             &QAction::triggered, this, &TDicSettingDialog::Recover);
     pmDicList->addSeparator();
-    Action(pmDicList, d, "miHelpD", QStringLiteral("ヘルプ(&H)"), Qt::Key_F1);
+    connect(Action(pmDicList, d, "miHelpD", QStringLiteral("ヘルプ(&H)"), Qt::Key_F1), &QAction::triggered, this,
+            [this] { ShowHelpTopic(this, kDicSettingHelp); });
     connect(pmDicList, &QMenu::aboutToShow, this, &TDicSettingDialog::UpdateDicMenu);
 
     auto* group_menu = new QAction(this);
