@@ -217,6 +217,10 @@ TEST_F(DicSettingTest, CommandsOnGroupsAndDictionariesAreStored) {
     tnstrW_vec list;
     list.Add(c.c_str());
     d.AddDics(list);
+    // The file dialogs opened meanwhile see the group as it is edited.
+    DicNames current;
+    ASSERT_TRUE(GetDicsOfCurrentGroup(current));
+    EXPECT_EQ(current.Count(), 3);
     d.MoveDic(-1);
     d.SelectGroup(2);
     EXPECT_EQ(StoredFiles(u"One"), (std::vector<std::u16string>{c, a, b}));

@@ -125,6 +125,7 @@ TDicSettingDialog::TDicSettingDialog(QWidget* owner)
 }
 
 TDicSettingDialog::~TDicSettingDialog() {
+    if (!closed_) SetGroupOverride(nullptr);
     sink_->Clear();
     holder_.TerminateAll();
 }
@@ -255,6 +256,7 @@ void TDicSettingDialog::hideEvent(QHideEvent* event) {
 }
 
 void TDicSettingDialog::FormShow() {
+    SetGroupOverride(&names_);
     LoadFormPosByName(u"DicSetting", this);
     CenterFormOver(this, parentWidget());
     LoadListViewColumns(AppProfile().SelectSection(u"DicSetting"), lvDicList->header());
@@ -539,6 +541,7 @@ void TDicSettingDialog::done(int result) {
     if (closed_) return QDialog::done(result);
     if (!CanClose()) return;
     closed_ = true;
+    SetGroupOverride(nullptr);
     ++generation_;
     sink_->Clear();
     StopReaders();

@@ -436,9 +436,10 @@ void TDicSettingDialog::ShowProperty() {
 void TDicSettingDialog::RunUtility(const std::function<int()>& run) {
     const int remembered = SelectedDic();
     changed_ = false;
+    // The utilities see the group as it is being edited (the dialog keeps
+    // its list registered while it is open).
     SetGroupOverride(&names_);
     if (run()) changed_ = true;
-    SetGroupOverride(nullptr);
     if (!changed_) return;
     FillDicList();
     int row = remembered >= 0 && remembered < lvDicList->topLevelItemCount() ? remembered : 0;
