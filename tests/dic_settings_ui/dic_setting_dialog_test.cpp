@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "dic_settings_ui/settings_fixture.h"
+#include "foundation/file_io.h"
 #include "foundation/message_texts.h"
 #include "foundation/ui/dialog_exec.h"
 #include "groups/ui/dic_setting_dialog.h"
@@ -239,6 +240,31 @@ TEST_F(DicSettingTest, CommandsOnGroupsAndDictionariesAreStored) {
     d.done(QDialog::Accepted);
     EXPECT_EQ(StoredFiles(u"One"), (std::vector<std::u16string>{c, a}));
     EXPECT_TRUE(d.GroupsChanged());
+}
+
+TEST_F(DicSettingTest, AFailedWriteOfTheGroupsIsReportedAndTheNameKept) {
+    ScriptedBoxes boxes;
+    auto dic = MakeDic(folder_, "a.dic", {u"w"});
+    StoreGroup(u"One", {dic});
+    StoreGroup(u"Two", {dic});
+    TDicSettingDialog& d = Open();
+    FaultInjectingFileIo faults;
+    faults.ArmMask((1u << int(FileOp::Write)) | (1u << int(FileOp::Rename)), 1, ENOSPC, true);
+    {
+        ScopedFileIo scoped(&faults);
+        d.GroupNameEdited(1, QStringLiteral("Three"));
+        d.MoveGroup(1);
+    }
+    ASSERT_TRUE(faults.Fired());
+    // The refused rename, then the move's two writes (the group and the
+    // list of names); the dialog goes on with what it holds.
+    EXPECT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(d.lvGroupList->item(0)->text(), QStringLiteral("Two"));
+    EXPECT_EQ(GroupNames(), (std::vector<std::u16string>{u"One", u"Two"}));
+    // Closing writes it once the store takes writes again.
+    d.done(QDialog::Accepted);
+    EXPECT_EQ(GroupNames(), (std::vector<std::u16string>{u"Two", u"One"}));
+    EXPECT_EQ(StoredFiles(u"One"), std::vector<std::u16string>{dic});
 }
 
 TEST_F(DicSettingTest, TheDictionaryMenuFollowsTheSelectionAndWhatWasRead) {

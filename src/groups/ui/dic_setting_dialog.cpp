@@ -288,9 +288,9 @@ void TDicSettingDialog::ReportWriteFailure() {
 
 bool TDicSettingDialog::WriteNames() {
     groups_changed_ = true;
-    if (groups_.WriteGroupNames()) return true;
-    ReportWriteFailure();
-    return false;
+    names_unsaved_ = !groups_.WriteGroupNames();
+    if (names_unsaved_) ReportWriteFailure();
+    return !names_unsaved_;
 }
 
 bool TDicSettingDialog::WriteBack() {
@@ -546,6 +546,8 @@ void TDicSettingDialog::done(int result) {
     sink_->Clear();
     StopReaders();
     WriteBack();
+    // A list of names that could not be written is tried once more.
+    if (names_unsaved_) WriteNames();
     if (group_index_ >= 0) groups_.SetSel(group_index_);
     QDialog::done(result);
 }

@@ -175,6 +175,7 @@ private:
     int generation_ = 0;
     bool changed_ = false;
     bool groups_changed_ = false;
+    bool names_unsaved_ = false;
     bool closed_ = false;
     bool editing_ = false;
     bool shown_once_ = false;
