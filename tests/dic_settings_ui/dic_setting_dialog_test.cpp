@@ -280,8 +280,8 @@ TEST_F(DicSettingTest, TheDictionaryMenuFollowsTheSelectionAndWhatWasRead) {
     d.UpdateDicMenu();
     for (const char* name : {"miDelete", "miMoveUp", "miDicCheck", "miDicCreate"}) EXPECT_TRUE(Enabled(name)) << name;
     // Those without a utility stay off.
-    for (const char* name : {"miMerge", "miExtract", "miConvertBookmark"}) EXPECT_FALSE(Enabled(name)) << name;
-    for (const char* name : {"miConvert", "miWaei"}) EXPECT_TRUE(Enabled(name)) << name;
+    for (const char* name : {"miMerge", "miExtract"}) EXPECT_FALSE(Enabled(name)) << name;
+    for (const char* name : {"miConvert", "miWaei", "miConvertBookmark"}) EXPECT_TRUE(Enabled(name)) << name;
     EXPECT_FALSE(d.pmDicList->findChild<QAction*>("miConfigWebDic")->isVisible());
     SelectRows({1});
     d.UpdateDicMenu();
@@ -294,8 +294,7 @@ TEST_F(DicSettingTest, TheDictionaryMenuFollowsTheSelectionAndWhatWasRead) {
     SelectRows({0});
     d.UpdateDicMenu();
     EXPECT_TRUE(Enabled("miDicCheck"));
-    EXPECT_FALSE(Enabled("miConvert"));
-    EXPECT_FALSE(Enabled("miWaei"));
+    for (const char* name : {"miConvert", "miWaei", "miConvertBookmark"}) EXPECT_FALSE(Enabled(name)) << name;
     EXPECT_EQ(d.pmDicList->findChild<QAction*>("miDicCheck")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
     EXPECT_EQ(d.pmDicGroup->findChild<QAction*>("miAddGroup")->shortcut(), QKeySequence(Qt::Key_Insert));
 }

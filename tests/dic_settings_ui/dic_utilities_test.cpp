@@ -3,6 +3,7 @@
 // refused and the source is only read.
 #include "dic_settings_ui/settings_fixture.h"
 #include "groups/ui/dic_utilities.h"
+#include "history/bookmark_man.h"
 
 namespace {
 
@@ -58,6 +59,30 @@ TEST_F(DicUtilitiesTest, ConvertingWritesTheWordsAsText) {
     for (const char* word : {"apple", "pear", "ringo"}) EXPECT_NE(written.find(word), std::string::npos) << word;
     EXPECT_NE(BuiltInDicUtilities::ConvertToText(Utf8ToU16(folder_ + "/none.dic").c_str(), text.c_str()), 0);
     EXPECT_EQ(Read(text), written);
+}
+
+TEST_F(DicUtilitiesTest, MarkedWordsGoToTheWordBookOnce) {
+    auto source = Source();
+    {
+        Qarn q;
+        ASSERT_EQ(q.Open(source.c_str(), QarnBase::kReadWrite), 0);
+        ASSERT_EQ(q.SetAttr(u"pear", 0x20), 1);
+        q.Close();
+    }
+    BookmarkMan().SetFileName(Utf8ToU16(folder_ + "/Bookmark.txt").c_str());
+    BookmarkMan().Load();
+    int count = 0;
+    ASSERT_EQ(BuiltInDicUtilities::MarkedWordsToBook(source.c_str(), &count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(BookmarkMan().Contains(u"pear"));
+    EXPECT_FALSE(BookmarkMan().Contains(u"apple"));
+    ASSERT_EQ(BuiltInDicUtilities::MarkedWordsToBook(source.c_str(), &count), 0);
+    EXPECT_EQ(count, 0);
+    // Saved: a fresh manager reads it back.
+    TBookmarkMan reread;
+    reread.SetFileName(Utf8ToU16(folder_ + "/Bookmark.txt").c_str());
+    ASSERT_TRUE(reread.Load());
+    EXPECT_TRUE(reread.Contains(u"pear"));
 }
 
 }  // namespace

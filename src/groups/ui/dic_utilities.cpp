@@ -15,9 +15,13 @@
 #include "foundation/strings.h"
 #include "foundation/ui/window_helpers.h"
 #include "groups/ui/dic_create_file.h"
+#include "history/bookmark_man.h"
+#include "foundation/message_box.h"
+#include "foundation/message_texts.h"
 
 namespace {
 
+constexpr int kWriteError = 4;
 constexpr int kReadError = 5;
 
 // The items of a translation: split at commas, semicolons and line ends,
@@ -123,4 +127,41 @@ int BuiltInDicUtilities::Waei(QWidget* owner, const char16_t* file) {
     WaitCursor(false);
     if (rc != 0) ShowErrorMessage(owner, rc, target.c_str(), nullptr);
     return rc == 0 ? 1 : 0;
+}
+
+int BuiltInDicUtilities::MarkedWordsToBook(const char16_t* source, int* count) {
+    int error = 0;
+    std::unique_ptr<NativeDicFile> dic(OpenNativeDic(source, kNativeRead, 0, &error));
+    if (!dic) return error ? error : kReadError;
+    int added = 0;
+    __tnstrW word;
+    Japa entry;
+    while (dic->ReadNext(word, entry) == 0) {
+        if (!(entry.attribute & kBookmarkMark)) continue;
+        const std::u16string head = DisplayWord(word.view());
+        if (BookmarkMan().Contains(head.c_str())) {
+            BookmarkMan().SetBookmark(head.c_str(), true);
+        } else if (BookmarkMan().Add(head.c_str(), true)) {
+            ++added;
+        }
+    }
+    error = dic->ErrorCode();
+    dic->Close();
+    if (count) *count = added;
+    if (error != 0) return error;
+    // Save answers 1 when the book was written.
+    if (BookmarkMan().modified() && BookmarkMan().SaveIfModified() != 1) return kWriteError;
+    return 0;
+}
+
+int BuiltInDicUtilities::Bookmark(QWidget* owner, const char16_t* file) {
+    int count = 0;
+    WaitCursor(true);
+    int rc = MarkedWordsToBook(file, &count);
+    WaitCursor(false);
+    if (rc != 0) ShowErrorMessage(owner, rc, file, nullptr);
+    else
+        ShowMessageBox(owner, QStringLiteral("単語帳に%1語を追加しました。").arg(count).toStdU16String().c_str(),
+                       u"暗記必須単語を単語帳へ", kMbOk | kMbIconInformation);
+    return 0;
 }
