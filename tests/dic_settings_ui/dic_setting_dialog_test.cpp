@@ -15,7 +15,10 @@
 #include "foundation/file_io.h"
 #include "foundation/message_texts.h"
 #include "foundation/ui/dialog_exec.h"
+#include "groups/ui/dic_add_sel_dialog.h"
 #include "groups/ui/dic_setting_dialog.h"
+#include <QAbstractButton>
+#include <QButtonGroup>
 
 namespace {
 
@@ -265,6 +268,43 @@ TEST_F(DicSettingTest, AFailedWriteOfTheGroupsIsReportedAndTheNameKept) {
     d.done(QDialog::Accepted);
     EXPECT_EQ(GroupNames(), (std::vector<std::u16string>{u"Two", u"One"}));
     EXPECT_EQ(StoredFiles(u"One"), std::vector<std::u16string>{dic});
+}
+
+TEST_F(DicSettingTest, ATextDictionaryIsConvertedIntoTheDictionaryFolderWithoutReplacingOneUnasked) {
+    ScriptedBoxes boxes;
+    auto a = MakeDic(folder_, "a.dic", {u"w"});
+    StoreGroup(u"One", {a});
+    __tnstrW unused;
+    const std::u16string text = MakeTextWithCopy(unused);
+    TDicSettingDialog& d = Open();
+    int asked = 0;
+    ScopedDialogRunner runner([&](QDialog* dialog) {
+        auto* ask = qobject_cast<TDicAddSelDialog*>(dialog);
+        if (!ask) return int(QDialog::Rejected);
+        ++asked;
+        ask->rgAction->button(0)->setChecked(true);  // convert
+        return int(QDialog::Accepted);
+    });
+    tnstrW_vec list;
+    list.Add(text.c_str());
+    d.AddDics(list);
+    EXPECT_EQ(asked, 1);
+    const std::u16string made = Utf8ToU16(dicFolder_ + "/words.dic");
+    ASSERT_EQ(d.Names().Count(), 2);
+    EXPECT_EQ(d.Names()[1]->FullPath().ToWideString(), made);
+    {
+        Qarn q;
+        ASSERT_EQ(q.Open(made.c_str(), QarnBase::kReadOnly), 0);
+        EXPECT_EQ(q.header()->RecordCount(), 2u);
+        q.Close();
+    }
+    // Again: the converted file is there, and No keeps it.
+    const std::string before = Read(made);
+    d.AddDics(list);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.boxes.back().text.find(made), std::u16string::npos);
+    EXPECT_EQ(Read(made), before);
+    EXPECT_EQ(Files(dicFolder_), std::vector<std::string>{"words.dic"});
 }
 
 TEST_F(DicSettingTest, TheDictionaryMenuFollowsTheSelectionAndWhatWasRead) {

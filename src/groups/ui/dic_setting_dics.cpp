@@ -234,7 +234,7 @@ void TDicSettingDialog::AddNewDic() {
 
 bool TDicSettingDialog::ConvertAndAdd(const char16_t* path, int type) {
     __tnstrW target = CombinePath(AppProfile().GetDictionaryPath(true).c_str(),
-                                  ChangeFileExt(GetFileNamePtr(path), u".dic").c_str());
+                                  ChangeFileExt(GetFileNamePtr(path), u"dic").c_str());
     if (FileExists(target.c_str())) {
         __tnstrW question(GetResText(0x1000023B));
         question.tnstrAppend(target.c_str());

@@ -109,7 +109,7 @@ int BuiltInDicUtilities::MakeReversed(const char16_t* source, const char16_t* ta
 }
 
 int BuiltInDicUtilities::Convert(QWidget* owner, const char16_t* file) {
-    __tnstrW target = ChangeFileExt(file, u".txt");
+    __tnstrW target = ChangeFileExt(file, u"txt");
     if (!OpenFileDialog(owner, 1, target, 0x10000254, 0, true, false)) return 0;
     WaitCursor(true);
     int rc = ConvertToText(file, target.c_str());
