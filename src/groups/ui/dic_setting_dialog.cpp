@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "app/help.h"
+#include "app/ui/file_dialogs.h"
 #include "foundation/error_messages.h"
 #include "foundation/logs.h"
 #include "foundation/message_box.h"
@@ -176,8 +177,7 @@ void TDicSettingDialog::BuildMenus() {
     connect(Action(pmDicList, d, "miAdd", QStringLiteral("既存辞書の追加(&A)"), Qt::Key_Insert), &QAction::triggered,
             this, [this] {
                 tnstrW_vec files;
-                extern bool DicSettingChooseFiles(QWidget*, tnstrW_vec&);
-                if (DicSettingChooseFiles(this, files)) AddDics(files);
+                if (OpenFileDialogMulti(this, 128, files, 0x100002DD, 0)) AddDics(files);
             });
     connect(Action(pmDicList, d, "miDelete", QStringLiteral("辞書の削除(&R)"), Qt::Key_Delete), &QAction::triggered,
             this, &TDicSettingDialog::RemoveDics);
@@ -371,7 +371,6 @@ int TDicSettingDialog::AddGroup(bool duplicate) {
 void TDicSettingDialog::EditGroupName() {
     QListWidgetItem* item = lvGroupList->currentItem();
     if (!item) return;
-    edit_old_name_ = item->text();
     editing_ = true;
     for (QAction* a : pmDicGroup->actions()) a->setEnabled(false);
     lvGroupList->editItem(item);

@@ -180,7 +180,6 @@ private:
     bool editing_ = false;
     bool shown_once_ = false;
     int blinks_ = 0;
-    QString edit_old_name_;
     TThreadHolder holder_;
     std::shared_ptr<DicInfoSink> sink_;
     QTimer* blink_timer_ = nullptr;

@@ -13,7 +13,6 @@
 #include <set>
 #include <thread>
 
-#include "app/ui/file_dialogs.h"
 #include "conversion/dic_converter.h"
 #include "conversion/file_replacement.h"
 #include "conversion/file_types.h"
@@ -87,10 +86,6 @@ public:
 }  // namespace
 
 void SetDicUtilities(DicUtilities* utilities) { g_utilities = utilities ? utilities : &g_built_in; }
-
-bool DicSettingChooseFiles(QWidget* owner, tnstrW_vec& files) {
-    return OpenFileDialogMulti(owner, 128, files, 0x100002DD, 0);
-}
 
 void TDicSettingDialog::PostResultForTest(const DicInfoResult& result) { sink_->Post(result); }
 
