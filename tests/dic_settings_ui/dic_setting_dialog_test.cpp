@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <chrono>
+#include <mutex>
+
 #include "dic_settings_ui/settings_fixture.h"
 #include "foundation/file_io.h"
 #include "foundation/message_texts.h"
@@ -200,6 +203,32 @@ TEST_F(DicSettingTest, CountsArriveForTheCurrentListAndLateResultsAreDropped) {
     d.PostResultForTest(late);
     QCoreApplication::processEvents();
     EXPECT_EQ(Cell(0, 1), QStringLiteral("1,234,567"));
+}
+
+TEST_F(DicSettingTest, ReadersStillRunningWhenTheDialogGoesNeverReachIt) {
+    auto a = MakeDic(folder_, "a.dic", {u"w"});
+    auto b = MakeDic(folder_, "b.dic", {u"x"});
+    StoreGroup(u"One", {a, b});
+    {
+        // The readers wait for the module lock while the dialog closes and goes.
+        std::lock_guard<std::mutex> busy(DicInfoReadLock());
+        TDicSettingDialog& d = Open();
+        auto t0 = std::chrono::steady_clock::now();
+        d.done(QDialog::Accepted);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
+        EXPECT_TRUE(d.Closed());
+        EXPECT_EQ(d.Holder().Count(), 0);
+        EXPECT_EQ(State(0), -1);
+        // A result already on its way is dropped too.
+        DicInfoResult late;
+        late.generation = d.Generation();
+        late.valid = true;
+        d.PostResultForTest(late);
+        dialog_.reset();
+    }
+    JoinDicInfoReaders();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(StoredFiles(u"One"), (std::vector<std::u16string>{a, b}));
 }
 
 TEST_F(DicSettingTest, CommandsOnGroupsAndDictionariesAreStored) {
