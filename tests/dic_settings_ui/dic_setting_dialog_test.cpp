@@ -70,18 +70,25 @@ protected:
         for (int r : rows) dialog_->lvDicList->topLevelItem(r)->setSelected(true);
         dialog_->lvDicList->setCurrentItem(dialog_->lvDicList->topLevelItem(*rows.begin()));
     }
-    // Delivers a drop of the dictionary list's selection onto group row n.
-    void DropDicsOnGroup(int n) {
-        QListWidget* groups = dialog_->lvGroupList;
+    // Delivers a drop of the dictionary list's selection at `at` of a
+    // list's viewport.
+    static void Drop(QWidget* viewport, const QPoint& at) {
         QMimeData data;
         data.setData(kDicDragFormat, QByteArray("rows"));
-        QPoint at = groups->visualItemRect(groups->item(n)).center();
         // The drop goes to the widget that accepted the drag's entry.
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(groups->viewport(), &enter);
+        QCoreApplication::sendEvent(viewport, &enter);
         ASSERT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(groups->viewport(), &drop);
+        QCoreApplication::sendEvent(viewport, &drop);
+    }
+    void DropDicsOnGroup(int n) {
+        QListWidget* groups = dialog_->lvGroupList;
+        Drop(groups->viewport(), groups->visualItemRect(groups->item(n)).center());
+    }
+    void DropDicsOnRow(int n) {
+        QTreeWidget* list = dialog_->lvDicList;
+        Drop(list->viewport(), list->visualItemRect(list->topLevelItem(n)).center());
     }
     std::unique_ptr<TDicSettingDialog> dialog_;
 };
@@ -262,6 +269,15 @@ TEST_F(DicSettingTest, CommandsOnGroupsAndDictionariesAreStored) {
     boxes.answers = {kIdYes};
     d.RemoveDics();
     EXPECT_TRUE(std::filesystem::exists(U16ToUtf8(b)));
+    // Rows dragged onto another row take its place.
+    d.SelectGroup(2);
+    ASSERT_EQ(d.Names().Count(), 1);
+    d.SelectGroup(1);
+    SelectRows({0});
+    DropDicsOnRow(1);
+    EXPECT_EQ(d.Names()[1]->FullPath().ToWideString(), c);
+    SelectRows({1});
+    DropDicsOnRow(0);
     // A group dragged onto another row.
     d.DropGroup(1, 2);
     EXPECT_EQ(GroupNames(), (std::vector<std::u16string>{u"One 1", u"Two", u"One"}));

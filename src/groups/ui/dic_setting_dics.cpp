@@ -348,15 +348,13 @@ void TDicSettingDialog::MoveDic(int delta) {
 void TDicSettingDialog::DropDics(int to) {
     std::vector<int> rows = SelectedDics();
     if (rows.empty() || to < 0 || to >= names_.Count()) return;
-    // The dragged rows, in their order, take the place of the target row.
+    // The dragged rows, in their order, move to the target row's place.
     std::vector<DICNAME*> moved;
     for (int r : rows) moved.push_back(names_[r]);
     names_.SetOwns(false);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) names_.Delete(*it);
-    int at = to;
-    for (int r : rows)
-        if (r < to) --at;
-    at = std::clamp(at, 0, names_.Count());
+    // The first of them ends on the target row's index.
+    int at = std::clamp(to, 0, names_.Count());
     for (size_t i = 0; i < moved.size(); ++i) names_.Insert(at + static_cast<int>(i), moved[i]);
     names_.SetOwns(true);
     lvDicList->clearSelection();
