@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/safe_open.h"
+#include "dictionary/find_str.h"
 #include "dictionary/linked_file_path.h"
 #include "foundation/message_ids.h"
 #include "langproc/langproc.h"
@@ -337,7 +338,12 @@ void Squre::FollowWordLink(const char16_t* text) {
 
 void Squre::PushLinkHistory(const char16_t* from, const char16_t* to) {
     while (linkPos + 1 < linkHistory.Count()) linkHistory.Delete(linkHistory.Count() - 1);
-    if (!(linkHistory.Count() > 0 && CompareUnitsW(linkHistory.Text(linkPos), from) == 0)) linkHistory.Add(from);
+    // A key text ("key TAB word") and the headword it came from name one
+    // word: the current word is not added twice.
+    const bool same = linkHistory.Count() > 0 &&
+                      (CompareUnitsW(linkHistory.Text(linkPos), from) == 0 ||
+                       CompareUnitsW(GetDisplayWord(linkHistory.Text(linkPos)), GetDisplayWord(from)) == 0);
+    if (!same) linkHistory.Add(from);
     linkHistory.Add(to);
     linkPos = linkHistory.Count() - 1;
 }
