@@ -135,6 +135,9 @@ public:
     virtual int MouseRelease(DrawContext* dc, int x, int y, const char16_t* item_text) { return 0; }
     // A sound played inside the entry (its release plays it).
     virtual bool IsInlineAudio() { return false; }
+    // Edits the object in place; *writable says whether it may be written
+    // and may be cleared by the edit. True when something changed.
+    virtual bool Edit(void* owner_window, bool* writable) { return false; }
 
     // The title as BOCU-1 bytes and a NUL at `place` (room for `capacity`);
     // the position after the NUL, or null when it does not fit.

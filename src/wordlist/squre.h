@@ -484,9 +484,28 @@ public:
     bool IsObjectSelected() const;
     // The selection ended (redrawn unselected).
     void CancelCapture();
-    // Object n of a line opened (its run verb); false when it refuses.
+    // --- objects (squre_objects.cpp) -------------------------------------
+    // Object n of a line opened with the page's window (flags | 0x8000);
+    // an OLE object is listed as an open edit first and unlisted when it
+    // does not open. False when it did not open.
     bool OpenObject(int line, int n, int flags);
+    // The selected object of the cursor line (else its first); false
+    // without objects.
+    bool OpenCurrentObject();
+    // -3 previous, -2 next, -1 none, n >= 0 object n of the cursor entry.
+    void SelectObjectByKey(int step);
+    // An object edited in place while the button is held on it, and
+    // written back into its dictionary when it changed.
+    void EditObject(int line, int area);
+    // The object into the entry of `headword` in its dictionary (the word
+    // added again with only that object when the entry is gone); a
+    // dictionary error is shown and changes nothing. True when written.
+    bool SaveObject(const char16_t* headword, JLink* object);
+    void SaveEdit(int index);
+    // Every edit still open in place handled as closed.
     void CloseEditedObjects();
+    // True when the left button is still down after `ms` milliseconds.
+    static bool WaitMouseHold(int ms = 400);
 
     // Common\AutoLink, set by the page frame.
     bool autoLinkEnabled = true;

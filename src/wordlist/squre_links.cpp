@@ -488,18 +488,6 @@ void Squre::CaptureEndPaint() {}
 
 void Squre::PopupFileLink() {}
 
-// --- objects ------------------------------------------------------------------------
-
-bool Squre::OpenObject(int line, int n, int flags) {
-    Japa* entry = IsPoolLine(line) ? EntryOf(top + line) : nullptr;
-    if (!entry || n < 0 || n >= entry->objects.Count()) return false;
-    JLink* object = entry->objects.Get(n);
-    if (!object->CanOpen()) return false;
-    return object->DoCommand(view ? view->Window() : nullptr, flags & 0x7FFF) != 0;
-}
-
-void Squre::CloseEditedObjects() {}
-
 // --- linked files ----------------------------------------------------------------------
 
 bool FindLinkedFile(MultiQarn* group, __tnstrW& out, const char16_t* name, int* dicIndex) {

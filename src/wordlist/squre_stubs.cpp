@@ -3,7 +3,6 @@
 // view and the page engine already call them.
 #include "wordlist/squre.h"
 
-intptr_t Squre::OnOleNotify(int, intptr_t) { return 1; }
 void Squre::Command(int) {}
 void Squre::FontLarger() {}
 void Squre::FontSmaller() {}

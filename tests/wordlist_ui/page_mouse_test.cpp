@@ -8,8 +8,11 @@
 
 #include <sys/stat.h>
 
+#include "foundation/file_io.h"
 #include "foundation/message_box.h"
+#include "dictionary/jlink_ole.h"
 #include "platform/spawn_recorder.h"
+#include "wordlist/edit_obj_list.h"
 #include "render/draw4_params.h"
 #include "wordlist/mouse_capture.h"
 #include "wordlist_ui/page_fixture.h"
@@ -287,6 +290,142 @@ TEST_F(PageMouseTest, TimerOfAnOfferScrolledOutOfThePoolDoesNothing) {
     page_->OnTimer(kTimerHoverCtrlUp);
     EXPECT_EQ(Picture(), before);
     EXPECT_EQ(page_->linkPopups.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The open edits of the frame, kept as records.
+class RecordingEdits : public EditObjList {
+public:
+    struct Rec {
+        std::u16string word;
+        JLink* object;
+        int flags;
+    };
+    void DropEnded() override {}
+    void Clear() override { recs.clear(); }
+    void Remove(const char16_t*, int) override {}
+    int Count() const override { return static_cast<int>(recs.size()); }
+    int Add(const char16_t* word, JLink* object) override {
+        recs.push_back({word, object, 0});
+        return Count() - 1;
+    }
+    int Find(intptr_t item) const override {
+        for (int i = 0; i < Count(); ++i)
+            if (reinterpret_cast<intptr_t>(recs[size_t(i)].object) == item) return i;
+        return -1;
+    }
+    void RemoveAt(int i) override { recs.erase(recs.begin() + i); }
+    int Flags(int i) const override { return recs[size_t(i)].flags; }
+    void SetFlags(int i, int f) override { recs[size_t(i)].flags = f; }
+    const char16_t* Word(int i) const override { return recs[size_t(i)].word.c_str(); }
+    JLink* Object(int i) const override { return recs[size_t(i)].object; }
+    std::vector<Rec> recs;
+};
+
+class PageObjectsTest : public PageMouseTest {
+protected:
+    void SetUp() override {
+        PageMouseTest::SetUp();
+        if (HasFatalFailure()) return;
+        page_->editObjs = &edits_;
+        dic_ = page_->group->Dic(0);
+        line_ = Line(u"delta");
+        page_->SetCursor(line_, false);
+    }
+    JLUFO* Kept(uint8_t byte) {
+        auto* object = new JLUFO(0x60, dic_, dic_->IncModifyCount());
+        auto* payload = new JLinkObject(&byte, 1);
+        object->SetPayload(payload);
+        payload->Release();
+        return object;
+    }
+    Japa* Entry() { return static_cast<Japa*>(page_->pool.Item(page_->top + line_)->Entry()); }
+
+    RecordingEdits edits_;
+    Qarn* dic_ = nullptr;
+    int line_ = -1;
+};
+
+TEST_F(PageObjectsTest, NextAndPreviousObjectByKey) {
+    Entry()->objects.Add(Kept(1));
+    Entry()->objects.Add(Kept(2));
+    TMouseCapture* c = page_->Capture();
+    page_->SelectObjectByKey(-3);
+    EXPECT_EQ(c->part, -1);
+    page_->SelectObjectByKey(-2);
+    EXPECT_EQ(c->part, 16) << "none selected: the first";
+    page_->SelectObjectByKey(-2);
+    page_->SelectObjectByKey(-2);
+    EXPECT_EQ(c->part, 17) << "on the last nothing changes";
+    page_->SelectObjectByKey(-3);
+    EXPECT_EQ(c->part, 16);
+    EXPECT_TRUE(page_->IsObjectSelected());
+    page_->SelectObjectByKey(-1);
+    EXPECT_FALSE(page_->IsObjectSelected());
+}
+
+TEST_F(PageObjectsTest, RefusedOleObjectLeavesNoEditAndNotificationsAnswerOne) {
+    auto* ole = new JLOle(dic_, nullptr);
+    Entry()->objects.Add(ole);
+    EXPECT_FALSE(page_->OpenObject(line_, 0, 0));
+    EXPECT_TRUE(edits_.recs.empty());
+
+    const intptr_t listed = reinterpret_cast<intptr_t>(ole);
+    struct Case {
+        int kind;
+        bool listed;
+        int flags;        // of the record afterwards, -1 when it is gone
+    };
+    const Case cases[] = {{0, true, 1}, {0, false, 0}, {4, true, 0}, {9, true, 0}, {2, false, 0}, {2, true, -1}};
+    for (const Case& c : cases) {
+        edits_.recs.clear();
+        edits_.Add(u"delta", ole);
+        EXPECT_EQ(page_->OnOleNotify(c.kind, c.listed ? listed : listed + 1), 1);
+        if (c.flags < 0)
+            EXPECT_TRUE(edits_.recs.empty()) << c.kind;
+        else
+            EXPECT_EQ(edits_.Flags(0), c.flags) << c.kind << " " << c.listed;
+    }
+    edits_.recs.clear();
+    edits_.Add(u"delta", ole);
+    EXPECT_EQ(page_->OnOleNotify(1, listed), 1);
+    EXPECT_EQ(edits_.Flags(0), 0) << "saved back: its flags cleared";
+}
+
+TEST_F(PageObjectsTest, SavingAnObjectOfADeletedEntryAddsTheWordWithOnlyIt) {
+    std::unique_ptr<JLUFO> object(Kept(7));
+    ASSERT_EQ(dic_->Erase(u"delta"), 0);
+    ASSERT_TRUE(page_->SaveObject(u"delta", object.get()));
+    Japa back;
+    ASSERT_EQ(dic_->FindWord(u"delta", &back), 1);
+    EXPECT_EQ(back.objects.Count(), 1);
+    EXPECT_TRUE(back.translation.IsEmpty());
+    EXPECT_EQ(std::u16string(page_->GetStatus(nullptr)), std::u16string(GetResText(0x100002B0)));
+}
+
+TEST_F(PageObjectsTest, FailedWriteShowsTheErrorAndKeepsTheEntry) {
+    std::vector<std::u16string> boxes;
+    auto previous = SetMessageBoxHook([&](void*, const char16_t* text, const char16_t*, unsigned) {
+        boxes.emplace_back(text);
+        return kIdOk;
+    });
+    std::unique_ptr<JLUFO> object(Kept(7));
+    {
+        FaultInjectingFileIo faults;
+        ScopedFileIo scoped(&faults);
+        faults.Arm(FileOp::Write, 1, ENOSPC, true);
+        EXPECT_FALSE(page_->SaveObject(u"delta", object.get()));
+        EXPECT_TRUE(faults.Fired());
+    }
+    SetMessageBoxHook(previous);
+    EXPECT_EQ(boxes.size(), 1u);
+    Japa back;
+    ASSERT_EQ(dic_->FindWord(u"delta", &back), 1);
+    EXPECT_EQ(back.objects.Count(), 0);
+    EXPECT_EQ(std::u16string(back.translation.c_str()), u"plain text only");
 }
 
 }  // namespace
