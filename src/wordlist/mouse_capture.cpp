@@ -120,6 +120,8 @@ void TMouseViewIF::SetCursor(int kind) {
 
 QObject* TMouseViewIF::GetWindowHandle() { return page->view ? page->view->Window() : nullptr; }
 
+bool TMouseViewIF::AutoLinkEnabled() { return page->autoLinkEnabled; }
+
 // --- the offer ----------------------------------------------------------------
 
 int TAutoLink::Offer(int x, int y, int keys, bool delayed) {
@@ -278,11 +280,6 @@ void TMouseCapture::Hover(int x, int y, int keys, int code) {
 
 void TMouseCapture::StartHoverTimer() {
     if (!page->IsPopupVisible()) viewIF.SetTimer(kTimerHoverCheck, 30);
-}
-
-bool TMouseCapture::AutoLinkApplies(bool ctrlDown) const {
-    if (!page->autoLinkEnabled) return false;
-    return SelectionActive(ctrlDown) || (!view->SelectionMode() && !(ctrlDown && SelectionCtrlToggle()));
 }
 
 bool TMouseCapture::IsWordLinkOffer() const {

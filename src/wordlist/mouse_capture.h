@@ -58,6 +58,7 @@ public:
     void KillTimer(int id) override;
     void SetCursor(int kind) override;
     QObject* GetWindowHandle() override;
+    bool AutoLinkEnabled() override;
 
     Squre* page;
 
@@ -126,9 +127,6 @@ public:
     void RButtonDown(int x, int y, int keys);
     void RButtonUp(int x, int y, int keys);
     void DoubleClick(int x, int y, int keys);
-    // True when the automatic link applies now: it is switched on and the
-    // selection mode (Ctrl inverting it) allows it.
-    bool AutoLinkApplies(bool ctrlDown) const;
     bool IsWordLinkOffer() const;
     void StartHoverTimer();
     // The selection band of line `line` drawn again after a paint.

@@ -355,6 +355,11 @@ bool TMouseCaptureCommon::SelectionActive(bool ctrlDown) const {
     return mode && !HasTextSelection();
 }
 
+bool TMouseCaptureCommon::AutoLinkApplies(bool ctrlDown) const {
+    if (HasTextSelection()) return false;
+    return view->AutoLinkEnabled() != ctrlDown;
+}
+
 void TMouseCaptureCommon::ObjectPressAt(int at, int index, int x, int y, int keys) {
     const int objectPart = kObjectPart + index;
     if (at != item || objectPart != part) {

@@ -132,6 +132,8 @@ public:
     virtual void SetCursor(int kind) {}
     virtual QObject* GetWindowHandle() = 0;
     virtual void ReleaseCapture() {}
+    // The view's automatic-link switch.
+    virtual bool AutoLinkEnabled() { return false; }
 };
 
 // The hand pointer over links, set once when the pointer comes onto a link
@@ -185,6 +187,10 @@ public:
     // (inverted while Ctrl is down when the Ctrl toggle is on), and no text
     // selected.
     bool SelectionActive(bool ctrlDown) const;
+    // Whether the word under the pointer is offered: with the view's
+    // automatic links on unless Ctrl is held, with them off only while it
+    // is; never while a non-empty text is selected.
+    bool AutoLinkApplies(bool ctrlDown) const;
 
     // For derived classes: a press on an object whose handler may hold it
     // (answer 1 makes it the pressed part, 2 an item press), its release,

@@ -301,6 +301,24 @@ TEST_F(MouseCaptureTest, HeldObjectPressesForDerivedViews) {
     capture.CancelCapture();
 }
 
+TEST_F(MouseCaptureTest, AutoLinkFollowsTheSwitchAndCtrlButNeverASelection) {
+    struct View : FakeView {
+        bool on = true;
+        bool AutoLinkEnabled() override { return on; }
+    } v;
+    Capture cap(&v);
+    for (bool on : {true, false}) {
+        v.on = on;
+        EXPECT_EQ(cap.AutoLinkApplies(false), on);
+        EXPECT_EQ(cap.AutoLinkApplies(true), !on);
+    }
+    cap.part = 5;
+    cap.anchor = 1;
+    cap.end = 4;
+    EXPECT_FALSE(cap.AutoLinkApplies(true));
+    EXPECT_FALSE(cap.AutoLinkApplies(false));
+}
+
 // The default window timers fire once each, through the window's
 // AppMessage 0x0113, and setting an id again replaces it.
 TEST(MouseViewTimers, FireOnceThroughTheWindow) {

@@ -42,6 +42,7 @@ protected:
         const Word words[] = {
             {u"alpha", u"see word:beta now"},
             {u"beta", u"go word:gamma or word:delta"},
+            {u"box", u"a <bx title=\"More\">hidden body\nsecond line\nthird</bx> end"},
             {u"delta", u"plain text only"},
             {u"gamma", u"some plain words about delta here"},
             {u"mark", u"web http://example.org/page"},
@@ -61,7 +62,7 @@ protected:
         if (HasFatalFailure()) return;
         page_->closed = false;
         Fill(u"alpha", -1);
-        ASSERT_EQ(page_->pool.Count(), 6);
+        ASSERT_EQ(page_->pool.Count(), 7);
         page_->autoLinkEnabled = true;
     }
 
@@ -271,10 +272,48 @@ TEST_F(PageMouseTest, OfferedWordGetsABandThatLeavesNoTrace) {
     EXPECT_FALSE(offer.HasOffer());
     EXPECT_EQ(Picture(), before);
 
-    // Ctrl: no timer while the offer needs it and Ctrl is up.
+    // With automatic links off the offer needs Ctrl: releasing it
+    // withdraws the offer.
+    page_->autoLinkEnabled = false;
     page_->HoverLink(over.x(), over.y(), false, true);
     ASSERT_TRUE(offer.HasOffer());
-    SelectionCtrlToggle();
+    ASSERT_TRUE(page_->CtrlUp());
+    EXPECT_TRUE(view_->TimerActive(kTimerHoverCtrlUp));
+    page_->OnTimer(kTimerHoverCtrlUp);
+    EXPECT_FALSE(offer.HasOffer());
+    EXPECT_EQ(Picture(), before);
+}
+
+TEST_F(PageMouseTest, HoverTimerOffersTheWordUnderThePointer) {
+    const int line = Line(u"gamma");
+    const QPoint over = At(line, kSquItemTrans, 25);
+    QCursor::setPos(Box()->mapToGlobal(over));
+    Move(over, Qt::NoButton);
+    EXPECT_TRUE(view_->TimerActive(kTimerHoverCheck));
+    TAutoLink& offer = page_->Capture()->autoLink;
+    QTRY_VERIFY_WITH_TIMEOUT(offer.HasOffer(), 3000);
+    EXPECT_EQ(offer.start, 23);
+    EXPECT_TRUE(page_->hoverActive);
+}
+
+TEST_F(PageMouseTest, ClickOnABoxOpensItAndMeasuresTheLineAgain) {
+    const int line = Line(u"box");
+    QPoint title;
+    for (int y = page_->LineTop(line) + 1; y < page_->LineTop(line) + 20 && title.isNull(); ++y)
+        for (int x = 0; x < kWidth && title.isNull(); ++x) {
+            const int n = page_->FindLinkAt(line, x, y);
+            if (n >= 0 && page_->GetLinkItem(line, n)->kind == kLinkBox) title = QPoint(x + 1, y);
+        }
+    ASSERT_FALSE(title.isNull());
+    const int closed = page_->lineHeights[page_->top + line];
+    Press(title);
+    Release(title);
+    const int open = page_->lineHeights[page_->top + line];
+    EXPECT_GT(open, closed);
+    Flush();
+    Press(title);
+    Release(title);
+    EXPECT_EQ(page_->lineHeights[page_->top + line], closed);
 }
 
 TEST_F(PageMouseTest, TimerOfAnOfferScrolledOutOfThePoolDoesNothing) {
@@ -284,6 +323,7 @@ TEST_F(PageMouseTest, TimerOfAnOfferScrolledOutOfThePoolDoesNothing) {
     TAutoLink& offer = page_->Capture()->autoLink;
     ASSERT_TRUE(offer.HasOffer());
     offer.line = page_->pool.Count() + 3;   // the pool changed under it
+    QCursor::setPos(Box()->mapToGlobal(QPoint(kWidth + 50, kHeight + 50)));
     const QImage before = Picture();
     page_->OnTimer(kTimerLinkStart);
     page_->OnTimer(kTimerLinkConfirm);
