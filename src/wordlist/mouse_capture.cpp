@@ -76,6 +76,8 @@ void TMouseViewIF::RedrawObject(int item, int index) {
                    Squre::kLineDraw | Squre::kLineItemOnly, &record);
 }
 
+void TMouseViewIF::ActivateObject(int item, int index) { page->EditObject(item, kObjectArea + index); }
+
 const char16_t* TMouseViewIF::GetItemText(int item) {
     return page->IsPoolLine(item) ? page->pool.Word(page->top + item) : u"";
 }
@@ -248,8 +250,7 @@ void TMouseCapture::ExtendSelection(int x, int y) {
 }
 
 void TMouseCapture::ButtonPressed(int code, const DrawRect& rect) {
-    state = code & ~0xFFFF;
-    state |= code & 0xFFFF;
+    state = code;
     buttonId = code & 0xFFFF;
     viewIF.SetCapture();
     DrawRect icon;

@@ -44,7 +44,8 @@ public:
     void ItemSelected(int item) override;
     JLink* GetObject(int item, int index) override;
     void RedrawObject(int item, int index) override;
-    void ActivateObject(int item, int index) override {}
+    // An object that asked to be activated is edited in place.
+    void ActivateObject(int item, int index) override;
     const char16_t* GetItemText(int item) override;
     void OpenObject(int item, int index, int flag) override;
     void ObjectPressed(JLink* object, int x, int y) override {}
@@ -136,8 +137,6 @@ public:
     TMouseViewIF viewIF;
     TAutoLink autoLink;
     Squre* page;
-    // The selection inverts at paint time only outside a paint pass.
-    bool painting = false;
 
 private:
     // Inverts the band between two ends of the selection.

@@ -784,6 +784,7 @@ private:
     friend class TAutoLink;
     void HoverCheck(int id);
     void LinkPopupTimer();
+    void ToggleBox(THyperLink* link, int line);
     bool OfferWord(int line, int area, int p, int x, int y, bool showPopup);
 };
 

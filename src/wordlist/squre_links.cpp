@@ -227,9 +227,7 @@ void Squre::LinkPopupTimer() {
     THyperLink* link = GetLinkItem(offer.line, offer.link);
     if (!link) return;
     if (link->kind == kLinkBox) {
-        link->state = static_cast<uint8_t>((link->state < 2 ? 2 : 0) | (link->state & 1));
-        RemeasureLine(offer.line);
-        MeasureLines(offer.line, offer.line);
+        ToggleBox(link, offer.line);
         return;
     }
     if (link->kind == kLinkBook) linkPopups.Add(link->target.c_str());
@@ -314,15 +312,20 @@ void Squre::OpenLink(THyperLink* link, int x, int y, int line) {
     if (!opened) SetStatusById(kMsgLinkOpenFailed, -1, -1, -1);
 }
 
+void Squre::ToggleBox(THyperLink* link, int line) {
+    // A closed box opens, an open one closes; the made-by-tag bit stays.
+    link->state = static_cast<uint8_t>((link->state < 2 ? 2 : 0) | (link->state & 1));
+    RemeasureLine(line);
+    MeasureLines(line, line);
+}
+
 bool Squre::ClickLink(int line, int x, int y) {
     const int n = FindLinkAt(line, x, y);
     if (n < 0) return false;
     if (view) view->KillTimer(kTimerLinkStart);
     THyperLink* link = GetLinkItem(line, n);
     if (link && link->kind == kLinkBox) {
-        link->state = static_cast<uint8_t>((link->state < 2 ? 2 : 0) | (link->state & 1));
-        RemeasureLine(line);
-        MeasureLines(line, line);
+        ToggleBox(link, line);
         return true;
     }
     OpenLink(link, x, y, line);
@@ -463,7 +466,7 @@ void Squre::CaptureSetHoverLine(int line) {
 }
 
 int Squre::CaptureSelectedObject() const {
-    return capture && capture->part >= 16 && !capture->painting ? capture->part : -1;
+    return capture && capture->part >= 16 ? capture->part : -1;
 }
 
 void Squre::CaptureSetObjectCorner(int x, int y) {

@@ -389,6 +389,40 @@ protected:
     int line_ = -1;
 };
 
+// An object that records the presses it gets.
+class PressedObject : public JLUFO {
+public:
+    PressedObject(DicOwner* d, int* presses) : JLUFO(0x60, d, d->IncModifyCount()), presses_(presses) {}
+    int MousePress(DrawContext*, int, int, int, int, int, bool held) override {
+        *presses_ += held ? 1 : 100;
+        return 0;
+    }
+
+private:
+    int* presses_;
+};
+
+TEST_F(PageObjectsTest, RightClickOnAnObjectGoesToTheObject) {
+    int presses = 0;
+    Entry()->objects.Add(new PressedObject(dic_, &presses));
+    page_->RemeasureLine(line_);
+    Show();
+    QPoint on;
+    for (int y = page_->LineTop(line_); y < page_->LineTop(line_) + 60 && on.isNull(); ++y)
+        for (int x = 0; x < kWidth && on.isNull(); x += 2) {
+            Draw4PosInfo r;
+            InitHitInfo(&r, -1, x, y);
+            page_->HitTestItem(line_, &r, Squre::kLineExactHit);
+            if (r.hitItem == 16) on = QPoint(x, y);
+        }
+    ASSERT_FALSE(on.isNull());
+    Press(on, Qt::RightButton);
+    Release(on, Qt::RightButton);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(page_->menuLine, -1) << "no entry menu";
+    EXPECT_TRUE(page_->Capture()->IsIdle());
+}
+
 TEST_F(PageObjectsTest, NextAndPreviousObjectByKey) {
     Entry()->objects.Add(Kept(1));
     Entry()->objects.Add(Kept(2));
