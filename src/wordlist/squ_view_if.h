@@ -68,6 +68,7 @@ public:
     // A screen point into paint-box coordinates (in place); false when the
     // view cannot tell.
     virtual bool ScreenToClient(int* x, int* y) { return false; }
+    virtual bool ClientToScreen(int* x, int* y) { return false; }
 };
 
 class SquViewHandler {

@@ -517,8 +517,12 @@ public:
     // Sets a mark bit of a line's entry in its dictionaries (line, bit,
     // set); installed by the entry commands, none: the mark stays.
     std::function<void(int, int, bool)> markSetter;
-    // Book references whose pop-up was asked for (their targets).
-    tnstrW_vec linkPopups;
+    // Starts the pop-up search for a link or an offered word at a screen
+    // point (x, y, link kind, target, link); installed with the pop-up
+    // search, none: nothing is shown.
+    std::function<void(int, int, int, const char16_t*, const THyperLink*)> linkPopupStarter;
+    // The link pop-up at a screen point; nothing for kind -1.
+    void StartLinkPopup(int x, int y, int kind, const char16_t* text, const THyperLink* link);
 
     // --- the search driver (squre_search.cpp, squre_idle.cpp) ------------
     // Stops what runs and starts a search of `text`; with an output sink

@@ -223,14 +223,26 @@ void Squre::LinkPopupTimer() {
     if (!capture) return;
     TAutoLink& offer = capture->autoLink;
     if (!offer.HasOffer() || !uiMain || !IsPoolLine(offer.line)) return;
-    if (offer.link < 0) return;  // an automatic word shows through the pop-up search
+    int x = offer.pointX, y = offer.pointY;
+    if (view) view->ClientToScreen(&x, &y);
+    if (offer.link < 0) {
+        StartLinkPopup(x, y, offer.record.kind, offer.record.target.c_str(), &offer.record);
+        return;
+    }
     THyperLink* link = GetLinkItem(offer.line, offer.link);
     if (!link) return;
     if (link->kind == kLinkBox) {
         ToggleBox(link, offer.line);
         return;
     }
-    if (link->kind == kLinkBook) linkPopups.Add(link->target.c_str());
+    __tnstrW target;
+    GetLinkTarget(*link, target, GetAreaText(offer.line, OwnerArea(link->owner)));
+    StartLinkPopup(x, y, link->kind, target.c_str(), link);
+}
+
+void Squre::StartLinkPopup(int x, int y, int kind, const char16_t* text, const THyperLink* link) {
+    if (kind == -1) return;
+    if (linkPopupStarter) linkPopupStarter(x + 4, y + 4, kind, text, link);
 }
 
 void Squre::DrawLinkRange(int area, int oldStart, int oldEnd, int newStart, int newEnd, int line) {

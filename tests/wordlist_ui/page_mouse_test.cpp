@@ -324,12 +324,20 @@ TEST_F(PageMouseTest, TimerOfAnOfferScrolledOutOfThePoolDoesNothing) {
     ASSERT_TRUE(offer.HasOffer());
     offer.line = page_->pool.Count() + 3;   // the pool changed under it
     QCursor::setPos(Box()->mapToGlobal(QPoint(kWidth + 50, kHeight + 50)));
+    std::vector<std::u16string> popups;
+    page_->linkPopupStarter = [&](int, int, int kind, const char16_t* text, const THyperLink*) {
+        popups.push_back(std::u16string(text) + u"/" + Utf8ToU16(std::to_string(kind)));
+    };
     const QImage before = Picture();
     page_->OnTimer(kTimerLinkStart);
     page_->OnTimer(kTimerLinkConfirm);
     page_->OnTimer(kTimerHoverCtrlUp);
     EXPECT_EQ(Picture(), before);
-    EXPECT_EQ(page_->linkPopups.Count(), 0);
+    EXPECT_TRUE(popups.empty());
+    // An offer in the pool: the same timer starts the link's pop-up once.
+    page_->HoverLink(p.x(), p.y(), true, true);
+    page_->OnTimer(kTimerLinkStart);
+    EXPECT_EQ(popups, std::vector<std::u16string>{u"gamma/1"});
 }
 
 }  // namespace

@@ -414,3 +414,10 @@ bool TSquareView::ScreenToClient(int* x, int* y) {
     *y = p.y();
     return true;
 }
+
+bool TSquareView::ClientToScreen(int* x, int* y) {
+    const QPoint p = paint_box_->mapToGlobal(QPoint(*x, *y));
+    *x = p.x();
+    *y = p.y();
+    return true;
+}
