@@ -26,6 +26,7 @@ namespace {
 
 constexpr uint32_t kMsgLinkOpenFailed = 0x100002B5;
 constexpr uint32_t kPopupSearchFlags = 0x20F;
+constexpr int kOwnerTranslation = 1;
 
 int OwnerArea(int owner) {
     switch (owner) {
@@ -501,7 +502,27 @@ void Squre::CaptureRedrawSelection(int line) {
 void Squre::CaptureBeginPaint() {}
 void Squre::CaptureEndPaint() {}
 
-void Squre::PopupFileLink() {}
+void Squre::PopupFileLink() {
+    if (!IsPoolLine(cursor)) return;
+    Japa* entry = EntryOf(top + cursor);
+    if (!entry) return;
+    THyperLinks found;
+    found.FindLinks(kOwnerTranslation, entry->translation.c_str());
+    const THyperLink* link = nullptr;
+    for (int i = 0; i < found.Count() && !link; ++i)
+        if (found.Item(i)->kind == kLinkFile) link = found.Item(i);
+    if (!link) return;
+    __tnstrW path;
+    GetLinkTarget(*link, path, entry->translation.c_str());
+    THyperLink& record = Capture()->autoLink.record;
+    if (record.kind == kLinkFile && CompareUnitsW(record.target.c_str(), path.c_str()) == 0) return;  // its pop-up was started already
+    record = *link;
+    record.owner = kOwnerTranslation;
+    record.target = path;
+    int x = ColLeft(kSquItemTrans), y = LineTop(cursor);
+    if (view) view->ClientToScreen(&x, &y);
+    StartLinkPopup(x, y, kLinkFile, path.c_str(), &record);
+}
 
 // --- linked files ----------------------------------------------------------------------
 

@@ -316,6 +316,20 @@ TEST_F(PageMouseTest, ClickOnABoxOpensItAndMeasuresTheLineAgain) {
     EXPECT_EQ(page_->lineHeights[page_->top + line], closed);
 }
 
+TEST_F(PageMouseTest, FileLinkOfTheCursorEntryPopsUpOnce) {
+    std::vector<std::u16string> popups;
+    page_->linkPopupStarter = [&](int, int, int kind, const char16_t* text, const THyperLink*) {
+        popups.push_back(std::u16string(text) + u"/" + Utf8ToU16(std::to_string(kind)));
+    };
+    page_->SetCursor(Line(u"delta"), false);
+    page_->PopupFileLink();
+    EXPECT_TRUE(popups.empty()) << "no file link in delta";
+    page_->SetCursor(Line(u"tool"), false);
+    page_->PopupFileLink();
+    page_->PopupFileLink();
+    EXPECT_EQ(popups, std::vector<std::u16string>{Utf8ToU16(script_) + u"/6"});
+}
+
 TEST_F(PageMouseTest, TimerOfAnOfferScrolledOutOfThePoolDoesNothing) {
     const int line = Line(u"beta");
     const QPoint p = At(line, kSquItemTrans, 5);
