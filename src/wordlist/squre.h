@@ -521,6 +521,17 @@ public:
     // point (x, y, link kind, target, link); installed with the pop-up
     // search, none: nothing is shown.
     std::function<void(int, int, int, const char16_t*, const THyperLink*)> linkPopupStarter;
+    // The pop-up of a given link at the offer's point (null: hidden).
+    void ShowLinkPopup(const THyperLink* link);
+    // Unless `keep`, a held press of the mouse layer ends.
+    void ReleaseMouse(bool keep);
+    // The target of the link under a point (line -1: the line there);
+    // empty without one.
+    __tnstrW GetLinkTextAt(int line, int x, int y);
+    // Whether one of the line's links is a box.
+    bool HasBoxLink(int line) const;
+    // Whether the point lies on the level column of the line.
+    bool HitTestLevel(int line, int x, int y);
     // The link pop-up at a screen point; nothing for kind -1.
     void StartLinkPopup(int x, int y, int kind, const char16_t* text, const THyperLink* link);
 

@@ -246,6 +246,56 @@ void Squre::StartLinkPopup(int x, int y, int kind, const char16_t* text, const T
     if (linkPopupStarter) linkPopupStarter(x + 4, y + 4, kind, text, link);
 }
 
+void Squre::ShowLinkPopup(const THyperLink* link) {
+    if (!link) {
+        HidePopup();
+        return;
+    }
+    const TAutoLink& offer = Capture()->autoLink;
+    int x = offer.pointX, y = offer.pointY;
+    if (view) view->ClientToScreen(&x, &y);
+    const __tnstrW target(link->target.c_str());
+    StartLinkPopup(x, y, link->kind, target.c_str(), link);
+}
+
+void Squre::ReleaseMouse(bool keep) {
+    if (!keep && capture) capture->CancelCapture();
+}
+
+__tnstrW Squre::GetLinkTextAt(int line, int x, int y) {
+    if (line < 0) {
+        const int code = HitTest(x, y, 0xFFFFFF, nullptr);
+        if (!(code & kHitLine)) return {};
+        line = code & 0xFFFF;
+    }
+    DrawScope scope(this);
+    Draw4PosInfo record;
+    InitHitInfo(&record, -1, x, y);
+    if (!HitTestItem(line, &record, kLineExactHit)) return {};
+    const int n = FindLinkAt(line, x, y);
+    const THyperLink* link = n >= 0 ? GetLinkItem(line, n) : nullptr;
+    if (!link) return {};
+    __tnstrW target;
+    GetLinkTarget(*link, target, GetAreaText(line, OwnerArea(link->owner)));
+    return target;
+}
+
+bool Squre::HasBoxLink(int line) const {
+    THyperLinks* links = IsPoolLine(line) ? LinksOf(top + line) : nullptr;
+    for (int i = 0; links && i < links->Count(); ++i)
+        if (links->Item(i)->IsBox()) return true;
+    return false;
+}
+
+bool Squre::HitTestLevel(int line, int x, int y) {
+    if (!ItemShown(kSquItemLevel) || !IsPoolLine(line)) return false;
+    DrawScope scope(this);
+    Draw4PosInfo record;
+    InitHitInfo(&record, -1, x, y);
+    DrawLine(line, pool.Word(top + line), line == cursor, EntryOf(top + line), 0, &record);
+    return record.hitItem == kSquItemLevel;
+}
+
 void Squre::DrawLinkRange(int area, int oldStart, int oldEnd, int newStart, int newEnd, int line) {
     if (!IsPoolLine(line) || (capture && capture->autoLink.link != -1)) return;
     Draw4PosInfo record;

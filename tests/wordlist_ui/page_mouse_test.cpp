@@ -305,6 +305,10 @@ TEST_F(PageMouseTest, ClickOnABoxOpensItAndMeasuresTheLineAgain) {
             if (n >= 0 && page_->GetLinkItem(line, n)->kind == kLinkBox) title = QPoint(x + 1, y);
         }
     ASSERT_FALSE(title.isNull());
+    EXPECT_TRUE(page_->HasBoxLink(line));
+    EXPECT_FALSE(page_->HasBoxLink(Line(u"delta")));
+    const QPoint link = At(Line(u"alpha"), kSquItemTrans, 6);
+    EXPECT_EQ(std::u16string(page_->GetLinkTextAt(-1, link.x(), link.y()).c_str()), u"beta");
     const int closed = page_->lineHeights[page_->top + line];
     Press(title);
     Release(title);
