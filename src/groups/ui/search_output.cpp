@@ -89,7 +89,7 @@ __tnstrW TemplateDisplayName(int index) {
     __tnstrW name = AppProfile().ReadString(kTemplateSection, value, u"");
     if (!name.IsEmpty()) return name;
     tnstrW_vec defaults;
-    LoadResTextList(defaults, kMsgTemplateNames, nullptr);
+    LoadResTextList(defaults, kMsgTemplateNames, u"\t");
     return index >= 0 && index < defaults.Count() ? __tnstrW(defaults.Text(index)) : __tnstrW();
 }
 
