@@ -1,6 +1,7 @@
 #include "groups/ui/groups_ui_common.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -33,6 +34,12 @@ QPushButton* NewButton(QWidget* parent, const char* name, const char16_t* captio
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     return button;
+}
+
+QLabel* NewLabel(QWidget* parent, const char16_t* caption, QWidget* buddy) {
+    auto* label = new QLabel(Qs(caption), parent);
+    label->setBuddy(buddy);
+    return label;
 }
 
 QCheckBox* NewCheck(QWidget* parent, const char* name, const char16_t* caption) {

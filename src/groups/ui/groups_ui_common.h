@@ -30,6 +30,8 @@ int ShowDialogMessage(QWidget* control, uint32_t id, unsigned flags);
 bool CheckUpDownRange(QSpinBox* spin);
 
 QPushButton* NewButton(QWidget* parent, const char* name, const char16_t* caption);
+// A label whose access key focuses `buddy`.
+QLabel* NewLabel(QWidget* parent, const char16_t* caption, QWidget* buddy);
 QCheckBox* NewCheck(QWidget* parent, const char* name, const char16_t* caption);
 // A 0 to 15 up-down named `name` whose line edit is `editName`.
 QSpinBox* NewLevelUpDown(QWidget* parent, const char* name, const char* editName);

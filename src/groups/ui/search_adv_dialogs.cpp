@@ -199,7 +199,7 @@ TSearchLevelDialog::TSearchLevelDialog(QWidget* owner, TLevelChoice& choice) : Q
     udLevel1_ = NewLevelUpDown(this, "udLevel1", "edLevel1");
     udLevel2_ = NewLevelUpDown(this, "udLevel2", "edLevel2");
     auto* levels = new QHBoxLayout;
-    levels->addWidget(new QLabel(Qs(u"レベル(&L):"), this));
+    levels->addWidget(NewLabel(this, u"レベル(&L):", udLevel1_));
     levels->addWidget(udLevel1_);
     levels->addWidget(new QLabel(Qs(u"～"), this));
     levels->addWidget(udLevel2_);

@@ -206,14 +206,14 @@ TSearchAdvOutputFrame::TSearchAdvOutputFrame(QWidget* parent) : QWidget(parent) 
     btnEdit_ = NewButton(this, "btnEdit", u"編集(&E)...");
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(new QLabel(Qs(u"出力先(&O):"), this), 0, 0);
+    grid->addWidget(NewLabel(this, u"出力先(&O):", cbOutput_), 0, 0);
     grid->addWidget(cbOutput_, 0, 1, 1, 2);
     grid->addWidget(lbFileName_, 1, 0);
     grid->addWidget(edOutputFileName_, 1, 1);
     grid->addWidget(btnBrowse_, 1, 2);
-    grid->addWidget(new QLabel(Qs(u"出力形式(&F):"), this), 2, 0);
+    grid->addWidget(NewLabel(this, u"出力形式(&F):", cbOutputFormat_), 2, 0);
     grid->addWidget(cbOutputFormat_, 2, 1, 1, 2);
-    grid->addWidget(new QLabel(Qs(u"テンプレート(&T):"), this), 3, 0);
+    grid->addWidget(NewLabel(this, u"テンプレート(&T):", cbUserTemp_), 3, 0);
     grid->addWidget(cbUserTemp_, 3, 1);
     grid->addWidget(btnEdit_, 3, 2);
     FillTemplates();

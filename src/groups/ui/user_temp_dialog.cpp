@@ -70,9 +70,9 @@ TUserTempDialog::TUserTempDialog(QWidget* owner, int index, PreviewWriter writer
     connect(cbUserNum_, &QComboBox::currentIndexChanged, this, &TUserTempDialog::cbUserNumChange);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(Qs(u"番号(&N):"), this));
+    top->addWidget(NewLabel(this, u"番号(&N):", cbUserNum_));
     top->addWidget(cbUserNum_);
-    top->addWidget(new QLabel(Qs(u"名前(&M):"), this));
+    top->addWidget(NewLabel(this, u"名前(&M):", edName_));
     top->addWidget(edName_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(preview);
