@@ -36,9 +36,11 @@ TEST_F(ScreenshotTest, ExtendedSearchDialogAndTemplateEditor) {
     ASSERT_TRUE(picture.save(QString::fromStdString(ScreenshotPath("search_word_config_ex.png"))));
     auto* pattern = dialog.findChild<QComboBox*>("cbPattern1");
     EXPECT_EQ(pattern->currentText(), QString::fromUtf16(u"日本語の辞書"));
-    for (QLabel* label : dialog.findChildren<QLabel*>())
-        if (label->text().startsWith(QString::fromUtf16(u"検索文字列")))
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text().startsWith(QString::fromUtf16(u"検索文字列"))) {
             EXPECT_GT(InkPixels(picture, label, &dialog), 40) << label->text().toStdString();
+        }
+    }
     EXPECT_GT(InkPixels(picture, pattern, &dialog), 200);
 
     TUserTempDialog editor(nullptr, 0, nullptr);

@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QTest>
 
+#include "groups/ui/label_menu.h"
 #include "groups/ui/search_adv_dialogs.h"
+#include "platform/ui/app_message.h"
 #include "groups/ui/search_word_dialogs.h"
 #include "groups_ui_env.h"
 
@@ -179,6 +181,37 @@ TEST_F(SearchDialogsTest, PartBoxesFollowEachOtherToAndFromPositionSevenAndCaseE
     QTest::mouseClick(Child<QCheckBox>(&simple, "cbFuzzy"), Qt::LeftButton);
     QTest::mouseClick(Child<QCheckBox>(&simple, "cbCase"), Qt::LeftButton);
     EXPECT_FALSE(Child<QCheckBox>(&simple, "cbFuzzy")->isChecked());
+}
+
+struct Labels : TLabelMenuSource {
+    void Acquire(QWidget* const*, int count) override { acquired = count; }
+    void Release() override { acquired = 0; }
+    __tnstrW FindLabelMenuItem(int number) override { return number == 3 ? __tnstrW(u"ＡＢ１") : __tnstrW(); }
+    int acquired = 0;
+};
+
+TEST_F(SearchDialogsTest, ALabelMenuItemGoesIntoTheFocusedPatternSelected) {
+    Labels labels;
+    TLabelMenuSource* old = SetLabelMenuSource(&labels);
+    const uint32_t oldZen = Zen2Han;
+    for (bool fold : {false, true}) {
+        Zen2Han = fold ? kItemTranslation : 0;
+        TSearchWordConfigExDialog dialog(nullptr, slots_, *settings_, kItemTranslation);
+        dialog.show();
+        EXPECT_EQ(labels.acquired, 2);
+        auto* second = Child<QComboBox>(&dialog, "cbPattern2");
+        second->setEditText("x");
+        second->setFocus();
+        SendAppMessage(&dialog, kMsgLabelMenuItem, 3);
+        SendAppMessage(&dialog, kMsgLabelMenuItem, 4);  // no such item: nothing
+        EXPECT_EQ(second->currentText(), fold ? QString("xAB1") : QString::fromUtf16(u"xＡＢ１"));
+        EXPECT_EQ(second->lineEdit()->selectedText().size(), 3);
+        EXPECT_TRUE(Child<QComboBox>(&dialog, "cbPattern1")->currentText().isEmpty());
+        dialog.hide();
+        EXPECT_EQ(labels.acquired, 0);
+    }
+    Zen2Han = oldZen;
+    SetLabelMenuSource(old);
 }
 
 TEST_F(SearchDialogsTest, OutputFrameEnablesByTargetAndFormatAndNamesWhatIsMissing) {

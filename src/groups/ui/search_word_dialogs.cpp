@@ -21,7 +21,11 @@
 #include "groups/dic_group.h"
 #include "groups/main_search.h"
 #include "groups/ui/groups_ui_common.h"
+#include "groups/ui/label_menu.h"
 #include "groups/ui/search_adv_dialogs.h"
+#include "platform/ui/app_message.h"
+#include "render/text_fold.h"
+#include "settings/qn_profile.h"
 #include "wordlist/ui/item_font.h"
 
 namespace {
@@ -61,6 +65,20 @@ TSearchWordDialogBase::TSearchWordDialogBase(QWidget* owner, SearchWordSettings&
     selection_.all = settings.allDics ? 1 : 0;
     selection_.mask = settings.dics;
     advanced_ = AdvancedOf(settings);
+}
+
+void TSearchWordDialogBase::AcquireLabelMenu(QComboBox* const* boxes, int count) {
+    if (labelMenu_) return;
+    QWidget* edits[3] = {};
+    for (int i = 0; i < count && i < 3; ++i) edits[i] = boxes[i]->lineEdit();
+    LabelMenuSource().Acquire(edits, count);
+    labelMenu_ = true;
+}
+
+void TSearchWordDialogBase::hideEvent(QHideEvent* event) {
+    if (labelMenu_) LabelMenuSource().Release();
+    labelMenu_ = false;
+    QDialog::hideEvent(event);
 }
 
 void TSearchWordDialogBase::MakeButtons() {
@@ -183,6 +201,7 @@ void TSearchWordConfigDialog::showEvent(QShowEvent* event) {
         cbPart1Change();
         UpdateBold();
     }
+    AcquireLabelMenu(cbPattern_, 3);
     QDialog::showEvent(event);
     cbPattern_[0]->setFocus();
 }
@@ -322,8 +341,36 @@ void TSearchWordConfigExDialog::showEvent(QShowEvent* event) {
         cbFuzzy_->setChecked(settings_.fuzzy);
         UpdateBold();
     }
+    AcquireLabelMenu(cbPattern_, 2);
     QDialog::showEvent(event);
     cbPattern_[0]->setFocus();
+}
+
+bool TSearchWordConfigExDialog::event(QEvent* event) {
+    if (event->type() == AppMessage::EventType()) {
+        auto* message = static_cast<AppMessage*>(event);
+        if (message->code == kMsgLabelMenuItem) {
+            InsertLabelItem(static_cast<int>(message->wParam));
+            return true;
+        }
+    }
+    return TSearchWordDialogBase::event(event);
+}
+
+void TSearchWordConfigExDialog::InsertLabelItem(int number) {
+    const __tnstrW item = LabelMenuSource().FindLabelMenuItem(number);
+    if (item.IsEmpty()) return;
+    std::u16string text(item.view());
+    if (AppProfile().GetInputFlags(static_cast<uint32_t>(g_lastInitialPart)) & 1)
+        FullWidthToAscii(text.data(), text.data());
+    QWidget* focus = focusWidget();
+    QComboBox* box = focus && (focus == cbPattern_[1] || cbPattern_[1]->isAncestorOf(focus)) ? cbPattern_[1]
+                                                                                            : cbPattern_[0];
+    QLineEdit* edit = box->lineEdit();
+    const QString inserted = QString::fromUtf16(text.c_str());
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    edit->insert(inserted);
+    edit->setSelection(start, static_cast<int>(inserted.size()));
 }
 
 void TSearchWordConfigExDialog::PartChanged(int which) {

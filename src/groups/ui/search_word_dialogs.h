@@ -10,6 +10,10 @@
 // two different begin-with (or end-with) patterns and no AND of one
 // pattern with its own negation; a first pattern.
 //
+// The extended dialog takes label-menu items (label_menu.h) into its
+// focused pattern box, full-width ASCII made plain when the input option
+// of its initial search part asks for that.
+//
 // Both close with TSearchDialogs::kDialogSwitch when the user asks for the
 // other kind (the extended one keeps what was entered). The records are
 // written only on OK (the extended one also on a switch); a refused OK
@@ -40,6 +44,9 @@ public:
     TSearchWordDialogBase(QWidget* owner, SearchWordSettings& settings);
 
 protected:
+    void hideEvent(QHideEvent* event) override;
+    // The label menu for the pattern boxes.
+    void AcquireLabelMenu(QComboBox* const* boxes, int count);
     // Makes the shared buttons; the caller lays them out.
     void MakeButtons();
     void UpdateBold();
@@ -62,6 +69,7 @@ protected:
     QPushButton* btnOk_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
     int helpContext_ = 418;
+    bool labelMenu_ = false;
 };
 
 class TSearchWordConfigDialog : public TSearchWordDialogBase {
@@ -92,7 +100,11 @@ public:
     TSearchWordConfigExDialog(QWidget* owner, SearchPatternSlot* slotArray, SearchWordSettings& settings,
                               int initialPart = 0, int helpContext = 0);
 
+    // A label-menu item's text into the focused pattern box, selected.
+    void InsertLabelItem(int number);
+
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void accept() override;
 
