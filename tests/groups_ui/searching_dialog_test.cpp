@@ -10,12 +10,16 @@
 namespace {
 
 TEST(SearchingDialogTest, ButtonsGiveTheirResultsAndDisableThemselves) {
-    auto dialog = NewSearchingDialog(nullptr, false);
+    QWidget main;
+    main.show();
+    auto dialog = NewSearchingDialog(&main, false);
+    main.setEnabled(false);  // as the search does while it runs
     auto* form = static_cast<TISearchingDialog*>(dialog.get())->Form();
     EXPECT_EQ(form->windowTitle(), QString::fromUtf16(u"検索中..."));
     auto* hide = form->findChild<QPushButton*>("btnHide");
     auto* stop = form->findChild<QPushButton*>("btnStop");
     ASSERT_TRUE(hide && stop);
+    EXPECT_TRUE(stop->isEnabled()) << "the disabled main window leaves the dialog usable";
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->findChild<QPushButton*>("btnRestart")->isVisible());
     EXPECT_FALSE(dialog->IsHidden());

@@ -131,7 +131,9 @@ void SetActiveGroupSource(ActiveGroupSource source) { GroupSource() = std::move(
 bool WriteTemplatePreview(const char16_t* templateText, const char16_t* file, int count) {
     MultiQarn* group = GroupSource() ? GroupSource()() : nullptr;
     if (!group) return false;
-    if (group->InitSearch(u"", kSearchEvery, nullptr) < 0) return false;
+    // A walk of its own, so that a search running in the page goes on.
+    std::unique_ptr<TMultiAllSearchParam> state(group->NewSearchParam());
+    if (group->InitSearch(u"", kSearchEvery, nullptr, state.get()) < 0) return false;
     SrchOut sink(nullptr);
     sink.Mode = SrchOutBase::kModeTextFile;
     sink.Kind = kUserTemplateFormat;
@@ -142,7 +144,7 @@ bool WriteTemplatePreview(const char16_t* templateText, const char16_t* file, in
     for (int step = 0; step < count; ++step) {
         __tnstrW word;
         Japa entry;
-        const int r = group->NextSearchStep(&word, &entry, DicSet::All());
+        const int r = group->NextSearchStep(&word, &entry, DicSet::All(), state.get());
         if (r == 0) continue;
         if (r == -2) break;
         if (r != 1) {

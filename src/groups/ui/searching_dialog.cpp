@@ -4,6 +4,9 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QPushButton>
+#include <QWindow>
+
+#include "foundation/ui/form_position.h"
 
 namespace {
 
@@ -11,7 +14,10 @@ QString U(const char16_t* text) { return QString::fromUtf16(text); }
 
 }  // namespace
 
-TSearchingDialog::TSearchingDialog(QWidget* owner, bool restart_mode) : QDialog(owner) {
+// The dialog is no child of its owner: the search disables the main window
+// while it runs, and a child would be disabled with it. It stays above the
+// owner as its transient window instead.
+TSearchingDialog::TSearchingDialog(QWidget* owner, bool restart_mode) : QDialog(nullptr), owner_(owner) {
     setObjectName("SearchingDialog");
     setWindowTitle(U(u"検索中..."));
     btnStop_ = new QPushButton(U(u"中止(&C)"), this);
@@ -35,6 +41,12 @@ TSearchingDialog::TSearchingDialog(QWidget* owner, bool restart_mode) : QDialog(
 
 void TSearchingDialog::ShowRunning() {
     if (isVisible()) return;
+    if (owner_) {
+        winId();
+        if (windowHandle() && owner_->window()->windowHandle())
+            windowHandle()->setTransientParent(owner_->window()->windowHandle());
+        CenterFormOver(this, owner_);
+    }
     show();
     raise();
     activateWindow();

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include <QDialog>
+#include <QPointer>
 
 #include "wordlist/squ_ui_main.h"
 
@@ -59,6 +60,7 @@ private:
     QPushButton* btnStop_;
     QPushButton* btnHide_;
     QPushButton* btnRestart_;
+    QPointer<QWidget> owner_;
     int result_ = 0;
     bool pumping_ = false;
     bool closing_ = false;
