@@ -54,6 +54,7 @@ class TQarnWordEdit;
 class TRegKey;
 class TSquareFrame;
 class TSquareIF;
+class TMainMenus;
 
 class TQarnMain : public QMainWindow, public TMainSearch, public TDicBackupOwner, public TQarnMainForm {
     Q_OBJECT
@@ -145,6 +146,8 @@ public:
     // A close that really closes (the tray's exit, the session's end).
     void ForceClose();
 
+    // The menus, actions and their timers (qarn_main_menus.h).
+    TMainMenus* Menus() const { return menus_; }
     TSquareFrame* Frame() const { return frame_; }
     TSquareIF* ActivePage() const;
     TQarnWordEdit* WordEdit() const { return wordEdit_.get(); }
@@ -161,6 +164,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class TMainMenus;
     void BuildLayout();
     void BuildMenus();
     void BuildTimers();
@@ -199,6 +203,7 @@ private:
     QTimer* tmWebSearchCountUpdater_ = nullptr;
     QTimer* tmCloseReq_ = nullptr;
     QTimer* tmBackup_ = nullptr;
+    TMainMenus* menus_ = nullptr;  // a child object
 
     // Owned parts. ShutdownForm closes the endpoint and unregisters the
     // adapter first, then frees the pages, the backup service and the

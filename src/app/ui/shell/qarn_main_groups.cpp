@@ -5,7 +5,9 @@
 #include <QTimer>
 
 #include "app/qarn_application.h"
+#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/qarn_main.h"
+#include "app/ui/shell/qarn_main_menus.h"
 #include "app/ui/shell/status_text.h"
 #include "app/ui/shell/word_edit.h"
 #include "dictionary/qarn.h"
@@ -142,6 +144,7 @@ bool TQarnMain::OpenGroup(const DicGroup& group) {
     LoadGroupSettings(group.name.c_str());
     wordEdit_->LoadSettings();
     EnableGroupMenus(true);
+    RequestDicVersionCheck();
     ClearMessage();
     if (MultiQarn* dics = page->GetDic()) {
         for (int i = 0; i < dics->Count(); ++i)
@@ -246,6 +249,7 @@ bool TQarnMain::Idle() {
         if (QarnBase::TempCloseIdle() && !tmCloseReq_->isActive()) tmCloseReq_->start();
         const uint32_t interval = backup_->Interval();
         if (interval > 0 && !tmBackup_->isActive()) tmBackup_->start(static_cast<int>(interval));
+        menus_->IdleStep();
     } else {
         tmBackup_->stop();
     }
