@@ -25,8 +25,6 @@
 #include "groups/dic_group.h"
 #include "history/bookmark_man.h"
 #include "history/custom_history.h"
-#include "history/ui/bookmark_dialog.h"
-#include "history/ui/history_dialog.h"
 #include "settings/qn_profile.h"
 #include "wizards/vup_notify.h"
 #include "wordlist/ui/square_frame.h"
@@ -140,14 +138,7 @@ TMainCommandServices* SetMainCommandServices(TMainCommandServices* services) {
 
 // --- dialogs and windows --------------------------------------------------
 
-void ShowHistoryDialog(QWidget* owner) {
-    if (THistoryDialog* open = GetHistoryDialog(); open && open->isVisible()) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    OpenHistoryDialog(owner);
-}
+void ShowHistoryDialog(QWidget* owner) { MainCommandServices().ShowHistoryDialog(owner); }
 
 bool OpenEditHistoryFile(QWidget* owner, const char16_t* path) {
     const __tnstrW name = path ? __tnstrW(path) : EditHistory().GetFileName();
@@ -324,14 +315,7 @@ void ExecWordTest(QWidget* owner) { MainCommandServices().ExecWordTest(owner, fa
 void ExecWordTestBookmark(QWidget* owner) { MainCommandServices().ExecWordTestBookmark(owner); }
 void ExecWordTestHistory(QWidget* owner) { MainCommandServices().ExecWordTestHistory(owner); }
 
-bool ShowBookmarkDialog(QWidget* owner) {
-    if (TBookmarkDialog* open = GetBookmarkDialog(); open && open->isVisible()) {
-        open->raise();
-        open->activateWindow();
-        return true;
-    }
-    return OpenBookmarkDialog(owner) != nullptr;
-}
+bool ShowBookmarkDialog(QWidget* owner) { return MainCommandServices().ShowBookmarkDialog(owner); }
 
 void SetBookmarkFileName() { NameBookmarkFile(); }
 

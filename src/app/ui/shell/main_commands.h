@@ -101,6 +101,12 @@ public:
     virtual void DeletePopupSearchWindow() {}
     virtual void ForcePopupSearchWindowForeground() {}
 
+    // The search-history and word-bookmark dialogs (modeless single
+    // windows): open, or bring to the top; the bookmark dialog's answer is
+    // whether it shows.
+    virtual void ShowHistoryDialog(QWidget* /*owner*/) {}
+    virtual bool ShowBookmarkDialog(QWidget* /*owner*/) { return false; }
+
     // The web search window and the web services.
     virtual bool WebWindowVisible() { return false; }
     virtual void ShowWebWindow() {}

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -135,6 +136,7 @@ void TMainMenus::Build() {
     for (const char* name : {"miWordTest", "miWordTestHistory", "miInetStatus"}) form_->groupMenus_.push_back(Action(name));
     // The word input's own keys give way to these actions.
     form_->cbWord_->lineEdit()->installEventFilter(this);
+    form_->cbWord_->view()->installEventFilter(this);
     form_->lbWarning_->installEventFilter(this);
 }
 
@@ -636,6 +638,12 @@ bool TMainMenus::eventFilter(QObject* watched, QEvent* e) {
             }
         }
         return false;
+    }
+    // Esc in the open recent-word list closes only the list.
+    if (e->type() == QEvent::ShortcutOverride && watched == form_->cbWord_->view() &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        e->accept();
+        return true;
     }
     if (watched == form_->lbWarning_ && e->type() == QEvent::MouseButtonRelease) {
         WarningAction();
