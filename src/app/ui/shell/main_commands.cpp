@@ -295,8 +295,11 @@ int PSBookmarkUsers() { return g_psBookmarkUsers; }
 
 bool IsWebWindowVisible() { return MainCommandServices().WebWindowVisible(); }
 
+// Read afresh: the options dialog and other processes change it.
+bool WebWindowOn() { return AppProfile().ReadInteger(u"Common", u"WebWindow", 1) != 0; }
+
 bool OpenWebWindow(const char16_t* word) {
-    if (!AppProfile().GetWebWindow()) return false;
+    if (!WebWindowOn()) return false;
     TMainCommandServices& s = MainCommandServices();
     s.ShowWebWindow();
     if (word && *word) return s.WebWindowSearch(word);
@@ -304,7 +307,7 @@ bool OpenWebWindow(const char16_t* word) {
 }
 
 void WebSearchInWindow(const char16_t* word) {
-    if (AppProfile().GetWebWindow() && IsWebWindowVisible()) MainCommandServices().WebWindowSearch(word);
+    if (WebWindowOn() && IsWebWindowVisible()) MainCommandServices().WebWindowSearch(word);
 }
 
 void CloseWebWindow() {

@@ -202,6 +202,8 @@ void OpenPSBookmarkShared();
 void ClosePSBookmarkShared();
 int PSBookmarkUsers();
 bool IsWebWindowVisible();
+// Common\WebWindow (on by default).
+bool WebWindowOn();
 bool OpenWebWindow(const char16_t* word);
 void WebSearchInWindow(const char16_t* word);
 void CloseWebWindow();

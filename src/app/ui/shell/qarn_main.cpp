@@ -408,6 +408,7 @@ void TQarnMain::ShutdownForm() {
     // the adapter sees none.
     endpoint_.Close();
     adapter_->Unregister();
+    FinishMainCommands();
     for (QTimer* t : {tmWordChanged_, tmWordClear_, tmWebSearchCountUpdater_, tmCloseReq_, tmBackup_}) t->stop();
     trayIcon_->hide();
     if (frame_) {

@@ -238,7 +238,9 @@ void TMainMenus::BuildSearchMenu(QMenu* m) {
     QMenu* web = AddMenu(m, "miSearchWeb", "We&bで検索");
     connect(web, &QMenu::aboutToShow, this, [this] { RebuildWebSearchMenu(); });
     m->addSeparator();
-    AddItem(m, "miSearchDoko", "どこでも検索(&R)", nullptr, [this] { SetDokoSearch(!dokoSearch_, true); })
+    AddItem(m, "miSearchDoko", "どこでも検索(&R)", nullptr, [this] {
+        if (!SetDokoSearch(!dokoSearch_, true)) Action("miSearchDoko")->setChecked(dokoSearch_);
+    })
         ->setCheckable(true);
 }
 
@@ -287,8 +289,8 @@ void TMainMenus::BuildToolsMenu(QMenu* m) {
     AddItem(m, "miW32ToUni", "旧バージョンからの移行(&Z)", nullptr, [this] { MigrationCommand(); });
     AddItem(m, "miMakeCodeTable", "コード一覧表の作成(&C)", nullptr, nullptr);
     AddItem(m, "miSuspendResume", "[DEBUG] &Suspend/Resume", nullptr, [this] {
-        QAction* item = Action("miSuspendResume");
-        MainCommandServices().DebugSuspendResume(!item->isChecked());
+        // The trigger has already turned the check mark.
+        MainCommandServices().DebugSuspendResume(Action("miSuspendResume")->isChecked());
     })->setCheckable(true);
     AddItem(m, "miAgingTest", "[DEBUG] &Aging Test", nullptr, nullptr);
     AddItem(m, "miDEBUGConvert", "[DEBUG] Con&vert", nullptr, nullptr);
@@ -506,7 +508,7 @@ void TMainMenus::UpdateToolsMenu() {
 void TMainMenus::UpdateWindowMenu() {
     Action("miPopupSearchWindow")->setChecked(IsPopupSearchWindowVisible());
     Action("miCloseSearchTab")->setEnabled(form_->frame_ && form_->frame_->GetPageCount() > 1);
-    Action("miWebWindow")->setVisible(AppProfile().GetWebWindow());
+    Action("miWebWindow")->setVisible(WebWindowOn());
 }
 
 void TMainMenus::UpdateAutoSearchMenu() {
@@ -563,7 +565,7 @@ bool TMainMenus::SetDokoSearch(bool on, bool fromMenu) {
 
 void TMainMenus::ToggleMenuBar(bool fromKeyboard) {
     const bool hide = !form_->MenuHidden();
-    if (hide && !fromKeyboard && !(QApplication::keyboardModifiers() & Qt::AltModifier))
+    if (hide && !fromKeyboard)
         ShowMessageBox(form_, Res(kMsgMenuHidden), Res(kCaptionMenuHidden), kMbOk | kMbIconInformation);
     form_->SetMenuHidden(hide);
 }

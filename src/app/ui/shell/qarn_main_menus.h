@@ -59,8 +59,9 @@ public:
 
     bool SetDokoSearch(bool on, bool fromMenu);
     bool DokoSearch() const { return dokoSearch_; }
-    // The menu item's command: hides or shows the menu bar; `fromKeyboard`
-    // (Alt+M) never shows the notice.
+    // The menu item's command: hides or shows the menu bar. Hiding it from
+    // the menu first shows how to get it back; from its key (Alt+M, so Alt
+    // is held) it does not.
     void ToggleMenuBar(bool fromKeyboard);
     void InvertAutoSearch();
     void WarningAction();
