@@ -33,7 +33,9 @@ bool ConvertTextDictionary(const char16_t* source, const char16_t* target) {
     std::unique_ptr<Dictionary> to(CreateFormatDictionary(kFormatQarn));
     if (!from || !to) return false;
     if (from->Open(source, kDicModeRead) != 0) return false;
-    if (to->Open(target, kDicModeCreate) != 0) {
+    // The native format makes a missing file in append mode (it has no
+    // create mode); an existing one takes the entries in.
+    if (to->Open(target, kDicModeAppend) != 0) {
         from->Close();
         return false;
     }
