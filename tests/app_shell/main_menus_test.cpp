@@ -2,6 +2,7 @@
 // item's caption, keys and command, the enabling and showing rules, the
 // swapped Enter keys, the automatic-search menu, page keys and the page
 // walk, Ctrl+Q, Alt+M and the search-anywhere switch.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -415,6 +416,30 @@ TEST_F(MainMenusTest, SearchAnywhereNoticeComesUntilItsBoxIsTicked) {
     form_->Idle();
     EXPECT_TRUE(form_->Menus()->DokoSearch());
     EXPECT_TRUE(services_.Called("ReinstallHotKeys on"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainMenusTest, TheGroupSelectorKeepsItsOwnEscAndEnter) {
+    StoreGroup(u"More", {fruit_});
+    AppGroups().ReadGroupDicList();
+    TQarnMain& form = Start();
+    auto* groups = form.findChild<QComboBox*>(QStringLiteral("cbDicGroup"));
+    QTest::keyClick(Edit(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(groups->view()->isVisible());
+    groups->hidePopup();
+    groups->setFocus();
+    groups->setCurrentIndex(1);
+    QTest::keyClick(groups, Qt::Key_Escape);
+    EXPECT_EQ(groups->currentIndex(), 0);
+    EXPECT_TRUE(Edit()->hasFocus());
+    groups->setFocus();
+    groups->setCurrentIndex(1);
+    QTest::keyClick(groups, Qt::Key_Return);
+    EXPECT_EQ(AppGroups().GetSel(), 1);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Qarn - More"));
 }
 
 }  // namespace

@@ -135,9 +135,11 @@ void TMainMenus::Build() {
     for (const char* name : {"miEdit", "miSearch", "miInsert"}) form_->groupMenus_.push_back(Menu(name)->menuAction());
     for (const char* name : {"miWordTest", "miWordTestHistory", "miInetStatus"}) form_->groupMenus_.push_back(Action(name));
     // The word input's own keys give way to these actions.
-    form_->cbWord_->lineEdit()->installEventFilter(this);
-    form_->cbWord_->view()->installEventFilter(this);
-    form_->lbWarning_->installEventFilter(this);
+    wordLine_ = form_->cbWord_->lineEdit();
+    wordList_ = form_->cbWord_->view();
+    groupBox_ = form_->cbDicGroup_;
+    warning_ = form_->lbWarning_;
+    for (QObject* watched : {wordLine_, wordList_, groupBox_, warning_}) watched->installEventFilter(this);
 }
 
 void TMainMenus::BuildFileMenu(QMenu* m) {
@@ -627,7 +629,9 @@ bool TMainMenus::eventFilter(QObject* watched, QEvent* e) {
         if (watched == Action("miHideMenu")) shortcutFired_ = true;
         return false;
     }
-    if (e->type() == QEvent::ShortcutOverride && watched == form_->cbWord_->lineEdit()) {
+    // The window's widgets are compared, never reached: the filter still
+    // sees them while the window takes them down.
+    if (e->type() == QEvent::ShortcutOverride && watched == wordLine_) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QKeySequence pressed(k->keyCombination());
         for (const auto& [name, action] : actions_) {
@@ -641,13 +645,18 @@ bool TMainMenus::eventFilter(QObject* watched, QEvent* e) {
         }
         return false;
     }
-    // Esc in the open recent-word list closes only the list.
-    if (e->type() == QEvent::ShortcutOverride && watched == form_->cbWord_->view() &&
-        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
-        e->accept();
-        return true;
+    // Esc in the open recent-word list closes only the list; the group
+    // selector keeps its own Esc and Enter.
+    if (e->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if ((watched == wordList_ && key == Qt::Key_Escape) ||
+            (watched == groupBox_ &&
+             (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter))) {
+            e->accept();
+            return true;
+        }
     }
-    if (watched == form_->lbWarning_ && e->type() == QEvent::MouseButtonRelease) {
+    if (watched == warning_ && e->type() == QEvent::MouseButtonRelease) {
         WarningAction();
         return true;
     }

@@ -103,6 +103,11 @@ private:
     QTimer* tmVupNotify_ = nullptr;
     QTimer* tmTlogInitRequest_ = nullptr;
     QTimer* tmCBRefresh_ = nullptr;
+    // The watched widgets of the window.
+    QObject* wordLine_ = nullptr;
+    QObject* wordList_ = nullptr;
+    QObject* groupBox_ = nullptr;
+    QObject* warning_ = nullptr;
     bool dokoSearch_ = false;
     bool dokoPending_ = false;
     bool shortcutFired_ = false;
