@@ -133,6 +133,51 @@ TEST_F(MainCommandsTest, ADictionaryAlreadyInTheGroupIsNotAddedTwice) {
     EXPECT_TRUE(form.IsGroupOpen());
 }
 
+TEST_F(MainCommandsTest, AnEditedDictionaryRebuildsItsReverseDictionary) {
+    const std::u16string reverse = MakeDic(folder_, "reverse.dic", {u"ringo"});
+    {
+        GroupArray groups;
+        groups.ReadGroupDicList();
+        const int n = groups.FindName(u"Fruit");
+        DicGroup group;
+        DicNames names;
+        ASSERT_GT(groups.Read(n, group, names, false), 0);
+        names[0]->autoWaeiName = reverse.c_str();
+        ASSERT_TRUE(groups.Write(n, names));
+    }
+    AppGroups().ReadGroupDicList();
+    TQarnMain& form = Start();
+    MultiQarn* group = form.ActivePage()->GetDic();
+    ASSERT_NE(group, nullptr);
+    EvDicEdit(group, 0);
+    EXPECT_TRUE(services_.Called("UtyWaeiExecute both"));
+    // A dictionary outside the group, or one without a reverse dictionary:
+    // nothing to rebuild.
+    services_.calls.clear();
+    EvDicEdit(group, 3);
+    StoreGroup(u"Fruit", {fruit_});
+    EvDicEdit(group, 0);
+    EXPECT_FALSE(services_.Called("UtyWaeiExecute both"));
+    EXPECT_TRUE(form.IsGroupOpen());
+}
+
+TEST_F(MainCommandsTest, TheDictionaryCheckShowsItsResult) {
+    EXPECT_TRUE(CheckDictionaryFiles(nullptr, fruit_.c_str()));
+    ASSERT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_EQ(boxes_.boxes[0].text.rfind(fruit_, 0), 0u);
+    EXPECT_NE(boxes_.boxes[0].text.find(u"問題は見つかりませんでした"), std::u16string::npos);
+    // A dictionary cut short is not sound.
+    const std::string cut = folder_ + "/cut.dic";
+    const std::string bytes = ReadFile(U16ToUtf8(fruit_));
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    EXPECT_FALSE(CheckDictionaryFiles(nullptr, Utf8ToU16(cut).c_str()));
+    EXPECT_NE(boxes_.boxes.back().text.find(u"問題が見つかりました"), std::u16string::npos);
+    // Nothing named and nothing reported broken: no check, no box.
+    boxes_.boxes.clear();
+    EXPECT_FALSE(CheckDictionaryFiles(nullptr, nullptr));
+    EXPECT_TRUE(boxes_.boxes.empty());
+}
+
 TEST_F(MainCommandsTest, OptionsStartPageFollowsTheKind) {
     struct KindCase {
         int kind, remembered, page;

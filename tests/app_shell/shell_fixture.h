@@ -87,6 +87,10 @@ public:
         TMainCommandServices::SetAutoMode(target);
     }
     void DebugSuspendResume(bool suspend) override { Record(suspend ? "Suspend" : "Resume"); }
+    bool UtyWaeiExecute(Dictionary* source, Dictionary* destination) override {
+        Record(source && destination ? "UtyWaeiExecute both" : "UtyWaeiExecute");
+        return true;
+    }
     TVupNotifyCommon* NewProgramVersionCheck() override { return nullptr; }
     TDicVupNotify* NewDicVersionCheck() override { return nullptr; }
 

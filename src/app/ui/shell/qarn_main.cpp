@@ -383,6 +383,8 @@ bool TQarnMain::CloseQuery() {
         TSquareIF* page = frame_->Page(i);
         if (page && !page->CloseDictionary(true)) return false;
     }
+    if (!ClosePopupSearchWindow()) return false;
+    CloseWebWindow();
     FinishVersionChecks();
     setEnabled(false);
     SaveGroupSettings();
@@ -411,6 +413,7 @@ void TQarnMain::ShutdownForm() {
     FinishMainCommands();
     for (QTimer* t : {tmWordChanged_, tmWordClear_, tmWebSearchCountUpdater_, tmCloseReq_, tmBackup_}) t->stop();
     trayIcon_->hide();
+    DeletePopupSearchWindow();
     if (frame_) {
         frame_->StopTimers();
         frame_->CloseAllPages();
