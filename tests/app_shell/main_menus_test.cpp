@@ -29,7 +29,7 @@ struct ItemCase {
 const ItemCase kItems[] = {
     {"miFileInstall", "辞書のインストール(&I)", "", "ExecDicWizard 1"},
     {"miFileOpen", "辞書設定(&W)", "", "ExecDicWizard 0"},
-    {"miFileEdit", "辞書設定<詳細>(&E)", "", "NewDicSettingDialog"},
+    {"miFileEdit", "辞書設定<詳細>(&E)", "", nullptr},
     {"miExit", "終了(&X)", "Ctrl+Q", nullptr},
     {"miEditEnter", "登録語編集(&E)...", "Ctrl+Return|Ctrl+Enter", nullptr},
     {"miEditCopyWord", "コピー(見出語)(&W)", "Ctrl+W", nullptr},
@@ -78,7 +78,7 @@ const ItemCase kItems[] = {
     {"miInetStatus", "ネット共有辞書の状態(&I)", "", "NewInetStatusDialog"},
     {"miW32ToUni", "旧バージョンからの移行(&Z)", "", "ExecW32Wizard"},
     {"miMakeCodeTable", "コード一覧表の作成(&C)", "", nullptr},
-    {"miSuspendResume", "[DEBUG] &Suspend/Resume", "", "Suspend"},
+    {"miSuspendResume", "[DEBUG] &Suspend/Resume", "", nullptr},
     {"miAgingTest", "[DEBUG] &Aging Test", "", nullptr},
     {"miDEBUGConvert", "[DEBUG] Con&vert", "", nullptr},
     {"miToolsOptions", "設定(&O)...", "", "NewOptionsDialog"},

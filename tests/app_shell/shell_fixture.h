@@ -52,7 +52,6 @@ public:
         Record("NewOptionsDialog");
         return new FakeOptionsDialog(rememberedPage, &startPages);
     }
-    QDialog* NewDicSettingDialog(QWidget*) override { return Record("NewDicSettingDialog"), nullptr; }
     QDialog* NewLabelEditDialog(QWidget*) override { return Record("NewLabelEditDialog"), nullptr; }
     QDialog* NewClipHistoryDialog(QWidget*) override { return Record("NewClipHistoryDialog"), nullptr; }
     QDialog* NewInetStatusDialog(QWidget*, bool) override { return Record("NewInetStatusDialog"), nullptr; }
@@ -86,7 +85,6 @@ public:
         Record("SetAutoMode " + Hex(target));
         TMainCommandServices::SetAutoMode(target);
     }
-    void DebugSuspendResume(bool suspend) override { Record(suspend ? "Suspend" : "Resume"); }
     bool UtyWaeiExecute(Dictionary* source, Dictionary* destination) override {
         Record(source && destination ? "UtyWaeiExecute both" : "UtyWaeiExecute");
         return true;

@@ -25,6 +25,8 @@
 #include "groups/dic_group.h"
 #include "history/bookmark_man.h"
 #include "history/custom_history.h"
+#include "history/ui/bookmark_dialog.h"
+#include "history/ui/history_dialog.h"
 #include "settings/qn_profile.h"
 #include "wizards/vup_notify.h"
 #include "wordlist/ui/square_frame.h"
@@ -40,7 +42,6 @@ TMainCommandServices* g_services = nullptr;
 
 // The open modal dialogs by kind (named, not owned).
 QDialog* g_options = nullptr;
-QDialog* g_dicSetting = nullptr;
 QDialog* g_labelEdit = nullptr;
 QDialog* g_clipHistory = nullptr;
 QDialog* g_inetStatus = nullptr;
@@ -98,6 +99,24 @@ void ScheduleReap() {
 
 QDialog* TMainCommandServices::NewLabelEditDialog(QWidget* owner) { return new TLabelEditDialog(owner); }
 
+void TMainCommandServices::ShowHistoryDialog(QWidget* owner) {
+    if (THistoryDialog* open = GetHistoryDialog(); open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    OpenHistoryDialog(owner);
+}
+
+bool TMainCommandServices::ShowBookmarkDialog(QWidget* owner) {
+    if (TBookmarkDialog* open = GetBookmarkDialog(); open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return true;
+    }
+    return OpenBookmarkDialog(owner) != nullptr;
+}
+
 int TMainCommandServices::ShowBrokenDicDialog(QWidget* owner, const char16_t* path) {
     // A plain choice: check the dictionary now, or leave it.
     QDialog dialog(owner);
@@ -148,10 +167,6 @@ bool OpenEditHistoryFile(QWidget* owner, const char16_t* path) {
 
 int RunDicWizard(QWidget* owner, int mode, const tnstrW_vec* list, const char16_t* file) {
     return MainCommandServices().ExecDicWizard(owner, mode, list, file);
-}
-
-void ShowDicSettingDialog(QWidget* owner) {
-    if (QDialog* dialog = MainCommandServices().NewDicSettingDialog(owner)) RunNamedDialog(dialog, g_dicSetting);
 }
 
 int OptionsStartPage(int kind, int remembered) {
@@ -225,14 +240,13 @@ int ShowAboutDialog(QWidget* owner, bool showHelp) {
 }
 
 QDialog* OpenOptionsDialog() { return g_options; }
-QDialog* OpenDicSettingDialog() { return g_dicSetting; }
 QDialog* OpenLabelEditDialog() { return g_labelEdit; }
 QDialog* OpenClipHistoryDialog() { return g_clipHistory; }
 QDialog* OpenInetStatusDialog() { return g_inetStatus; }
 QDialog* OpenAboutDialog() { return g_about; }
 
 void ForgetOpenDialog(QDialog* dialog) {
-    for (QDialog** name : {&g_options, &g_dicSetting, &g_labelEdit, &g_clipHistory, &g_inetStatus, &g_about})
+    for (QDialog** name : {&g_options, &g_labelEdit, &g_clipHistory, &g_inetStatus, &g_about})
         if (*name == dialog) *name = nullptr;
 }
 

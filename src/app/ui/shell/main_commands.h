@@ -11,9 +11,8 @@
 // "not done". The program (or a test) installs its own services.
 //
 // Modal dialogs: the command creates the dialog with the owner, runs it and
-// deletes it before it returns. While one of the options, dictionary
-// settings, label editor, clipboard history, shared-dictionary status or
-// About kind is open, its Open...Dialog() accessor names it (without
+// deletes it before it returns. While one of the options, label editor,
+// clipboard history, shared-dictionary status or About kind is open, its Open...Dialog() accessor names it (without
 // owning it); other code may clear the name (ForgetOpenDialog), and the
 // command then still deletes the dialog it made, once.
 //
@@ -70,7 +69,6 @@ public:
 
     // Modal dialogs, made for the command (null: none to show).
     virtual TOptionsDialogSeam* NewOptionsDialog(QWidget* /*owner*/) { return nullptr; }
-    virtual QDialog* NewDicSettingDialog(QWidget* /*owner*/) { return nullptr; }
     virtual QDialog* NewLabelEditDialog(QWidget* owner);  // the label editor
     virtual QDialog* NewClipHistoryDialog(QWidget* /*owner*/) { return nullptr; }
     // Null when the active page has no shared-dictionary manager.
@@ -104,8 +102,8 @@ public:
     // The search-history and word-bookmark dialogs (modeless single
     // windows): open, or bring to the top; the bookmark dialog's answer is
     // whether it shows.
-    virtual void ShowHistoryDialog(QWidget* /*owner*/) {}
-    virtual bool ShowBookmarkDialog(QWidget* /*owner*/) { return false; }
+    virtual void ShowHistoryDialog(QWidget* owner);
+    virtual bool ShowBookmarkDialog(QWidget* owner);
 
     // The web search window and the web services.
     virtual bool WebWindowVisible() { return false; }
@@ -147,18 +145,12 @@ public:
     virtual bool ClipboardHasObject() { return false; }
     virtual bool ClipboardHasLink() { return false; }
 
-    // The debug item's suspend (true) and resume; while suspended the
-    // clipboard refresh does nothing.
-    virtual void DebugSuspendResume(bool suspend) { suspended_ = suspend; }
-    virtual bool Suspended() { return suspended_; }
-
     // Version checks (the tests give their own).
     virtual TVupNotifyCommon* NewProgramVersionCheck();
     virtual TDicVupNotify* NewDicVersionCheck();
 
 private:
     uint32_t captureMode_ = 0;
-    bool suspended_ = false;
 };
 
 // The installed services (never null); Set answers the previous ones and
@@ -170,7 +162,6 @@ TMainCommandServices* SetMainCommandServices(TMainCommandServices* services);
 void ShowHistoryDialog(QWidget* owner);
 bool OpenEditHistoryFile(QWidget* owner, const char16_t* path);
 int RunDicWizard(QWidget* owner, int mode, const tnstrW_vec* list, const char16_t* file);
-void ShowDicSettingDialog(QWidget* owner);
 // Start page from the kind: 0 page 0 (kept when 1 to 5), 1 page 6, 2 page
 // 8, 3 page 12, other kinds unchanged.
 int OptionsStartPage(int kind, int remembered);
@@ -182,7 +173,6 @@ bool RunMigrationWizard(QWidget* owner);
 int ShowAboutDialog(QWidget* owner, bool showHelp);
 
 QDialog* OpenOptionsDialog();
-QDialog* OpenDicSettingDialog();
 QDialog* OpenLabelEditDialog();
 QDialog* OpenClipHistoryDialog();
 QDialog* OpenInetStatusDialog();

@@ -29,6 +29,7 @@
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "groups/dic_group.h"
+#include "groups/ui/dic_setting_dialog.h"
 #include "groups/multi_qarn.h"
 #include "history/que_history.h"
 #include "settings/qn_profile.h"
@@ -292,7 +293,11 @@ void TMainMenus::BuildToolsMenu(QMenu* m) {
     AddItem(m, "miMakeCodeTable", "コード一覧表の作成(&C)", nullptr, nullptr);
     AddItem(m, "miSuspendResume", "[DEBUG] &Suspend/Resume", nullptr, [this] {
         // The trigger has already turned the check mark.
-        MainCommandServices().DebugSuspendResume(Action("miSuspendResume")->isChecked());
+        if (Action("miSuspendResume")->isChecked()) {
+            form_->Suspend();
+        } else {
+            form_->Resume();
+        }
     })->setCheckable(true);
     AddItem(m, "miAgingTest", "[DEBUG] &Aging Test", nullptr, nullptr);
     AddItem(m, "miDEBUGConvert", "[DEBUG] Con&vert", nullptr, nullptr);
@@ -401,10 +406,7 @@ void TMainMenus::BuildActions() {
     });
     AddItem(nullptr, "actFontIncrease", "", "Alt+;", page([](TSquareIF* p) { p->FontLarger(); }));
     AddItem(nullptr, "actFontDecrease", "", "Alt+-", page([](TSquareIF* p) { p->FontSmaller(); }));
-    AddItem(nullptr, "actPaste", "", "Ctrl+V", [this] {
-        form_->wordEdit_->SetFocus();
-        form_->cbWord_->lineEdit()->paste();
-    });
+    AddItem(nullptr, "actPaste", "", "Ctrl+V", [this] { form_->PasteIntoWord(); });
     AddItem(nullptr, "actToggleTab", "", "Ctrl+Tab", [this] { PageWalk(true); });
     AddItem(nullptr, "actToggleTabBack", "", "Ctrl+Shift+Tab|Ctrl+Shift+Backtab", [this] { PageWalk(false); });
 }
@@ -430,7 +432,7 @@ void TMainMenus::BuildTimers() {
         OpenDebugLog("qarn_nlog.txt", kLogRingSize, true);
     });
     connect(tmCBRefresh_, &QTimer::timeout, this, [] {
-        if (!MainCommandServices().Suspended()) MainCommandServices().CaptureRegisterAgain();
+        if (!IsAppSuspended()) MainCommandServices().CaptureRegisterAgain();
     });
 }
 
@@ -635,7 +637,7 @@ bool TMainMenus::eventFilter(QObject* watched, QEvent* e) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QKeySequence pressed(k->keyCombination());
         for (const auto& [name, action] : actions_) {
-            if (name == "actPaste" || !action->isEnabled()) continue;
+            if (!action->isEnabled()) continue;
             for (const QKeySequence& key : action->shortcuts()) {
                 if (key.matches(pressed) == QKeySequence::ExactMatch) {
                     e->ignore();

@@ -11,8 +11,7 @@
 // conditions, and the enabling and showing of the items is worked out when
 // a submenu opens (Update*) and by the group state (the window's
 // EnableGroupMenus). In the word input, the keys of these actions win over
-// the input's own editing keys (Ctrl+X, Ctrl+E...), except Ctrl+V, which
-// pastes into the input.
+// the input's own editing keys (Ctrl+X, Ctrl+E, Ctrl+V...).
 //
 // Search anywhere: the switch answers false while the hot-key set still
 // waits for its hook host; IdleStep then tries again.
