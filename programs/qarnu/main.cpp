@@ -19,6 +19,7 @@
 #include "app/safe_open.h"
 #include "app/ui/app_icon.h"
 #include "app/ui/qarn_app_vcl.h"
+#include "app/ui/shell/fatal_signal.h"
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/template_asker.h"
@@ -26,6 +27,7 @@
 #include "dictionary/file_link_view.h"
 #include "editing/ui/object_views.h"
 #include "foundation/clipboard.h"
+#include "foundation/folders.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/msg_box.h"
 #include "foundation/ui/screens.h"
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
         // Lives past the window, which reaches it while it closes.
         static TQarnSearchDialogs searchDialogs([] { return GetUIMainActiveGroup(); });
         SetMainSearchDialogs(&searchDialogs);
+        InstallFatalSignalHandler(MakeTempPathA("qarn_nlog.txt").c_str());
         form = std::make_unique<TQarnMain>();
         TheQarnAppVcl()->SetMainForm(form.get());
         SetMainWindowHandle(form.get());
