@@ -283,12 +283,23 @@ int TJEditor::MoveOrRename(const char16_t* o, const char16_t* w, const Japa& old
         host_->RecordHistory(w, existed ? 2 : 0);
         return 1;
     }
-    if (group_->ReadWordAt(w, nullptr, t) == 1 && group_->Erase(w, t) != 0) return 0;
-    if (group_->Rename(o, w, t) == -1) return 0;
+    // Erase, rename and the new body are one change of the dictionary.
+    group_->BeginChange(t);
+    const int r = RenameInPlace(o, w, oldEntry, newEntry, t);
+    // A failed step undoes the steps before it (the error stays).
+    if (group_->CommitChange(t, r == 1) != 0 && r == 1) return failed();
+    if (r != 1) return r;
     Notice(o);
     Notice(w);
     host_->RecordHistory(o, 1);
     host_->RecordHistory(w, 0);
+    return 1;
+}
+
+int TJEditor::RenameInPlace(const char16_t* o, const char16_t* w, const Japa& oldEntry, Japa& newEntry, int t) {
+    auto failed = [&] { return group_->GetError() == kErrTooLong ? 2 : 0; };
+    if (group_->ReadWordAt(w, nullptr, t) == 1 && group_->Erase(w, t) != 0) return 0;
+    if (group_->Rename(o, w, t) == -1) return 0;
     const bool sameBody = !objectsChanged && oldEntry.objects.Count() == 0 && newEntry.objects.Count() == 0 &&
                           ((oldEntry.attribute ^ newEntry.attribute) & ~0x10) == 0 && SameTexts(oldEntry, newEntry);
     if (sameBody) return 1;

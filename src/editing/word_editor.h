@@ -118,6 +118,8 @@ protected:
     // The user's input refused before any write: the error code, or 0.
     int CheckInput() const;
     void Notice(const char16_t* headword);
+    // The rename of MoveOrRename inside one change scope of dictionary t.
+    int RenameInPlace(const char16_t* oldWord, const char16_t* newWord, const Japa& oldEntry, Japa& newEntry, int t);
     // Change check before an update: 1 go ahead, 0 show the dialog again,
     // -1 the stored entry is gone (the dialog is shown again as new).
     int ChangeCheck(const char16_t* headword, int source, int chosen, const uint8_t digest0[16]);
