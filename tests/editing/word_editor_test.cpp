@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary/dic_header.h"
+#include "foundation/file_io.h"
 #include "groups/multi_qarn.h"
 
 namespace {
@@ -96,6 +97,15 @@ struct Entry {
 };
 
 class WordEditorTest : public ::testing::Test {
+public:
+    // The stored translation, or "-" when the headword is not there.
+    std::string Stored(const char16_t* headword, int dic, uint8_t* attr = nullptr) {
+        Japa e;
+        if (group_.ReadWordAt(headword, &e, dic) != 1) return "-";
+        if (attr) *attr = e.attribute;
+        return Utf8(e.translation.view());
+    }
+
 protected:
     void SetUp() override {
         char pattern[] = "/tmp/qarn-edit-XXXXXX";
@@ -131,13 +141,6 @@ protected:
             bool withOwner = true) {
         editor_ = std::make_unique<ScriptedEditor>(withOwner ? this : nullptr, &host_, std::move(steps));
         return editor_->Edit(word, index, nullptr, choose);
-    }
-    // The stored translation, or "-" when the headword is not there.
-    std::string Stored(const char16_t* headword, int dic, uint8_t* attr = nullptr) {
-        Japa e;
-        if (group_.ReadWordAt(headword, &e, dic) != 1) return "-";
-        if (attr) *attr = e.attribute;
-        return Utf8(e.translation.view());
     }
 
     std::string folder_;
@@ -318,6 +321,64 @@ TEST_F(WordEditorTest, RefusedInputComesBackAsTyped) {
     EXPECT_EQ(host_.errors[2], 1);
     EXPECT_TRUE(host_.history.empty());
     EXPECT_EQ(Stored(u"plum\tplum", 0), "-");
+}
+
+TEST_F(WordEditorTest, AFailedWriteComesBackWithTheTextsAndHalfOfNothing) {
+    struct Case {
+        const char* name;
+        Step step;
+        std::function<bool(WordEditorTest&)> isNew, isOld;
+    } cases[] = {
+        {"change", Ok(u"typed"), [](WordEditorTest& t) { return t.Stored(u"bank\tbank", 0) == "typed"; },
+         [](WordEditorTest& t) { return t.Stored(u"bank\tbank", 0) == "b0"; }},
+        {"rename with a body", Rename(u"shore", u"typed"),
+         [](WordEditorTest& t) { return t.Stored(u"shore\tshore", 0) == "typed" && t.Stored(u"bank\tbank", 0) == "-"; },
+         [](WordEditorTest& t) { return t.Stored(u"shore\tshore", 0) == "-" && t.Stored(u"bank\tbank", 0) == "b0"; }},
+        {"rename onto a stored headword", Rename(u"apple", u"typed"),
+         [](WordEditorTest& t) { return t.Stored(u"apple\tapple", 0) == "typed" && t.Stored(u"bank\tbank", 0) == "-"; },
+         [](WordEditorTest& t) { return t.Stored(u"apple\tapple", 0) == "a0" && t.Stored(u"bank\tbank", 0) == "b0"; }},
+    };
+    for (const Case& c : cases) {
+        for (int error : {EIO, ENOSPC}) {
+            int refused = 0;
+            for (int nth = 1;; ++nth) {
+                SCOPED_TRACE(std::string(c.name) + " errno " + std::to_string(error) + " write " + std::to_string(nth));
+                group_.CloseAll();
+                std::filesystem::remove_all(folder_);
+                std::filesystem::create_directories(folder_);
+                host_ = Host();
+                Open({kThree[0]});
+                FaultInjectingFileIo faults;
+                int r = 0;
+                {
+                    ScopedFileIo scoped(&faults);
+                    faults.Arm(FileOp::Write, nth, error, true);
+                    r = Run(u"bank\tbank", {c.step});
+                }
+                group_.CloseAll();
+                ASSERT_EQ(group_.Open(-1, Utf8ToU16(folder_ + "/d0.dic").c_str(), nullptr, nullptr, nullptr, 0,
+                                      nullptr),
+                          0);
+                if (!faults.Fired()) {
+                    EXPECT_EQ(r, kEditChanged);
+                    EXPECT_TRUE(c.isNew(*this));
+                    break;
+                }
+                if (r == kEditChanged) {
+                    EXPECT_TRUE(c.isNew(*this));
+                    continue;
+                }
+                EXPECT_EQ(r, 0);
+                ++refused;
+                EXPECT_TRUE(c.isOld(*this));
+                ASSERT_EQ(editor_->seen.size(), 2u);
+                EXPECT_EQ(editor_->seen[1].translation, u"typed");
+                EXPECT_EQ(host_.errors, std::vector<int>{1});
+                ASSERT_LT(nth, 200);
+            }
+            EXPECT_GT(refused, 0) << c.name;
+        }
+    }
 }
 
 }  // namespace
