@@ -25,6 +25,7 @@
 #include "dictionary/qarn_base.h"
 #include "dictionary/file_link_view.h"
 #include "editing/ui/object_views.h"
+#include "editing/ui/word_edit_host.h"
 #include "foundation/clipboard.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/msg_box.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     InstallRenderer();
     InstallRendererUi();
     InstallObjectViews();
+    InstallWordEditing();
     // Files that entries link to or keep open through the safe opener only.
     SetLinkFileOpener(&SafeOpenFile);
     InstallWizardStartupServices();
