@@ -31,10 +31,15 @@
 #include "foundation/ui/msg_box.h"
 #include "foundation/ui/screens.h"
 #include "foundation/ui/window_helpers.h"
+#include "groups/ui/dic_file_open_dialog.h"
+#include "groups/ui/dic_info_reader.h"
+#include "groups/ui/search_dialogs_ui.h"
+#include "groups/ui/searching_dialog.h"
 #include "platform/ui/idle_driver.h"
 #include "platform/ui/winmsg_pump.h"
 #include "render/renderer.h"
 #include "render/ui/renderer_ui.h"
+#include "wordlist/searching_dialog_factory.h"
 #include "wordlist/ui/squ_open_dialogs.h"
 #include "wizards/startup_install.h"
 #include "wizards/ui/vup_notify_dialog.h"
@@ -77,6 +82,11 @@ int main(int argc, char** argv) {
         }
         InstallTemplateTextAsker();
         InstallSquOpenDialogs();
+        InstallDicFileOpenDialog();
+        SetSearchingDialogFactory(&NewSearchingDialog);
+        // Lives past the window, which reaches it while it closes.
+        static TQarnSearchDialogs searchDialogs([] { return GetUIMainActiveGroup(); });
+        SetMainSearchDialogs(&searchDialogs);
         form = std::make_unique<TQarnMain>();
         TheQarnAppVcl()->SetMainForm(form.get());
         SetMainWindowHandle(form.get());
@@ -99,6 +109,7 @@ int main(int argc, char** argv) {
     // The shut-down closes the form's pages and its window endpoint before
     // the clean-up; the widgets go after it.
     if (TheIdleDriver()) TheIdleDriver()->SetStep(nullptr);
+    JoinDicInfoReaders();
     DestroyQarnApplication();
     form.reset();
     return 0;

@@ -38,8 +38,7 @@ namespace {
 constexpr char16_t kCommon[] = u"Common";
 constexpr char16_t kWindow[] = u"Window";
 
-// The search commands' dialogs answer "cancelled" until the search-dialog
-// forms are part of the program.
+// The search commands' dialogs while the program has installed none.
 class InertSearchDialogs : public TSearchDialogs {
 public:
     int ShowExtended(QWidget*, SearchPatternSlot*, SearchWordSettings&, int) override { return kDialogCancel; }
@@ -55,6 +54,16 @@ public:
 InertSearchDialogs& InertDialogs() {
     static InertSearchDialogs dialogs;
     return dialogs;
+}
+
+TSearchDialogs*& InstalledDialogs() {
+    static TSearchDialogs* dialogs = nullptr;
+    return dialogs;
+}
+
+TSearchDialogs* MainSearchDialogs() {
+    TSearchDialogs* installed = InstalledDialogs();
+    return installed ? installed : &InertDialogs();
 }
 
 QWidget* Panel(QWidget* parent, const char* name) {
@@ -75,8 +84,10 @@ std::unique_ptr<TRegKey> WindowKey() { return std::unique_ptr<TRegKey>(AppProfil
 
 }  // namespace
 
+void SetMainSearchDialogs(TSearchDialogs* dialogs) { InstalledDialogs() = dialogs; }
+
 TQarnMain::TQarnMain(QWidget* parent, const char16_t* backupFolder)
-    : QMainWindow(parent), TMainSearch(&InertDialogs()) {
+    : QMainWindow(parent), TMainSearch(MainSearchDialogs()) {
     setObjectName(QStringLiteral("QarnMain"));
     setWindowTitle(QStringLiteral("Qarn"));
     setFont(FormFont());

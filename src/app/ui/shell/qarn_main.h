@@ -63,6 +63,11 @@ class TRegKey;
 class TSquareFrame;
 class TSquareIF;
 
+// The search commands' dialogs of the windows made from now on; until the
+// program installs its forms (and in tests that install none) every
+// dialog answers "cancelled". Not owned; it outlives the windows.
+void SetMainSearchDialogs(TSearchDialogs* dialogs);
+
 class TQarnMain : public QMainWindow, public TMainSearch, public TDicBackupOwner, public TQarnMainForm {
     Q_OBJECT
 public:
