@@ -26,6 +26,7 @@
 #include "dictionary/qarn_base.h"
 #include "dictionary/file_link_view.h"
 #include "editing/ui/object_views.h"
+#include "editing/ui/word_edit_host.h"
 #include "foundation/clipboard.h"
 #include "foundation/folders.h"
 #include "foundation/message_box.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     InstallRenderer();
     InstallRendererUi();
     InstallObjectViews();
+    InstallWordEditing();
     // Files that entries link to or keep open through the safe opener only.
     SetLinkFileOpener(&SafeOpenFile);
     InstallWizardStartupServices();
