@@ -70,10 +70,10 @@ TPopupBaseWindow::TPopupBaseWindow(QWidget* owner)
     tmWebSearch.setInterval(500);
     tmWebSearch.setSingleShot(true);
     tmUpdate.setInterval(2000);
-    connect(&tmCheckTimer, &QTimer::timeout, this, &TPopupBaseWindow::OnCheckTimer);
-    connect(&tmFadeIn, &QTimer::timeout, this, &TPopupBaseWindow::OnFadeTimer);
+    connect(&tmCheckTimer, &QTimer::timeout, this, &TPopupBaseWindow::CheckTick);
+    connect(&tmFadeIn, &QTimer::timeout, this, &TPopupBaseWindow::FadeTick);
     connect(&tmWebSearch, &QTimer::timeout, this, &TPopupBaseWindow::OnWebSearchTimer);
-    connect(&tmUpdate, &QTimer::timeout, this, &TPopupBaseWindow::OnUpdateTimer);
+    connect(&tmUpdate, &QTimer::timeout, this, &TPopupBaseWindow::UpdateTick);
     // The application losing its activation closes windows with 0x800.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive && (flags_ & 0x800)) RequestClose();
@@ -168,7 +168,7 @@ void TPopupBaseWindow::ApplyAlpha(int alpha) {
     SetWindowAlpha(this, alpha);
 }
 
-void TPopupBaseWindow::OnFadeTimer() {
+void TPopupBaseWindow::FadeTick() {
     fadePercent_ = std::min(100, fadePercent_ + g_fadeInStep);
     ApplyAlpha(targetAlpha_ * fadePercent_ / 100);
     if (fadePercent_ >= 100) tmFadeIn.stop();
@@ -220,7 +220,7 @@ void TPopupBaseWindow::SetCheckArmed(bool on) {
     if (!on) tmCheckTimer.stop();
 }
 
-void TPopupBaseWindow::OnCheckTimer() {
+void TPopupBaseWindow::CheckTick() {
     if (!checkArmed_) {
         tmCheckTimer.stop();
         heldBySuspend_ = false;
@@ -454,7 +454,7 @@ void TPopupBaseWindow::RequestUpdate() {
     UpdateContent();
 }
 
-void TPopupBaseWindow::OnUpdateTimer() {
+void TPopupBaseWindow::UpdateTick() {
     tmUpdate.stop();
     if (!updatePending_) return;
     updatePending_ = false;

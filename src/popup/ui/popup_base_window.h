@@ -173,11 +173,14 @@ protected:
     QPoint resizeStart_;
     QRect resizeGeometry_;
 
+public:
+    // The timers' ticks (tests run them at once).
+    void CheckTick();
+    void FadeTick();
+    void UpdateTick();
+
 private:
-    void OnCheckTimer();
-    void OnFadeTimer();
     void OnWebSearchTimer();
-    void OnUpdateTimer();
     bool counted_ = false;
 };
 
