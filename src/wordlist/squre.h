@@ -73,6 +73,7 @@
 #include "render/enph_text.h"
 #include "render/font_attr.h"
 #include "render/hit_info.h"
+#include "render/hyper_link.h"
 #include "render/layout_cache.h"
 #include "wordlist/mqarn.h"
 #include "wordlist/squ_search_services.h"
@@ -426,6 +427,80 @@ public:
     // Filled by the page's frame: the object edits of a word forgotten.
     void ForgetObjectEdits(const char16_t* word);
 
+    // --- the mouse layer and the page's links (squre_links.cpp) ----------
+    // The page's capture, made on first use.
+    TMouseCapture* Capture();
+    // Ctrl went down or up in the word input: a hover check soon (none
+    // while the pop-up shows); true when its timer was set.
+    bool CtrlDown();
+    bool CtrlUp();
+    // The offer under a point (the link there, else with `autoLink` the
+    // longest dictionary word there, whose band is drawn); 1 when an
+    // automatic word (or, with `showPopup`, a link) was offered.
+    int HoverLink(int x, int y, bool showPopup, bool autoLink);
+    // The link timers killed, the offer withdrawn, the pop-up deleted.
+    void StopHover();
+    void ArmLinkPopup(const THyperLink& link, int x, int y);
+    void HidePopup();
+    void DeletePopup();
+    bool IsPopupVisible() const;
+    // Inverts the changed part of an automatic word's band (2 pixels at the
+    // bottom of each text line); nothing for the entry's own links.
+    void DrawLinkRange(int area, int oldStart, int oldEnd, int newStart, int newEnd, int line);
+    THyperLink* GetLinkItem(int line, int n) const;
+    // The link under a point of a line (searched from the last), -1.
+    int FindLinkAt(int line, int x, int y);
+    // Follows a link by its kind: word links search their word, a book
+    // reference arms the link pop-up, boxes nothing; every other target
+    // goes to the safe opener, and a failure shows 0x100002B5.
+    void OpenLink(THyperLink* link, int x, int y, int line);
+    // A link under the point followed (a box opened or closed); false
+    // without one.
+    bool ClickLink(int line, int x, int y);
+    // Looks a word up in the main window, recorded in the link history.
+    void FollowWordLink(const char16_t* text);
+    // The history after linkPos dropped, `from` added unless it is the
+    // current word, then `to`.
+    void PushLinkHistory(const char16_t* from, const char16_t* to);
+    bool CanLinkMove(bool forward);
+    // The first word link of the cursor's entry followed (only looked for
+    // with `testOnly`); false without one.
+    bool OpenFirstLink(bool testOnly);
+    // The field text of an area (2 headword, 3, 5, 6); empty for others.
+    const char16_t* GetAreaText(int line, int area) const;
+    void SelectLine(int line);
+    void EditCurrentWord();
+    void ShowContextMenu(int line, int x, int y);
+    void InvertRectangle(const DrawRect& rect);
+    // Inverts the mark icon (which: kHitMemoryMark, kHitModifiedMark) of a
+    // line rectangle; `out` receives the icon's rectangle.
+    void InvertArea(const DrawRect& rect, DrawRect* out, int which);
+    // A mark icon released over itself: inverted back and the mark toggled
+    // (flags 0x20 memory mark, else the modified mark) through markSetter.
+    void InvertBox(int line, int flags, const DrawRect& rect);
+    bool CanScrollForward();
+    // The selected text of a field, empty without one.
+    __tnstrW GetSelectionString();
+    bool IsObjectSelected() const;
+    // The selection ended (redrawn unselected).
+    void CancelCapture();
+    // Object n of a line opened (its run verb); false when it refuses.
+    bool OpenObject(int line, int n, int flags);
+    void CloseEditedObjects();
+
+    // Common\AutoLink, set by the page frame.
+    bool autoLinkEnabled = true;
+    // The line of the last context menu.
+    int menuLine = -1;
+    // Corner of the selected object, as drawing placed it.
+    int objectCornerX = 0;
+    int objectCornerY = 0;
+    // Sets a mark bit of a line's entry in its dictionaries (line, bit,
+    // set); installed by the entry commands, none: the mark stays.
+    std::function<void(int, int, bool)> markSetter;
+    // Book references whose pop-up was asked for (their targets).
+    tnstrW_vec linkPopups;
+
     // --- the search driver (squre_search.cpp, squre_idle.cpp) ------------
     // Stops what runs and starts a search of `text`; with an output sink
     // the search runs to its end here behind a searching dialog. 0 started
@@ -683,7 +758,22 @@ private:
     // shortcut of IncSearch); *below when it sorts before the first entry.
     bool KeyBelongsToPool(const uint8_t* key, bool* below, bool* stopped);
     void RunLongestMatch(const char16_t* word);
+
+    // The mouse layer's helpers (squre_links.cpp).
+    friend class TMouseViewIF;
+    friend class TMouseCapture;
+    friend class TAutoLink;
+    void HoverCheck(int id);
+    void LinkPopupTimer();
+    bool OfferWord(int line, int area, int p, int x, int y, bool showPopup);
 };
+
+// The linked file of a "file:" link: with a group, the first dictionary
+// whose folders (and the link folder) hold it (its index in *dicIndex);
+// else, and when none does, the link folder and the program folder.
+bool FindLinkedFile(MultiQarn* group, __tnstrW& out, const char16_t* name, int* dicIndex);
+// The same for one dictionary's folders (null: the link folder only).
+bool FindLinkedFileEx(DicOwner* dictionary, __tnstrW& out, const char16_t* name);
 
 // The level bars of an entry (level 0..15) from (left, top), each bar
 // lineHeight high in a pitch of two thirds of it, in the form the
