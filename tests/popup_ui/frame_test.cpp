@@ -45,7 +45,7 @@ TEST_F(EntryFrame, HoveringALinkForATenthOfASecondOpensItsPopup) {
     EXPECT_TRUE(f->tmJWTimer.isActive());
     EXPECT_EQ(f->tmJWTimer.interval(), 100);
     EXPECT_EQ(ChildWord(search), u"");
-    QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, 1000));
     EXPECT_EQ(ChildWord(search), u"cat");
     // Moving over it again while its pop-up is open does nothing.
     f->MouseMove(LinkCentre(f) + QPoint(1, 0));
@@ -65,7 +65,7 @@ TEST_F(EntryFrame, WithClickOnlyAHoverDoesNothingAndAClickOpensAtOnce) {
     f->MousePress(LinkCentre(f));
     f->MouseRelease(LinkCentre(f));
     EXPECT_EQ(f->tmJWTimer.interval(), 1);
-    QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, 1000));
     EXPECT_EQ(ChildWord(search), u"cat");
 }
 
@@ -74,7 +74,7 @@ TEST_F(EntryFrame, TheKeyboardOpensTheFirstLinkAtTheFramesCorner) {
     TPopupWindow* w = ShowLinked(search);
     const QPoint corner = w->Frame()->mapToGlobal(QPoint(0, 0)) + QPoint(20, 16);
     w->FollowFirstLink();
-    QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, 1000));
     auto* child = dynamic_cast<TPopupSearch*>(search.GetChild());
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->GetWindowHandle()->pos(), corner);

@@ -17,6 +17,7 @@
 #include "render/draw_context.h"
 #include "render/enph_text.h"
 #include "render/line_layout.h"
+#include "platform/ui/app_message.h"
 #include "popup/ui/popup_mouse.h"
 #include "popup/ui/popup_search.h"
 #include "popup/ui/vk_keys.h"
@@ -91,6 +92,15 @@ TJapaFrame::TJapaFrame(QWidget* parent) : QWidget(parent) {
 }
 
 TJapaFrame::~TJapaFrame() = default;
+
+bool TJapaFrame::event(QEvent* e) {
+    // The capture's window timers (WM_TIMER with the id in wParam).
+    if (e->type() == AppMessage::EventType() && static_cast<AppMessage*>(e)->code == 0x0113) {
+        mouse_->OnTimer(static_cast<int>(static_cast<AppMessage*>(e)->wParam));
+        return true;
+    }
+    return QWidget::event(e);
+}
 
 void TJapaFrame::SetEntry(Japa* entry) {
     links_.Clear();
@@ -284,7 +294,7 @@ void TJapaFrame::CloseChild() {
 }
 
 void TJapaFrame::MouseMove(const QPoint& p) {
-    if (mouse_->MouseMove(p)) return;
+    if (mouse_->Move(p, 0)) return;
     if (frameFlags_ & 0x2000) return;
     const int i = LinkAt(p.x(), p.y());
     if (i >= 0 && (i != (currentLink_ & ~kKeyboardBit) || !HasChildOpen())) {
@@ -303,7 +313,7 @@ void TJapaFrame::MousePress(const QPoint& p) {
             return;
         }
     }
-    if (mouse_->MouseDown(p)) return;
+    if (mouse_->Down(p, kMkLButton)) return;
     if (QWidget* parent = parentWidget()) {
         // The window takes presses outside links (drags, clicks).
         const QPoint q = paintBox_->mapTo(parent, p);
@@ -315,7 +325,7 @@ void TJapaFrame::MousePress(const QPoint& p) {
 
 void TJapaFrame::MouseRelease(const QPoint& p) {
     if (mouse_->Holding()) {
-        mouse_->MouseUp(p);
+        mouse_->Up(p, 0);
         return;
     }
     if (currentLink_ >= 0) {

@@ -77,6 +77,9 @@ public:
 
     QTimer tmJWTimer;
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     const char16_t* OwnerText(int owner) const;
     void OpenLink(int index, bool keyboard);
