@@ -49,7 +49,7 @@ bool& TPopupBaseWindow::ImeTouched() { return g_imeTouched; }
 void TPopupBaseWindow::SetPendingMenu(TPopupBaseWindow* window) { g_pendingMenu = window; }
 
 TPopupBaseWindow::TPopupBaseWindow(QWidget* owner)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
     QPalette pal = palette();
