@@ -48,9 +48,22 @@ std::u16string TabsToBlanks(std::u16string s) {
     return s;
 }
 
+// The pop-up's own texts (the program's text file holds other texts under
+// these ids).
 std::u16string ResText(uint32_t id) {
-    const char16_t* t = GetResText(id);
-    return t ? std::u16string(t) : std::u16string();
+    switch (id) {
+        case 0x10000130: return u"本体で検索";
+        case 0x1000032E: return u"Google翻訳";
+        case 0x1000012E: return u"コピー";
+        case 0x1000012F: return u"編集...";
+        case 0x10000135: return u"人工音声再生";
+        case 0x10000134: return u"設定...";
+        case 0x100001E0: return u"(見つかりません)";
+        default: {
+            const char16_t* t = GetResText(id);
+            return t ? std::u16string(t) : std::u16string();
+        }
+    }
 }
 
 TPopupSearch* AsSearch(IPopupSearch* s) { return dynamic_cast<TPopupSearch*>(s); }
