@@ -112,6 +112,37 @@ TEST_F(PopupTest, NextWordStepsOnAndStopsAtTheEnds) {
     EXPECT_EQ(shown, (std::vector<std::u16string>{u"quick", u"brown", u"fox", u"fox", u"brown", u"quick", u"quick"}));
 }
 
+TEST_F(PopupTest, ALinkPopupIgnoresWordStepsAndSearchesItsTitle) {
+    // A link pop-up has no text position of its own: next word leaves it
+    // as it is; "search the title" looks its word up.
+    int step = 0;
+    bool stayed = false;
+    std::u16string searched;
+    Launch([&] { return LaunchPopupSearch(nullptr, u"kitten", 0, 0, nullptr, kPoint, nullptr, nullptr, 0, u"", u"", 0); },
+           [&](TPopupSearch* s) {
+               auto* w = dynamic_cast<TPopupWindow*>(s->ResultAdapter() ? s->ResultAdapter()->Form() : nullptr);
+               if (step == 0) {
+                   ++step;
+                   w->FollowFirstLink();
+                   EXPECT_TRUE(QTest::qWaitFor([&] { return s->GetChild() && s->GetChild()->IsOpen(); }, 2000));
+                   auto* link = dynamic_cast<TPopupSearch*>(s->GetChild());
+                   link->ActiveAdapter()->SetNavigationRequest(1);
+                   return true;
+               }
+               if (step == 1) {
+                   ++step;
+                   auto* link = dynamic_cast<TPopupSearch*>(s->GetChild());
+                   stayed = link && link->IsOpen() && Shown(link) == u"cat";
+                   if (link) link->ActiveAdapter()->SetNavigationRequest(4);
+                   return true;
+               }
+               searched = Shown(s);
+               return false;
+           });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(searched, u"cat");
+}
+
 TEST_F(PopupTest, NextHitWrapsAndOneHitReloads) {
     std::vector<std::u16string> words;
     Launch([&] { return LaunchPopupSearch(nullptr, u"cats sleep", 0, 0, nullptr, kPoint, nullptr, nullptr, 0, u"", u"", 0); },

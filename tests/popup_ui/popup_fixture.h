@@ -43,7 +43,7 @@ inline const std::vector<std::vector<DicWord>>& TestDictionaries() {
     static const std::vector<std::vector<DicWord>> dics = {
         {{u"stop", u"to cease moving"}, {u"carry", u"to hold and take along"}, {u"city", u"a large town"},
          {u"go", u"to move"}, {u"colour", u"the property of light"}, {u"New York", u"a city of the United States"},
-         {u"new", u"not old"}},
+         {u"new", u"not old"}, {u"kitten", u"a young word:cat"}},
         {{u"York", u"a city of England"}, {u"cat", u"a small animal"}, {u"the", u"definite article"},
          {u"辞書", u"dictionary"}, {u"word", u"a unit of language"}},
         {{u"cats", u"more than one cat (plural entry)"}, {u"quick", u"fast"}, {u"brown", u"a colour"},
