@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "latency_figures.h"
 #include "conversion/engine_install.h"
 #include "dictionary/japa.h"
 #include "foundation/folders.h"
@@ -36,21 +37,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Figures {
-    double p50 = 0, p99 = 0, max = 0;
-};
-
-Figures Percentiles(std::vector<double> v) {
-    Figures f;
-    if (v.empty()) return f;
-    std::sort(v.begin(), v.end());
-    const auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))]; };
-    f.p50 = at(0.50);
-    f.p99 = at(0.99);
-    f.max = v.back();
-    return f;
-}
 
 struct Position {
     std::u16string line;
@@ -117,7 +103,7 @@ int main(int argc, char** argv) {
         {
             MatchArray hits;
             const auto t0 = Clock::now();
-            group.LangProcSearch(tail.c_str(), p.line.c_str(), 0, flags, &hits);
+            group.LangProcSearch(p.line.c_str() + p.start, p.line.c_str(), 0, flags, &hits);
             if (hits.Count()) {
                 Japa entry;
                 const __tnstrW key = group.GetLangProc()->MakeKey(hits.Last()->word.c_str());

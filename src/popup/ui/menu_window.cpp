@@ -36,18 +36,6 @@ private:
     TMenuWindow* menu_;
 };
 
-QString ShortcutLabel(int sc) {
-    QString s;
-    if (sc & kScCtrl) s += "Ctrl+";
-    if (sc & kScShift) s += "Shift+";
-    if (sc & kScAlt) s += "Alt+";
-    const int k = sc & 0xFF;
-    if (k == kVkReturn) return s + "Enter";
-    if (k == kVkSpace) return s + "Space";
-    if (k >= kVkF1 && k < kVkF1 + 24) return s + "F" + QString::number(k - kVkF1 + 1);
-    return s + QChar(k);
-}
-
 }  // namespace
 
 TMenuWindow::TMenuWindow(QWidget* owner) : TPopupBaseWindow(owner) {
@@ -102,7 +90,7 @@ void TMenuWindow::Prepare() {
     for (const TMenuWinItem& item : items_) {
         QFontMetrics m(item.useUIFont ? uiFont_ : menuFont_);
         int w = avgChar_ + m.horizontalAdvance(QString::fromStdU16String(Shown(item.text)));
-        if (item.shortcut && !item.hideShortcut) w += m.horizontalAdvance(ShortcutLabel(item.shortcut)) + 4;
+        if (item.shortcut && !item.hideShortcut) w += m.horizontalAdvance(ShortcutText(item.shortcut)) + 4;
         widest = std::max(widest, w);
         total += ItemHeight(item);
     }
@@ -130,7 +118,7 @@ void TMenuWindow::PaintItems(QPainter& p) {
         p.drawText(r.adjusted(avgChar_, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdU16String(Shown(item.text)));
         if (item.shortcut && !item.hideShortcut)
-            p.drawText(r.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, ShortcutLabel(item.shortcut));
+            p.drawText(r.adjusted(0, 0, -2, 0), Qt::AlignRight | Qt::AlignVCenter, ShortcutText(item.shortcut));
         top += h;
     }
 }

@@ -235,18 +235,12 @@ void TPopupBaseWindow::CheckTick() {
     RunCloseCheck();
 }
 
-namespace {
-
-// Our own top-level window with the desktop's id, null for another
-// program's.
-QWidget* OwnWindowOf(DesktopWindow id) {
+QWidget* OwnTopLevelWindow(uint64_t id) {
     if (!id) return nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->testAttribute(Qt::WA_WState_Created) && static_cast<DesktopWindow>(w->winId()) == id) return w;
     return nullptr;
 }
-
-}  // namespace
 
 void TPopupBaseWindow::RunCloseCheck() {
     if (inShow_ || closing_) return;
@@ -257,7 +251,7 @@ void TPopupBaseWindow::RunCloseCheck() {
     bool close = false;
     if (activated_) {
         if (fg && fg != me) {
-            QWidget* own = OwnWindowOf(fg);
+            QWidget* own = OwnTopLevelWindow(fg);
             close = !(search_ && own && search_->OwnsWindow(own, true, own));
         }
     } else {
@@ -271,7 +265,7 @@ void TPopupBaseWindow::RunCloseCheck() {
             const DesktopWindow at = desktop.WindowAtPoint({p.x(), p.y()});
             if (at && at == me) continue;
             if (!at && QApplication::topLevelAt(p) == this) continue;
-            if (at && OwnWindowOf(at) == this) continue;
+            if (at && OwnTopLevelWindow(at) == this) continue;
             close = true;
             break;
         }

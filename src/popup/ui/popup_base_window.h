@@ -184,6 +184,10 @@ private:
     bool counted_ = false;
 };
 
+// The program's own top-level window with the desktop's id, null for
+// another program's.
+QWidget* OwnTopLevelWindow(uint64_t id);
+
 // Milliseconds of a monotonic clock (the windows' tick count).
 int64_t PopupTickCount();
 // Tests move the clock forward; 0 goes back to the real one.

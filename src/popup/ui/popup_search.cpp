@@ -37,6 +37,9 @@ bool g_busy = false;
 bool g_keepForeground = false;
 std::vector<QEventLoop*> g_waits;
 std::function<void(TPopupSearch*)> g_loopHook;
+// Every search alive: a search that goes unlinks itself from all of them,
+// so no parent or child link outlives the search it names.
+std::vector<TPopupSearch*> g_live;
 
 bool Live(const QPointer<QWidget>& w) {
     auto* form = qobject_cast<TPopupBaseWindow*>(w.data());
@@ -93,12 +96,15 @@ bool TPopupSearch::Busy() { return g_busy; }
 
 void TPopupSearch::SetLoopHook(std::function<void(TPopupSearch*)> hook) { g_loopHook = std::move(hook); }
 
-TPopupSearch::TPopupSearch() = default;
+TPopupSearch::TPopupSearch() { g_live.push_back(this); }
 
 TPopupSearch::~TPopupSearch() {
     CancelWebSearch();
-    if (child_) child_->SetParent(nullptr);
-    if (parent_ && parent_->GetChild() == this) parent_->SetChild(nullptr);
+    g_live.erase(std::find(g_live.begin(), g_live.end(), this));
+    for (TPopupSearch* s : g_live) {
+        if (s->parent_ == this) s->parent_ = nullptr;
+        if (s->child_ == this) s->child_ = nullptr;
+    }
     // Link searches first: their windows hold this search as their parent.
     linkSearches_.clear();
     DeleteAdapters();
@@ -684,16 +690,6 @@ void TPopupSearch::RunPopupLoop(std::u16string* wordOut, bool clickSearch) {
 
 bool CanPopupSearch(const TDirectPopup*, const std::u16string& text) { return !text.empty(); }
 
-namespace {
-
-QWidget* OwnWindow(DesktopWindow id) {
-    if (!id) return nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->testAttribute(Qt::WA_WState_Created) && static_cast<DesktopWindow>(w->winId()) == id) return w;
-    return nullptr;
-}
-
-}  // namespace
 
 int LaunchPopupSearch(const TDirectPopup* context, const std::u16string& text, uint8_t flagByte, int positionOffset,
                       const std::u16string* contextStart, const int* point, QWidget* bounds,
@@ -757,8 +753,8 @@ int LaunchPopupSearch(const TDirectPopup* context, const std::u16string& text, u
         desktop.ActivateWindow(desktop.ForegroundWindow());
     } else if (!underCursor) {
         const DesktopWindow now = desktop.ForegroundWindow();
-        if (!now || OwnWindow(now)) {
-            if (QWidget* w = OwnWindow(foreground)) ForceForegroundWindowGuarded(w, false);
+        if (!now || OwnTopLevelWindow(now)) {
+            if (QWidget* w = OwnTopLevelWindow(foreground)) ForceForegroundWindowGuarded(w, false);
         }
     }
     return 1;

@@ -33,24 +33,6 @@ namespace {
 
 constexpr int kFrameWidth = 4;  // the resize frame on each side
 
-QString ShortcutText(int vk) {
-    if (!vk) return {};
-    QString s;
-    if (vk & kScCtrl) s += "Ctrl+";
-    if (vk & kScShift) s += "Shift+";
-    if (vk & kScAlt) s += "Alt+";
-    const int k = vk & 0xFF;
-    switch (k) {
-        case kVkReturn: return s + "Enter";
-        case kVkSpace: return s + "Space";
-        case kVkTab: return s + "Tab";
-        case kVkRight: return s + "Right";
-        default:
-            if (k >= kVkF1 && k < kVkF1 + 24) return s + "F" + QString::number(k - kVkF1 + 1);
-            return s + QChar(k);
-    }
-}
-
 }  // namespace
 
 TPopupWindow::TPopupWindow(QWidget* owner) : TPopupBaseWindow(owner) {

@@ -32,3 +32,21 @@ int QtModifiersToShift(Qt::KeyboardModifiers m) {
     if (m & Qt::AltModifier) s |= kScAlt;
     return s;
 }
+
+QString ShortcutText(int sc) {
+    if (!sc) return {};
+    QString s;
+    if (sc & kScCtrl) s += "Ctrl+";
+    if (sc & kScShift) s += "Shift+";
+    if (sc & kScAlt) s += "Alt+";
+    const int k = sc & 0xFF;
+    switch (k) {
+        case kVkReturn: return s + "Enter";
+        case kVkSpace: return s + "Space";
+        case kVkTab: return s + "Tab";
+        case kVkRight: return s + "Right";
+        default:
+            if (k >= kVkF1 && k < kVkF1 + 24) return s + "F" + QString::number(k - kVkF1 + 1);
+            return s + QChar(k);
+    }
+}

@@ -3,6 +3,7 @@
 // Ctrl 0x4000, Alt 0x8000.
 #pragma once
 
+#include <QString>
 #include <Qt>
 
 inline constexpr int kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkEscape = 0x1B, kVkSpace = 0x20,
@@ -14,3 +15,5 @@ inline constexpr int kScShift = 0x2000, kScCtrl = 0x4000, kScAlt = 0x8000;
 // 0 for a key without a code.
 int QtKeyToVk(int qt_key);
 int QtModifiersToShift(Qt::KeyboardModifiers modifiers);
+// "Ctrl+Shift+F8" and the like; empty for 0.
+QString ShortcutText(int shortcut);
