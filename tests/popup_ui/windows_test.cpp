@@ -396,6 +396,15 @@ TEST_F(ResultWindow, CopyPartsJoinTheirTextsWithLineFeeds) {
     EXPECT_EQ(clip(), u"zzzz\na word\nof two lines");
 }
 
+TEST_F(ResultWindow, AMediaFileThatCannotBeOpenedGivesNoPanel) {
+    TPopupSearch search;
+    TPopupWindow* w = Show(search, u"fox");
+    EXPECT_FALSE(w->AddMediaPanel(u"00000001", Utf8ToU16(folder_ + "/missing.avi"), nullptr));
+    EXPECT_EQ(w->findChild<QWidget*>("MCIPanel"), nullptr);
+    // The window goes on working.
+    EXPECT_TRUE(w->CopyParts(1));
+}
+
 TEST_F(ResultWindow, MenuStatesFollowTheWordAndTheFlags) {
     TPopupSearch search;
     TPopupWindow* w = Show(search, u"fox");
