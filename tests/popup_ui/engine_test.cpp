@@ -96,6 +96,30 @@ TEST_F(PopupTest, WordLauncherSearchesTheSecondWordWithTheWholeTextAsContext) {
     EXPECT_EQ(shown, std::vector<std::u16string>{u"fox"});
 }
 
+TEST_F(PopupTest, SentenceLauncherTakesTheWordAtThePositionAndItsSentence) {
+    struct Case {
+        std::u16string text;
+        int position;
+        std::u16string shown;
+    };
+    for (const Case& c : {Case{u"Go on. The quick fox ran.", 13, u"quick"}, Case{u"17,Go on. The brown fox.", -1, u"fox"}}) {
+        std::u16string shown, sentence;
+        Launch([&] { return LaunchPopupSearchSentence(nullptr, c.text, 0, c.position, kPoint, nullptr, nullptr, 0, u""); },
+               [&](TPopupSearch* s) {
+                   shown = Shown(s);
+                   sentence = s->GetSentence();
+                   return false;
+               });
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_NE(sentence.find(u"fox"), std::u16string::npos);
+        EXPECT_EQ(sentence.find(u"Go on"), std::u16string::npos);
+    }
+    int answer = -1;
+    Launch([&] { return LaunchPopupSearchSentence(nullptr, u"fox", 0, 3, kPoint, nullptr, nullptr, 0, u""); },
+           [](TPopupSearch*) { return false; }, &answer);
+    EXPECT_EQ(answer, 0);  // at the end of the text
+}
+
 TEST_F(PopupTest, NextWordStepsOnAndStopsAtTheEnds) {
     // quick brown fox: next, next, next (ignored at the last), previous x3
     // (the last ignored at the first).

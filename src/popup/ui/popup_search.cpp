@@ -18,7 +18,8 @@
 #include "foundation/ui/zorder_guard.h"
 #include "groups/bookmark_marks.h"
 #include "groups/multi_qarn.h"
-#include "langproc/word_char.h"
+#include "langproc/get_sentence.h"
+#include "langproc/langproc.h"
 #include "platform/desktop.h"
 #include "popup/popup_options.h"
 #include "popup/popup_worker.h"
@@ -70,8 +71,6 @@ std::u16string ResText(uint32_t id) {
 }
 
 TPopupSearch* AsSearch(IPopupSearch* s) { return dynamic_cast<TPopupSearch*>(s); }
-
-bool IsWordCharAt(const std::u16string& t, int i) { return IsWordChar(t[static_cast<size_t>(i)]); }
 
 }  // namespace
 
@@ -773,32 +772,22 @@ int LaunchPopupSearchWord(const TDirectPopup* context, const std::u16string& tex
 int LaunchPopupSearchSentence(const TDirectPopup* context, const std::u16string& text, uint8_t flagByte,
                               int position, const int* point, QWidget* bounds,
                               std::vector<std::u16string>* resultList, int launchFlags, const std::u16string& url) {
-    std::u16string t = text;
-    if (position == -1) {
-        size_t i = 0;
-        int value = 0;
-        while (i < t.size() && t[i] >= u'0' && t[i] <= u'9' && value < 100000000) value = value * 10 + (t[i++] - u'0');
-        if (i > 0 && i < t.size() && t[i] == u',') {
-            position = value;
-            t = t.substr(i + 1);
-        }
+    int pos = position;
+    const char16_t* body = ParsePosPrefix(text.c_str(), &pos);
+    const int inBody = pos;
+    const char16_t* start = nullptr;
+    const char16_t* word = FindWordAtPos(body, &pos, &start);
+    if (!word) return 0;
+    const std::u16string whole(start ? start : word);
+    __tnstrW sentence;
+    int offset = 0;
+    MultiQarn* group = GetActiveDicGroup();
+    if (group && group->GetLangProc()) {
+        TGetSentenceBuffer buffer(group->GetLangProc(), &sentence, body, inBody);
+        if (buffer.GetSentence()) offset = buffer.position;
     }
-    if (position < 0 || position >= static_cast<int>(t.size())) return 0;
-    // The word holding the position, and up to two words before it.
-    int start = position;
-    while (start > 0 && IsWordCharAt(t, start - 1)) --start;
-    int ctx = start;
-    for (int k = 0; k < 2; ++k) {
-        int p = ctx;
-        while (p > 0 && !IsWordCharAt(t, p - 1)) --p;
-        if (p == 0) break;
-        while (p > 0 && IsWordCharAt(t, p - 1)) --p;
-        ctx = p;
-    }
-    const std::u16string context_text = t.substr(static_cast<size_t>(ctx));
-    const std::u16string word = t.substr(static_cast<size_t>(start));
-    return LaunchPopupSearch(context, word, flagByte, position - start, &context_text, point, bounds, resultList,
-                             launchFlags, url, t, position);
+    return LaunchPopupSearch(context, std::u16string(word), flagByte, pos, &whole, point, bounds, resultList,
+                             launchFlags, url, sentence.ToWideString(), offset);
 }
 
 int SearchCandidates(TPopupSearch* search, const std::u16string& text, const std::u16string* contextStart,
