@@ -137,6 +137,9 @@ TEST_F(PopupCloseCheck, AnActivatedPopupStaysWhileItsNestedPopupIsInFront) {
     TPopupSearch search;
     TPopupWindow* w = Show(search, 150, 150, true, u"see word:cat here");
     QPointer<TPopupWindow> alive = w;
+    // Only the close check is under test: losing the activation (a busy
+    // window manager moves it around) must not close it another way.
+    w->SetFlags(w->Flags() & ~0x801u);
     CurrentDesktop().ActivateWindow(w->winId());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->isActiveWindow(); }, 5000));
     w->RunCloseCheck();

@@ -37,3 +37,9 @@ TPopupServices& PopupServices();
 // The group of the main window (TUIMain's active page), or the installed
 // provider's; null before the main window exists.
 MultiQarn* GetActiveDicGroup();
+
+// The option record from the active group's key or "PSWindow", and the
+// Popup Search Window's values; the word list calls them at every group
+// change and when it saves its settings (SetSquPopupSettings).
+void LoadPopupSettings();
+void SavePopupSettings();
