@@ -57,6 +57,11 @@ TPopupBaseWindowUser* TPopupBaseWindowUser::GetWindow(TPopupBaseWindow* form) {
     return nullptr;
 }
 
+TPopupBaseWindowUser* TPopupBaseWindowUser::GetWindowQuiet(TPopupBaseWindow* form) {
+    auto it = FormMap().find(form);
+    return it == FormMap().end() ? nullptr : it->second;
+}
+
 void TPopupBaseWindowUser::Release() {
     if (form_) {
         alive_ = false;

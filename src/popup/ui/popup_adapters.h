@@ -41,6 +41,8 @@ public:
 
     void SetWindow(TPopupBaseWindow* form);
     static TPopupBaseWindowUser* GetWindow(TPopupBaseWindow* form);
+    // The same without the assertion message (null when none).
+    static TPopupBaseWindowUser* GetWindowQuiet(TPopupBaseWindow* form);
     void Release();
     bool ForgetWindow();
     bool Alive() const { return alive_; }
