@@ -80,6 +80,33 @@ TEST_F(EntryFrame, TheKeyboardOpensTheFirstLinkAtTheFramesCorner) {
     EXPECT_EQ(child->GetWindowHandle()->pos(), corner);
 }
 
+TEST_F(EntryFrame, ABoxClickedTwiceOpensAndClosesAndTheWindowFollows) {
+    TPopupSearch search;
+    TPopupWindow* w = ShowLinked(search, u"<bx title=\"more\">one\ntwo\nthree\nfour\nfive</bx>");
+    TJapaFrame* f = w->Frame();
+    f->SetFrameFlags(f->FrameFlags() | 0x2000);
+    int box = -1;
+    for (int i = 0; i < f->Links().Count(); ++i)
+        if (f->Links().Item(i)->kind == kLinkBox) box = i;
+    ASSERT_GE(box, 0);
+    const THyperLink* l = f->Links().Item(box);
+    const QPoint at((l->rect[0] + l->rect[2]) / 2, (l->rect[1] + l->rect[3]) / 2);
+    const int closed = w->height();
+    auto click = [&] {
+        f->MousePress(at);
+        f->MouseRelease(at);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f->tmJWTimer.isActive(); }, 1000));
+        QApplication::processEvents();
+    };
+    click();
+    const int open = w->height();
+    EXPECT_GT(open, closed);
+    EXPECT_TRUE(f->Links().Item(box)->IsOpenBox());
+    click();
+    EXPECT_LT(w->height(), open);
+    EXPECT_FALSE(f->Links().Item(box)->IsOpenBox());
+}
+
 TEST_F(EntryFrame, TheWheelScrollsLinesOrWithCtrlPages) {
     std::u16string tall;
     for (int i = 0; i < 200; ++i) tall += u"line of a tall entry\n";
