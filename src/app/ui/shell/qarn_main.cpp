@@ -19,6 +19,7 @@
 #include "app/ui/app_icon.h"
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/word_edit.h"
+#include "app/ui/window_utils.h"
 #include "dictionary/index_data.h"
 #include "dictionary/qarn_base.h"
 #include "foundation/debug_trace.h"
@@ -285,6 +286,7 @@ void TQarnMain::FormCreate() {
     FillGroupSelector();
     tmWordChanged_->setInterval(AppProfile().ReadInteger(kCommon, u"ExtSrchTimer", 500));
     SetTrayIcon(AppProfile().ReadInteger(kCommon, u"TaskTray", 0) != 0);
+    StartHistoryWork();
     const TInitialParams* params = CurrentInitialParams();
     if (params && (params->flags & TInitialParams::kHideMenu)) SetMenuHidden(true);
     IndexData::SetDicLog(AppProfile().ReadInteger(kCommon, u"DicLog", 0));
@@ -359,9 +361,7 @@ void TQarnMain::SetMenuHidden(bool hidden) {
 }
 
 bool TQarnMain::BringToFront() {
-    if (isMinimized()) showNormal();
-    if (isHidden()) show();
-    raise();
+    ForceForegroundWindowGuarded(this, true);
     if (isEnabled()) activateWindow();
     return true;
 }
@@ -388,7 +388,9 @@ void TQarnMain::ApplyPendingViewRefresh() {
 
 void TQarnMain::ForceClose() {
     forcedClose_ = true;
-    close();
+    // A window hidden in the tray is no visible window whose close ends
+    // the program by itself.
+    if (close()) QCoreApplication::quit();
 }
 
 bool TQarnMain::CloseQuery() {
@@ -397,6 +399,7 @@ bool TQarnMain::CloseQuery() {
         return false;
     }
     forcedClose_ = false;
+    CloseHistoryWindows();
     for (int i = 0; i < frame_->GetPageCount(); ++i) {
         TSquareIF* page = frame_->Page(i);
         if (page && !page->CloseDictionary(true)) return false;
@@ -425,6 +428,7 @@ void TQarnMain::ShutdownForm() {
     // the adapter sees none.
     endpoint_.Close();
     adapter_->Unregister();
+    StopHistoryWork();
     for (QTimer* t : {tmWordChanged_, tmWordClear_, tmWebSearchCountUpdater_, tmCloseReq_, tmBackup_}) t->stop();
     trayIcon_->hide();
     if (frame_) {
@@ -457,6 +461,7 @@ bool TQarnMain::event(QEvent* e) {
             QCoreApplication::sendEvent(frame_, e);
             return true;
         }
+        if (m->code == kMsgHistoryPending) OnHistoryPending();
         return true;
     }
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
@@ -467,6 +472,6 @@ bool TQarnMain::event(QEvent* e) {
 }
 
 void TQarnMain::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange) appActive_ = QApplication::activeWindow() != nullptr;
+    if (e->type() == QEvent::ActivationChange) OnAppActivation(QApplication::activeWindow() != nullptr);
     QMainWindow::changeEvent(e);
 }
