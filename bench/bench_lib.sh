@@ -113,3 +113,16 @@ best_of_ms() {
     done
     awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
 }
+
+# english_dictionaries ROOT QNCONV LANG...: imports the English dictd
+# dictionaries dict-freedict-eng-LANG that are not in the current folder yet
+# into eng-LANG.dic (import_freedict), so that a kept work folder is used
+# again.
+english_dictionaries() {
+    local root="$1" qnconv="$2" l missing=()
+    shift 2
+    for l in "$@"; do
+        [ -f "eng-$l.dic" ] || missing+=("eng-$l")
+    done
+    [ "${#missing[@]}" -eq 0 ] || import_freedict "$root" "$qnconv" "${missing[@]}"
+}

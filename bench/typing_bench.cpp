@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "latency_figures.h"
 #include "conversion/engine_install.h"
 #include "dictionary/find_str.h"
 #include "dictionary/qarn.h"
@@ -44,21 +45,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Figures {
-    double p50 = 0, p99 = 0, max = 0;
-};
-
-Figures Percentiles(std::vector<double> v) {
-    Figures f;
-    if (v.empty()) return f;
-    std::sort(v.begin(), v.end());
-    const auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))]; };
-    f.p50 = at(0.50);
-    f.p99 = at(0.99);
-    f.max = v.back();
-    return f;
-}
 
 void Best(Figures& best, const Figures& round, bool first) {
     if (first) {

@@ -42,11 +42,8 @@ fi
 cd "$WORK"
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK" QT_QPA_PLATFORM=offscreen
 
-missing=()
-for l in $LANGS; do
-    [ -f "eng-$l.dic" ] || missing+=("eng-$l")
-done
-[ "${#missing[@]}" -eq 0 ] || import_freedict "$ROOT" "$QNCONV" "${missing[@]}"
+# shellcheck disable=SC2086
+english_dictionaries "$ROOT" "$QNCONV" $LANGS
 dics=()
 for l in $LANGS; do
     dics+=("$WORK/eng-$l.dic")

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The road of a pop-up search, in one run.
+#
+# Ten English dictd dictionaries of Debian (dict-freedict-eng-deu, -fra,
+# -spa, -ita, -nld, -por, -swe, -rus, -pol and -jpn) are turned into TSV by
+# tools/freedict_to_tsv.py and imported with `qnconv32 -c`; they open as one
+# group. 2,000 word positions of the GPL text of Debian's common licences
+# are launched as captured text with LaunchPopupSearch on an X server
+# (xvfb-run) and timed until the result window's first paint with the
+# entry; beside it, in the same run, the bare LangProcSearch and
+# FindExactParam of the same positions. Prints p50, p99 and the maximum of
+# both, the window's share (p99 ratio), the target and the load.
+#   BUILD_DIR  an optimised build folder (default: build/ of the checkout)
+#   POSITIONS  positions to launch (default 2000)
+#   WORK_DIR   a folder to keep the imported dictionaries in for later runs
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/bench/bench_lib.sh"
+BUILD="${BUILD_DIR:-$ROOT/build}"
+POSITIONS="${POSITIONS:-2000}"
+LANGS="deu fra spa ita nld por swe rus pol jpn"
+TEXT=/usr/share/common-licenses/GPL-3
+
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
+fi
+cmake --build "$BUILD" -j"${JOBS:-5}" --target bench_popup qnconv32 qarn_data >/dev/null
+QNCONV="$BUILD/bin/qnconv32"
+
+if [ -n "${WORK_DIR:-}" ]; then
+    WORK="$WORK_DIR"
+    mkdir -p "$WORK"
+else
+    WORK="$(mktemp -d)"
+    trap 'rm -rf "$WORK"' EXIT
+fi
+cd "$WORK"
+export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK" QT_QPA_PLATFORM=xcb
+
+# shellcheck disable=SC2086
+english_dictionaries "$ROOT" "$QNCONV" $LANGS
+dics=()
+for l in $LANGS; do
+    dics+=("$WORK/eng-$l.dic")
+done
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+xvfb-run -a "$BUILD/bench/bench_popup" --positions "$POSITIONS" --text "$TEXT" "${dics[@]}" > result.txt 2>/dev/null
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+python3 - result.txt "$load_before" "$load_after" "$(nproc)" <<'PY'
+import sys
+lines = open(sys.argv[1]).read().split("\n")
+print(lines[0])
+rows = {}
+for line in lines[1:]:
+    f = line.split()
+    if len(f) == 7:
+        rows[f[0]] = (float(f[2]) / 1000, float(f[4]) / 1000, float(f[6]) / 1000)
+print(f"{'':40} {'p50 ms':>8} {'p99 ms':>8} {'max ms':>8}")
+for key, name in (("popup", "launch to the entry's first paint"), ("bare", "LangProcSearch + FindExactParam")):
+    p50, p99, mx = rows[key]
+    print(f"{name:40} {p50:8.2f} {p99:8.2f} {mx:8.2f}")
+print(f"window's share, p99 ratio pop-up / bare: {rows['popup'][1] / max(rows['bare'][1], 1e-9):.1f}")
+print("target: pop-up p99 under 10 ms")
+print(f"load before {sys.argv[2]}, after {sys.argv[3]}, {sys.argv[4]} cores")
+PY

@@ -1,0 +1,389 @@
+#include "popup/ui/japa_frame.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+#include "app/ui/window_utils.h"
+#include "dictionary/japa.h"
+#include "render/draw4.h"
+#include "render/draw4_params.h"
+#include "render/draw_context.h"
+#include "render/enph_text.h"
+#include "render/line_layout.h"
+#include "platform/ui/app_message.h"
+#include "popup/ui/popup_mouse.h"
+#include "popup/ui/popup_search.h"
+#include "popup/ui/vk_keys.h"
+#include "wordlist/squ_font.h"
+
+namespace {
+
+constexpr int kOwnerTrans = 1, kOwnerExample = 2, kOwnerPron = 8;
+constexpr int kKeyboardBit = 0x10000000;
+
+// The paint box: draws the frame's entry and passes the mouse to it.
+class JapaPaintBox : public QWidget {
+public:
+    explicit JapaPaintBox(TJapaFrame* frame, QWidget* parent) : QWidget(parent), frame_(frame) {
+        setObjectName("PaintBox");
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        frame_->PaintContent(p, e->rect());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { frame_->MouseMove(e->position().toPoint()); }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) frame_->MousePress(e->position().toPoint());
+        else e->ignore();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) frame_->MouseRelease(e->position().toPoint());
+        else e->ignore();
+    }
+
+private:
+    TJapaFrame* frame_;
+};
+
+// Scrolling by the wheel goes through the frame's own steps.
+class JapaScroller : public QScrollArea {
+public:
+    JapaScroller(TJapaFrame* frame, QWidget* parent) : QScrollArea(parent), frame_(frame) {}
+
+protected:
+    void wheelEvent(QWheelEvent* e) override {
+        frame_->Wheel(e->modifiers(), e->angleDelta().y());
+        e->accept();
+    }
+
+private:
+    TJapaFrame* frame_;
+};
+
+}  // namespace
+
+TJapaFrame::TJapaFrame(QWidget* parent) : QWidget(parent) {
+    setObjectName("JapaFrame");
+    margin_ = GetUICharWidth();
+    lineHeight_ = GetUILineHeight();
+    scroller_ = new JapaScroller(this, this);
+    scroller_->setObjectName("Scroller");
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller_->setWidgetResizable(false);
+    paintBox_ = new JapaPaintBox(this, nullptr);
+    scroller_->setWidget(paintBox_);
+    tmJWTimer.setParent(this);
+    tmJWTimer.setObjectName("tmJWTimer");
+    tmJWTimer.setSingleShot(true);
+    tmJWTimer.setInterval(1);
+    connect(&tmJWTimer, &QTimer::timeout, this, &TJapaFrame::OpenCurrentLink);
+    mouse_ = std::make_unique<TPopupMouse>(this);
+}
+
+TJapaFrame::~TJapaFrame() = default;
+
+bool TJapaFrame::event(QEvent* e) {
+    // The capture's window timers (WM_TIMER with the id in wParam).
+    if (e->type() == AppMessage::EventType() && static_cast<AppMessage*>(e)->code == 0x0113) {
+        mouse_->OnTimer(static_cast<int>(static_cast<AppMessage*>(e)->wParam));
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void TJapaFrame::SetEntry(Japa* entry) {
+    links_.Clear();
+    currentLink_ = -1;
+    entry_.reset(entry);
+    needsRange_ = true;
+    Relayout();
+    paintBox_->update();
+}
+
+int TJapaFrame::CollectLinks() {
+    if (!entry_) return 0;
+    links_.Clear();
+    links_.FindLinks(kOwnerPron, entry_->pronunciation.c_str());
+    links_.FindLinks(kOwnerTrans, entry_->translation.c_str());
+    links_.FindLinks(kOwnerExample, entry_->example.c_str());
+    links_.AddObjectReferences(*entry_);
+    // The next drawing records where each link lies.
+    links_.collect = 0xFFFF;
+    int w = 0;
+    Measure(std::max(paintBox_->width(), 1), &w);
+    return links_.Count();
+}
+
+const char16_t* TJapaFrame::OwnerText(int owner) const {
+    if (!entry_) return u"";
+    switch (owner) {
+        case kOwnerTrans: return entry_->translation.c_str();
+        case kOwnerExample: return entry_->example.c_str();
+        case kOwnerPron: return entry_->pronunciation.c_str();
+        default: return u"";
+    }
+}
+
+int TJapaFrame::Render(DrawContext* dc, const DrawRect& area, bool measure, int* outWidth) {
+    DrawRect rect = area;
+    rect.left += margin_;
+    if (!entry_) {
+        if (outWidth) *outWidth = rect.left;
+        return 0;
+    }
+    BeginSquFonts(dc);
+    dc->textColor = 0x000000;
+    dc->bgColor = 0xFFFFFF;
+    const unsigned mode = measure ? kDrawTextMeasure : kDrawTextDraw;
+    const uint32_t view = viewFlags_;
+    THyperLinks* links = (frameFlags_ & 0x20) ? &links_ : nullptr;
+    const int top0 = rect.top;
+    int widest = 0;
+    auto part = [&](int item, const char16_t* text, int owner) {
+        if (!text || !*text) return;
+        TNFONT* font = SquFont(item);
+        if (!font) font = SquFont(kSquCommonFont);
+        if (!font) return;
+        SelectFont(dc, font);
+        lineHeight_ = std::max(lineHeight_, SquFontLineHeight(item));
+        if (links) {
+            links->current = static_cast<uint8_t>(owner);
+            if (links->collect & static_cast<uint32_t>(owner)) {
+                Draw4CollectLinks(font, text, rect, links);
+                links->collect &= ~static_cast<uint32_t>(owner);
+            }
+        }
+        EnphTextVec spans;
+        if (links) spans.AddLinks(*links, owner);
+        if (links) links->Rewind();
+        DrawRect r = rect;
+        r.bottom = measure ? 99999 : area.bottom;
+        const int h = Draw4Text(font, text, &r, rect.right - rect.left, mode, nullptr,
+                                spans.Count() ? &spans : nullptr, links);
+        widest = std::max(widest, rect.left + Draw4MaxWidth());
+        rect.top += h;
+    };
+    if (view & 0x8) part(kSquItemPron, entry_->pronunciation.c_str(), kOwnerPron);
+    const int level = entry_->attribute & 0x0F;
+    if ((view & 0x4) && level) {
+        const int h = std::max(SquFontLineHeight(kSquCommonFont), 8);
+        if (!measure) {
+            for (int i = 0; i < level; ++i)
+                FillRect(dc, DrawRect{rect.left + i * h, rect.top + 2, rect.left + i * h + h - 3, rect.top + h - 2},
+                         0x00A05000);
+        }
+        rect.top += h;
+        widest = std::max(widest, rect.left + level * h);
+    }
+    rect.right -= margin_;
+    if (view & 0x1) part(kSquItemTrans, entry_->translation.c_str(), kOwnerTrans);
+    if (view & 0x2) part(kSquItemExample, entry_->example.c_str(), kOwnerExample);
+    if (links) links->collect = 0;
+    EndSquFonts();
+    if (outWidth) *outWidth = widest;
+    return rect.top - top0;
+}
+
+int TJapaFrame::Measure(int width, int* outWidth) {
+    DrawContext dc;
+    return Render(&dc, DrawRect{0, 0, width, 99999}, true, outWidth);
+}
+
+void TJapaFrame::PaintContent(QPainter& painter, const QRect& clip) {
+    const QSize size = paintBox_->size();
+    if (size.isEmpty()) return;
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    int height = 0;
+    {
+        QPainter ip(&image);
+        DrawContext dc(image, ip);
+        int w = 0;
+        height = Render(&dc, DrawRect{0, 0, size.width(), size.height()}, false, &w);
+    }
+    painter.drawImage(clip.topLeft(), image, clip);
+    if (needsRange_) {
+        needsRange_ = false;
+        if (height != paintBox_->height()) Relayout();
+    }
+}
+
+void TJapaFrame::Relayout() {
+    static bool busy = false;
+    if (busy) return;
+    busy = true;
+    const int client = std::max(scroller_->viewport()->width(), 1);
+    int w = 0;
+    const int h = Measure(client, &w);
+    paintBox_->resize(client, std::max(h, scroller_->viewport()->height()));
+    scroller_->verticalScrollBar()->setSingleStep(std::max(lineHeight_, 1));
+    busy = false;
+}
+
+int TJapaFrame::ScrollPos() const { return scroller_->verticalScrollBar()->value(); }
+
+int TJapaFrame::LinkAt(int x, int y) const {
+    for (int i = links_.Count() - 1; i >= 0; --i) {
+        const THyperLink* l = links_.Item(i);
+        if (x >= l->rect[0] && x < l->rect[2] && y >= l->rect[1] && y < l->rect[3]) return i;
+    }
+    return -1;
+}
+
+std::u16string TJapaFrame::LinkTextAt(int x, int y) const {
+    const int i = LinkAt(x, y);
+    if (i < 0) return {};
+    __tnstrW out;
+    GetLinkTarget(*links_.Item(i), out, OwnerText(links_.Item(i)->owner));
+    return out.ToWideString();
+}
+
+bool TJapaFrame::HasWordLink(bool select) {
+    for (int i = 0; i < links_.Count(); ++i) {
+        const int kind = links_.Item(i)->kind;
+        if (kind != kLinkWord && kind != kLinkArrow) continue;
+        if (!select) {
+            currentLink_ = i | kKeyboardBit;
+            tmJWTimer.start(1);
+        }
+        return true;
+    }
+    return false;
+}
+
+void TJapaFrame::HandleScrollKey(int vk) {
+    QScrollBar* bar = scroller_->verticalScrollBar();
+    const int line = std::max(lineHeight_, 1);
+    switch (vk) {
+        case kVkPrior: bar->setValue(bar->value() - height()); break;
+        case kVkNext: bar->setValue(bar->value() + height()); break;
+        case kVkEnd: bar->setValue(bar->maximum()); break;
+        case kVkHome: bar->setValue(0); break;
+        case kVkUp: bar->setValue(bar->value() - line); break;
+        case kVkDown: bar->setValue(bar->value() + line); break;
+        default: break;
+    }
+}
+
+void TJapaFrame::Wheel(Qt::KeyboardModifiers shift, int delta) {
+    QScrollBar* bar = scroller_->verticalScrollBar();
+    const int steps = delta / 120;
+    const bool page = (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    const int step = page ? height() : 2 * std::max(lineHeight_, 1);
+    bar->setValue(bar->value() - steps * step);
+}
+
+IPopupSearch* TJapaFrame::GetChildSearch() const { return search_ ? search_->GetChild() : nullptr; }
+bool TJapaFrame::HasChildOpen() const {
+    IPopupSearch* child = GetChildSearch();
+    return child && child->IsOpen();
+}
+void TJapaFrame::CloseChild() {
+    if (IPopupSearch* child = GetChildSearch()) child->Close();
+}
+
+void TJapaFrame::MouseMove(const QPoint& p) {
+    if (mouse_->Move(p, 0)) return;
+    if (frameFlags_ & 0x2000) return;
+    const int i = LinkAt(p.x(), p.y());
+    if (i >= 0 && (i != (currentLink_ & ~kKeyboardBit) || !HasChildOpen())) {
+        if (i == (currentLink_ & ~kKeyboardBit) && tmJWTimer.isActive()) return;
+        if (i == currentLink_ && HasChildOpen()) return;
+        currentLink_ = i;
+        tmJWTimer.start(100);
+    }
+}
+
+void TJapaFrame::MousePress(const QPoint& p) {
+    if (frameFlags_ & 0x2000) {
+        const int i = LinkAt(p.x(), p.y());
+        if (i >= 0) {
+            currentLink_ = i;
+            return;
+        }
+    }
+    if (mouse_->Down(p, kMkLButton)) return;
+    if (QWidget* parent = parentWidget()) {
+        // The window takes presses outside links (drags, clicks).
+        const QPoint q = paintBox_->mapTo(parent, p);
+        QMouseEvent press(QEvent::MouseButtonPress, q, parent->mapToGlobal(q), Qt::LeftButton, Qt::LeftButton,
+                          QApplication::keyboardModifiers());
+        QApplication::sendEvent(parent, &press);
+    }
+}
+
+void TJapaFrame::MouseRelease(const QPoint& p) {
+    if (mouse_->Holding()) {
+        mouse_->Up(p, 0);
+        return;
+    }
+    if (currentLink_ >= 0) {
+        const int i = LinkAt(p.x(), p.y());
+        if (i >= 0) {
+            if (i == (currentLink_ & ~kKeyboardBit)) tmJWTimer.start(1);
+            else currentLink_ = -1;
+            return;
+        }
+        currentLink_ = -1;
+    }
+    if (forwarding_) return;
+    forwarding_ = true;
+    if (QWidget* parent = parentWidget()) {
+        const QPoint q = paintBox_->mapTo(parent, p);
+        QMouseEvent release(QEvent::MouseButtonRelease, q, parent->mapToGlobal(q), Qt::LeftButton, Qt::NoButton,
+                            QApplication::keyboardModifiers());
+        QApplication::sendEvent(parent, &release);
+    }
+    forwarding_ = false;
+}
+
+void TJapaFrame::OpenCurrentLink() {
+    tmJWTimer.stop();
+    if (currentLink_ < 0) return;
+    const bool keyboard = (currentLink_ & kKeyboardBit) != 0;
+    const int index = currentLink_ & ~kKeyboardBit;
+    if (index >= links_.Count()) return;
+    OpenLink(index, keyboard);
+}
+
+void TJapaFrame::OpenLink(int index, bool keyboard) {
+    THyperLink* link = links_.Item(index);
+    if (link->kind == kLinkBox) {
+        const uint8_t open = static_cast<uint8_t>(link->state >> 1);
+        link->state = static_cast<uint8_t>((link->state & 1) | ((open == 0 ? 1 : 0) << 1));
+        if (search_) search_->AdjustSize();
+        paintBox_->update();
+        needsRange_ = true;
+        Relayout();
+        return;
+    }
+    QPoint pos = keyboard ? mapToGlobal(QPoint(0, 0)) + QPoint(20, 16) : QCursor::pos();
+    auto* search = new TPopupSearch;
+    if (search_) search->CopySettings(search_);
+    else search->flags = (~viewFlags_ & 0x40E) | (frameFlags_ & 0x1F000);
+    search->ownerControl = owner_;
+    search->flags &= ~kPsNoActivate;
+    search->linkKind = link->kind;
+    search->linkValue1 = static_cast<uint32_t>(link->ref1);
+    search->linkValue2 = static_cast<uint32_t>(link->ref2);
+    search->SetParent(search_);
+    search->x = pos.x();
+    search->y = pos.y();
+    __tnstrW target;
+    GetLinkTarget(*link, target, OwnerText(link->owner));
+    // The parent search owns link searches from here on.
+    if (auto* parent = dynamic_cast<TPopupSearch*>(search_)) parent->AdoptLinkSearch(search);
+    search->ShowLinkTarget(search_, target.ToWideString(), false);
+    if (!dynamic_cast<TPopupSearch*>(search_) && !search->IsOpen()) delete search;
+}

@@ -1,0 +1,101 @@
+// TJapaFrame: the frame inside a pop-up result window that shows one entry
+// (pronunciation line, level marks, translation, example) top to bottom
+// through the entry renderer in a vertically scrolling paint box. It finds
+// the entry's links, opens a nested pop-up search for a link that is
+// hovered (100 ms), clicked or chosen from the keyboard, toggles
+// collapsible boxes, and measures the entry for the window's size.
+//
+// Coordinates: links and mouse points are in the drawn content's
+// coordinates (origin at the entry's top-left as drawn).
+//
+// Ownership: the frame owns its entry, its link list and the word-capture
+// object; the nested search it opens is handed to the window's search.
+// Threads: GUI thread only.
+#pragma once
+
+#include <QScrollArea>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+#include "render/hyper_link.h"
+
+class IPopupSearch;
+class Japa;
+struct DrawContext;
+struct DrawRect;
+class TPopupMouse;
+
+class TJapaFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit TJapaFrame(QWidget* parent);
+    ~TJapaFrame() override;
+
+    void SetEntry(Japa* entry);
+    const Japa* Entry() const { return entry_.get(); }
+    void SetFrameFlags(uint32_t flags) { frameFlags_ = flags; }
+    uint32_t FrameFlags() const { return frameFlags_; }
+    void SetViewFlags(uint32_t flags, uint32_t mask) {
+        viewFlags_ = (viewFlags_ & ~mask) | (flags & mask & 0x20800C0F);
+    }
+    uint32_t ViewFlags() const { return viewFlags_; }
+    void SetOwnerControl(QObject* owner) { owner_ = owner; }
+    void SetPopupSearch(IPopupSearch* search) { search_ = search; }
+    IPopupSearch* PopupSearch() const { return search_; }
+
+    int CollectLinks();
+    // Draws (dc with a painter) or measures the entry in `rect`; answers
+    // the height and leaves the widest line in *outWidth.
+    int Render(DrawContext* dc, const DrawRect& rect, bool measure, int* outWidth);
+    // Measures the entry `width` pixels wide.
+    int Measure(int width, int* outWidth);
+    void Relayout();
+    int LinkAt(int x, int y) const;
+    std::u16string LinkTextAt(int x, int y) const;
+    bool HasWordLink(bool select);
+    void HandleScrollKey(int vk);
+    void Wheel(Qt::KeyboardModifiers shift, int delta);
+    IPopupSearch* GetChildSearch() const;
+    bool HasChildOpen() const;
+    void CloseChild();
+    int CurrentLink() const { return currentLink_; }
+    int LineHeight() const { return lineHeight_; }
+    int ScrollPos() const;
+    const THyperLinks& Links() const { return links_; }
+    QScrollArea* Scroller() const { return scroller_; }
+    QWidget* PaintBox() const { return paintBox_; }
+    // Mouse input in content coordinates (the paint box's own).
+    void MouseMove(const QPoint& p);
+    void MousePress(const QPoint& p);
+    void MouseRelease(const QPoint& p);
+    // Opens the current link now (the link-open timer's tick).
+    void OpenCurrentLink();
+    void PaintContent(QPainter& painter, const QRect& clip);
+
+    QTimer tmJWTimer;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    const char16_t* OwnerText(int owner) const;
+    void OpenLink(int index, bool keyboard);
+
+    std::unique_ptr<Japa> entry_;
+    THyperLinks links_;
+    uint32_t frameFlags_ = 0;
+    uint32_t viewFlags_ = 0xFFFF;
+    int margin_ = 0;
+    int lineHeight_ = 0;
+    bool needsRange_ = false;
+    bool forwarding_ = false;
+    int currentLink_ = -1;
+    QObject* owner_ = nullptr;
+    IPopupSearch* search_ = nullptr;
+    QScrollArea* scroller_ = nullptr;
+    QWidget* paintBox_ = nullptr;
+    std::unique_ptr<TPopupMouse> mouse_;
+};

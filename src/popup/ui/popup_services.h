@@ -1,0 +1,45 @@
+// What the pop-up search needs of the rest of the program, installed at
+// start-up: the active group and its settings key, whether the main form
+// takes commands, the word registration of launch flag 1, the search
+// history, the main window's notices and the owner control of launches.
+// Parts that do not exist yet (web search, suggestions, translation,
+// speech) answer "nothing": no site, no key, no voice.
+//
+// Threads: GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class MultiQarn;
+class QObject;
+class QWidget;
+class TRegKey;
+
+struct TPopupServices {
+    std::function<MultiQarn*()> activeGroup;
+    // The active group's settings key (the caller owns it) and Uniq bits.
+    std::function<TRegKey*(int* uniq)> openGroupKey;
+    std::function<bool()> mainEnabled;
+    // Launch flag 1: the word registration dialog with the text.
+    std::function<void(const std::u16string& text)> registerWord;
+    std::function<void(const std::u16string& word, const std::u16string& extra)> recordHistory;
+    std::function<void(uint32_t id, int slot)> setNotice;
+    // Web search sites (none), the translation key (none), speech (none).
+    std::function<int()> webSiteCount;
+    std::function<std::u16string(int site)> webSiteName;
+    std::function<std::u16string()> translationKey;
+    std::function<void(const std::u16string& text)> speak;
+};
+
+TPopupServices& PopupServices();
+// The group of the main window (TUIMain's active page), or the installed
+// provider's; null before the main window exists.
+MultiQarn* GetActiveDicGroup();
+
+// The option record from the active group's key or "PSWindow", and the
+// Popup Search Window's values; the word list calls them at every group
+// change and when it saves its settings (SetSquPopupSettings).
+void LoadPopupSettings();
+void SavePopupSettings();

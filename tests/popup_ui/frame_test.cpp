@@ -1,0 +1,127 @@
+// The entry frame of a result window: links open their nested pop-up on a
+// 100 ms hover, on a click only with flag 0x2000, from the keyboard at the
+// frame's corner; the wheel scrolls by lines or, with Ctrl, by pages. A
+// result window and its nested pop-up are pictured.
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+
+#include "popup/ui/japa_frame.h"
+#include "popup_fixture.h"
+
+namespace {
+
+class EntryFrame : public PopupTest {
+protected:
+    // A result window at (100, 100) of a word whose entry links to "cat".
+    TPopupWindow* ShowLinked(TPopupSearch& search, const char16_t* translation = u"see word:cat for more") {
+        search.x = 100;
+        search.y = 100;
+        search.ShowLinkTarget(nullptr, u"kitten", false);
+        auto* w = dynamic_cast<TPopupWindow*>(search.ResultAdapter()->Form());
+        auto* e = new Japa;
+        e->translation = translation;
+        w->SetEntry(e);
+        w->Prepare();
+        QApplication::processEvents();
+        return w;
+    }
+    static QPoint LinkCentre(TJapaFrame* f) {
+        const THyperLink* l = f->Links().Item(0);
+        return QPoint((l->rect[0] + l->rect[2]) / 2, (l->rect[1] + l->rect[3]) / 2);
+    }
+    static std::u16string ChildWord(TPopupSearch& s) {
+        auto* child = dynamic_cast<TPopupSearch*>(s.GetChild());
+        return child && child->IsOpen() ? Shown(child) : u"";
+    }
+};
+
+TEST_F(EntryFrame, HoveringALinkForATenthOfASecondOpensItsPopup) {
+    TPopupSearch search;
+    TPopupWindow* w = ShowLinked(search);
+    TJapaFrame* f = w->Frame();
+    ASSERT_EQ(f->Links().Count(), 1);
+    f->MouseMove(LinkCentre(f));
+    EXPECT_TRUE(f->tmJWTimer.isActive());
+    EXPECT_EQ(f->tmJWTimer.interval(), 100);
+    EXPECT_EQ(ChildWord(search), u"");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, 1000));
+    EXPECT_EQ(ChildWord(search), u"cat");
+    // Moving over it again while its pop-up is open does nothing.
+    f->MouseMove(LinkCentre(f) + QPoint(1, 0));
+    EXPECT_FALSE(f->tmJWTimer.isActive());
+    const QImage picture = w->grab().toImage();
+    picture.save(QString::fromStdString(ScreenshotPath("popup_result_window.png")));
+    EXPECT_EQ(picture.width(), w->width());
+}
+
+TEST_F(EntryFrame, WithClickOnlyAHoverDoesNothingAndAClickOpensAtOnce) {
+    TPopupSearch search;
+    TPopupWindow* w = ShowLinked(search);
+    TJapaFrame* f = w->Frame();
+    f->SetFrameFlags(f->FrameFlags() | 0x2000);
+    f->MouseMove(LinkCentre(f));
+    EXPECT_FALSE(f->tmJWTimer.isActive());
+    f->MousePress(LinkCentre(f));
+    f->MouseRelease(LinkCentre(f));
+    EXPECT_EQ(f->tmJWTimer.interval(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, 1000));
+    EXPECT_EQ(ChildWord(search), u"cat");
+}
+
+TEST_F(EntryFrame, TheKeyboardOpensTheFirstLinkAtTheFramesCorner) {
+    TPopupSearch search;
+    TPopupWindow* w = ShowLinked(search);
+    const QPoint corner = w->Frame()->mapToGlobal(QPoint(0, 0)) + QPoint(20, 16);
+    w->FollowFirstLink();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, 1000));
+    auto* child = dynamic_cast<TPopupSearch*>(search.GetChild());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetWindowHandle()->pos(), corner);
+}
+
+TEST_F(EntryFrame, ABoxClickedTwiceOpensAndClosesAndTheWindowFollows) {
+    TPopupSearch search;
+    TPopupWindow* w = ShowLinked(search, u"<bx title=\"more\">one\ntwo\nthree\nfour\nfive</bx>");
+    TJapaFrame* f = w->Frame();
+    f->SetFrameFlags(f->FrameFlags() | 0x2000);
+    int box = -1;
+    for (int i = 0; i < f->Links().Count(); ++i)
+        if (f->Links().Item(i)->kind == kLinkBox) box = i;
+    ASSERT_GE(box, 0);
+    const THyperLink* l = f->Links().Item(box);
+    const QPoint at((l->rect[0] + l->rect[2]) / 2, (l->rect[1] + l->rect[3]) / 2);
+    const int closed = w->height();
+    auto click = [&] {
+        f->MousePress(at);
+        f->MouseRelease(at);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f->tmJWTimer.isActive(); }, 1000));
+        QApplication::processEvents();
+    };
+    click();
+    const int open = w->height();
+    EXPECT_GT(open, closed);
+    EXPECT_TRUE(f->Links().Item(box)->IsOpenBox());
+    click();
+    EXPECT_LT(w->height(), open);
+    EXPECT_FALSE(f->Links().Item(box)->IsOpenBox());
+}
+
+TEST_F(EntryFrame, TheWheelScrollsLinesOrWithCtrlPages) {
+    std::u16string tall;
+    for (int i = 0; i < 200; ++i) tall += u"line of a tall entry\n";
+    TPopupSearch search;
+    TPopupWindow* w = ShowLinked(search, tall.c_str());
+    TJapaFrame* f = w->Frame();
+    QScrollBar* bar = f->Scroller()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 4 * f->height());
+    f->Wheel(Qt::NoModifier, -240);
+    EXPECT_EQ(bar->value(), 4 * f->LineHeight());
+    bar->setValue(0);
+    f->Wheel(Qt::ControlModifier, -240);
+    EXPECT_EQ(bar->value(), 2 * f->height());
+    f->Wheel(Qt::ControlModifier, 240);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+}  // namespace
