@@ -18,6 +18,7 @@
 
 #include "app/ui/app_icon.h"
 #include "app/ui/shell/main_adapter.h"
+#include "app/ui/shell/main_messages.h"
 #include "app/ui/shell/word_edit.h"
 #include "dictionary/index_data.h"
 #include "dictionary/qarn_base.h"
@@ -25,6 +26,7 @@
 #include "foundation/message_texts.h"
 #include "foundation/ui/form_position.h"
 #include "foundation/ui/window_helpers.h"
+#include "app/ui/window_utils.h"
 #include "platform/ui/app_message.h"
 #include "settings/initial_params.h"
 #include "settings/qn_profile.h"
@@ -87,6 +89,7 @@ TQarnMain::TQarnMain(QWidget* parent, const char16_t* backupFolder)
     backup_ = std::make_unique<TDicBackupImpl>(this, backupFolder);
     BuildMenus();
     BuildTimers();
+    messages_ = std::make_unique<TMainMessages>(*this);
     resize(722, 453 + menuBar()->sizeHint().height());
 
     WindowEndpoint::Options options;
@@ -362,7 +365,8 @@ bool TQarnMain::BringToFront() {
     if (isMinimized()) showNormal();
     if (isHidden()) show();
     raise();
-    if (isEnabled()) activateWindow();
+    // Through the desktop, so that the window manager lets it come forward.
+    if (isEnabled()) ForceForegroundWindow(this, false);
     return true;
 }
 
@@ -424,6 +428,7 @@ void TQarnMain::ShutdownForm() {
     // what is still queued for it, and code that finds the form through
     // the adapter sees none.
     endpoint_.Close();
+    messages_.reset();
     adapter_->Unregister();
     for (QTimer* t : {tmWordChanged_, tmWordClear_, tmWebSearchCountUpdater_, tmCloseReq_, tmBackup_}) t->stop();
     trayIcon_->hide();
@@ -440,6 +445,8 @@ void TQarnMain::ShutdownForm() {
 
 int64_t TQarnMain::OnWindowMessage(const WindowMessage& m, std::vector<uint8_t>&) {
     if (shutDown_) return 0;
+    int64_t result = 0;
+    if (messages_ && messages_->HandleWindowMessage(m, &result)) return result;
     if (m.message == kWmClose) {
         // Another program asks the window to close: as the user's close.
         QTimer::singleShot(0, this, [this] { close(); });
@@ -457,6 +464,7 @@ bool TQarnMain::event(QEvent* e) {
             QCoreApplication::sendEvent(frame_, e);
             return true;
         }
+        if (messages_) messages_->HandleAppMessage(m);
         return true;
     }
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {

@@ -54,6 +54,7 @@ class TQarnWordEdit;
 class TRegKey;
 class TSquareFrame;
 class TSquareIF;
+class TMainMessages;
 
 class TQarnMain : public QMainWindow, public TMainSearch, public TDicBackupOwner, public TQarnMainForm {
     Q_OBJECT
@@ -145,6 +146,8 @@ public:
     // A close that really closes (the tray's exit, the session's end).
     void ForceClose();
 
+    // The message dispatch (main_messages.h); null after the shut-down.
+    TMainMessages* Messages() const { return messages_.get(); }
     TSquareFrame* Frame() const { return frame_; }
     TSquareIF* ActivePage() const;
     TQarnWordEdit* WordEdit() const { return wordEdit_.get(); }
@@ -161,6 +164,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class TMainMessages;
     void BuildLayout();
     void BuildMenus();
     void BuildTimers();
@@ -208,6 +212,7 @@ private:
     std::unique_ptr<TDicBackupImpl> backup_;
     std::unique_ptr<TQarnUIMain> adapter_;
     WindowEndpoint endpoint_;
+    std::unique_ptr<TMainMessages> messages_;
     bool shutDown_ = false;
 
     // State.
