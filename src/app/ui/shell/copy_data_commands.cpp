@@ -62,8 +62,10 @@ uint32_t PackVersionText(const char16_t* text) {
 }
 
 bool TMainMessages::EnsureDdeDicMan() {
-    MultiQarn* group = ActiveGroup(form_);
-    if (!group) return false;
+    // The view's group, also when none of its dictionaries opened.
+    TSquareIF* page = form_.ActivePage();
+    if (!page || !page->Engine() || !page->Engine()->group || page->GetDicGroup().name.IsEmpty()) return false;
+    MultiQarn* group = page->Engine()->group.get();
     if (group->Count() == 0) {
         dde_.reset();
         return false;

@@ -287,7 +287,7 @@ void TMainMessages::OnSuggestions(uintptr_t valid, const void* data) {
     if (word != form_.WordBox()->currentText()) return;
     for (int i = 0; i + 1 < list->Count(); ++i) {
         const char16_t* suggestion = list->Text(i);
-        if (group->FindExact(suggestion, nullptr, DicSet::All()) < 0) continue;
+        if (group->FindExact(suggestion, nullptr, DicSet::All()) <= 0) continue;
         __tnstrW text(GetResText(kTextSuggestion));
         text.tnstrAppend(suggestion);
         SetVariableText(text.c_str(), kVariableSuggestion);
