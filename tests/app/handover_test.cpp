@@ -15,11 +15,13 @@
 #include <thread>
 
 #include "groups/dic_group.h"
+#include "platform/desktop.h"
 #include "platform/winmsg.h"
 #include "settings/initial_params.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key_r.h"
 #include "startup_env.h"
+#include "ui_x11/private_display.h"
 
 namespace {
 
@@ -263,6 +265,80 @@ TEST_F(HandOverTest, AStoppedInstanceStillCountsAsRunning) {
     EXPECT_EQ(code, 1);
     EXPECT_GE(took, std::chrono::milliseconds(500));  // it waited out the alive test
     EXPECT_EQ(WindowsOfClass(), 1);
+    EXPECT_EQ(first.Quit(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Under X with a window manager of its own (the suite's display is shared
+// with every test process): the running instance comes to the front over
+// another program's window, and a maximised second start maximises it.
+class HandOverX11Test : public HandOverTest {
+protected:
+    void SetUp() override {
+        // The window manager reads its theme from the system's folders,
+        // which the opener tests' desktop replaces.
+        static const bool display = [] {
+            ScopedEnv system({{"XDG_CONFIG_DIRS", "/etc/xdg"}, {"XDG_DATA_DIRS", "/usr/local/share:/usr/share"}});
+            return ::getenv("DISPLAY") && StartPrivateDisplayWithWindowManager();
+        }();
+        if (!display) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+        HandOverTest::SetUp();
+        if (IsSkipped()) return;
+        desktop_ = OpenX11Desktop();
+        ASSERT_NE(desktop_, nullptr);
+    }
+    uint32_t ForegroundPid() { return desktop_->WindowProcess(desktop_->ForegroundWindow()); }
+    // Another program's window in front.
+    void OtherInFront(ChildProcess& peer) {
+        std::string mapped;
+        if (peer.Pid() <= 0) {
+            ASSERT_TRUE(peer.Start({QARN_X_WINDOW_PEER, "Other", "100", "100", "400", "300"}));
+            ASSERT_TRUE(peer.WaitFor("mapped ", &mapped, 10000));
+            other_ = std::stoul(mapped);
+        }
+        desktop_->ActivateWindow(other_);
+        ASSERT_TRUE(WaitUntil([&] { return ForegroundPid() == static_cast<uint32_t>(peer.Pid()); }, 5000));
+    }
+    std::unique_ptr<Desktop> desktop_;
+    DesktopWindow other_ = 0;
+};
+
+TEST_F(HandOverX11Test, TheRunningInstanceComesToTheFrontAndMaximises) {
+    Qarnu first(*folder_, {}, {{"QT_QPA_PLATFORM", "xcb"}});
+    ASSERT_NE(first.Window(), 0u);
+    ChildProcess peer;
+    OtherInFront(peer);
+    {
+        Qarnu second(*folder_, {}, {{"QT_QPA_PLATFORM", "xcb"}});
+        EXPECT_EQ(second.Exit(), 1);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ForegroundPid() == static_cast<uint32_t>(first.Pid()); }, 5000));
+
+    OtherInFront(peer);
+    {
+        Qarnu maximised(*folder_, {}, {{"QT_QPA_PLATFORM", "xcb"}, {"QARN_SHOW_COMMAND", "3"}});
+        EXPECT_EQ(maximised.Exit(), 1);
+    }
+    const DesktopRect area = desktop_->WorkArea();
+    EXPECT_TRUE(WaitUntil([&] {
+        std::vector<DesktopWindow> windows = desktop_->WindowsOfProcess(first.Pid());
+        DesktopRect r;
+        return !windows.empty() && desktop_->WindowRect(windows[0], &r) && r.Width() >= area.Width() - 2 &&
+               ForegroundPid() == static_cast<uint32_t>(first.Pid());
+    }, 5000));
+
+    // A minimised start leaves it alone: the other window stays in front.
+    OtherInFront(peer);
+    {
+        Qarnu minimised(*folder_, {}, {{"QT_QPA_PLATFORM", "xcb"}, {"QARN_SHOW_COMMAND", "7"}});
+        EXPECT_EQ(minimised.Exit(), 1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // nothing may arrive
+    EXPECT_EQ(ForegroundPid(), static_cast<uint32_t>(peer.Pid()));
+    peer.Kill();
     EXPECT_EQ(first.Quit(), 0);
 }
 
