@@ -19,6 +19,7 @@
 #include "app/ui/shell/main_messages.h"
 #include "app/ui/shell/main_services.h"
 #include "app/ui/shell/qarn_main.h"
+#include "app/ui/shell/sleep_watch.h"
 #include "foundation/message_texts.h"
 #include "foundation/string_list.h"
 #include "groups/dic_group.h"
@@ -345,6 +346,33 @@ TEST_F(MainMessagesTest, DroppedFilesAreImportedWholeAndReopenTheGroup) {
     drop(true);
     EXPECT_EQ(form_->Warnings()[0], 0u);
     EXPECT_TRUE(form_->IsGroupOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// The sleep as a power broadcast: a busy view refuses the query (and holds
+// the sleep back until it can stop), then the window suspends and resumes.
+TEST_F(MainMessagesTest, SleepWaitsForTheViewThenSuspendsAndResumes) {
+    bool canStop = false;
+    int suspends = 0, resumes = 0;
+    MainWindowServices services = GetMainWindowServices();
+    services.view_can_stop = [&] { return canStop; };
+    services.suspend = [&] { ++suspends; };
+    services.resume = [&] { ++resumes; };
+    SetMainWindowServices(services);
+    EXPECT_EQ(M().WMPowerBroadcast(0, 1), TMainMessages::kBroadcastQueryDeny);
+    EXPECT_EQ(M().WMPowerBroadcast(0, 0), 1);  // not a query that may be refused
+
+    M().SleepWatch().OnPrepareForSleep(true);
+    QTest::qWait(150);
+    EXPECT_EQ(suspends, 0);
+    canStop = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return suspends == 1; }, 2000));
+    M().SleepWatch().OnPrepareForSleep(false);
+    EXPECT_EQ(resumes, 1);
+    EXPECT_EQ(suspends, 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/qarn_main.h"
+#include "app/ui/shell/sleep_watch.h"
 #include "app/ui/window_utils.h"
 #include "dictionary/japa.h"
 #include "foundation/debug_monitor.h"
@@ -106,6 +107,7 @@ TMainMessages::TMainMessages(TQarnMain& form) : QObject(&form), form_(form) {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
         if (window) lastActiveWindow_ = window;
     });
+    sleepWatch_ = new TSleepWatch(*this, this);
 }
 
 TMainMessages::~TMainMessages() {

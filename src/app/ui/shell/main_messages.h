@@ -11,7 +11,8 @@
 // - from the desktop as Qt's own events and signals: dropped files (posted
 //   on as 0x8240), the back and forward keys and mouse buttons, palette
 //   changes, the session's commit-data request (a forced close), clipboard
-//   changes and Alt+M (the menu bar shown or hidden).
+//   changes and Alt+M (the menu bar shown or hidden); logind's sleep and
+//   wake-up (sleep_watch.h) as power broadcasts.
 //
 // State it keeps for the form: the hook key buffer (at most 1024 units),
 // the shared pop-up state of the command interface (DdeDicMan), the
@@ -37,6 +38,7 @@
 class AppMessage;
 class Japa;
 class TQarnMain;
+class TSleepWatch;
 
 // Private messages of the main window.
 enum : uint32_t {
@@ -116,6 +118,7 @@ public:
     bool HistoryPending() const { return historyPending_; }
     void ClearHistoryPending() { historyPending_ = false; }
     IClipCapture& Capture();
+    TSleepWatch& SleepWatch() { return *sleepWatch_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,4 +138,5 @@ private:
     bool historyPending_ = false;
     QPointer<QWindow> lastActiveWindow_;
     std::unique_ptr<IClipCapture> ownCapture_;
+    TSleepWatch* sleepWatch_ = nullptr;  // a child of this object
 };
