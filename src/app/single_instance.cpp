@@ -16,21 +16,9 @@ constexpr size_t kClassBufferUnits = 79;
 }  // namespace
 
 int64_t SendCopyDataTimeout(WindowHandle window, uint64_t code, const char16_t* text, int timeout_ms) {
-    std::vector<uint8_t> bytes;
-    if (text) {
-        for (const char16_t* p = text;; ++p) {
-            bytes.push_back(static_cast<uint8_t>(*p & 0xFF));
-            bytes.push_back(static_cast<uint8_t>(*p >> 8));
-            if (!*p) break;
-        }
-    }
-    const SendResult r = SendWindowMessage(window, kWmCopyData, 0, code, bytes.empty() ? nullptr : bytes.data(),
-                                           bytes.size(), timeout_ms);
-    switch (r.status) {
-        case SendStatus::kAnswered: return r.result;
-        case SendStatus::kTimedOut: return -1;
-        default: return 0;
-    }
+    // The layer's send already answers -1 after the time-out and 0 when
+    // nothing could be sent; no thread is needed for the wait.
+    return SendCopyData(window, code, text, timeout_ms);
 }
 
 TFindQarn::TFindQarn(const char16_t* group_name, bool older_edition)

@@ -185,13 +185,7 @@ TEST_F(HandOverTest, AnotherUsersPeerIsRefused) {
     for (const WindowInfo& info : EnumWindowsOfClass(kMainWindowClass))
         if (info.handle == w) path = info.socket_path;
     ASSERT_FALSE(path.empty());
-    std::vector<std::pair<std::string, mode_t>> opened;
-    for (std::filesystem::path p = path; p != p.root_path(); p = p.parent_path()) {
-        struct stat st;
-        ASSERT_EQ(stat(p.c_str(), &st), 0);
-        opened.push_back({p.string(), st.st_mode & 07777});
-        chmod(p.c_str(), S_ISSOCK(st.st_mode) ? 0777 : (st.st_mode | 0755));
-    }
+    auto opened = std::make_unique<PathOpenedForOthers>(path);
     // As nobody: code 8 (exit) in a well-formed frame; the window closes the
     // connection without an answer and goes on.
     const std::string script =
@@ -211,7 +205,7 @@ TEST_F(HandOverTest, AnotherUsersPeerIsRefused) {
     EXPECT_TRUE(peer.ReadLine(&line, 10000));
     EXPECT_EQ(line, "closed");
     peer.Wait();
-    for (auto& [p, mode] : opened) chmod(p.c_str(), mode);
+    opened.reset();
     EXPECT_EQ(Copy(w, 1), 1);
     EXPECT_TRUE(first.Running());
     EXPECT_EQ(first.Quit(), 0);
