@@ -99,7 +99,10 @@ protected:
         if (!HaveDemoDictionary()) GTEST_SKIP() << "the build has no demonstration dictionary (dict-freedict-eng-jpn)";
         home_ = std::make_unique<Home>("handover");
         home_->Apply();
-        folder_ = std::make_unique<ProgramFolder>("handover-prog");
+        // A copy of the dictionary, not a link: every test process opens its
+        // own file (instances of other tests running at once share no lock).
+        folder_ = std::make_unique<ProgramFolder>("handover-prog", false);
+        std::filesystem::copy_file(BuiltDemoDictionary(), folder_->Path("qarnu.dic"));
         LinkOrCopy(BinProgram("qarnu"), folder_->Program());
         // Two groups over the demonstration dictionary; the first is selected.
         AppProfile().Open(nullptr, true);

@@ -185,6 +185,7 @@ TEST_F(MainMessagesTest, UserCommandTable) {
     EXPECT_EQ(popupWindowText_, u"clip text");
     EXPECT_EQ(host_, 0x1234u);
     EXPECT_EQ(sounds_.size(), 0u);
+    EXPECT_EQ(LastWindowMessageNumber(), kWmUserCommand);  // for the crash report
 
     // 7-10 and 13-16 wait while a modal dialog is open, and still answer 1.
     {

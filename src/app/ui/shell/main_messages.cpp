@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QShortcut>
 
+#include <atomic>
+
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/shell/sleep_watch.h"
@@ -86,6 +88,12 @@ void DropFirstWord(std::u16string& buffer) {
 
 }  // namespace
 
+namespace {
+std::atomic<uint32_t> g_lastMessage{0};
+}  // namespace
+
+uint32_t LastWindowMessageNumber() { return g_lastMessage.load(std::memory_order_relaxed); }
+
 PopupRequest& PendingPopupRequest() {
     static PopupRequest request;
     return request;
@@ -123,6 +131,7 @@ IClipCapture& TMainMessages::Capture() {
 bool TMainMessages::MainEnabled() const { return form_.isEnabled() && !QApplication::activeModalWidget(); }
 
 bool TMainMessages::HandleWindowMessage(const WindowMessage& m, int64_t* result) {
+    g_lastMessage.store(m.message, std::memory_order_relaxed);
     switch (m.message) {
         case kWmCopyData: *result = EvCopyData(m.lparam, m.data, m.wparam); return true;
         case kWmUserCommand: *result = WMUserCommand(m.wparam, m.lparam); return true;
@@ -216,6 +225,7 @@ int64_t TMainMessages::WMPowerBroadcast(uint32_t event, int64_t lparam) {
 }
 
 bool TMainMessages::HandleAppMessage(AppMessage* m) {
+    g_lastMessage.store(m->code, std::memory_order_relaxed);
     const MainWindowServices& services = GetMainWindowServices();
     TSquareIF* page = form_.ActivePage();
     switch (m->code) {

@@ -72,6 +72,10 @@ struct MainThreadCallRecord {
     intptr_t (*function)(MainThreadCallRecord* record, uintptr_t wparam) = nullptr;
 };
 
+// The number of the last message the dispatch took (from any source), for
+// the crash report (process-wide; written on the GUI thread, read anywhere).
+uint32_t LastWindowMessageNumber();
+
 // The pop-up request record that the inter-process interface fills before
 // it posts 0x802C (process-wide, GUI thread).
 PopupRequest& PendingPopupRequest();
