@@ -5,7 +5,8 @@
 // on the display in $DISPLAY, which needs a window manager (the script
 // bench/handover_bench.sh starts Xvfb and openbox).
 //
-// Usage: bench_handover QARNU MIN_WINDOW WARM RUNS
+// Usage: bench_handover QARNU MINIMAL_WINDOW LOCK_FILE WARM RUNS
+// (MINIMAL_WINDOW is bench_minimal_window, which takes LOCK_FILE.)
 // Prints "handover p50 p90 max" and "minimal p50 p90 max" in milliseconds.
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -31,9 +32,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-pid_t Spawn(const std::string& program) {
+pid_t Spawn(const std::string& program, const std::string& argument = std::string()) {
     pid_t pid = 0;
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(program.c_str()), argument.empty() ? nullptr : const_cast<char*>(argument.c_str()),
+                    nullptr};
     return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
 }
 
@@ -57,12 +59,12 @@ void Report(const char* what, std::vector<double> t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: bench_handover QARNU MIN_WINDOW WARM RUNS\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: bench_handover QARNU MINIMAL_WINDOW LOCK_FILE WARM RUNS\n");
         return 2;
     }
-    const std::string qarnu = argv[1], minimal = argv[2];
-    const int warm = std::atoi(argv[3]), runs = std::atoi(argv[4]);
+    const std::string qarnu = argv[1], minimal = argv[2], lock = argv[3];
+    const int warm = std::atoi(argv[4]), runs = std::atoi(argv[5]);
     std::unique_ptr<Desktop> desktop = OpenX11Desktop();
     Display* display = XOpenDisplay(nullptr);
     if (!desktop || !display) {
@@ -109,7 +111,7 @@ int main(int argc, char** argv) {
 
         if (!otherInFront()) return 1;
         t0 = Clock::now();
-        const pid_t window = Spawn(minimal);
+        const pid_t window = Spawn(minimal, lock);
         if (!WaitUntil([&] { return fgPid() == static_cast<uint32_t>(window); }, 10000)) return 1;
         if (i >= warm) start.push_back(Ms(Clock::now() - t0));
         kill(window, SIGTERM);

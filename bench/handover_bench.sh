@@ -2,8 +2,8 @@
 # A second start of qarnu handing over to the running instance: from spawn
 # until the second start has exited and the first instance's window is the
 # active one, with another program's window in front before each run;
-# beside it, in the same run, a minimal Qt window's start (spawn until its
-# window is active). On a private Xvfb with openbox, over the build's
+# beside it, in the same run, the start-up benchmark's minimal Qt window
+# (spawn until its window is active). On a private Xvfb with openbox, over the build's
 # demonstration dictionary, on a temporary profile. Prints p50, p90 and the
 # maximum of both, their ratio, and the load.
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
@@ -22,7 +22,7 @@ install_missing $(command -v Xvfb >/dev/null || echo xvfb) $(command -v openbox 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$BUILD" -j"${JOBS:-5}" --target qarnu qarn_data bench_handover bench_min_window >/dev/null
+cmake --build "$BUILD" -j"${JOBS:-5}" --target qarnu qarn_data bench_handover bench_minimal_window >/dev/null
 cmake --build "$BUILD" -j"${JOBS:-5}" --target qarnu_demo_dictionary >/dev/null 2>&1 || true
 
 WORK="$(mktemp -d)"
@@ -51,7 +51,7 @@ done
 export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/config" XDG_RUNTIME_DIR="$WORK/home/runtime" \
     XDG_DOCUMENTS_DIR="$WORK/home/Documents" QT_QPA_PLATFORM=xcb
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-out="$("$BUILD/bench/bench_handover" "$WORK/prog/qarnu" "$BUILD/bench/bench_min_window" "$WARM" "$RUNS")"
+out="$("$BUILD/bench/bench_handover" "$WORK/prog/qarnu" "$BUILD/bench/bench_minimal_window" "$WORK/minimal.lock" "$WARM" "$RUNS")"
 echo "$out"
 echo "load after:  $(cut -d' ' -f1-3 /proc/loadavg)"
 h=$(echo "$out" | awk '/^handover/ {print $3}')

@@ -222,16 +222,16 @@ TEST_F(MainMessagesTest, HookKeysPostedFromAnotherProcess) {
     PostFromOutside(kWmUserHookKey, 190, 0);
     EXPECT_EQ(Word(), QStringLiteral("\"aB."));
     PostFromOutside(kWmUserHookKey, 8, 0);
-    EXPECT_EQ(M().HookBuffer(), u"\"aB");
+    EXPECT_EQ(form_->HookKeys().Text(), u"\"aB");
     PostFromOutside(kWmUserHookKey, 27, 0);
-    EXPECT_EQ(M().HookBuffer(), u"");
+    EXPECT_EQ(form_->HookKeys().Text(), u"");
 
     // A full buffer drops its first word (and the blanks after it) first.
     for (char16_t c : std::u16string(u"ab  ")) M().WMHookKey(c == u' ' ? 32 : c - u'a' + 'A', 0);
     for (int i = 0; i < 1020; ++i) M().WMHookKey('C', 0);
-    ASSERT_EQ(M().HookBuffer().size(), 1024u);
+    ASSERT_EQ(form_->HookKeys().Text().size(), 1024u);
     PostFromOutside(kWmUserHookKey, 'D', 0);
-    EXPECT_EQ(M().HookBuffer(), std::u16string(1020, u'c') + u"d");
+    EXPECT_EQ(form_->HookKeys().Text(), std::u16string(1020, u'c') + u"d");
     EXPECT_EQ(Word().size(), 1021);
 }
 
@@ -353,27 +353,16 @@ TEST_F(MainMessagesTest, DroppedFilesAreImportedWholeAndReopenTheGroup) {
 
 namespace {
 
-// The sleep as a power broadcast: a busy view refuses the query (and holds
-// the sleep back until it can stop), then the window suspends and resumes.
-TEST_F(MainMessagesTest, SleepWaitsForTheViewThenSuspendsAndResumes) {
-    bool canStop = false;
-    int suspends = 0, resumes = 0;
-    MainWindowServices services = GetMainWindowServices();
-    services.view_can_stop = [&] { return canStop; };
-    services.suspend = [&] { ++suspends; };
-    services.resume = [&] { ++resumes; };
-    SetMainWindowServices(services);
-    EXPECT_EQ(M().WMPowerBroadcast(0, 1), TMainMessages::kBroadcastQueryDeny);
-    EXPECT_EQ(M().WMPowerBroadcast(0, 0), 1);  // not a query that may be refused
-
+// The sleep as a power broadcast: the view is asked, the window suspends
+// (its group closed for the time being) and resumes with the group open.
+TEST_F(MainMessagesTest, SleepSuspendsAndWakingResumes) {
+    EXPECT_EQ(M().WMPowerBroadcast(0, 1), 1);  // an idle view agrees
     M().SleepWatch().OnPrepareForSleep(true);
-    QTest::qWait(150);
-    EXPECT_EQ(suspends, 0);
-    canStop = true;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return suspends == 1; }, 2000));
+    EXPECT_TRUE(IsAppSuspended());
+    EXPECT_FALSE(form_->IsGroupOpen());
     M().SleepWatch().OnPrepareForSleep(false);
-    EXPECT_EQ(resumes, 1);
-    EXPECT_EQ(suspends, 1);
+    EXPECT_FALSE(IsAppSuspended());
+    EXPECT_TRUE(form_->IsGroupOpen());
 }
 
 }  // namespace

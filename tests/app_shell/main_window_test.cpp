@@ -12,6 +12,7 @@
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <filesystem>
 
@@ -22,9 +23,14 @@
 #include "app/ui/shell/word_edit.h"
 #include "foundation/message_texts.h"
 #include "groups/dic_group.h"
+#include "platform/desktop_fake.h"
 #include "platform/ui/app_message.h"
 #include "settings/initial_params.h"
 #include "ui_support/ui_env.h"
+#include "settings/qn_profile.h"
+#include "history/history_main.h"
+#include "history/que_history.h"
+#include "wordlist/searching_dialog_factory.h"
 #include "wordlist/ui/square_frame.h"
 #include "wordlist/ui/square_if.h"
 #include "wordlist_ui/frame_fixture.h"
@@ -332,6 +338,162 @@ TEST_F(MainWindowTest, AdapterGoesBeforeTheParts) {
     QCoreApplication::processEvents();
     form_.reset();
     EXPECT_EQ(UIMain(), nullptr);
+}
+
+// A committed word is queued for the search history, whose notice makes the
+// next idle step write the queue; a word input that loads its settings
+// lists the history's words, the newest first.
+TEST_F(MainWindowTest, CommittedWordsGoThroughTheHistory) {
+    TQarnMain& form = Start();
+    Type(QStringLiteral("cherry"));
+    QTest::keyClick(Edit(), Qt::Key_Escape);
+    ASSERT_FALSE(QarnHistory().queue().empty());
+    EXPECT_EQ(GetHistoryWord(QarnHistory().queue().back().c_str()).ToUtf8(), "cherry");
+    QTRY_VERIFY(form.HistoryPending());
+    IdleUntilDone();
+    EXPECT_FALSE(form.HistoryPending());
+    EXPECT_TRUE(QarnHistory().queue().empty());
+    form_.reset();
+    EXPECT_EQ(GetHistoryUIMain(), nullptr);
+
+    for (const char16_t* word : {u"apple", u"banana"}) RecordWordHistory(word, nullptr);
+    ASSERT_TRUE(FlushHistory());
+    QComboBox box;
+    box.setEditable(true);
+    TQarnWordEdit edit(&box);
+    edit.LoadSettings();
+    ASSERT_GE(box.count(), 2);
+    EXPECT_EQ(box.itemText(0), QStringLiteral("banana"));
+    EXPECT_EQ(box.itemText(1), QStringLiteral("apple"));
+
+    AppProfile().WriteInteger(u"Common", u"History", 0);
+    QComboBox off;
+    off.setEditable(true);
+    TQarnWordEdit without(&off);
+    without.LoadSettings();
+    EXPECT_EQ(off.count(), 0);
+    AppProfile().WriteInteger(u"Common", u"History", kHistorySearchWords);
+}
+
+TEST_F(MainWindowTest, SuspendClosesTheGroupUntilResume) {
+    TQarnMain& form = Start();
+    form.Suspend();
+    EXPECT_TRUE(IsAppSuspended());
+    EXPECT_TRUE(form.ActivePage()->IsTempClosed());
+    EXPECT_TRUE(form.Idle());
+    EXPECT_FALSE(form.BackupTimer()->isActive());
+    form.Resume();
+    EXPECT_FALSE(IsAppSuspended());
+    EXPECT_FALSE(form.ActivePage()->IsTempClosed());
+    Type(QStringLiteral("ba"));
+    EXPECT_EQ(CurWord(), QStringLiteral("banana"));
+}
+
+TEST_F(MainWindowTest, RowsShownStateGoesToTheSettings) {
+    TQarnMain& form = Start();
+    TQarnMain::UIState state;
+    EXPECT_TRUE(form.GetUIState(&state));
+    form.SetUIState({false, false});
+    EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("pnlWordCaption"))->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget*>(QStringLiteral("pnlStatus"))->isVisible());
+    EXPECT_EQ(AppProfile().ReadInteger(u"Common", u"MsgBar", 1), 0);
+    EXPECT_FALSE(UIMain()->GetUIState(&state));
+    EXPECT_FALSE(state.wordCaption);
+    UIMain()->SetUIState({true, true});
+    EXPECT_TRUE(form.GetUIState(&state));
+    EXPECT_TRUE(state.wordCaption);
+    EXPECT_EQ(AppProfile().ReadInteger(u"Common", u"MsgBar", 0), 1);
+}
+
+// Esc after the capture brought the window up gives the foreground back to
+// the program it came from, only when the capture asks for it.
+TEST_F(MainWindowTest, EscHandsTheForegroundBackAfterACapture) {
+    FakeDesktop desktop;
+    SetDesktop(&desktop);
+    const DesktopWindow editor = desktop.AddWindow(u"editor", 4242, {0, 0, 400, 300});
+    const DesktopWindow other = desktop.AddWindow(u"other", 4343, {0, 0, 400, 300});
+    TQarnMain& form = Start();
+    for (uint32_t mode : {0x200u, 0x001u}) {
+        desktop.SetForeground(other);
+        form.NoteBroughtUpByCapture(0, editor, mode);
+        Type(QStringLiteral("p"));
+        QTest::keyClick(Edit(), Qt::Key_Escape);
+        EXPECT_EQ(desktop.ForegroundWindow(), mode & 0x200 ? editor : other) << mode;
+        EXPECT_EQ(form.BroughtUpByCapture(), !(mode & 0x200)) << mode;
+    }
+    form_.reset();
+    SetDesktop(nullptr);
+}
+
+TEST_F(MainWindowTest, CtrlBackspaceDeletesTheWordBeforeTheCaret) {
+    TQarnMain& form = Start();
+    Type(QStringLiteral("big apple"));
+    for (const char* left : {"big ", "big", ""}) {
+        QTest::keyClick(Edit(), Qt::Key_Backspace, Qt::ControlModifier);
+        EXPECT_EQ(form.WordBox()->currentText(), QString::fromLatin1(left));
+    }
+}
+
+// The wheel over the word input moves the page, not the input's list.
+TEST_F(MainWindowTest, WheelOverTheInputMovesThePage) {
+    TQarnMain& form = Start();
+    AppProfile().WriteInteger(u"Common", u"WheelScroll", 1);
+    form.WordEdit()->AddRecent(QStringLiteral("apple"));
+    Type(QStringLiteral("p"));
+    ASSERT_EQ(CurWord(), QStringLiteral("pear"));
+    const QPointF at(5, 5);
+    QWheelEvent down(at, form.WordBox()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.WordBox(), &down);
+    EXPECT_EQ(CurWord(), QStringLiteral("plum"));
+    // The page's cursor writes its word; the list's item never comes in.
+    EXPECT_NE(form.WordBox()->currentText(), QStringLiteral("apple"));
+    AppProfile().WriteInteger(u"Common", u"WheelScroll", 0);
+}
+
+// Keys typed in another program, as the keyboard hook reports them, search
+// in the word input.
+TEST_F(MainWindowTest, HookKeysSearchWhileAnotherProgramIsActive) {
+    TQarnMain& form = Start();
+    form.WordBox()->clearFocus();
+    // Another program has the foreground.
+    auto hook = [&](int key) {
+        QApplication::setActiveWindow(nullptr);
+        form.HookKey(key, 0);
+    };
+    for (int key : {'C', 'H'}) {
+        hook(key);
+        IdleUntilDone();
+    }
+    EXPECT_EQ(form.WordBox()->currentText(), QStringLiteral("ch"));
+    EXPECT_EQ(CurWord(), QStringLiteral("cherry"));
+    hook(13);
+    EXPECT_TRUE(form.WordBox()->currentText().isEmpty());
+    EXPECT_TRUE(form.HookKeys().Text().empty());
+}
+
+std::unique_ptr<ISearchingDlg> MakeTestDialog(QObject* owner, bool restart) {
+    struct Dialog : ISearchingDlg {
+        void ProcessMessages() override {}
+        void CloseDialog() override {}
+        bool IsStopped() override { return false; }
+        bool IsHidden() override { return restart; }
+        void WaitForRestart() override {}
+        bool restart = false;
+    };
+    auto d = std::make_unique<Dialog>();
+    d->restart = restart && owner != nullptr;
+    return d;
+}
+
+TEST_F(MainWindowTest, SearchingDialogComesFromTheInstalledMaker) {
+    Start();
+    EXPECT_EQ(UIMain()->CreateSearchingDialog(nullptr, true), nullptr);
+    SearchingDialogFactory old = SetSearchingDialogFactory(&MakeTestDialog);
+    std::unique_ptr<ISearchingDlg> dialog = UIMain()->CreateSearchingDialog(nullptr, true);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsHidden());  // the form stands in for a missing owner
+    SetSearchingDialogFactory(old);
 }
 
 // The demonstration dictionary as a first run opens it: the window shows

@@ -1,12 +1,16 @@
 // The word input's rules on a real combo box: the recent-word list, case
-// cycling and the special characters before the caret.
+// cycling and the special characters before the caret; the recent-files
+// menu.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
+#include "app/ui/shell/file_history_menu.h"
 #include "app/ui/shell/word_edit.h"
+#include "settings/qn_profile.h"
 
 namespace {
 
@@ -18,7 +22,12 @@ QStringList Items(const QComboBox& box) {
 
 class WordEditTest : public ::testing::Test {
 protected:
-    WordEditTest() : edit_(&box_) { box_.setEditable(true); }
+    // The lists here are the box's own: no search history behind them.
+    WordEditTest() : edit_(&box_) {
+        box_.setEditable(true);
+        AppProfile().WriteInteger(u"Common", u"History", 0);
+    }
+    ~WordEditTest() override { AppProfile().WriteInteger(u"Common", u"History", kHistorySearchWords); }
     void Type(const QString& text) {
         box_.setEditText(text);
         box_.lineEdit()->setCursorPosition(static_cast<int>(text.size()));
@@ -91,6 +100,42 @@ TEST_F(WordEditTest, SpecialCharacters) {
         EXPECT_EQ(ConvertSpecialChars(c.text, static_cast<int>(c.text.size()), &start), c.replacement);
         EXPECT_EQ(start, c.start);
     }
+}
+
+TEST(FileHistoryMenu, CaptionsNewestFirstAndEntries) {
+    QMenu parent;
+    QAction* clicked = nullptr;
+    TFileHistoryMenu files(&parent, 12, [&](QAction* item) { clicked = item; }, nullptr);
+    files.SetFlags(files.Flags() | TFileHistoryMenu::kWithPosition);
+    for (int i = 1; i <= 11; ++i) files.Add(Utf8ToU16("/d/f" + std::to_string(i) + ".txt").c_str(), i * 10, i * 100);
+    // The same path in another case is the same file, now the newest.
+    files.Add(u"/D/F2.TXT", 7, 8);
+    files.BuildMenu();
+    const QList<QAction*> items = parent.actions();
+    ASSERT_EQ(items.size(), 11);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("&1 /D/F2.TXT"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("&2 /d/f11.txt"));
+    EXPECT_EQ(items[9]->text(), QStringLiteral("&0 /d/f3.txt"));
+    EXPECT_EQ(items[10]->text(), QStringLiteral("/d/f1.txt"));
+
+    int line = -1, offset = -1;
+    EXPECT_EQ(files.GetEntry(items[0], &line, &offset).ToUtf8(), "/D/F2.TXT");
+    EXPECT_EQ(line, 7);
+    EXPECT_EQ(offset, 8);
+    EXPECT_EQ(files.GetEntry(items[10], &line, &offset).ToUtf8(), "/d/f1.txt");
+    EXPECT_EQ(line, 10);
+    EXPECT_EQ(offset, 100);
+    QAction stranger(QStringLiteral("x"));
+    EXPECT_TRUE(files.GetEntry(&stranger, &line, &offset).IsEmpty());
+    items[1]->trigger();
+    EXPECT_EQ(clicked, items[1]);
+
+    // Without positions the entry is the path alone.
+    TFileHistoryMenu plain(&parent, 3, nullptr, nullptr);
+    plain.Add(u"/a b\tc", 1, 2);
+    plain.BuildMenu();
+    ASSERT_EQ(parent.actions().size(), 1);
+    EXPECT_EQ(parent.actions()[0]->text(), QStringLiteral("&1 /a b\tc"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/ui/shell/word_edit.h"
 #include "foundation/message_texts.h"
 #include "platform/ui/app_message.h"
+#include "wordlist/searching_dialog_factory.h"
 #include "wordlist/ui/square_frame.h"
 #include "wordlist/ui/square_if.h"
 
@@ -17,11 +18,6 @@ constexpr uint32_t kMsgDicEdit = 0x8250;
 }  // namespace
 
 TQarnUIMain* UIMain() { return g_adapter; }
-
-MultiQarn* GetUIMainActiveGroup() {
-    if (!g_adapter || !g_adapter->Form() || !g_adapter->GetSquareFrame()) return nullptr;
-    return g_adapter->GetSquareFrame()->GetActiveDic();
-}
 
 TQarnUIMain::TQarnUIMain(TQarnMain* form, TQarnWordEdit* word) : form_(form), word_(word) { g_adapter = this; }
 
@@ -76,7 +72,9 @@ bool TQarnUIMain::IsActive() { return form_->isActiveWindow(); }
 
 void TQarnUIMain::EnableMain(bool enable) { form_->setEnabled(enable); }
 
-std::unique_ptr<ISearchingDlg> TQarnUIMain::CreateSearchingDialog(QObject*, bool) { return nullptr; }
+std::unique_ptr<ISearchingDlg> TQarnUIMain::CreateSearchingDialog(QObject* owner, bool restart_mode) {
+    return MakeSearchingDialog(owner ? owner : form_, restart_mode);
+}
 
 bool TQarnUIMain::BringToFront() { return form_->BringToFront(); }
 
@@ -157,3 +155,7 @@ bool TQarnUIMain::SaveGroupSettings() {
 }
 
 void TQarnUIMain::ApplyTrayIconSetting() { form_->ApplyTrayIconSetting(); }
+
+bool TQarnUIMain::GetUIState(TQarnMain::UIState* state) { return form_->GetUIState(state); }
+
+void TQarnUIMain::SetUIState(const TQarnMain::UIState& state) { form_->SetUIState(state); }

@@ -4,22 +4,24 @@
 // forwards each operation to the window.
 //
 // There is at most one adapter; UIMain() finds it (null before the window
-// exists and once it is going), GetUIMainActiveGroup the group open in its
-// active page.
+// exists and once it is going). GetUIMainActiveGroup (history/history_main.h)
+// answers the group open in the window's active page while the window is
+// installed for the history.
 //
-// TISearchingDialog: the searching dialog of a long search over one
-// TSearchingDialog form, which it owns.
+// CreateSearchingDialog hands out what the installed searching-dialog maker
+// makes (wordlist/searching_dialog_factory.h); null without one.
 //
 // Ownership: the window makes and deletes the adapter; the adapter borrows
 // the window and its word input. Threads: GUI thread only.
 #pragma once
 
+#include "app/ui/shell/qarn_main.h"
+#include "history/history_main.h"
 #include "wordlist/ui/ui_main.h"
 
 class MultiQarn;
 class TQarnMain;
 class TQarnWordEdit;
-class TSearchingDialog;
 class TSquareFrame;
 class TSquareIF;
 
@@ -75,6 +77,9 @@ public:
     void PostDicEditEvent(int dictionary);
     bool SaveGroupSettings();
     void ApplyTrayIconSetting();
+    // The word caption and the message bar (the view settings page).
+    bool GetUIState(TQarnMain::UIState* state);
+    void SetUIState(const TQarnMain::UIState& state);
 
     TQarnMain* Form() const { return form_; }
     // UIMain() answers null from now on; the object itself stays for the
@@ -88,5 +93,3 @@ private:
 
 // The adapter, or null.
 TQarnUIMain* UIMain();
-// The group open in the adapter's active page, or null.
-MultiQarn* GetUIMainActiveGroup();

@@ -37,9 +37,6 @@ constexpr int kSuggestionSlot = 4;
 constexpr int kPopupTarget = 0x400;
 constexpr int kPopupWindowTarget = 0x20;
 
-// Modifier bits of a hook key.
-constexpr uint64_t kHookShift = 1, kHookCtrl = 2, kHookAlt = 4, kHookCaps = 64;
-
 // Until the clipboard capture is installed: a mode that commands can turn
 // and read back, and nothing captured.
 class ModeOnlyCapture final : public IClipCapture {
@@ -55,36 +52,6 @@ public:
 private:
     int mode_ = 0;
 };
-
-// The character a hook key types, 0 for none.
-char16_t HookKeyChar(uint64_t key, uint64_t mask) {
-    const bool shift = mask & kHookShift;
-    if (key >= 'A' && key <= 'Z') {
-        const bool upper = shift != ((mask & kHookCaps) != 0);
-        return static_cast<char16_t>(upper ? key : key - 'A' + 'a');
-    }
-    if (key >= '0' && key <= '9') {
-        static constexpr char16_t kShifted[] = u"~!\"#$%&'()";
-        return shift ? kShifted[key - '0'] : static_cast<char16_t>(key);
-    }
-    if (key == ' ') return u' ';
-    if (key == 189) return u'-';
-    if (key == 190) return u'.';
-    return 0;
-}
-
-// Drops the buffer's first word and the blanks after it; without a blank
-// its first character.
-void DropFirstWord(std::u16string& buffer) {
-    const size_t blank = buffer.find(u' ');
-    if (blank == std::u16string::npos) {
-        buffer.erase(0, 1);
-        return;
-    }
-    size_t end = blank;
-    while (end < buffer.size() && buffer[end] == u' ') ++end;
-    buffer.erase(0, end);
-}
 
 }  // namespace
 
@@ -184,41 +151,20 @@ int64_t TMainMessages::WMUserCommand(uint64_t wparam, uint64_t lparam) {
 }
 
 void TMainMessages::WMHookKey(uint64_t key, uint64_t mask) {
-    // The program's own keyboard input reaches the word input directly.
-    if (QApplication::activeWindow()) return;
+    // Only while the main form is the program's active form (not one of
+    // its dialogs); the form checks that another program is active.
     if (lastActiveWindow_ && lastActiveWindow_ != form_.windowHandle()) return;
-    switch (key) {
-        case 27:
-            hookBuffer_.clear();
-            form_.EscHandling();
-            return;
-        case 8:
-            if (!hookBuffer_.empty()) hookBuffer_.pop_back();
-            form_.SetWordAndSearch(hookBuffer_.c_str(), true);
-            return;
-        case 9: case 10: case 13: case 38: case 40:
-            hookBuffer_.clear();
-            form_.ClearWordInput(false);
-            return;
-        default: break;
-    }
-    if (mask & (kHookCtrl | kHookAlt)) return;
-    const char16_t c = HookKeyChar(key, mask);
-    if (!c) return;
-    if (c == u' ' && hookBuffer_.empty()) return;
-    if (hookBuffer_.size() >= kHookBufferMax) DropFirstWord(hookBuffer_);
-    hookBuffer_.push_back(c);
-    form_.SetWordAndSearch(hookBuffer_.c_str(), true);
+    if (key > 0xFFFF) return;
+    form_.HookKey(static_cast<int>(key), static_cast<int>(mask & 0xFFFF));
 }
 
 int64_t TMainMessages::WMPowerBroadcast(uint32_t event, int64_t lparam) {
-    const MainWindowServices& services = GetMainWindowServices();
     switch (event) {
         case 0:
-            if ((lparam & 1) && services.view_can_stop && !services.view_can_stop()) return kBroadcastQueryDeny;
+            if ((lparam & 1) && !form_.QuerySuspend()) return kBroadcastQueryDeny;
             break;
-        case 4: if (services.suspend) services.suspend(); break;
-        case 7: if (services.resume) services.resume(); break;
+        case 4: form_.Suspend(); break;
+        case 7: form_.Resume(); break;
         default: break;
     }
     return 1;
@@ -240,7 +186,6 @@ bool TMainMessages::HandleAppMessage(AppMessage* m) {
             m->result = 1;
             return true;
         }
-        case kMsgHistoryPending: historyPending_ = true; return true;
         case kMsgPopupRequest: {
             const int kind = static_cast<int>(m->wParam);
             if (kind >= 256 && kind <= 258 && services.launch_popup)

@@ -14,9 +14,10 @@
 //   changes and Alt+M (the menu bar shown or hidden); logind's sleep and
 //   wake-up (sleep_watch.h) as power broadcasts.
 //
-// State it keeps for the form: the hook key buffer (at most 1024 units),
-// the shared pop-up state of the command interface (DdeDicMan), the
-// pending pop-up text, the history-pending flag and the suggested word.
+// State it keeps for the form: the shared pop-up state of the command
+// interface (DdeDicMan), the pending pop-up text and the suggested word.
+// The hook key buffer, the history-pending flag (0x802B) and suspend and
+// resume are the form's own.
 //
 // Ownership: owned by the form, made after the form's parts, reset at the
 // form's shut-down (before the parts go). Borrows the form.
@@ -45,7 +46,6 @@ enum : uint32_t {
     kMsgWordChanged = 0x8005,
     kMsgCodecProgress = 0x800A,
     kMsgClipWordEdit = 0x8014,
-    kMsgHistoryPending = 0x802B,
     kMsgPopupRequest = 0x802C,
     kMsgPendingPopupSearch = 0x8038,
     kMsgOpenCommand = 0x8039,
@@ -83,7 +83,6 @@ PopupRequest& PendingPopupRequest();
 class TMainMessages : public QObject {
     Q_OBJECT
 public:
-    static constexpr size_t kHookBufferMax = 1024;
     static constexpr size_t kSimulateInputMax = 1024;
     static constexpr int64_t kBroadcastQueryDeny = 0x424D5144;
 
@@ -117,10 +116,7 @@ public:
     void QueueClipWordEdit(const char16_t* word, const Japa* entry);
     bool RequestPopupSearch(const char16_t* text);
 
-    const std::u16string& HookBuffer() const { return hookBuffer_; }
     const std::u16string& SuggestedWord() const { return suggestedWord_; }
-    bool HistoryPending() const { return historyPending_; }
-    void ClearHistoryPending() { historyPending_ = false; }
     IClipCapture& Capture();
     TSleepWatch& SleepWatch() { return *sleepWatch_; }
 
@@ -135,11 +131,9 @@ private:
     void StepView(bool forward);
 
     TQarnMain& form_;
-    std::u16string hookBuffer_;
     std::shared_ptr<DdeDicMan> dde_;
     std::u16string pendingPopupText_;
     std::u16string suggestedWord_;
-    bool historyPending_ = false;
     QPointer<QWindow> lastActiveWindow_;
     std::unique_ptr<IClipCapture> ownCapture_;
     TSleepWatch* sleepWatch_ = nullptr;  // a child of this object

@@ -2,8 +2,7 @@
 // install themselves later: the clipboard capture, the hot-key set, the
 // pop-up search, the per-conversation dictionary state of the inter-process
 // interface (DdeDicMan), word editing and the dialogs, dropped-file import,
-// sound playback, the backing files of shared dictionaries, and the view's
-// consent to sleep. Each service has an inert default - nothing shown,
+// sound playback and the backing files of shared dictionaries. Each service has an inert default - nothing shown,
 // nothing imported, nothing played, every dictionary up to date - so the
 // handlers answer as their callers expect whatever is installed.
 //
@@ -89,12 +88,8 @@ struct MainWindowServices {
     // Brings dictionary n's backing files up to date (a shared internet
     // dictionary's local copy); true when it succeeded.
     std::function<bool(MultiQarn& group, int n)> update_backing_files;
-    // Whether the current view agrees to stop now (a query to sleep).
-    std::function<bool()> view_can_stop;
     // The view's history: one step back or forward.
     std::function<void(bool forward)> view_step;
-    std::function<void()> suspend;
-    std::function<void()> resume;
 };
 
 // Replaces the services (unset members keep their inert defaults).

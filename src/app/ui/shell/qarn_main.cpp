@@ -20,6 +20,7 @@
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/main_messages.h"
 #include "app/ui/shell/word_edit.h"
+#include "app/ui/window_utils.h"
 #include "dictionary/index_data.h"
 #include "dictionary/qarn_base.h"
 #include "foundation/debug_trace.h"
@@ -288,6 +289,7 @@ void TQarnMain::FormCreate() {
     FillGroupSelector();
     tmWordChanged_->setInterval(AppProfile().ReadInteger(kCommon, u"ExtSrchTimer", 500));
     SetTrayIcon(AppProfile().ReadInteger(kCommon, u"TaskTray", 0) != 0);
+    StartHistoryWork();
     const TInitialParams* params = CurrentInitialParams();
     if (params && (params->flags & TInitialParams::kHideMenu)) SetMenuHidden(true);
     IndexData::SetDicLog(AppProfile().ReadInteger(kCommon, u"DicLog", 0));
@@ -362,11 +364,8 @@ void TQarnMain::SetMenuHidden(bool hidden) {
 }
 
 bool TQarnMain::BringToFront() {
-    if (isMinimized()) showNormal();
-    if (isHidden()) show();
-    raise();
-    // Through the desktop, so that the window manager lets it come forward.
-    if (isEnabled()) ForceForegroundWindow(this, false);
+    ForceForegroundWindowGuarded(this, true);
+    if (isEnabled()) activateWindow();
     return true;
 }
 
@@ -392,7 +391,9 @@ void TQarnMain::ApplyPendingViewRefresh() {
 
 void TQarnMain::ForceClose() {
     forcedClose_ = true;
-    close();
+    // A window hidden in the tray is no visible window whose close ends
+    // the program by itself.
+    if (close()) QCoreApplication::quit();
 }
 
 bool TQarnMain::CloseQuery() {
@@ -401,6 +402,7 @@ bool TQarnMain::CloseQuery() {
         return false;
     }
     forcedClose_ = false;
+    CloseHistoryWindows();
     for (int i = 0; i < frame_->GetPageCount(); ++i) {
         TSquareIF* page = frame_->Page(i);
         if (page && !page->CloseDictionary(true)) return false;
@@ -430,6 +432,7 @@ void TQarnMain::ShutdownForm() {
     endpoint_.Close();
     messages_.reset();
     adapter_->Unregister();
+    StopHistoryWork();
     for (QTimer* t : {tmWordChanged_, tmWordClear_, tmWebSearchCountUpdater_, tmCloseReq_, tmBackup_}) t->stop();
     trayIcon_->hide();
     if (frame_) {
@@ -464,6 +467,10 @@ bool TQarnMain::event(QEvent* e) {
             QCoreApplication::sendEvent(frame_, e);
             return true;
         }
+        if (m->code == kMsgHistoryPending) {
+            OnHistoryPending();
+            return true;
+        }
         if (messages_) messages_->HandleAppMessage(m);
         return true;
     }
@@ -475,6 +482,6 @@ bool TQarnMain::event(QEvent* e) {
 }
 
 void TQarnMain::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange) appActive_ = QApplication::activeWindow() != nullptr;
+    if (e->type() == QEvent::ActivationChange) OnAppActivation(QApplication::activeWindow() != nullptr);
     QMainWindow::changeEvent(e);
 }

@@ -16,6 +16,10 @@
 // It answers the group searches as TMainSearch (its active page), and is the
 // backup service's owner (a damaged copy shows the warning of slot 0).
 //
+// FormCreate starts the search history and bookmarks and installs the
+// window for them; the idle steps write what they queued while no page
+// searches; ShutdownForm writes the rest and uninstalls the window.
+//
 // Closing: with the tray setting on, a close hides the window into the tray
 // (minimises it where the desktop has no tray) unless the close is forced;
 // otherwise the pages are asked, the settings saved and the window closes.
@@ -35,8 +39,10 @@
 #include <memory>
 
 #include "app/ui/qarn_app_vcl.h"
+#include "app/ui/shell/hook_keys.h"
 #include "conversion/dic_backup.h"
 #include "groups/main_search.h"
+#include "platform/desktop.h"
 #include "platform/winmsg_endpoint.h"
 
 class DicGroup;
@@ -48,6 +54,8 @@ class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
+class QImage;
+class QWheelEvent;
 class QPushButton;
 class TQarnUIMain;
 class TQarnWordEdit;
@@ -148,6 +156,40 @@ public:
 
     // The message dispatch (main_messages.h); null after the shut-down.
     TMainMessages* Messages() const { return messages_.get(); }
+    // The rows the view settings page shows or hides; Get answers whether
+    // the message bar is shown (visible, not only for the time being).
+    struct UIState {
+        bool wordCaption = true;
+        bool messageBar = true;
+    };
+    bool GetUIState(UIState* state) const;
+    void SetUIState(const UIState& state);
+
+    // Power (qarn_main_state.cpp). While suspended the idle work and the
+    // backup do nothing; QuerySuspend is false when the page will not stop.
+    void Suspend();
+    void Resume();
+    bool QuerySuspend();
+    // The clipboard capture brought the window up over `below`, taking the
+    // foreground from `foreground`; with bit 0x200 of `captureMode` Esc
+    // gives both back.
+    void NoteBroughtUpByCapture(DesktopWindow below, DesktopWindow foreground, uint32_t captureMode);
+    bool BroughtUpByCapture() const { return broughtUpByCapture_; }
+    // A key typed in another program, from the keyboard hook (virtual key,
+    // the hook's modifier mask).
+    void HookKey(int virtualKey, int mask);
+    const THookKeyBuffer& HookKeys() const { return hookKeys_; }
+
+    // Search history and bookmarks (qarn_main_idle.cpp): message 0x802B
+    // marks the history pending; the idle step writes it.
+    static constexpr uint32_t kMsgHistoryPending = 0x802B;
+    void OnHistoryPending() { historyPending_ = true; }
+    bool HistoryPending() const { return historyPending_; }
+    // Ctrl+V: with a group open and a picture on the clipboard, the picture
+    // goes to the entry of the input's word; otherwise (or when that fails)
+    // the clipboard's text is pasted into the input.
+    void PasteIntoWord();
+
     TSquareFrame* Frame() const { return frame_; }
     TSquareIF* ActivePage() const;
     TQarnWordEdit* WordEdit() const { return wordEdit_.get(); }
@@ -162,9 +204,20 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     friend class TMainMessages;
+    // qarn_main_idle.cpp.
+    void StartHistoryWork();
+    void StopHistoryWork();
+    void CloseHistoryWindows();
+    void IdleBackgroundSteps();
+    void GroupBackgroundStep();
+    // qarn_main_state.cpp.
+    void OnAppActivation(bool active);
+    void GiveBackForeground();
+    bool WheelCommand(int delta, Qt::KeyboardModifiers shift);
     void BuildLayout();
     void BuildMenus();
     void BuildTimers();
@@ -242,4 +295,27 @@ private:
     std::unique_ptr<TRegKey> groupKey_;
     uint32_t groupUniq_ = 0;
     std::u16string lastWord_;
+
+    bool broughtUpByCapture_ = false;
+    uint32_t captureMode_ = 0;
+    DesktopWindow prevBelow_ = 0;
+    DesktopWindow prevForeground_ = 0;
+    THookKeyBuffer hookKeys_;
+    bool historyPending_ = false;
+    bool historyStarted_ = false;
 };
+
+// Set while the machine sleeps (between Suspend and Resume).
+bool IsAppSuspended();
+// How far the group's background step has got, 0 to 5 (the suspend trace
+// prints it).
+int IdleProgressMarker();
+// The group's background work of an idle step, for at most `milliseconds`
+// (the shared dictionaries install theirs); `marker` is advanced 1 to 5
+// along the way. By default there is none.
+using GroupIdleStep = void (*)(MultiQarn* group, int milliseconds, int* marker);
+GroupIdleStep SetGroupIdleStep(GroupIdleStep step);
+// Adds a picture to the entry of `word` in the group (the entry editor
+// installs it); false when it did not. By default there is none.
+using PicturePaster = bool (*)(QWidget* owner, MultiQarn* group, const char16_t* word, const QImage& picture);
+PicturePaster SetPicturePaster(PicturePaster paster);

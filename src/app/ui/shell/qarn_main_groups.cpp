@@ -14,6 +14,7 @@
 #include "foundation/message_texts.h"
 #include "groups/dic_group.h"
 #include "groups/multi_qarn.h"
+#include "history/history_session.h"
 #include "settings/initial_params.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
@@ -231,11 +232,12 @@ void TQarnMain::FirstIdle() {
     }
     // Giving the parameters back frees the start-up lock.
     TakeCurrentInitialParams();
+    if (historyStarted_) HistoryFirstIdle();
     backup_->Start();
 }
 
 bool TQarnMain::Idle() {
-    if (!frame_) return true;
+    if (!frame_ || IsAppSuspended()) return true;
     if (!firstIdleDone_) {
         FirstIdle();
         return false;
@@ -243,9 +245,7 @@ bool TQarnMain::Idle() {
     inIdle_ = true;
     const bool done = frame_->IdleAll();
     if (done) {
-        if (QarnBase::TempCloseIdle() && !tmCloseReq_->isActive()) tmCloseReq_->start();
-        const uint32_t interval = backup_->Interval();
-        if (interval > 0 && !tmBackup_->isActive()) tmBackup_->start(static_cast<int>(interval));
+        IdleBackgroundSteps();
     } else {
         tmBackup_->stop();
     }
@@ -255,7 +255,7 @@ bool TQarnMain::Idle() {
 
 void TQarnMain::OnBackupTimer() {
     tmBackup_->stop();
-    if (frame_ && frame_->IsAnySearching()) return;
+    if (IsAppSuspended() || (frame_ && frame_->IsAnySearching())) return;
     backup_->RunBackup();
 }
 

@@ -1,13 +1,19 @@
 // TQarnMain: the word input's changes, its keys and the timers that follow
 // typing.
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QWheelEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTimer>
 
 #include "app/ui/shell/qarn_main.h"
+#include "app/ui/edit_keys.h"
 #include "app/ui/shell/word_edit.h"
 #include "dictionary/find_str.h"
 #include "foundation/debug_trace.h"
@@ -25,7 +31,27 @@ constexpr int kMemoryMark = 0x20;
 
 std::u16string ToU16(const QString& s) { return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), s.size()); }
 
+PicturePaster g_paster = nullptr;
+
 }  // namespace
+
+PicturePaster SetPicturePaster(PicturePaster paster) {
+    PicturePaster old = g_paster;
+    g_paster = paster;
+    return old;
+}
+
+void TQarnMain::PasteIntoWord() {
+    TSquareIF* page = ActivePage();
+    if (g_paster && wordEdit_->GetLength() != 0 && page && page->IsOpen()) {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (data && data->hasImage()) {
+            const QImage picture = qvariant_cast<QImage>(data->imageData());
+            if (!picture.isNull() && g_paster(this, page->GetDic(), wordEdit_->GetKeyText().c_str(), picture)) return;
+        }
+    }
+    wordEdit_->Paste();
+}
 
 bool TQarnMain::ListDropped() const { return cbWord_->view() && cbWord_->view()->isVisible(); }
 
@@ -114,10 +140,12 @@ bool TQarnMain::EscHandling() {
     wordEdit_->Commit();
     settingText_ = false;
     OnWordChanged(true);
+    GiveBackForeground();
     return true;
 }
 
 bool TQarnMain::KeyCommand(int key, Qt::KeyboardModifiers shift) {
+    const bool keypad = (shift & Qt::KeypadModifier) != 0;
     shift &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     TSquareIF* page = ActivePage();
     const bool open = page && page->IsOpen();
@@ -159,6 +187,17 @@ bool TQarnMain::KeyCommand(int key, Qt::KeyboardModifiers shift) {
             } else {
                 key == Qt::Key_Up ? page->CursorUp() : page->CursorDown();
             }
+            return true;
+        case Qt::Key_C:
+        case Qt::Key_3:
+            // Copying the view's selected text; the key types otherwise.
+            if (shift != Qt::ControlModifier || (key == Qt::Key_3 && !keypad)) return false;
+            if (!open || !page->HasSelection(-1)) return false;
+            page->CopySelection();
+            return true;
+        case Qt::Key_D:
+            if (shift != Qt::AltModifier || AppProfile().ReadInteger(kCommon, u"Debug", 0) == 0) return false;
+            if (open) page->DumpPool(u"");
             return true;
         case Qt::Key_M:
         case Qt::Key_Minus:
@@ -233,7 +272,18 @@ bool TQarnMain::eventFilter(QObject* watched, QEvent* e) {
                 CycleCase();
                 return true;
             }
+            if (k->key() == Qt::Key_Backspace && k->modifiers() == Qt::ControlModifier) {
+                int code = kKeyCtrlBackspace;
+                DeleteWordBeforeCaret(cbWord_, code);
+                return true;
+            }
             if (KeyCommand(k->key(), k->modifiers())) return true;
+        } else if (e->type() == QEvent::Wheel && watched == cbWord_) {
+            // The wheel over the input moves the page, never the list's
+            // current item.
+            auto* w = static_cast<QWheelEvent*>(e);
+            WheelCommand(w->angleDelta().y(), w->modifiers());
+            return true;
         } else if (e->type() == QEvent::KeyRelease) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->key() == Qt::Key_Control) {

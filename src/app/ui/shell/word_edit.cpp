@@ -5,6 +5,8 @@
 #include <QLineEdit>
 
 #include "dictionary/find_str.h"
+#include "history/que_history.h"
+#include "history/word_history.h"
 #include "settings/qn_profile.h"
 #include "wordlist/ui/item_font.h"
 
@@ -28,6 +30,10 @@ constexpr SpecialPair kSpecialPairs[] = {
 };
 
 }  // namespace
+
+bool SearchWordHistoryOn() {
+    return (AppProfile().ReadInteger(u"Common", u"History", kHistorySearchWords) & kHistorySearchWords) != 0;
+}
 
 std::u16string ConvertSpecialChars(const std::u16string& text, int caret, int* start) {
     if (caret < 0 || caret > static_cast<int>(text.size())) return {};
@@ -82,7 +88,7 @@ void TQarnWordEdit::Clear() { box_->setEditText(QString()); }
 void TQarnWordEdit::Commit() {
     const QString text = box_->currentText();
     if (text.isEmpty()) return;
-    // The search history takes the key text once it records words.
+    if (SearchWordHistoryOn()) RecordWordHistory(GetKeyText().c_str(), nullptr);
     AddRecent(text);
     Clear();
 }
@@ -135,7 +141,18 @@ void TQarnWordEdit::SetSel(int start, int end) {
 void TQarnWordEdit::SelectAll() { SetSel(0, GetLength()); }
 
 void TQarnWordEdit::LoadSettings() {
+    if (!SearchWordHistoryOn()) return;
     max_ = std::max(1, AppProfile().ReadInteger(u"Common", u"MaxHistory", max_));
+    FillFromHistory();
+}
+
+void TQarnWordEdit::FillFromHistory() {
+    TWordHistory words;
+    if (!words.ReadHistoryEx(0, static_cast<int64_t>(max_) * 512, nullptr)) return;
+    const QString shown = box_->currentText();
+    const QSignalBlocker block(box_);
+    for (int i = 0; i < words.Count(); ++i) AddRecent(ToQ(words.Item(i)->text.c_str()));
+    if (box_->currentText() != shown) box_->setEditText(shown);
 }
 
 void TQarnWordEdit::SetMaxHistory(int maximum) {
@@ -145,6 +162,7 @@ void TQarnWordEdit::SetMaxHistory(int maximum) {
     const QString shown = box_->currentText();
     while (box_->count() > max_) box_->removeItem(box_->count() - 1);
     box_->setEditText(shown);
+    if (SearchWordHistoryOn()) FillFromHistory();
 }
 
 void TQarnWordEdit::Paste() {

@@ -46,6 +46,8 @@ public:
     // 0x7FFF for both puts the caret at the end.
     void SetSel(int start, int end);
     void SelectAll();
+    // With the search-word history on: the maximum from Common\MaxHistory
+    // and the list refilled from the history file.
     void LoadSettings();
     void SetMaxHistory(int maximum);
     int MaxHistory() const { return max_; }
@@ -62,6 +64,9 @@ public:
     QLineEdit* Edit() const;
 
 private:
+    // Each word of the history's newest part, in file order, goes to the
+    // top: the newest word ends first.
+    void FillFromHistory();
     void ReplaceKeepingSelection(const QString& text);
 
     QComboBox* box_;
@@ -69,6 +74,10 @@ private:
     std::u16string key_;
     int max_ = kDefaultMaxHistory;
 };
+
+// Bit of Common\History: the search-word history is recorded.
+inline constexpr int kHistorySearchWords = 0x04;
+bool SearchWordHistoryOn();
 
 // The replacement of the text before `caret` and where it starts (*start);
 // empty when nothing before the caret converts.

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Start-up time of the desktop program beside the least Qt Widgets program,
+# in one run under Xvfb.
+#
+# Each run is timed from the spawn until the program's start-up lock is
+# free again: qarnu takes it at once and gives it back at its first idle,
+# when the window shows with the group open; bench_minimal_window takes a
+# lock of its own, shows one window and frees it the same way. The lock is
+# watched in /proc/locks, so the watcher never takes it itself.
+#
+# The first qarnu run makes the profile (a fresh HOME: the demonstration
+# group) and is reported as the cold run; then 20 warm runs of each program,
+# interleaved. Prints the medians, the ratio and the machine load.
+#   BUILD_DIR  an optimised build folder (default: build-release/ of the
+#              checkout, configured with CMAKE_BUILD_TYPE=Release)
+#   RUNS       warm runs of each program (default 20)
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="${BUILD_DIR:-$ROOT/build-release}"
+RUNS="${RUNS:-20}"
+
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" -j5 --target qarnu qarnu_demo_dictionary bench_minimal_window >/dev/null
+
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+mkdir -p "$WORK/home" "$WORK/run"
+chmod 700 "$WORK/run"
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share" \
+    XDG_RUNTIME_DIR="$WORK/run" TMPDIR="$WORK/run"
+unset QT_QPA_PLATFORM
+
+load=$(uptime)
+xvfb-run -a -s "-screen 0 1280x1024x24" python3 - "$BUILD/bin/qarnu" "$BUILD/bench/bench_minimal_window" \
+    "$WORK" "$RUNS" "$load" <<'PY'
+import os, statistics, subprocess, sys, time
+
+qarnu, minimal, work, runs, load = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
+
+def held(path):
+    """Whether some process holds a lock on the file (its inode in /proc/locks)."""
+    try:
+        ino = str(os.stat(path).st_ino)
+    except FileNotFoundError:
+        return False
+    with open("/proc/locks") as f:
+        for line in f:
+            fields = line.split()
+            if "->" in fields:
+                continue
+            if len(fields) > 5 and fields[5].rsplit(":", 1)[-1] == ino:
+                return True
+    return False
+
+def find_lock():
+    for folder, _, files in os.walk(os.path.join(work, "run")):
+        for name in files:
+            if name.endswith("Qarn_Unicode.lock"):
+                return os.path.join(folder, name)
+    return None
+
+def run(argv, lock, timeout=30.0):
+    """Seconds from the spawn until the lock was taken and freed again."""
+    start = time.perf_counter()
+    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    seen = False
+    try:
+        while True:
+            path = lock() if callable(lock) else lock
+            if path and held(path):
+                seen = True
+            elif seen:
+                return time.perf_counter() - start
+            if child.poll() is not None:
+                sys.exit(f"{argv[0]} ended with {child.returncode} before freeing its lock")
+            if time.perf_counter() - start > timeout:
+                sys.exit(f"{argv[0]} did not free its lock within {timeout} s")
+            time.sleep(0.0003)
+    finally:
+        child.terminate()
+        child.wait()
+
+cold = run([qarnu], find_lock)
+qarnu_lock = find_lock()
+minimal_lock = os.path.join(work, "run", "minimal.lock")
+open(minimal_lock, "w").close()
+times = {"qarnu": [], "minimal": []}
+for _ in range(runs):
+    times["qarnu"].append(run([qarnu], qarnu_lock))
+    times["minimal"].append(run([minimal, minimal_lock], minimal_lock))
+q, m = statistics.median(times["qarnu"]), statistics.median(times["minimal"])
+print(f"start-up to a painted window with the lock free, {runs} warm runs each, interleaved")
+print(f"  qarnu, first run on a fresh profile (makes the demonstration group): {cold * 1000:7.1f} ms")
+print(f"  qarnu, warm median (demonstration group):                          {q * 1000:7.1f} ms "
+      f"(min {min(times['qarnu']) * 1000:.1f}, max {max(times['qarnu']) * 1000:.1f})")
+print(f"  minimal Qt Widgets window, warm median:                            {m * 1000:7.1f} ms "
+      f"(min {min(times['minimal']) * 1000:.1f}, max {max(times['minimal']) * 1000:.1f})")
+print(f"  ratio qarnu / minimal: {q / m:.2f}")
+print(f"  load: {load.strip()}")
+PY
