@@ -269,6 +269,10 @@ TEST_F(HandOverTest, AStoppedInstanceStillCountsAsRunning) {
 
 namespace {
 
+// Under the sanitizers: libdbus, which Qt loads on X, keeps a buffer past exit.
+const std::pair<const char*, std::string> kLsan{"LSAN_OPTIONS",
+                                                std::string("suppressions=") + QARN_LSAN_XCB_SUPPRESSIONS};
+
 // Under X with a window manager of its own (the suite's display is shared
 // with every test process): the running instance comes to the front over
 // another program's window, and a maximised second start maximises it.
@@ -304,19 +308,19 @@ protected:
 };
 
 TEST_F(HandOverX11Test, TheRunningInstanceComesToTheFrontAndMaximises) {
-    Qarnu first(*folder_, {}, {{"QT_QPA_PLATFORM", "xcb"}});
+    Qarnu first(*folder_, {}, {{"QT_QPA_PLATFORM", "xcb"}, kLsan});
     ASSERT_NE(first.Window(), 0u);
     ChildProcess peer;
     OtherInFront(peer);
     {
-        Qarnu second(*folder_, {}, {{"QT_QPA_PLATFORM", "xcb"}});
+        Qarnu second(*folder_, {}, {{"QT_QPA_PLATFORM", "xcb"}, kLsan});
         EXPECT_EQ(second.Exit(), 1);
     }
     EXPECT_TRUE(WaitUntil([&] { return ForegroundPid() == static_cast<uint32_t>(first.Pid()); }, 5000));
 
     OtherInFront(peer);
     {
-        Qarnu maximised(*folder_, {}, {{"QT_QPA_PLATFORM", "xcb"}, {"QARN_SHOW_COMMAND", "3"}});
+        Qarnu maximised(*folder_, {}, {{"QT_QPA_PLATFORM", "xcb"}, kLsan, {"QARN_SHOW_COMMAND", "3"}});
         EXPECT_EQ(maximised.Exit(), 1);
     }
     const DesktopRect area = desktop_->WorkArea();
@@ -330,7 +334,7 @@ TEST_F(HandOverX11Test, TheRunningInstanceComesToTheFrontAndMaximises) {
     // A minimised start leaves it alone: the other window stays in front.
     OtherInFront(peer);
     {
-        Qarnu minimised(*folder_, {}, {{"QT_QPA_PLATFORM", "xcb"}, {"QARN_SHOW_COMMAND", "7"}});
+        Qarnu minimised(*folder_, {}, {{"QT_QPA_PLATFORM", "xcb"}, kLsan, {"QARN_SHOW_COMMAND", "7"}});
         EXPECT_EQ(minimised.Exit(), 1);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // nothing may arrive

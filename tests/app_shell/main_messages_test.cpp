@@ -140,11 +140,12 @@ protected:
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
     void PostFromOutside(uint32_t message, uint64_t w, uint64_t l) {
+        // A message the dispatch ignores marks the start; the post has run
+        // once the dispatch's last message is the posted one.
+        SendAppMessage(form_.get(), kMsgCodecProgress, 0, 0);
         Sender({"post", QString::fromStdString(FormatWindowHandle(form_->Handle())), QString::number(message),
                 QString::number(w), QString::number(l)});
-        // A post reaches the window after the sender ended: wait for it.
-        QTest::qWait(1);
-        for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return LastWindowMessageNumber() == message; }, 5000));
     }
 
     ScriptedBoxes boxes_;

@@ -27,7 +27,6 @@
 #include "foundation/message_texts.h"
 #include "foundation/ui/form_position.h"
 #include "foundation/ui/window_helpers.h"
-#include "app/ui/window_utils.h"
 #include "platform/ui/app_message.h"
 #include "settings/initial_params.h"
 #include "settings/qn_profile.h"
