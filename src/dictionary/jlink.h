@@ -124,6 +124,20 @@ public:
     virtual void ReleaseView() {}
     virtual int CanOpen() = 0;
     virtual int IsMainObject() { return 0; }
+    // The mouse over the object in an entry view, points relative to the
+    // object's top-left. A press answers what the view does next: 0
+    // nothing, 1 activate, 2 hold the press, 3 draw the object again, -1
+    // draw its item again (`held`: the view can hold the press for it). A
+    // hover answers whether the object wants to be drawn again; a release
+    // answers 1 to be drawn again, -1 for its item.
+    virtual int MousePress(DrawContext* dc, int value1, int value2, int x, int y, int keys, bool held) { return 0; }
+    virtual bool MouseHover(DrawContext* dc, int x, int y, bool inside) { return false; }
+    virtual int MouseRelease(DrawContext* dc, int x, int y, const char16_t* item_text) { return 0; }
+    // A sound played inside the entry (its release plays it).
+    virtual bool IsInlineAudio() { return false; }
+    // Edits the object in place; *writable says whether it may be written
+    // and may be cleared by the edit. True when something changed.
+    virtual bool Edit(void* owner_window, bool* writable) { return false; }
 
     // The title as BOCU-1 bytes and a NUL at `place` (room for `capacity`);
     // the position after the NUL, or null when it does not fit.

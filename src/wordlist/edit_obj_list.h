@@ -9,6 +9,15 @@
 // Ownership: the frame owns the list; pages borrow it. Threads: GUI thread.
 #pragma once
 
+#include <cstdint>
+
+class JLink;
+
+// Change flags of an open edit.
+inline constexpr int kEditObjChanged = 1;
+inline constexpr int kEditObjSaved = 2;
+inline constexpr int kEditObjInPlace = 8;
+
 class EditObjList {
 public:
     virtual ~EditObjList() = default;
@@ -20,6 +29,18 @@ public:
     virtual void Remove(const char16_t* word, int dictionary) = 0;
     virtual int Count() const = 0;
     bool IsEmpty() const { return Count() == 0; }
+
+    // The records of open edits: the entry's headword, the object (whose
+    // OLE item it stands for; there is no OLE service, so an object is its
+    // own item) and the change flags. Add answers the record's index, -1
+    // when the list keeps no records.
+    virtual int Add(const char16_t* word, JLink* object) { return -1; }
+    virtual int Find(intptr_t oleItem) const { return -1; }
+    virtual void RemoveAt(int i) {}
+    virtual int Flags(int i) const { return 0; }
+    virtual void SetFlags(int i, int flags) {}
+    virtual const char16_t* Word(int i) const { return u""; }
+    virtual JLink* Object(int i) const { return nullptr; }
 };
 
 class TEditObjListNone : public EditObjList {

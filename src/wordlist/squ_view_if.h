@@ -65,6 +65,10 @@ public:
     virtual void ShowPopupMenu(const SquMenu& menu, int x, int y) = 0;
     // The receiver of the page's in-process messages.
     virtual QObject* Window() = 0;
+    // A screen point into paint-box coordinates (in place); false when the
+    // view cannot tell.
+    virtual bool ScreenToClient(int* x, int* y) { return false; }
+    virtual bool ClientToScreen(int* x, int* y) { return false; }
 };
 
 class SquViewHandler {

@@ -5,6 +5,7 @@
 #include "foundation/text_extension.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
+#include "wordlist/mouse_capture.h"
 #include "wordlist/squ_font.h"
 
 TMultiAllSearchParams::TMultiAllSearchParams(MultiQarn* group) {
@@ -58,6 +59,7 @@ Squre::~Squre() {
     CancelWebSearch();
     ReleaseWebCounter();
     for (int i = 0; i < tempFiles.Count(); ++i) RemoveOwnTempFile(tempFiles.Text(i));
+    delete capture;
 }
 
 const char* Squre::ClassText() const { return "QARNSQU"; }

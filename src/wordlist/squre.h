@@ -52,6 +52,8 @@
 
 #include <QObject>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -73,6 +75,7 @@
 #include "render/enph_text.h"
 #include "render/font_attr.h"
 #include "render/hit_info.h"
+#include "render/hyper_link.h"
 #include "render/layout_cache.h"
 #include "wordlist/mqarn.h"
 #include "wordlist/squ_search_services.h"
@@ -308,13 +311,16 @@ public:
     // else measures it (and hit-tests with `hit`). Answers the height,
     // which it also stores, or 0 in a pure hit test. Measuring and drawing
     // run the same layout, so a measured height is the drawn height.
+    // Drawing lays out no text below the view (ShownBottom), and a measure
+    // inside EntryHeightWithin none below its limit: a height cut there
+    // only reaches past it and is not stored.
     int DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, unsigned flags, Draw4PosInfo* hit);
     int DrawLineOneLine(int line, const char16_t* word, bool isCurrent, Japa* japa, unsigned flags,
                         Draw4PosInfo* hit);
     // The end of both layouts: the height stored for the line's entry and,
     // when it was drawn, the count of drawn lines and lastVisible raised to
     // a line that fits. Answers the height.
-    int LineLaidOut(int line, int lineTop, int height, bool drawn);
+    int LineLaidOut(int line, int lineTop, int height, bool drawn, bool whole = true);
     // The field operations: each lays its field out from rect's left and
     // top, moves them on as its text ends and answers its height.
     int DrawWord(DrawRect* rect, const char16_t* word, unsigned flags, Draw4PosInfo* hit, THyperLinks* links);
@@ -425,6 +431,114 @@ public:
     void PopupFileLink();
     // Filled by the page's frame: the object edits of a word forgotten.
     void ForgetObjectEdits(const char16_t* word);
+
+    // --- the mouse layer and the page's links (squre_links.cpp) ----------
+    // The page's capture, made on first use.
+    TMouseCapture* Capture();
+    // Ctrl went down or up in the word input: a hover check soon (none
+    // while the pop-up shows); true when its timer was set.
+    bool CtrlDown();
+    bool CtrlUp();
+    // The offer under a point (the link there, else with `autoLink` the
+    // longest dictionary word there, whose band is drawn); 1 when an
+    // automatic word (or, with `showPopup`, a link) was offered.
+    int HoverLink(int x, int y, bool showPopup, bool autoLink);
+    // The link timers killed, the offer withdrawn, the pop-up deleted.
+    void StopHover();
+    void ArmLinkPopup(const THyperLink& link, int x, int y);
+    void HidePopup();
+    void DeletePopup();
+    bool IsPopupVisible() const;
+    // Inverts the changed part of an automatic word's band (2 pixels at the
+    // bottom of each text line); nothing for the entry's own links.
+    void DrawLinkRange(int area, int oldStart, int oldEnd, int newStart, int newEnd, int line);
+    THyperLink* GetLinkItem(int line, int n) const;
+    // The link under a point of a line (searched from the last), -1.
+    int FindLinkAt(int line, int x, int y);
+    // Follows a link by its kind: word links search their word, a book
+    // reference arms the link pop-up, boxes nothing; every other target
+    // goes to the safe opener, and a failure shows 0x100002B5.
+    void OpenLink(THyperLink* link, int x, int y, int line);
+    // A link under the point followed (a box opened or closed); false
+    // without one.
+    bool ClickLink(int line, int x, int y);
+    // Looks a word up in the main window, recorded in the link history.
+    void FollowWordLink(const char16_t* text);
+    // The history after linkPos dropped, `from` added unless it is the
+    // current word, then `to`.
+    void PushLinkHistory(const char16_t* from, const char16_t* to);
+    bool CanLinkMove(bool forward);
+    // The first word link of the cursor's entry followed (only looked for
+    // with `testOnly`); false without one.
+    bool OpenFirstLink(bool testOnly);
+    // The field text of an area (2 headword, 3, 5, 6); empty for others.
+    const char16_t* GetAreaText(int line, int area) const;
+    void SelectLine(int line);
+    void EditCurrentWord();
+    void ShowContextMenu(int line, int x, int y);
+    void InvertRectangle(const DrawRect& rect);
+    // Inverts the mark icon (which: kHitMemoryMark, kHitModifiedMark) of a
+    // line rectangle; `out` receives the icon's rectangle.
+    void InvertArea(const DrawRect& rect, DrawRect* out, int which);
+    // A mark icon released over itself: inverted back and the mark toggled
+    // (flags 0x20 memory mark, else the modified mark) through markSetter.
+    void InvertBox(int line, int flags, const DrawRect& rect);
+    bool CanScrollForward();
+    // The selected text of a field, empty without one.
+    __tnstrW GetSelectionString();
+    bool IsObjectSelected() const;
+    // The selection ended (redrawn unselected).
+    void CancelCapture();
+    // --- objects (squre_objects.cpp) -------------------------------------
+    // Object n of a line opened with the page's window (flags | 0x8000);
+    // an OLE object is listed as an open edit first and unlisted when it
+    // does not open. False when it did not open.
+    bool OpenObject(int line, int n, int flags);
+    // The selected object of the cursor line (else its first); false
+    // without objects.
+    bool OpenCurrentObject();
+    // -3 previous, -2 next, -1 none, n >= 0 object n of the cursor entry.
+    void SelectObjectByKey(int step);
+    // An object edited in place while the button is held on it, and
+    // written back into its dictionary when it changed.
+    void EditObject(int line, int area);
+    // The object into the entry of `headword` in its dictionary (the word
+    // added again with only that object when the entry is gone); a
+    // dictionary error is shown and changes nothing. True when written.
+    bool SaveObject(const char16_t* headword, JLink* object);
+    void SaveEdit(int index);
+    // Every edit still open in place handled as closed.
+    void CloseEditedObjects();
+    // True when the left button is still down after `ms` milliseconds.
+    static bool WaitMouseHold(int ms = 400);
+
+    // Common\AutoLink, set by the page frame.
+    bool autoLinkEnabled = true;
+    // The line of the last context menu.
+    int menuLine = -1;
+    // Corner of the selected object, as drawing placed it.
+    int objectCornerX = 0;
+    int objectCornerY = 0;
+    // Sets a mark bit of a line's entry in its dictionaries (line, bit,
+    // set); installed by the entry commands, none: the mark stays.
+    std::function<void(int, int, bool)> markSetter;
+    // Starts the pop-up search for a link or an offered word at a screen
+    // point (x, y, link kind, target, link); installed with the pop-up
+    // search, none: nothing is shown.
+    std::function<void(int, int, int, const char16_t*, const THyperLink*)> linkPopupStarter;
+    // The pop-up of a given link at the offer's point (null: hidden).
+    void ShowLinkPopup(const THyperLink* link);
+    // Unless `keep`, a held press of the mouse layer ends.
+    void ReleaseMouse(bool keep);
+    // The target of the link under a point (line -1: the line there);
+    // empty without one.
+    __tnstrW GetLinkTextAt(int line, int x, int y);
+    // Whether one of the line's links is a box.
+    bool HasBoxLink(int line) const;
+    // Whether the point lies on the level column of the line.
+    bool HitTestLevel(int line, int x, int y);
+    // The link pop-up at a screen point; nothing for kind -1.
+    void StartLinkPopup(int x, int y, int kind, const char16_t* text, const THyperLink* link);
 
     // --- the search driver (squre_search.cpp, squre_idle.cpp) ------------
     // Stops what runs and starts a search of `text`; with an output sink
@@ -546,6 +660,8 @@ public:
     int lastVisible = 0;
     int viewHeight = 2048;                 // the layout height
     int lineHeights[kPoolWindow] = {};
+    // The bound of the measure that EntryHeightWithin runs (INT_MAX: none).
+    int measureLimit = INT_MAX;
     bool heightsCleared = false;
     int top = 0;
     int topOffset = 0;
@@ -649,6 +765,15 @@ private:
     bool ItemShown(int item) const;
     // The height of pool entry `index`, measured when it is not known yet.
     int EntryHeight(int index);
+    // The same where only `limit` pixels below the entry's top matter: an
+    // entry not known yet is laid out no further, and one that reaches
+    // past the limit answers a height past it, which is not kept.
+    int EntryHeightWithin(int index, int limit);
+    // Whether line `line` (relative to top) starts below the view, the
+    // lines above measured no further than the view.
+    bool StartsBelowView(int line);
+    // The lowest y that drawing can show.
+    int ShownBottom() const { return std::max(ViewBottom(), viewHeight); }
     int EntrySpace(int index) { return EntryHeight(index) + Gap(); }
     THyperLinks* LinksOf(int index) const;
     Japa* EntryOf(int index) const;
@@ -683,7 +808,23 @@ private:
     // shortcut of IncSearch); *below when it sorts before the first entry.
     bool KeyBelongsToPool(const uint8_t* key, bool* below, bool* stopped);
     void RunLongestMatch(const char16_t* word);
+
+    // The mouse layer's helpers (squre_links.cpp).
+    friend class TMouseViewIF;
+    friend class TMouseCapture;
+    friend class TAutoLink;
+    void HoverCheck(int id);
+    void LinkPopupTimer();
+    void ToggleBox(THyperLink* link, int line);
+    bool OfferWord(int line, int area, int p, int x, int y, bool showPopup);
 };
+
+// The linked file of a "file:" link: with a group, the first dictionary
+// whose folders (and the link folder) hold it (its index in *dicIndex);
+// else, and when none does, the link folder and the program folder.
+bool FindLinkedFile(MultiQarn* group, __tnstrW& out, const char16_t* name, int* dicIndex);
+// The same for one dictionary's folders (null: the link folder only).
+bool FindLinkedFileEx(DicOwner* dictionary, __tnstrW& out, const char16_t* name);
 
 // The level bars of an entry (level 0..15) from (left, top), each bar
 // lineHeight high in a pitch of two thirds of it, in the form the

@@ -428,3 +428,12 @@ TEST_F(FrameTest, CompareCurWordAndStatusCount) {
 }
 
 }  // namespace
+
+TEST_F(FrameTest, TheAutomaticLinkSwitchReachesEveryPage) {
+    ASSERT_TRUE(frame_->AddPage());
+    frame_->SetAutoLink(false);
+    ASSERT_TRUE(frame_->AddPage());
+    for (int i = 0; i < frame_->GetPageCount(); ++i) EXPECT_FALSE(frame_->Page(i)->Engine()->autoLinkEnabled) << i;
+    frame_->SetAutoLink(true);
+    for (int i = 0; i < frame_->GetPageCount(); ++i) EXPECT_TRUE(frame_->Page(i)->Engine()->autoLinkEnabled) << i;
+}

@@ -121,7 +121,10 @@ void TSquareFrame::SquareTabChange(int index) {
 
 void TSquareFrame::SetActive(TSquareIF* page) {
     if (page == activePage_) return;
-    if (activePage_) activePage_->Engine()->Deactivate();
+    if (activePage_) {
+        activePage_->Engine()->StopHover();
+        activePage_->Engine()->Deactivate();
+    }
     activePage_ = page;
     if (page) page->Engine()->Activate();
 }
@@ -201,6 +204,7 @@ void TSquareFrame::LoadViewSettings(TRegKey* groupKey, TRegKey* commonKey) {
 void TSquareFrame::LoadSettings() {
     itemBar_->Rebuild();
     autoLink_ = AppProfile().ReadInteger(kCommon, u"AutoLink", 1) != 0;
+    for (auto& page : pages_) page->Engine()->autoLinkEnabled = autoLink_;
 }
 
 void TSquareFrame::CloseAllPages() {
@@ -283,6 +287,7 @@ void TSquareFrame::SetAutoSearchAllText(bool on) {
 
 void TSquareFrame::SetAutoLink(bool on) {
     autoLink_ = on;
+    for (auto& page : pages_) page->Engine()->autoLinkEnabled = on;
     AppProfile().WriteInteger(kCommon, u"AutoLink", on ? 1 : 0);
 }
 

@@ -18,6 +18,7 @@ TSquareIF::TSquareIF(TSquareFrame* frame, TSquareView* view)
       engine_(std::make_unique<TSquare>(frame, view, frame ? &frame->ItemView() : nullptr, frame)) {
     if (frame) {
         engine_->editObjs = &frame->ObjectEdits();
+        engine_->autoLinkEnabled = frame->GetAutoLink();
         engine_->uiMain = frame->Main();
         engine_->wordInput = frame->WordEdit();
         engine_->statusSink = [frame](Squre* page, const char16_t* text, int elapsed, int count, int percent) {

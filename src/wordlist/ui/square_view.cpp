@@ -407,3 +407,17 @@ bool TSquareView::event(QEvent* event) {
     }
     return QWidget::event(event);
 }
+
+bool TSquareView::ScreenToClient(int* x, int* y) {
+    const QPoint p = paint_box_->mapFromGlobal(QPoint(*x, *y));
+    *x = p.x();
+    *y = p.y();
+    return true;
+}
+
+bool TSquareView::ClientToScreen(int* x, int* y) {
+    const QPoint p = paint_box_->mapToGlobal(QPoint(*x, *y));
+    *x = p.x();
+    *y = p.y();
+    return true;
+}

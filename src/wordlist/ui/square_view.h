@@ -114,6 +114,8 @@ public:
     void KillTimer(int id) override;
     void ShowPopupMenu(const SquMenu& menu, int x, int y) override;
     QObject* Window() override { return this; }
+    bool ScreenToClient(int* x, int* y) override;
+    bool ClientToScreen(int* x, int* y) override;
 
     // Gesture steps as Qt's pinch (its total scale factor) and pan (its
     // offset from the start) report them.
