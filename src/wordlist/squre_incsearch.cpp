@@ -116,7 +116,7 @@ int Squre::IncSearch(const char16_t* text, const DicSet& selection) {
             }
             if (keepTop) {
                 int best = FindBestMatch(typed.c_str(), 0);
-                if (best >= pool.Count()) best = pool.Count() - 1;
+                if (best >= pool.Count()) best = std::max(pool.Count() - 1, 0);  // never above an empty pool
                 if (best != top || cursor != 0) {
                     top = best;
                     cursor = 0;

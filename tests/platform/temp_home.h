@@ -51,6 +51,29 @@ private:
 };
 
 // A fresh sub-folder of the test home for one test.
+// Opens the way to `path` for other users (search on each folder above it,
+// the socket itself writable) and puts the modes back when it goes: for the
+// tests that run a peer as another user.
+class PathOpenedForOthers {
+public:
+    explicit PathOpenedForOthers(const std::string& path) {
+        for (std::filesystem::path p = path; p != p.root_path(); p = p.parent_path()) {
+            struct stat st;
+            if (stat(p.c_str(), &st) != 0) continue;
+            saved_.push_back({p.string(), st.st_mode & 07777});
+            chmod(p.c_str(), S_ISSOCK(st.st_mode) ? 0777 : (st.st_mode | 0755));
+        }
+    }
+    ~PathOpenedForOthers() {
+        for (auto& [p, mode] : saved_) chmod(p.c_str(), mode);
+    }
+    PathOpenedForOthers(const PathOpenedForOthers&) = delete;
+    PathOpenedForOthers& operator=(const PathOpenedForOthers&) = delete;
+
+private:
+    std::vector<std::pair<std::string, mode_t>> saved_;
+};
+
 inline std::string FreshFolder(const std::string& name) {
     std::string dir = TempHome::Root() + "/" + name;
     std::error_code ec;

@@ -432,13 +432,7 @@ TEST(PeerUser, AnotherUidIsRefusedOnBothEnds) {
     });
     std::string path = main_window.endpoint().SocketPath();
     // Open the way to the socket for the other user.
-    std::vector<std::pair<std::string, mode_t>> opened;
-    for (std::filesystem::path p = path; p != p.root_path(); p = p.parent_path()) {
-        struct stat st;
-        ASSERT_EQ(stat(p.c_str(), &st), 0);
-        opened.push_back({p.string(), st.st_mode & 07777});
-        chmod(p.c_str(), S_ISSOCK(st.st_mode) ? 0777 : (st.st_mode | 0755));
-    }
+    PathOpenedForOthers opened(path);
     std::string other_folder = FreshFolder("nobody-wm");
     chown(other_folder.c_str(), nobody_uid, nobody_gid);
     ASSERT_TRUE(WriteSizedText(to_child[1], path));
@@ -457,7 +451,6 @@ TEST(PeerUser, AnotherUidIsRefusedOnBothEnds) {
     EXPECT_EQ(handled, 0);
     EXPECT_GE(main_window.endpoint().RefusedCount(), 1u);
     EXPECT_EQ(SendCopyData(main_window.handle(), 1, u"x", 1000), 1);  // still serving us
-    for (auto& [p, mode] : opened) chmod(p.c_str(), mode);
     close(to_parent[0]);
     close(to_child[1]);
 }

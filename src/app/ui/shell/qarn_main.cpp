@@ -21,6 +21,7 @@
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/qarn_main_menus.h"
+#include "app/ui/shell/main_messages.h"
 #include "app/ui/shell/word_edit.h"
 #include "app/ui/window_utils.h"
 #include "dictionary/index_data.h"
@@ -102,6 +103,7 @@ TQarnMain::TQarnMain(QWidget* parent, const char16_t* backupFolder)
     backup_ = std::make_unique<TDicBackupImpl>(this, backupFolder);
     BuildMenus();
     BuildTimers();
+    messages_ = std::make_unique<TMainMessages>(*this);
     resize(722, 453 + menuBar()->sizeHint().height());
 
     WindowEndpoint::Options options;
@@ -423,6 +425,7 @@ void TQarnMain::ShutdownForm() {
     // what is still queued for it, and code that finds the form through
     // the adapter sees none.
     endpoint_.Close();
+    messages_.reset();
     adapter_->Unregister();
     StopHistoryWork();
     FinishMainCommands();
@@ -442,6 +445,8 @@ void TQarnMain::ShutdownForm() {
 
 int64_t TQarnMain::OnWindowMessage(const WindowMessage& m, std::vector<uint8_t>&) {
     if (shutDown_) return 0;
+    int64_t result = 0;
+    if (messages_ && messages_->HandleWindowMessage(m, &result)) return result;
     if (m.message == kWmClose) {
         // Another program asks the window to close: as the user's close.
         QTimer::singleShot(0, this, [this] { close(); });
@@ -460,7 +465,11 @@ bool TQarnMain::event(QEvent* e) {
             QCoreApplication::sendEvent(frame_, e);
             return true;
         }
-        if (m->code == kMsgHistoryPending) OnHistoryPending();
+        if (m->code == kMsgHistoryPending) {
+            OnHistoryPending();
+            return true;
+        }
+        if (messages_) messages_->HandleAppMessage(m);
         return true;
     }
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {

@@ -62,6 +62,7 @@ class TQarnWordEdit;
 class TRegKey;
 class TSquareFrame;
 class TSquareIF;
+class TMainMessages;
 class TMainMenus;
 
 // The search commands' dialogs of the windows made from now on; until the
@@ -159,6 +160,8 @@ public:
     // A close that really closes (the tray's exit, the session's end).
     void ForceClose();
 
+    // The message dispatch (main_messages.h); null after the shut-down.
+    TMainMessages* Messages() const { return messages_.get(); }
     // The rows the view settings page shows or hides; Get answers whether
     // the message bar is shown (visible, not only for the time being).
     struct UIState {
@@ -212,6 +215,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    friend class TMainMessages;
     friend class TMainMenus;
     // qarn_main_idle.cpp.
     void StartHistoryWork();
@@ -271,6 +275,7 @@ private:
     std::unique_ptr<TDicBackupImpl> backup_;
     std::unique_ptr<TQarnUIMain> adapter_;
     WindowEndpoint endpoint_;
+    std::unique_ptr<TMainMessages> messages_;
     bool shutDown_ = false;
 
     // State.
