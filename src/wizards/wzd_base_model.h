@@ -96,6 +96,8 @@ public:
     void SetResultText(uint32_t text_id);
     void SetResultDetail(const char16_t* text);
 
+    // The dialog that takes the model attaches itself here.
+    void SetHost(WzdHost* host) { host_ = host; }
     WzdHost* GetDialog() const { return host_; }
     void* GetWindowHandle() const { return host_ ? host_->WindowHandle() : nullptr; }
 
