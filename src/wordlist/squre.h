@@ -507,6 +507,44 @@ public:
     // True when the left button is still down after `ms` milliseconds.
     static bool WaitMouseHold(int ms = 400);
 
+    // --- entry commands (squre_commands.cpp) -----------------------------
+    // Copy forms: 110 headword, 111 translation, 112 both, 113 both and
+    // the example; line -1 is the current line (empty without one).
+    static constexpr int kCopyWord = 110;
+    static constexpr int kCopyTrans = 111;
+    static constexpr int kCopyWordTrans = 112;
+    static constexpr int kCopyAll = 113;
+    __tnstrW BuildCopyText(int form, int line);
+    // Item 2 the headword key, 3 pronunciation, 5 translation, 6 example
+    // (empty where the entry has none); null for other items or lines.
+    const char16_t* GetItemText(int line, int item) const;
+    // Box modes: 0 / 0x10 open / close the current line's boxes, 1 open
+    // those on screen, 2 / 0x12 open / close every line's, 3 flip the
+    // always-open setting (turned on it opens all; off leaves them).
+    void BoxOpen(int mode);
+    bool HasOpenBox(const char16_t* word);
+    // 0 when the dictionary choice or the question was cancelled, else 1.
+    int DeleteWordAt(int line, bool ask);
+    void SetLevel(int line, int level, const DicSet& set);
+    void ToggleCurrentMark(int bit) { ToggleMarkAt(cursor, bit); }
+    void ToggleMarkAt(int line, int bit);
+    void SetMarkAt(int line, int bit, bool on);
+    // A null word names the current line.
+    void ToggleMark(const char16_t* word, int bit);
+    void SetMark(const char16_t* word, int bit, bool on);
+    // The bits other than the memory mark (with Common\OldMem all bits)
+    // into every dictionary; the memory mark into the bookmarks.
+    void ChangeMarks(const char16_t* key, uint8_t oldAttr, int bit, bool on);
+    // One size step, its sign kept: larger while the magnitude is below
+    // 100 (0 becomes -1), smaller while it is above 1.
+    static int StepFontSize(int size, bool larger);
+    // Chooses among the dictionaries of `offered` (caption: a message id);
+    // an empty set is a cancel. Installed with the dictionary selection
+    // dialog; none: every offered dictionary.
+    std::function<DicSet(uint32_t caption, const DicSet& offered)> dicChooser;
+    // The link text the view remembered when it opened its menu (114).
+    __tnstrW menuLinkText;
+
     // Common\AutoLink, set by the page frame.
     bool autoLinkEnabled = true;
     // The line of the last context menu.
@@ -516,7 +554,7 @@ public:
     int objectCornerY = 0;
     // Sets a mark bit of a line's entry in its dictionaries (line, bit,
     // set); installed by the entry commands, none: the mark stays.
-    std::function<void(int, int, bool)> markSetter;
+    std::function<void(int, int, bool)> markSetter = [this](int line, int bit, bool on) { SetMarkAt(line, bit, on); };
     // Starts the pop-up search for a link or an offered word at a screen
     // point (x, y, link kind, target, link); installed with the pop-up
     // search, none: nothing is shown.
