@@ -542,6 +542,25 @@ public:
     // an empty set is a cancel. Installed with the dictionary selection
     // dialog; none: every offered dictionary.
     std::function<DicSet(uint32_t caption, const DicSet& offered)> dicChooser;
+    // The batch delete and copy: the words from the first line shown to the
+    // end with their memory marks go to `batchDialog`, which answers the
+    // ticked words, the copy mode (0 headwords, 1 with translations, 2
+    // with examples) and 1 copy, 2 delete, else nothing. Copy puts the
+    // texts on the clipboard; delete erases word by word without asking
+    // and stops at the first cancel.
+    struct BatchRequest {
+        tnstrW_vec words;
+        std::vector<bool> marked;
+        std::vector<bool> ticked;  // filled by the dialog
+        int copyMode = 0;
+        int action = 0;  // 1 copy, 2 delete
+    };
+    static constexpr int kBatchCopy = 1;
+    static constexpr int kBatchDelete = 2;
+    std::function<void(BatchRequest&)> batchDialog;
+    void cmdBatchDeleteWord();
+    // The ticked words of a request copied (the joined text) or deleted.
+    __tnstrW RunBatch(const BatchRequest& request);
     // The link text the view remembered when it opened its menu (114).
     __tnstrW menuLinkText;
 

@@ -209,6 +209,46 @@ int Squre::DeleteWordAt(int line, bool ask) {
     return 1;
 }
 
+// --- batch delete and copy ------------------------------------------------------
+
+void Squre::cmdBatchDeleteWord() {
+    if (!batchDialog) return;
+    BatchRequest request;
+    for (int i = top; i < pool.Count(); ++i) {
+        request.words.Add(pool.Word(i));
+        const Japa* entry = EntryOf(i);
+        request.marked.push_back(entry && (entry->attribute & kMemoryBit));
+    }
+    request.ticked.assign(request.marked.size(), false);
+    batchDialog(request);
+    if (request.action != kBatchCopy && request.action != kBatchDelete) return;
+    const __tnstrW text = RunBatch(request);
+    if (!text.IsEmpty()) CopyTextToClipboard(nullptr, text.c_str(), -1);
+}
+
+__tnstrW Squre::RunBatch(const BatchRequest& request) {
+    static constexpr int kForms[] = {kCopyWord, kCopyWordTrans, kCopyAll};
+    const int form = kForms[request.copyMode >= 0 && request.copyMode <= 2 ? request.copyMode : 0];
+    std::u16string text;
+    for (int i = 0; i < request.words.Count() && i < int(request.ticked.size()); ++i) {
+        if (!request.ticked[size_t(i)]) continue;
+        if (pool.Count() == 0) break;
+        const char16_t* word = request.words.Text(i);
+        const int index = FindBestMatch(word, top);
+        if (index < 0 || index >= pool.Count() || CompareUnitsW(pool.Word(index), word) != 0) {
+            DebugTrace("Squre::cmdBatchDeleteWord: no line of a ticked word");
+            continue;
+        }
+        if (request.action == kBatchCopy) {
+            if (form == kCopyWord && !text.empty()) text += u"\r\n";
+            text += BuildCopyText(form, index - top).view();
+        } else if (DeleteWordAt(index - top, false) == 0) {
+            break;
+        }
+    }
+    return request.action == kBatchCopy ? __tnstrW(text.c_str()) : __tnstrW();
+}
+
 // --- marks --------------------------------------------------------------------
 
 void Squre::ChangeMarks(const char16_t* key, uint8_t oldAttr, int bit, bool on) {

@@ -12,7 +12,12 @@
 #include "history/custom_history.h"
 #include "render/draw4_params.h"
 #include "settings/qn_profile.h"
+#include "wordlist/ui/batch_del_word_dialog.h"
 #include "wordlist_ui/page_fixture.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -269,6 +274,66 @@ TEST_F(EntryCommandsTest, LevelGoesIntoEveryHoldingDictionary) {
     EXPECT_EQ(StoredAttr(1, u"delta") & 0x0F, 5);
     Japa j;
     EXPECT_EQ(page_->group->ReadWordAt(u"delta", &j, 0), 0);
+}
+
+TEST_F(EntryCommandsTest, BatchCopyJoinsTheTickedWordsAndBatchDeleteStopsAtACancel) {
+    std::vector<bool> ticks{true, false, true, false, true};  // alpha, box, gamma
+    int mode = 0, action = Squre::kBatchCopy;
+    std::vector<std::u16string> offered;
+    page_->batchDialog = [&](Squre::BatchRequest& r) {
+        for (int i = 0; i < r.words.Count(); ++i) offered.emplace_back(GetDisplayWord(r.words.Text(i)));
+        r.ticked = ticks;
+        r.copyMode = mode;
+        r.action = action;
+    };
+    page_->cmdBatchDeleteWord();
+    EXPECT_EQ(offered, PoolWords());
+    EXPECT_EQ(Clipboard(), u"alpha\r\nbox\r\ngamma");
+    mode = 1;
+    ticks = {true, true, false, false, false};
+    page_->cmdBatchDeleteWord();
+    EXPECT_EQ(Clipboard(), u"alpha\r\nfirst\r\nbeta\r\nsecond\r\n");
+
+    // alpha goes, beta (in both dictionaries) is cancelled at the choice,
+    // and delta after it stays.
+    action = Squre::kBatchDelete;
+    ticks = {true, true, false, true, false};
+    page_->dicChooser = [](uint32_t, const DicSet&) { return DicSet(); };
+    int questions = 0;
+    SetMessageBoxHook([&](void*, const char16_t*, const char16_t*, unsigned) { return ++questions, kIdYes; });
+    page_->cmdBatchDeleteWord();
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(PoolWords(), (std::vector<std::u16string>{u"beta", u"box", u"delta", u"gamma"}));
+}
+
+TEST_F(EntryCommandsTest, BatchDialogTicksModesAndConfirmsDelete) {
+    Squre::BatchRequest request;
+    for (const char16_t* w : {u"alpha", u"beta", u"box"}) request.words.Add(w);
+    request.marked = {false, true, false};
+    request.ticked = {false, false, false};
+    TBatchDelWordDialog dialog(nullptr, request);
+    dialog.show();
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("WordList"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_TRUE(list->item(1)->text().startsWith(QStringLiteral("\u2605")));
+    EXPECT_FALSE(list->item(0)->text().startsWith(QStringLiteral("\u2605")));
+    list->item(0)->setCheckState(Qt::Checked);
+    list->item(2)->setCheckState(Qt::Checked);
+    dialog.findChild<QRadioButton*>(QStringLiteral("CopyMode2"))->setChecked(true);
+
+    int reply = kIdNo;
+    SetMessageBoxHook([&](void*, const char16_t*, const char16_t*, unsigned) { return reply; });
+    auto* del = dialog.findChild<QPushButton*>(QStringLiteral("DeleteButton"));
+    QTest::mouseClick(del, Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());  // refused: the dialog stays
+    reply = kIdYes;
+    QTest::mouseClick(del, Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    dialog.Take(&request);
+    EXPECT_EQ(request.action, Squre::kBatchDelete);
+    EXPECT_EQ(request.copyMode, 2);
+    EXPECT_EQ(request.ticked, (std::vector<bool>{true, false, true}));
 }
 
 }  // namespace
