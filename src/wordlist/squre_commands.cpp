@@ -7,6 +7,7 @@
 // Common\OldMem is on: then it is written into the dictionaries as well.
 //
 // Threads: GUI thread only.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -163,14 +164,19 @@ DicSet Holders(MultiQarn* group, const char16_t* word, const DicSet& set, int* c
     DicSet holders;
     *count = 0;
     for (int i = 0; i < group->Count(); ++i) {
-        if (!set.Has(i)) continue;
-        Japa entry;
-        if (group->ReadWordAt(word, &entry, i) == 1) {
+        if (set.Has(i) && group->Dic(i)->ExistWord(word) != 0) {
             holders.Set(i, true);
             ++*count;
         }
     }
     return holders;
+}
+
+// Keys compare by their key part (before a TAB), as the list's best match
+// does.
+std::u16string_view KeyPart(const char16_t* text) {
+    std::u16string_view v(text ? text : u"");
+    return v.substr(0, std::min(v.find(u'\t'), v.size()));
 }
 
 void ShowDicError(QObject* owner, Qarn* dictionary) {
@@ -192,8 +198,7 @@ int Squre::DeleteWordAt(int line, bool ask) {
     int erased = 0;
     for (int i = 0; i < group->Count(); ++i) {
         if (!set.Has(i)) continue;
-        Japa entry;
-        if (group->ReadWordAt(word.c_str(), &entry, i) != 1) continue;
+        if (group->Dic(i)->ExistWord(word.c_str()) == 0) continue;
         if (group->Erase(word.c_str(), i) == 0) {
             ForgetObjectEdits(word.c_str());
             ++erased;
@@ -285,8 +290,8 @@ void Squre::SetMark(const char16_t* word, int bit, bool on) {
     }
     TLangProc* processor = group->GetLangProc();
     const __tnstrW key = processor ? processor->MakeKey(word) : __tnstrW(word);
-    const int index = FindPoolIndex(key.c_str());
-    if (index >= top && index < pool.Count() && CompareUnitsW(pool.Word(index), key.c_str()) == 0) {
+    const int index = FindBestMatch(key.c_str(), top);
+    if (index < pool.Count() && KeyPart(pool.Word(index)) == KeyPart(key.c_str())) {
         SetMarkAt(index - top, bit, on);
         return;
     }
@@ -304,8 +309,8 @@ void Squre::ToggleMark(const char16_t* word, int bit) {
     }
     TLangProc* processor = group->GetLangProc();
     const __tnstrW key = processor ? processor->MakeKey(word) : __tnstrW(word);
-    const int index = FindPoolIndex(key.c_str());
-    if (index >= top && index < pool.Count() && CompareUnitsW(pool.Word(index), key.c_str()) == 0) {
+    const int index = FindBestMatch(key.c_str(), top);
+    if (index < pool.Count() && KeyPart(pool.Word(index)) == KeyPart(key.c_str())) {
         ToggleMarkAt(index - top, bit);
         return;
     }

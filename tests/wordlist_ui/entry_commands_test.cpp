@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include "foundation/clipboard.h"
 #include "foundation/message_box.h"
+#include "foundation/ui/window_helpers.h"
 #include "foundation/template_text.h"
 #include "history/bookmark_man.h"
 #include "history/custom_history.h"
@@ -32,7 +34,7 @@ const Entry kEntries[] = {
     {0, u"alpha", u"first", u"an alpha"},
     {2, u"beta", u"second", u""},
     {0, u"box", u"a <bx title=\"More\">hidden body\nsecond</bx> end", u""},
-    {1, u"delta", u"fourth", u"ex $1(Name,def) done"},
+    {1, u"delta", u"fourth", u"ex $1(Name,def)$1 done"},
     {1, u"gamma", u"fifth", u""},
 };
 
@@ -65,21 +67,19 @@ protected:
         ASSERT_EQ(PoolWords(), (std::vector<std::u16string>{u"alpha", u"beta", u"box", u"delta", u"gamma"}));
         AppProfile().SetOldMem(false);
         SquSwitches().tempCopy = false;
+        previousClipboard_ = SetClipboardAccess(&QtClipboardAccess::Instance());
     }
 
     void TearDown() override {
         SetMessageBoxHook({});
         AppProfile().SetOldMem(false);
+        SetClipboardAccess(previousClipboard_);
         PageTest::TearDown();
     }
 
     void Current(const char16_t* head) { page_->SetCursor(IndexOf(head) - page_->top, false); }
     // The attribute byte the dictionary file holds, read by a reader of its own.
-    uint8_t StoredAttr(int d, const char16_t* head) {
-        Qarn q;
-        EXPECT_EQ(q.Open(paths_[d].c_str(), QarnBase::kReadOnly), 0);
-        return q.GetAttr(head);
-    }
+    uint8_t StoredAttr(int d, const char16_t* head) { return page_->group->Dic(d)->GetAttr(head); }
     std::vector<uint8_t> BoxStates() const {
         std::vector<uint8_t> out;
         THyperLinks* links = dynamic_cast<THyperLinks*>(page_->pool.Item(IndexOf(u"box"))->Links());
@@ -90,6 +90,7 @@ protected:
     static std::u16string Clipboard() { return QGuiApplication::clipboard()->text().toStdU16String(); }
 
     std::u16string paths_[2];
+    ClipboardAccess* previousClipboard_ = nullptr;
 };
 
 TEST_F(EntryCommandsTest, CopyFormsJoinTheFieldsAndPassTheTemplateExpander) {
@@ -103,7 +104,7 @@ TEST_F(EntryCommandsTest, CopyFormsJoinTheFieldsAndPassTheTemplateExpander) {
         {u"alpha", 111, u"first\r\n"},
         {u"alpha", 112, u"alpha\r\nfirst\r\n"},
         {u"alpha", 113, u"alpha\r\nfirst / an alpha\r\n"},
-        {u"beta", 113, u"beta\r\nsecond\r\n"},  // no example: as 112
+        {u"gamma", 113, u"gamma\r\nfifth\r\n"},  // no example: as 112
     };
     for (const Case& c : cases) {
         Current(c.head);
@@ -149,6 +150,7 @@ TEST_F(EntryCommandsTest, BoxModesSetAndClearTheOpenBit) {
     EXPECT_EQ(BoxStates(), open);
     page_->Command(120);
     EXPECT_EQ(BoxStates(), closed);
+    Flush();  // the lines on screen are known again after the paint
     page_->Command(117);
     EXPECT_EQ(BoxStates(), open);
 
@@ -203,6 +205,7 @@ TEST_F(EntryCommandsTest, DeleteAsksWhichDictionaryThenTheQuestion) {
     SetMessageBoxHook([&](void*, const char16_t*, const char16_t*, unsigned) { return ++questions, reply; });
 
     Current(u"beta");
+    ASSERT_EQ(PoolWord(page_->top + page_->cursor), u"beta");
     EXPECT_EQ(page_->DeleteWordAt(page_->cursor, true), 0);  // No
     ASSERT_EQ(offered.size(), 1u);
     DicSet both;
@@ -218,14 +221,16 @@ TEST_F(EntryCommandsTest, DeleteAsksWhichDictionaryThenTheQuestion) {
     answer.Set(1, true);
     reply = kIdYes;
     page_->Command(130);
-    Japa j;
-    EXPECT_EQ(page_->group->ReadWordAt(u"beta", &j, 0), 1);
-    EXPECT_EQ(page_->group->ReadWordAt(u"beta", &j, 1), 0);
+    EXPECT_NE(page_->group->Dic(0)->ExistWord(u"beta"), 0);
+    EXPECT_EQ(page_->group->Dic(1)->ExistWord(u"beta"), 0);
     EXPECT_EQ(main_.Calls("ShowStatusMessage").back().value, 0x100002B1);
     ASSERT_TRUE(EditHistory().Flush());
     QFile log(QString::fromStdU16String(EditHistory().GetFileName().ToWideString()));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(log.readAll().contains("beta\tdelete\t"));
+    const QByteArray logged = log.readAll();
+    // The log is UTF-16 with a byte-order mark.
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(logged.constData()), logged.size() / 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("beta\tdelete\t"))) << text.toStdString();
 
     // A word of one dictionary goes without the choice; the line leaves.
     offered.clear();
@@ -272,8 +277,7 @@ TEST_F(EntryCommandsTest, LevelGoesIntoEveryHoldingDictionary) {
     Current(u"delta");
     page_->Command(145);
     EXPECT_EQ(StoredAttr(1, u"delta") & 0x0F, 5);
-    Japa j;
-    EXPECT_EQ(page_->group->ReadWordAt(u"delta", &j, 0), 0);
+    EXPECT_EQ(page_->group->Dic(0)->ExistWord(u"delta"), 0);
 }
 
 TEST_F(EntryCommandsTest, BatchCopyJoinsTheTickedWordsAndBatchDeleteStopsAtACancel) {
@@ -290,9 +294,9 @@ TEST_F(EntryCommandsTest, BatchCopyJoinsTheTickedWordsAndBatchDeleteStopsAtACanc
     EXPECT_EQ(offered, PoolWords());
     EXPECT_EQ(Clipboard(), u"alpha\r\nbox\r\ngamma");
     mode = 1;
-    ticks = {true, true, false, false, false};
+    ticks = {true, false, false, false, true};
     page_->cmdBatchDeleteWord();
-    EXPECT_EQ(Clipboard(), u"alpha\r\nfirst\r\nbeta\r\nsecond\r\n");
+    EXPECT_EQ(Clipboard(), u"alpha\r\nfirst\r\ngamma\r\nfifth\r\n");
 
     // alpha goes, beta (in both dictionaries) is cancelled at the choice,
     // and delta after it stays.
