@@ -180,6 +180,7 @@ TEST_F(EntryCommandsTest, FontStepsKeepTheSignAndStopAtTheLimits) {
         EXPECT_EQ(Squre::StepFontSize(s[0], true), s[1]) << s[0];
         EXPECT_EQ(Squre::StepFontSize(s[0], false), s[2]) << s[0];
     }
+    const SquFontTable before = SquFonts();
     SquFonts().common.height = -100;
     SquFonts().items[kSquItemTrans].height = 14;
     page_->FontLarger();
@@ -189,6 +190,10 @@ TEST_F(EntryCommandsTest, FontStepsKeepTheSignAndStopAtTheLimits) {
     page_->FontSmaller();
     EXPECT_EQ(SquFonts().common.height, -98);
     EXPECT_EQ(SquFonts().items[kSquItemTrans].height, 13);
+    // The steps were written to Common: the fonts the other tests read
+    // are put back.
+    SquFonts() = before;
+    page_->SaveColors(AppProfile().GetCommonKey());
 }
 
 TEST_F(EntryCommandsTest, DeleteAsksWhichDictionaryThenTheQuestion) {
