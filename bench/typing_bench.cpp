@@ -7,12 +7,14 @@
 // shows read, without a page.
 //
 // usage: bench_typing [--words N] [--rounds R] [--width W] [--height H]
-//                     [--japanese FILE] DIC...
+//                     [--japanese FILE] [--slowest N] DIC...
 // FILE holds Japanese words, one a line, sampled with the Latin keys.
 // Prints one line per measure (p50, p99 and the maximum in microseconds,
 // the best of the rounds for each figure) and the keystroke counts; the
 // keystroke's time is also split into its search part (IncSearch and the
-// idle steps) and its paint.
+// idle steps) and its paint. --slowest N lists the N slowest keystrokes
+// of the last round (typed text, total, search and paint microseconds and
+// the entries shown), to tell what the tail is made of.
 #include <QApplication>
 
 #include <algorithm>
@@ -100,7 +102,7 @@ std::u16string Typed(const std::u16string& word) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int words = 1000, rounds = 5, width = 640, height = 600;
+    int words = 1000, rounds = 5, width = 640, height = 600, slowest = 0;
     std::string japanese;
     std::vector<std::string> dics;
     for (int i = 1; i < argc; ++i) {
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
             width = std::atoi(argv[++i]);
         else if (a == "--height" && i + 1 < argc)
             height = std::atoi(argv[++i]);
+        else if (a == "--slowest" && i + 1 < argc)
+            slowest = std::atoi(argv[++i]);
         else if (a == "--japanese" && i + 1 < argc)
             japanese = argv[++i];
         else
@@ -189,9 +193,16 @@ int main(int argc, char** argv) {
     const int screenful = std::max(1, height / std::max(page.minLineHeight, 1)) + 1;
     size_t keystrokes = 0;
     double shownLines = 0;
+    struct Keystroke {
+        std::u16string text;
+        double total, search, paint;
+        int lines;
+    };
+    std::vector<Keystroke> last;
     for (int round = 0; round < rounds; ++round) {
         std::vector<double> typed, looked, latin, japaneseTimes, searching, painting;
         shownLines = 0;
+        last.clear();
         for (const std::u16string& word : sample) {
             const bool isKana = !word.empty() && word[0] >= 0x3000;
             for (size_t n = 1; n <= word.size(); ++n) {
@@ -215,6 +226,7 @@ int main(int argc, char** argv) {
                 (isKana ? japaneseTimes : latin).push_back(us);
                 const int lines = std::max(page.lastVisible + 1, 1);
                 shownLines += lines;
+                if (slowest > 0) last.push_back({prefix, us, searching.back(), painting.back(), lines});
 
                 // The bare look-up of the same screen.
                 const auto b0 = Clock::now();
@@ -256,6 +268,12 @@ int main(int argc, char** argv) {
     line("search", bestSearch);
     line("paint", bestPaint);
     line("bare", bestBare);
+    std::sort(last.begin(), last.end(), [](const Keystroke& a, const Keystroke& b) { return a.total > b.total; });
+    for (int i = 0; i < slowest && i < static_cast<int>(last.size()); ++i) {
+        const Keystroke& k = last[static_cast<size_t>(i)];
+        std::printf("slow %-16s total_us %.1f search_us %.1f paint_us %.1f lines %d\n", U16ToUtf8(k.text).c_str(),
+                    k.total, k.search, k.paint, k.lines);
+    }
     view.SetHandler(nullptr);
     return 0;
 }

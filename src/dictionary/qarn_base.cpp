@@ -358,6 +358,18 @@ const DicHeader* QarnBase::GetHeader(const char16_t* name, int64_t* out_size) {
         if (out_size) *out_size = file_.IsOpen() ? file_.Size() : saved_size_;
         return header_.get();
     }
+    // Only a regular file can be a dictionary: a FIFO would block the
+    // reader and a device answer anything.
+    FileStatInfo info;
+    std::string path = name ? U16ToUtf8(name) : std::string();
+    if (path.empty() || Fio().StatPath(path, &info) != 0) {
+        set_error(kDicErrNoFile1);
+        return nullptr;
+    }
+    if (!info.is_regular) {
+        set_error(info.is_dir ? kDicErrFolder : kDicErrNotDictionary);
+        return nullptr;
+    }
     FileBuf probe(error_field());
     if (probe.OpenReadOnly(name) < 0) return nullptr;
     int e = header_->ReadFrom(probe);
@@ -1130,8 +1142,12 @@ int QarnBase::ToggleAttr(const char16_t* word, uint8_t bits) {
 int QarnBase::GetUsagePercent(int64_t file_size) {
     if (!IsOpen()) return -1;
     if (file_size == -1) file_size = file_.IsOpen() ? file_.Size() : saved_size_;
+    return UsagePercentOf(*header_, file_size);
+}
+
+int QarnBase::UsagePercentOf(const DicHeader& header, int64_t file_size) {
     if (file_size < 0) file_size = 0;
-    int64_t by_index = (int64_t{header_->IndexBlocks()} * 100 + 65400) / 65535;
+    int64_t by_index = (int64_t{header.IndexBlocks()} * 100 + 65400) / 65535;
     int64_t by_size = ((file_size / 256) * 100) / (int64_t{1} << 23);
     return static_cast<int>(std::max(by_index, by_size));
 }

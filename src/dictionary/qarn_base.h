@@ -95,7 +95,9 @@ public:
     int WriteHeader();
     const DicHeader* header() const { return header_.get(); }
     // The header of an open dictionary, else read from the file (null when
-    // it cannot be read); `out_size` gets the file size when asked.
+    // it cannot be read); `out_size` gets the file size when asked. Only a
+    // regular file is read (anything else is error 19, a folder 25), so a
+    // FIFO typed as a name never blocks; nothing is created or changed.
     const DicHeader* GetHeader(const char16_t* name, int64_t* out_size);
     const char16_t* GetFileName() const;
     int Clear(bool reopen_read_write);
@@ -182,6 +184,8 @@ public:
 
     // --- other -----------------------------------------------------------
     int GetUsagePercent(int64_t file_size);
+    // The same figure from a header read without opening the file.
+    static int UsagePercentOf(const DicHeader& header, int64_t file_size);
     bool SetLoadFilter(uint32_t bits, bool set);
     bool IsTarget(int32_t flags) const;
     int LockWord(const uint8_t* key);

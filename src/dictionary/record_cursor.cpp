@@ -124,7 +124,11 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
                 }
             }
             textLen = static_cast<uint32_t>(text.Length());
-            finder = std::make_unique<mtFindStr>(text.c_str(), (search_mode & kModeNoCase) != 0);
+            // The finder's table and the needle cost more than a short walk
+            // that never tests the text (the word list positions its walks
+            // over every record with a text).
+            if (!SelectsByAttribute(selector))
+                finder = std::make_unique<mtFindStr>(text.c_str(), (search_mode & kModeNoCase) != 0);
         }
     }
 

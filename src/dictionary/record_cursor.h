@@ -42,6 +42,12 @@ class TNkf;
 
 // Selector bit of the search inside linked and embedded files.
 inline constexpr uint32_t kSelectFileContents = 0x2000000;
+// Selectors under which the record test looks at the attribute alone (4:
+// every record), never at a text: a walk with one of them needs no finder
+// for its text.
+inline constexpr bool SelectsByAttribute(uint32_t selector) {
+    return selector == 4 || selector == 0x10 || selector == 0xC || selector == 0x40 || selector == 0x100;
+}
 class mtFindStr;
 
 class AllSearchParam {

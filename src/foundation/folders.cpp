@@ -94,17 +94,20 @@ __tnstrA MakeTempPathA(const char* name) {
 
 __tnstrA TempPathFileA(const char* name) { return MakeTempPathA(name); }
 
-bool MakeTempFileName(const char16_t* prefix, __tnstrW& out) {
+bool MakeTempFileName(const char16_t* prefix, __tnstrW& out) { return MakeTempFileName(prefix, u".tmp", out); }
+
+bool MakeTempFileName(const char16_t* prefix, const char16_t* extension, __tnstrW& out) {
     __tnstrW folder = GetTempFolder();
     if (folder.IsEmpty()) return false;
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
         char hex[16];
-        std::snprintf(hex, sizeof hex, "%08X.tmp", static_cast<unsigned>(random()));
+        std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(random()));
         __tnstrW name = folder;
         name.tnstrAppend(prefix ? prefix : u"");
         name.tnstrAppend(__tnstrW(hex, true).c_str());
+        name.tnstrAppend(extension ? extension : u"");
         int fd = Fio().Open(PathToNative(name.c_str()), kFioWrite | kFioCreate | kFioExclusive, 0600);
         if (fd >= 0) {
             Fio().Close(fd);

@@ -36,3 +36,6 @@ bool MakePrivateFolder(const std::string& path);
 // Creates a new empty file "<prefix><8 hex digits>.tmp" in the temporary
 // folder and answers its path in `out`; false when that fails.
 bool MakeTempFileName(const char16_t* prefix, __tnstrW& out);
+// The same with another extension (".htm"): the file is made exclusively,
+// so no other process can have put a file or a link there first.
+bool MakeTempFileName(const char16_t* prefix, const char16_t* extension, __tnstrW& out);

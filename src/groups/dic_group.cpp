@@ -491,10 +491,18 @@ bool GroupArray::Rename(int n, const char16_t* newName) {
     // installers'): they move with the group.
     CopyGroupKey(old_name, newName);
     Item(n)->name = newName;
+    // The old values go only once the new ones and the name list are
+    // stored: a failed write leaves the group as it was.
+    if (!Write(n, names) || !WriteGroupNames()) {
+        Item(n)->name = old_name;
+        section->DeleteValue(newName);
+        section->DeleteKey(newName);
+        WriteGroupNames();
+        return false;
+    }
     section->DeleteValue(old_name);
     section->DeleteKey(old_name);
-    bool ok = Write(n, names);
-    return WriteGroupNames() && ok;
+    return true;
 }
 
 bool GroupArray::Delete(int n) {

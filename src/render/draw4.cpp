@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QPainter>
 #include <climits>
+#include <cstdint>
 
 #include "foundation/strings.h"
 #include "render/char_step.h"
@@ -230,8 +231,7 @@ CachedLayout* Lay(TNFONT* font, const char16_t* text, int text_length, const Dra
         LayoutText(font, lines, text, rect, params, cache, links, text_length);
         return nullptr;
     }
-    LayoutKey key = TextLayoutCache::KeyOf(font, text, text_length, rect, params, links != nullptr);
-    if (CachedLayout* found = layouts->Find(key)) {
+    const auto restore = [&](CachedLayout* found) {
         // What LayoutText leaves in a link list it did not change.
         if (links) {
             links->textBase = text;
@@ -240,9 +240,20 @@ CachedLayout* Lay(TNFONT* font, const char16_t* text, int text_length, const Dra
         }
         TextLayoutCache::Restore(*found, font, rect.top, cache, lines);
         return found;
+    };
+    // The whole text's layout serves any bottom; one cut at a bottom only
+    // the same bottom below the rectangle's top.
+    LayoutKey key = TextLayoutCache::KeyOf(font, text, text_length, rect, params, links != nullptr);
+    if (CachedLayout* found = layouts->Find(key)) return restore(found);
+    const int64_t below = int64_t(params.layoutBottom) - rect.top;
+    const int bottom = params.layoutBottom == INT_MAX ? INT_MAX : int(std::clamp<int64_t>(below, INT_MIN + 1, INT_MAX - 1));
+    if (bottom != INT_MAX) {
+        key.bottom = bottom;
+        if (CachedLayout* found = layouts->Find(key)) return restore(found);
     }
     const int link_count = links ? links->Count() : 0;
     LayoutText(font, lines, text, rect, params, cache, links, text_length);
+    if (!lines->cut) key.bottom = INT_MAX;
     if (links && (links->Count() != link_count || !links->openStack.empty() || links->openLink)) return nullptr;
     return layouts->Store(std::move(key), *lines, font, rect.top);
 }
@@ -262,6 +273,7 @@ int Draw4Common(TNFONT* font, const char16_t* text, DrawRect* rect, int width, u
     TDispLinesInfo lines;
     CachedLayout* kept = nullptr;
     if (text_length > 0) kept = Lay(font, text, text_length, *rect, params, &cache, links, &lines);
+    if (lines.cut) params.layoutCut = 1;
     if (!lines.lines.empty()) {
         CallState state{font, text, text_length, rect, width, flags, pos, params, lines, kept};
         if (flags & kDrawTextMeasure) {

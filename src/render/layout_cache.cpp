@@ -124,7 +124,7 @@ bool LayoutKey::operator==(const LayoutKey& other) const {
     return width == other.width && firstIndent == other.firstIndent && tabCol == other.tabCol &&
            wordBreak == other.wordBreak && markup == other.markup && showEx == other.showEx &&
            boxOpenAlways == other.boxOpenAlways && links == other.links && linkColor == other.linkColor &&
-           !base.Differs(other.base) && text == other.text;
+           bottom == other.bottom && !base.Differs(other.base) && text == other.text;
 }
 
 size_t LayoutKey::Hash() const {
@@ -132,6 +132,7 @@ size_t LayoutKey::Hash() const {
     const auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
     mix(size_t(width));
     mix(size_t(firstIndent));
+    mix(size_t(unsigned(bottom)));
     mix(size_t(base.style) | size_t(uint8_t(base.height)) << 8 | size_t(uint8_t(base.step)) << 16);
     mix(size_t(base.color) << 24 ^ base.bgColor);
     return h;
@@ -200,6 +201,7 @@ CachedLayout* TextLayoutCache::Store(LayoutKey key, const TDispLinesInfo& lines,
     entry.lines.lastRight = lines.lastRight;
     entry.lines.lastTop = lines.lastTop - top;
     entry.lines.lastHeight = lines.lastHeight;
+    entry.lines.cut = lines.cut;
     entry.lines.lineHeights = lines.lineHeights;
     entry.lines.lines = lines.lines;
     for (TDispLineInfo& piece : entry.lines.lines) {
@@ -223,6 +225,7 @@ void TextLayoutCache::Restore(const CachedLayout& entry, TNFONT* base, int top, 
     lines->lastRight = kept.lastRight;
     lines->lastTop = kept.lastTop + top;
     lines->lastHeight = kept.lastHeight;
+    lines->cut = kept.cut;
     lines->lineHeights = kept.lineHeights;
     lines->lines = kept.lines;
     std::vector<TNFONT*> made(entry.fonts.size(), nullptr);

@@ -30,6 +30,7 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QPainter>
+#include <climits>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -76,6 +77,10 @@ struct LayoutKey {
     int tabCol = 0;
     uint8_t wordBreak = 0, markup = 0, showEx = 0, boxOpenAlways = 0;
     bool links = false;
+    // How far below the rectangle's top the layout was asked to go (the
+    // layout bottom less the top); INT_MAX for the whole text. A layout cut
+    // there is kept under it, one of the whole text under INT_MAX.
+    int bottom = INT_MAX;
 
     bool operator==(const LayoutKey& other) const;
     size_t Hash() const;

@@ -22,10 +22,13 @@ constexpr int kEndsLine = kTokEnd | kTokLineEnd | kPieceWrapped;
 
 class Layout {
 public:
+    // With `tokens_only` the mark-up is read as the layout reads it (tags,
+    // links, boxes and hidden text alike) but nothing is measured or laid
+    // out: what collecting links needs.
     Layout(TNFONT* base, TDispLinesInfo* out, const char16_t* text, const char16_t* end, const DrawRect& rect,
-           const Draw4Params& params, TFontAttrMap* cache, THyperLinks* links)
+           const Draw4Params& params, TFontAttrMap* cache, THyperLinks* links, bool tokens_only = false)
         : base_(base), out_(out), text_(text), end_(end), rect_(rect), params_(params), cache_(cache),
-          links_(links), dc_(base->dc), width_(rect.right - rect.left) {}
+          links_(links), dc_(base->dc), width_(rect.right - rect.left), tokens_only_(tokens_only) {}
 
     void Run();
 
@@ -45,6 +48,12 @@ private:
     // room ends in. False when that cannot be confirmed; Fit decides then.
     bool WrapsAtWordStart(const TextMetrics& metrics, const char16_t* s, int n, int laid, const BreakPositions* breaks,
                           int* piece_len, int* width) const;
+    // What LayRun does to `resume` and answers, without laying anything
+    // out: the control characters after the run consumed, up to a line end.
+    int SkipRun(int kind, bool hidden, const char16_t*& resume) const;
+    // The attribute of the runs that follow: the run font's, selected
+    // unless only tokens are read.
+    void SelectRun(const TFontAttrEx& attr);
 
     TNFONT* base_;
     TDispLinesInfo* out_;
@@ -56,6 +65,7 @@ private:
     THyperLinks* links_;
     DrawContext* dc_;
     int width_;
+    bool tokens_only_;
 
     int x_ = 0;
     int y_ = 0;
@@ -106,8 +116,40 @@ void Layout::Record(int loc, int length, int tlength, int left, int dmt) {
         const char16_t last = text_[loc + tlength - 1];
         after_blank_ = last <= 0x20 || last == 0x3000;
     }
+    if (piece.top > params_.layoutBottom) out_->cut = true;
     out_->lines.push_back(std::move(piece));
     pending_ = true;
+}
+
+int Layout::SkipRun(int kind, bool hidden, const char16_t*& resume) const {
+    if (!(kind & kControlKinds)) return kind;
+    int dmt = 0;
+    const char16_t* q = resume;
+    while (q < end_ && *q < 0x20) {
+        const char16_t c = *q;
+        if (c == 0) {
+            dmt |= kTokEnd;
+            break;
+        }
+        ++q;
+        if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && q < end_ && *q == u'\n') ++q;
+            if (!hidden) dmt |= kTokLineEnd;
+            break;
+        }
+        if (!hidden) dmt |= c == u'\t' ? kTokTab : kTokControl;
+    }
+    resume = q;
+    return dmt;
+}
+
+void Layout::SelectRun(const TFontAttrEx& attr) {
+    if (tokens_only_) {
+        run_.attr = attr;
+        return;
+    }
+    SelectRunFont(dc_, &run_, cache_, attr);
+    font_ = run_.font;
 }
 
 bool Layout::WrapsAtWordStart(const TextMetrics& metrics, const char16_t* s, int n, int laid,
@@ -134,6 +176,7 @@ int Layout::LayRun(const char16_t* s, int n, int loc, int kind, bool hidden, boo
     const TextMetrics& metrics = font_->Metrics();
     int laid = 0;
     for (;;) {
+        if (out_->cut) return kind;
         if (!hidden && (n > 0 || (kind & kTokLineEnd))) line_height_ = std::max(line_height_, font_->lineHeight);
         int left = x_;
         int piece_loc = loc + laid;
@@ -261,7 +304,7 @@ void Layout::Run() {
     BreakPositions breaks;
     int prev_kind = 0;
     const char16_t* p = text_;
-    while (p < end_ && *p) {
+    while (p < end_ && *p && !out_->cut) {
         breaks.clear();
         const char16_t* run_end = p;
         const char16_t* resume = p;
@@ -280,15 +323,11 @@ void Layout::Run() {
             if (q == p) continue;
             COLORREF own = working_.color;
             working_.color = base_->linkColor;
-            SelectRunFont(dc_, &run_, cache_, working_);
+            SelectRun(working_);
             working_.color = own;
-            font_ = run_.font;
             run_end = resume = q;
         } else {
-            if (working_.Differs(run_.attr) || working_.exFlags != run_.attr.exFlags) {
-                SelectRunFont(dc_, &run_, cache_, working_);
-                font_ = run_.font;
-            }
+            if (working_.Differs(run_.attr) || working_.exFlags != run_.attr.exFlags) SelectRun(working_);
             resume = NextToken(p, end_, &kind, &breaks, params_, &working_, &run_end, &out_->attrStack, links_);
         }
 
@@ -320,7 +359,9 @@ void Layout::Run() {
         }
 
         int dmt;
-        if (kind == kTokCharRef && !hidden && !exact) {
+        if (tokens_only_) {
+            dmt = SkipRun(kind, hidden, resume);
+        } else if (kind == kTokCharRef && !hidden && !exact) {
             // The text before the '&', then the one character of the reference.
             const char16_t* at_ref = run_end;
             LayRun(s, n, loc, 0, false, false, &breaks, at_ref);
@@ -336,7 +377,8 @@ void Layout::Run() {
 
     if (pending_) {
         TDispLineInfo& last = out_->lines.back();
-        if (!(last.dmt & kEndsLine)) last.dmt |= kTokEnd;
+        // A cut layout's last piece is one of many: the text goes on.
+        if (!(last.dmt & kEndsLine) && !out_->cut) last.dmt |= kTokEnd;
         ++line_count_;
         out_->lineHeights.push_back(line_height_ + kLineSpacing);
         out_->height = y_ + line_height_ + kLineSpacing - rect_.top;
@@ -366,9 +408,10 @@ void LayoutText(TNFONT* base, TDispLinesInfo* lines, const char16_t* text, const
 }
 
 void Draw4CollectLinks(TNFONT* base, const char16_t* text, const DrawRect& rect, THyperLinks* links) {
+    if (!base || !text || rect.right - rect.left < 1) return;
     int before = links ? links->Count() : 0;
     TFontAttrMap cache;
     TDispLinesInfo lines;
-    LayoutText(base, &lines, text, rect, GetDraw4Params(), &cache, links);
+    Layout(base, &lines, text, text + SafeStrLen(text), rect, GetDraw4Params(), &cache, links, true).Run();
     if (links) links->RotateFront(before);
 }

@@ -52,6 +52,9 @@ struct TDispLinesInfo {
     // Per line: the tallest line height of its fonts + 2.
     std::vector<int> lineHeights;
     AttrStack attrStack;
+    // The layout stopped after its first piece below params.layoutBottom:
+    // the pieces above are those of the whole layout, the height is less.
+    bool cut = false;
 };
 
 // Lays `text` out (to its NUL, or `length` units when not -1). `base` is the
@@ -65,7 +68,8 @@ void LayoutText(TNFONT* base, TDispLinesInfo* lines, const char16_t* text, const
 // start before the first character that does not fit, else there).
 int FindBreak(const BreakPositions& breaks, int laid, int fit);
 
-// Lays the text out with the global parameters only to collect its links:
-// the links appended come first, those the list held before follow in their
-// old order.
+// Collects the links of the text as a layout with the global parameters
+// makes them, reading its mark-up without measuring anything: the links
+// appended come first, those the list held before follow in their old
+// order.
 void Draw4CollectLinks(TNFONT* base, const char16_t* text, const DrawRect& rect, THyperLinks* links);

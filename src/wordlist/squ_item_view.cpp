@@ -6,48 +6,31 @@
 #include "foundation/string_list.h"
 #include "settings/reg_key.h"
 #include "wordlist/squ_font.h"
+#include "wordlist/squ_item_defaults.h"
 
 namespace {
 
-struct DefaultColumn {
-    int32_t width;  // eighths of the character unit
-    uint16_t flags;
-    int32_t value;
-};
-
-// Items 0 to 5; the widths of 0 and 1 are replaced by their formulas.
-constexpr DefaultColumn kDefaultColumns[6] = {
-    {32, 1, 0}, {40, 2, 0}, {60, 3, 0}, {70, 3, 0}, {40, 3, 0}, {320, 6, 0},
-};
-
 int ClampPixels(long long pixels) { return static_cast<int>(std::clamp<long long>(pixels, 0, kMaxItemPixels)); }
-
-__tnstrW ItemNameText(int item) { return __tnstrW(GetResText(kMsgItemName0 + static_cast<uint32_t>(item))); }
 
 }  // namespace
 
 TSquItemView::TSquItemView() = default;
 
-void TSquItemView::ApplyDefaultColumn(int n) {
-    items[n].name = ItemNameText(n);
-    items[n].flags = kDefaultColumns[n].flags;
-    items[n].value = kDefaultColumns[n].value;
-}
-
 void TSquItemView::SetDefaults(int unit, int average_char_width) {
     SetUnit(unit);
-    for (int n = 0; n < 6; ++n) items[n].width = ClampPixels(static_cast<long long>(kDefaultColumns[n].width) * unit_ / 8);
+    for (int n = 0; n < kSquDefaultColumnCount; ++n)
+        items[n].width = ClampPixels(static_cast<long long>(kSquDefaultColumns[n].width) * unit_ / 8);
     items[0].width = ClampPixels(std::max(4 * unit_, 5 * average_char_width));
     items[1].width = ClampPixels(static_cast<long long>(std::max(unit_, average_char_width)) * 4 + 6);
     RebuildOrder();
 }
 
 void TSquItemView::SetNames() {
-    for (int n = 0; n < 6; ++n) {
-        ApplyDefaultColumn(n);
+    for (int n = 0; n < kSquDefaultColumnCount; ++n) {
+        SetDefaultItemColumn(items[n], kSquDefaultColumns[n], n);
         SetLinkColor(n, kDefaultLinkColor);
     }
-    items[6].name = ItemNameText(6);
+    items[6].name = LoadMessageText(6);
     RebuildOrder();
 }
 
@@ -116,7 +99,7 @@ void TSquItemView::Read(TRegKey* key) {
     if (!key->ReadStringList(u"ItemName", names, u':')) names.Clear();
     for (int n = 0; n < 7; ++n) {
         const char16_t* stored = n < names.Count() ? names.Text(n) : nullptr;
-        items[n].name = stored && stored[0] ? __tnstrW(stored) : ItemNameText(n);
+        items[n].name = stored && stored[0] ? __tnstrW(stored) : LoadMessageText(n);
     }
 
     SetLineInter(key->ReadInteger(u"LineInter", lineInter));

@@ -55,7 +55,8 @@ public:
     // Widths from the default table (items 0 and 1 by their own formulas
     // from the unit and the average width); the order rebuilt.
     void SetDefaults(int unit, int average_char_width);
-    // Names and flags from the default table, link colours 0x8000 for items
+    // Names, widths in eighths and flags from the default table
+    // (squ_item_defaults.h), link colours 0x8000 for items
     // 0 to 5, and the name of item 6.
     void SetNames();
 
@@ -80,9 +81,6 @@ public:
     int orderCount = 0;
 
 private:
-    // The default table: {width in eighths of the unit, flags, value} of
-    // items 0 to 5.
-    void ApplyDefaultColumn(int n);
     void RebuildOrder();
 
     int unit_ = 8;

@@ -52,6 +52,8 @@
 
 #include <QObject>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -309,13 +311,16 @@ public:
     // else measures it (and hit-tests with `hit`). Answers the height,
     // which it also stores, or 0 in a pure hit test. Measuring and drawing
     // run the same layout, so a measured height is the drawn height.
+    // Drawing lays out no text below the view (ShownBottom), and a measure
+    // inside EntryHeightWithin none below its limit: a height cut there
+    // only reaches past it and is not stored.
     int DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, unsigned flags, Draw4PosInfo* hit);
     int DrawLineOneLine(int line, const char16_t* word, bool isCurrent, Japa* japa, unsigned flags,
                         Draw4PosInfo* hit);
     // The end of both layouts: the height stored for the line's entry and,
     // when it was drawn, the count of drawn lines and lastVisible raised to
     // a line that fits. Answers the height.
-    int LineLaidOut(int line, int lineTop, int height, bool drawn);
+    int LineLaidOut(int line, int lineTop, int height, bool drawn, bool whole = true);
     // The field operations: each lays its field out from rect's left and
     // top, moves them on as its text ends and answers its height.
     int DrawWord(DrawRect* rect, const char16_t* word, unsigned flags, Draw4PosInfo* hit, THyperLinks* links);
@@ -712,6 +717,8 @@ public:
     int lastVisible = 0;
     int viewHeight = 2048;                 // the layout height
     int lineHeights[kPoolWindow] = {};
+    // The bound of the measure that EntryHeightWithin runs (INT_MAX: none).
+    int measureLimit = INT_MAX;
     bool heightsCleared = false;
     int top = 0;
     int topOffset = 0;
@@ -815,6 +822,15 @@ private:
     bool ItemShown(int item) const;
     // The height of pool entry `index`, measured when it is not known yet.
     int EntryHeight(int index);
+    // The same where only `limit` pixels below the entry's top matter: an
+    // entry not known yet is laid out no further, and one that reaches
+    // past the limit answers a height past it, which is not kept.
+    int EntryHeightWithin(int index, int limit);
+    // Whether line `line` (relative to top) starts below the view, the
+    // lines above measured no further than the view.
+    bool StartsBelowView(int line);
+    // The lowest y that drawing can show.
+    int ShownBottom() const { return std::max(ViewBottom(), viewHeight); }
     int EntrySpace(int index) { return EntryHeight(index) + Gap(); }
     THyperLinks* LinksOf(int index) const;
     Japa* EntryOf(int index) const;

@@ -46,7 +46,7 @@ void Squre::DrawCursorWord(int line, int state) {
     if (state == 1 && IsPoolLine(cursor)) state = MatchesInput();
     if (state == 2) dc->textColor = hiliteColor;
     const int y = LineTop(line);
-    DrawRect r{ColLeft(kSquItemWord), y, ViewRight(), y + EntryHeight(index)};
+    DrawRect r{ColLeft(kSquItemWord), y, ViewRight(), y + EntryHeightWithin(index, ShownBottom() - y)};
     unsigned flags = state != 0 ? (kLineDraw | kLineReverse) : kLineDraw;
     Draw4PosInfo selection;
     Draw4PosInfo* hit = nullptr;

@@ -23,6 +23,29 @@ constexpr char16_t kExampleSeparator[] = u" / ";
 // Whether an object shows itself inside the headword's line.
 bool InLine(JLink* object) { return object->KindFlagB() != 0; }
 
+// The bottom below which the text outputs of one line lay nothing out, put
+// back with the cut flag of the outputs around it when the line is done.
+class LayoutBound {
+public:
+    explicit LayoutBound(int bottom)
+        : params_(GetDraw4Params()), bottom_(params_.layoutBottom), cut_(params_.layoutCut) {
+        params_.layoutBottom = bottom;
+        params_.layoutCut = 0;
+    }
+    ~LayoutBound() {
+        params_.layoutBottom = bottom_;
+        params_.layoutCut = cut_;
+    }
+    LayoutBound(const LayoutBound&) = delete;
+    LayoutBound& operator=(const LayoutBound&) = delete;
+    bool Cut() const { return params_.layoutCut != 0; }
+
+private:
+    Draw4Params& params_;
+    int bottom_;
+    uint8_t cut_;
+};
+
 }  // namespace
 
 void Squre::SetViewColors() {
@@ -38,9 +61,9 @@ void Squre::SetItemColors(int item) {
     dc->bgColor = ResolveBackColor(bkColor);
 }
 
-int Squre::LineLaidOut(int line, int lineTop, int height, bool drawn) {
+int Squre::LineLaidOut(int line, int lineTop, int height, bool drawn, bool whole) {
     const int index = top + line;
-    if (index >= 0 && index < pool.Count() && index < kPoolWindow) lineHeights[index] = height;
+    if (whole && index >= 0 && index < pool.Count() && index < kPoolWindow) lineHeights[index] = height;
     if (drawn) {
         ++linesDrawn;
         if (line >= 0 && line > lastVisible && (line == 0 || lineTop + height + Gap() <= viewHeight))
@@ -58,9 +81,12 @@ int Squre::DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, 
     const bool pureHit = !draw && hit;
     const int lineTop = (draw || pureHit) ? LineTop(line) : 0;
     DrawScope scope(this);
+    // What lies below the view is neither drawn nor laid out: an entry
+    // longer than the screen costs a screenful.
+    LayoutBound bound(draw ? ShownBottom() : (pureHit ? INT_MAX : measureLimit));
     if (draw && !(flags & (kLineItemOnly | kLineSelOnly)) && index >= 0 && index < pool.Count()) {
         // The line's old picture goes first: its fields do not cover all of it.
-        const int height = EntryHeight(index);
+        const int height = EntryHeightWithin(index, ShownBottom() - lineTop);
         SetViewColors();
         FillRect(dc, DrawRect{0, lineTop, ViewRight() + 4, lineTop + height + Gap()}, dc->bgColor);
     }
@@ -240,7 +266,7 @@ int Squre::DrawLine(int line, const char16_t* word, bool isCurrent, Japa* japa, 
     }
     if (pureHit) return 0;
     const int height = std::max(lastBlock + (r.top - lineTop), minLineHeight);
-    return LineLaidOut(line, lineTop, height, draw);
+    return LineLaidOut(line, lineTop, height, draw, !bound.Cut());
 }
 
 int Squre::DrawLineOneLine(int line, const char16_t* word, bool, Japa* japa, unsigned flags, Draw4PosInfo* hit) {
@@ -327,7 +353,7 @@ void Squre::Paint(DrawContext* context, const DrawRect& clip) {
         for (; top + i < pool.Count(); ++i) {
             if (y > clip.bottom) break;
             if (y <= clip.top) first = i;
-            y += EntrySpace(top + i);
+            y += EntryHeightWithin(top + i, ShownBottom() - y) + Gap();
         }
         DrawLines(first, i);
     } else {
@@ -346,9 +372,21 @@ void Squre::Paint(DrawContext* context, const DrawRect& clip) {
     CaptureEndPaint();
 }
 
+bool Squre::StartsBelowView(int line) {
+    const int bottom = ShownBottom();
+    int y = -topOffset;
+    for (int i = 0; i < line && top + i < pool.Count(); ++i) {
+        y += EntryHeightWithin(top + i, bottom - y) + Gap();
+        if (y > bottom) return true;
+    }
+    return false;
+}
+
 void Squre::DrawLines(int first, int last) {
     DrawScope scope(this);
     for (int i = std::max(first, 0); top + i < pool.Count() && i <= last && i <= lastVisible + 1; ++i) {
+        // The line after one that reaches past the view shows nothing.
+        if (i > 0 && StartsBelowView(i)) break;
         DrawLine(i, pool.Word(top + i), i == cursor, EntryOf(top + i), kLineDraw, nullptr);
         CaptureRedrawSelection(i);
     }

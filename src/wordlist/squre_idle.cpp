@@ -170,6 +170,8 @@ int Squre::SearchHistoryWords(const TSquHistoryRequest& request) {
     if (outputRunning || !request.output || !group) return -1;
     StopSearch();
     SrchOutBase* out = request.output;
+    // A sink made without a page writes for the page that runs it.
+    if (!out->Owner) out->Owner = this;
     if (out->Open(hwnd) < 0) return -1;
     std::vector<TWordFreq> words;
     TWordHistorySource* source = WordHistorySource();

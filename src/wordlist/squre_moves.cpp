@@ -49,6 +49,17 @@ int Squre::EntryHeight(int index) {
     return lineHeights[index];
 }
 
+int Squre::EntryHeightWithin(int index, int limit) {
+    if (index < 0 || index >= pool.Count() || index >= kPoolWindow) return 0;
+    if (lineHeights[index] != 0) return lineHeights[index];
+    const int outer = measureLimit;
+    measureLimit = limit;
+    DrawScope scope(this);
+    const int height = DrawLine(index - top, pool.Word(index), false, EntryOf(index), 0, nullptr);
+    measureLimit = outer;
+    return height;
+}
+
 void Squre::NotifyCurrent() {
     if (uiMain && IsPoolLine(cursor)) uiMain->SetWordText(pool.Word(top + cursor), false);
 }
@@ -112,8 +123,10 @@ int Squre::LastPageTop() {
     if (count == 0) return -1;
     int sum = 0;
     for (int i = count - 1; i >= 0; --i) {
-        if (EntryHeight(i) == 0) return -1;
-        sum += EntrySpace(i);
+        // An entry that reaches past the page needs measuring only that far.
+        const int height = EntryHeightWithin(i, viewHeight - sum);
+        if (height == 0) return -1;
+        sum += height + Gap();
         if (sum > viewHeight) return std::min(i + 1, count - 1);
     }
     return 0;

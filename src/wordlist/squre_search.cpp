@@ -161,6 +161,8 @@ int Squre::search(const char16_t* text, uint32_t mode, const DicSet& targets, st
     }
 
     if (sink) {
+        // A sink made without a page writes for the page that runs it.
+        if (!sink->Owner) sink->Owner = this;
         if (sink->Open(hwnd) < 0) return -1;
         outSink = sink;
         SetSinkItems(sink);

@@ -73,7 +73,10 @@ int SrchOutBase::Open(QObject* parent) {
         return -1;
     }
     Delayed = Kind == 8;
-    if (auto* user = dynamic_cast<UserFile*>(converter.get())) user->last_record = false;
+    if (auto* user = dynamic_cast<UserFile*>(converter.get())) {
+        user->last_record = false;
+        user->SetTemplate(TemplateText.c_str());
+    }
     Converter_ = std::move(converter);
     return 0;
 }

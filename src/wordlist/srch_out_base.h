@@ -69,6 +69,8 @@ public:
     __tnstrW* Target = nullptr;
     // The user template's name (kind 8), the converter's title.
     __tnstrW TemplateName;
+    // The user template's text (kind 8).
+    __tnstrW TemplateText;
 
 protected:
     // The converter of a kind; CreateFormatDictionary by default.

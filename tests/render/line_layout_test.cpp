@@ -261,3 +261,89 @@ TEST(Layout, TruncatedMarkUpNeverReadsPastTheGivenEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string DescribeLinks(const THyperLinks& links) {
+    std::string s;
+    for (int i = 0; i < links.Count(); ++i) {
+        const THyperLink* l = links.Item(i);
+        s += "[" + std::to_string(l->kind) + " " + std::to_string(l->owner) + " " + std::to_string(l->state) + " " +
+             std::to_string(l->start) + "+" + std::to_string(l->length) + " " + std::to_string(l->ref1) + " " +
+             Utf8(l->target.c_str()) + "]";
+    }
+    return s;
+}
+
+}  // namespace
+
+// Collecting links reads the mark-up without laying it out: it finds what a
+// layout that collects finds, in any width, with hidden text, boxes,
+// references, character references and control characters among the tags.
+TEST(Layout, LinksCollectedWithoutMeasuringAreTheLayoutsLinks) {
+    const std::u16string texts[] = {
+        u"see <word:Haus> and <a href=\"word:Baum\">tree</a>, then <→Dach> and http://example.org/x",
+        u"<bx title=\"More\">body <a href=\"word:in\">in</a> box</bx> after <bx>untitled</bx>",
+        u"<ex>hidden <a href=\"word:weg\">weg</a> text</ex> shown <a href=\"word:da\">da</a>\tafter a tab\x01\r\n"
+        u"next <bx title=\"line\">line</bx>",
+        u"&#x263A;<word:ref> <bx title=\"T\"><bx title=\"inner\">nested</bx></bx> mailto:a@b.c",
+        u"averyveryverylongwordwithoutanybreak<a href=\"word:cut\">alsolongerthanthewidth</a> text:notes file:a.txt",
+    };
+    for (const std::u16string& text : texts) {
+        for (const int width : {24, 60, 400}) {
+            for (const uint8_t showEx : {0, 1}) {
+                SCOPED_TRACE(Utf8(text) + " width " + std::to_string(width) + " showEx " + std::to_string(showEx));
+                FakeSurface surface;
+                Draw4Params& params = GetDraw4Params();
+                const Draw4Params saved = params;
+                params.showEx = showEx;
+                THyperLinks laid;
+                laid.collect = laid.current = 1;
+                surface.Lay(text, width, params, &laid);
+                THyperLinks read;
+                read.collect = read.current = 1;
+                Draw4CollectLinks(&surface.base, text.c_str(), DrawRect{0, 0, width, 1000}, &read);
+                params = saved;
+                EXPECT_EQ(DescribeLinks(read), DescribeLinks(laid));
+                EXPECT_GT(read.Count(), 0);
+            }
+        }
+    }
+}
+
+// A layout asked to go no lower than a bottom stops after its first piece
+// below it, with the pieces of the whole layout up to there (the last one,
+// which nothing draws, without the flags of what would follow it), and says
+// so.
+TEST(Layout, ALayoutCutAtABottomBeginsAsTheWholeLayout) {
+    FakeSurface surface;
+    std::u16string text;
+    for (int i = 0; i < 30; ++i) text += u"word <b>bold</b> " + Utf8ToU16(std::to_string(i)) + u"\n";
+    const TDispLinesInfo whole = surface.Lay(text, 64);
+    ASSERT_FALSE(whole.cut);
+    for (const int bottom : {0, 17, 18, 100, 250}) {
+        SCOPED_TRACE(bottom);
+        Draw4Params params;
+        params.layoutBottom = bottom;
+        const TDispLinesInfo cut = surface.Lay(text, 64, params);
+        EXPECT_TRUE(cut.cut);
+        ASSERT_FALSE(cut.lines.empty());
+        EXPECT_GT(cut.lines.back().top, bottom);
+        for (size_t i = 0; i + 1 < cut.lines.size(); ++i) EXPECT_LE(cut.lines[i].top, bottom);
+        ASSERT_LE(cut.lines.size(), whole.lines.size());
+        std::vector<Piece> all = Pieces(text, whole);
+        std::vector<Piece> laid = Pieces(text, cut);
+        all.resize(laid.size());
+        EXPECT_EQ(Utf8(laid.back().text), Utf8(all.back().text));
+        EXPECT_EQ(laid.back().left, all.back().left);
+        EXPECT_EQ(laid.back().top, all.back().top);
+        laid.pop_back();
+        all.pop_back();
+        EXPECT_EQ(Describe(laid), Describe(all));
+        EXPECT_GT(cut.height, bottom);
+        EXPECT_LT(cut.height, whole.height);
+    }
+    Draw4Params below;
+    below.layoutBottom = whole.height;
+    EXPECT_FALSE(surface.Lay(text, 64, below).cut) << "a text that ends above the bottom is laid out whole";
+}

@@ -105,6 +105,50 @@ TEST_F(KeptLayouts, PaintedFromThemTheListIsTheListLaidOutAnew) {
     EXPECT_TRUE(up == Anew());
 }
 
+// The view lays out no more of an entry than it shows. An entry taller than
+// the view, first in the list and after a short one, looks as the top of a
+// view tall enough for all of it shows it, with every link found, and its
+// height, measured once it matters, is the whole entry's.
+TEST_F(KeptLayouts, AnEntryTallerThanTheViewLooksAsInAViewThatHoldsIt) {
+    std::u16string longText;
+    for (int i = 0; i < 40; ++i)
+        longText += u"Absatz " + Word3(i) + u" mit <word:Verweis" + Word3(i) +
+                    u"> und Wörtern, die am Ende der Zeile umbrechen, http://example.org/" + Word3(i) + u"\n";
+    longText += u"<bx title=\"Notiz\">ein Kasten ganz unten</bx> 終わりの行です。";
+    for (const int before : {0, 1}) {
+        SCOPED_TRACE(before);
+        view_->resize(kWidth, kHeight);
+        Flush();
+        page_->ResetList();
+        for (int i = 0; i < before + 3; ++i) {
+            auto e = std::make_unique<Japa>();
+            e->translation = i == before ? longText.c_str() : kSamples[i % std::size(kSamples)].trans;
+            page_->AppendEntry(new __tnstrW((u"lang " + Word3(i)).c_str()), e.release(), 0, DicSet::All());
+        }
+        page_->top = 0;
+        Show();
+        page_->SetCursor(0, false);
+        Flush();
+        const QImage shown = Repaint();
+        ASSERT_NE(page_->pool.Item(before)->Links(), nullptr);
+        const int links = page_->pool.Item(before)->Links()->Count();
+        EXPECT_EQ(page_->lastVisible, 0) << "the long entry runs past the view";
+        page_->MeasureMissing(before, before);
+        const int measured = page_->lineHeights[before];
+
+        view_->resize(kWidth, kHeight * 8);
+        Flush();
+        const QImage whole = Repaint();
+        ASSERT_GT(page_->lastVisible, before) << "the tall view holds the whole entry";
+        EXPECT_TRUE(whole.copy(0, 0, kWidth, kHeight) == shown);
+        EXPECT_EQ(page_->lineHeights[before], measured);
+        EXPECT_GT(measured, 2 * kHeight);
+        EXPECT_EQ(page_->pool.Item(before)->Links()->Count(), links);
+        EXPECT_GE(links, 80);
+        if (before == 1) shown.save(QString::fromStdString(ScreenshotPath("wordlist_taller_than_view.png")));
+    }
+}
+
 class KeptLayoutChanges;
 
 struct Change {

@@ -153,6 +153,8 @@ TEST_F(PageTest, ScrollingDownInsideATallEntryMovesAQuarterViewUntilItsEnd) {
     Fill(u"tall", 5);
     ASSERT_EQ(PoolWord(0), u"tall");
     ASSERT_EQ(page_->lastVisible, 0);
+    // Drawing lays the entry out only as far as the view shows it.
+    page_->MeasureMissing(0, 0);
     const int height = page_->lineHeights[0];
     const int quarter = page_->viewHeight / 4;
     ASSERT_GT(height, 3 * page_->viewHeight);

@@ -10,6 +10,12 @@
 #include "foundation/ui/comm_file_dialog.h"
 #include "foundation/ui/dialog_exec.h"
 
+namespace {
+DicOpenDialogFactory g_dic_open_factory = nullptr;
+}  // namespace
+
+void SetDicOpenDialogFactory(DicOpenDialogFactory factory) { g_dic_open_factory = factory; }
+
 FileKindSetup FileKindOf(int kind, const char16_t* caller_text) {
     FileKindSetup s;
     switch (kind & 0x7F) {
@@ -36,8 +42,10 @@ CommFileDialog* MakeFileDialog(QWidget* owner, int kind, __tnstrW& path, uint32_
     FileKindSetup setup = FileKindOf(kind, path.c_str());
     if (path.IsEmpty() && !setup.pattern.isEmpty()) path.AssignWideString(setup.pattern.toStdU16String());
     const char16_t* title = title_id ? GetResText(title_id) : nullptr;
-    CommFileDialog* d = save ? static_cast<CommFileDialog*>(new CommFileSaveDialog(owner, path, title))
-                             : static_cast<CommFileDialog*>(new CommFileOpenDialog(owner, path, title));
+    CommFileDialog* d = nullptr;
+    if (save) d = new CommFileSaveDialog(owner, path, title);
+    else if ((kind & 0xFF) == 0 && g_dic_open_factory) d = g_dic_open_factory(owner, path, title);
+    if (!d) d = new CommFileOpenDialog(owner, path, title);
     d->SetFilter(GetResText(setup.filter_id), u'|');
     d->SetFilterIndex(setup.filter_index);
     if (!setup.default_ext.isEmpty()) d->SetDefaultExtension(setup.default_ext.toStdU16String().c_str());

@@ -29,6 +29,11 @@ FileKindSetup FileKindOf(int kind, const char16_t* caller_text);
 CommFileDialog* MakeFileDialog(QWidget* owner, int kind, __tnstrW& path, uint32_t title_id, int help_context,
                                bool multi, bool save, bool must_exist);
 
+// The open dialog of dictionary files (kind 0 without 0x80), installed by
+// the group dialogs at start-up; without one the plain open dialog shows.
+using DicOpenDialogFactory = CommFileDialog* (*)(QWidget* owner, __tnstrW& path, const char16_t* title);
+void SetDicOpenDialogFactory(DicOpenDialogFactory factory);
+
 bool FileDialog(QWidget* owner, int kind, __tnstrW& path, int* name_offset, uint32_t title_id, int help_context,
                 bool multi, bool save, bool must_exist);
 bool OpenFileDialog(QWidget* owner, int kind, __tnstrW& path, uint32_t title_id, int help_context, bool save,
