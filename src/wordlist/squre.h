@@ -543,6 +543,9 @@ public:
     // One size step, its sign kept: larger while the magnitude is below
     // 100 (0 becomes -1), smaller while it is above 1.
     static int StepFontSize(int size, bool larger);
+    // Every view font one step, written to the fonts' key, the view laid
+    // out again.
+    void StepViewFonts(bool larger);
     // Chooses among the dictionaries of `offered` (caption: a message id);
     // an empty set is a cancel. Installed with the dictionary selection
     // dialog; none: every offered dictionary.

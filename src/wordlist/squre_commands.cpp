@@ -367,17 +367,12 @@ void StepFonts(bool larger) {
 
 }  // namespace
 
-void Squre::FontLarger() {
-    StepFonts(true);
-    std::unique_ptr<TRegKey> key;
-    if (GroupUniq() & kUniqFonts) key.reset(OpenGroupSettings(nullptr));
-    SaveColors(key ? key.get() : AppProfile().GetCommonKey());
-    ResetLayout();
-    InvalidateView();
-}
+void Squre::FontLarger() { StepViewFonts(true); }
 
-void Squre::FontSmaller() {
-    StepFonts(false);
+void Squre::FontSmaller() { StepViewFonts(false); }
+
+void Squre::StepViewFonts(bool larger) {
+    StepFonts(larger);
     std::unique_ptr<TRegKey> key;
     if (GroupUniq() & kUniqFonts) key.reset(OpenGroupSettings(nullptr));
     SaveColors(key ? key.get() : AppProfile().GetCommonKey());
