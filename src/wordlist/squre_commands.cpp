@@ -396,6 +396,13 @@ void Squre::Command(int id) {
     case 118: BoxOpen(3); return;
     case 119: BoxOpen(0x10); return;
     case 120: BoxOpen(0x12); return;
+    case 121:
+    case 253:
+    case 270:
+    case 400:
+        // Embedded server objects have no stand-in here: nothing is written.
+        if (uiMain) uiMain->SetStatus(u"OLE objects are not available on this system", -1, -1, -1);
+        return;
     case 130: DeleteWordAt(cursor, true); return;
     case 131: ToggleCurrentMark(kMemoryBit); return;
     case 132: ToggleCurrentMark(kModifiedBit); return;

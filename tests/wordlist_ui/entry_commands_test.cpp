@@ -167,9 +167,11 @@ TEST_F(EntryCommandsTest, BoxModesSetAndClearTheOpenBit) {
 
     // Numbers without a command change nothing.
     const auto words = PoolWords();
-    for (int id : {162, 0, 115, 156, 999, -1}) page_->Command(id);
+    const size_t statuses = main_.Calls("SetStatus").size();
+    for (int id : {162, 0, 115, 156, 999, -1, 121, 253, 270, 400}) page_->Command(id);
     EXPECT_EQ(BoxStates(), open);
     EXPECT_EQ(PoolWords(), words);
+    EXPECT_EQ(main_.Calls("SetStatus").size(), statuses + 4);  // the object commands say why
 }
 
 TEST_F(EntryCommandsTest, FontStepsKeepTheSignAndStopAtTheLimits) {
