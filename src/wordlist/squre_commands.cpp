@@ -279,7 +279,8 @@ void Squre::SetMarkAt(int line, int bit, bool on) {
     const uint8_t old = entry->attribute;
     ChangeMarks(key.c_str(), old, bit, on);
     entry->attribute = WithBookmarkMark(key.c_str(), group->GetAttr(key.c_str()));
-    if (entry->attribute != old && (bit == kMemoryBit || bit == kModifiedBit) && IsVisibleLine(line)) RefreshLine(top + line);
+    const bool markBit = bit == kMemoryBit || bit == kModifiedBit;
+    if (entry->attribute != old && markBit && IsVisibleLine(line)) RefreshLine(top + line);
 }
 
 void Squre::SetMark(const char16_t* word, int bit, bool on) {
@@ -360,7 +361,9 @@ namespace {
 
 void StepFonts(bool larger) {
     SquFontTable& fonts = SquFonts();
-    auto step = [larger](TFontAttr& attr) { attr.height = static_cast<int8_t>(Squre::StepFontSize(attr.height, larger)); };
+    auto step = [larger](TFontAttr& attr) {
+        attr.height = static_cast<int8_t>(Squre::StepFontSize(attr.height, larger));
+    };
     step(fonts.common);
     for (int item : kSquFontItems) step(fonts.items[item]);
 }
