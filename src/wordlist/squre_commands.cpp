@@ -17,7 +17,7 @@
 #include "foundation/message_texts.h"
 #include "foundation/error_messages.h"
 #include "foundation/template_text.h"
-#include "foundation/ui/window_helpers.h"
+#include "foundation/clipboard.h"
 #include "foundation/debug_trace.h"
 #include "history/bookmark_man.h"
 #include "history/custom_history.h"
@@ -50,6 +50,13 @@ void SetBoxBits(THyperLinks* links, bool open) {
         THyperLink* link = links->Item(i);
         link->state = static_cast<uint8_t>(open ? link->state | kBoxOpen : link->state & ~kBoxOpen);
     }
+}
+
+// Empties the clipboard and puts the text (through the program's
+// clipboard seam, QClipboard in the application).
+bool PutText(const char16_t* text) {
+    ClipboardAccess& clipboard = Clipboard();
+    return clipboard.Empty(nullptr) && clipboard.SetText(nullptr, std::u16string_view(text ? text : u""));
 }
 
 bool Bookmarked(const char16_t* key) { return BookmarkMan().Find(GetDisplayWord(key)); }
@@ -102,9 +109,9 @@ namespace {
 // its questions was cancelled.
 bool CopyToClipboard(QObject* owner, const __tnstrW& text) {
     if (text.IsEmpty()) return false;
-    if (!SquSwitches().tempCopy) return CopyTextToClipboard(nullptr, text.c_str(), -1);
+    if (!SquSwitches().tempCopy) return PutText(text.c_str());
     std::unique_ptr<char16_t[]> expanded(ExpandTemplateText(owner, text.c_str(), -1));
-    return expanded && CopyTextToClipboard(nullptr, expanded.get(), -1);
+    return expanded && PutText(expanded.get());
 }
 
 }  // namespace
@@ -228,7 +235,7 @@ void Squre::cmdBatchDeleteWord() {
     batchDialog(request);
     if (request.action != kBatchCopy && request.action != kBatchDelete) return;
     const __tnstrW text = RunBatch(request);
-    if (!text.IsEmpty()) CopyTextToClipboard(nullptr, text.c_str(), -1);
+    if (!text.IsEmpty()) PutText(text.c_str());
 }
 
 __tnstrW Squre::RunBatch(const BatchRequest& request) {
@@ -280,7 +287,10 @@ void Squre::SetMarkAt(int line, int bit, bool on) {
     ChangeMarks(key.c_str(), old, bit, on);
     entry->attribute = WithBookmarkMark(key.c_str(), group->GetAttr(key.c_str()));
     const bool markBit = bit == kMemoryBit || bit == kModifiedBit;
-    if (entry->attribute != old && markBit && IsVisibleLine(line)) RefreshLine(top + line);
+    if (entry->attribute != old && markBit && IsVisibleLine(line)) {
+        RefreshLine(top + line);
+        if (line == cursor) DrawCursorWord(line, 1);
+    }
 }
 
 void Squre::SetMark(const char16_t* word, int bit, bool on) {
@@ -392,7 +402,7 @@ void Squre::Command(int id) {
     case kCopyWordTrans:
     case kCopyAll: CopyToClipboard(hwnd, BuildCopyText(id, -1)); return;
     case 114:
-        if (!menuLinkText.IsEmpty()) CopyTextToClipboard(nullptr, menuLinkText.c_str(), -1);
+        if (!menuLinkText.IsEmpty()) PutText(menuLinkText.c_str());
         return;
     case 116: BoxOpen(0); return;
     case 117: BoxOpen(1); return;
@@ -419,7 +429,7 @@ void Squre::Command(int id) {
     case 251:
         if (!IsObjectSelected()) {
             const __tnstrW text = GetSelectionString();
-            if (!text.IsEmpty()) CopyTextToClipboard(nullptr, text.c_str(), -1);
+            if (!text.IsEmpty()) PutText(text.c_str());
         }
         return;
     default: break;

@@ -250,7 +250,21 @@ TEST_F(EntryCommandsTest, DeleteAsksWhichDictionaryThenTheQuestion) {
 
 TEST_F(EntryCommandsTest, MemoryMarkLivesInTheBookmarksUnlessOldMemIsOn) {
     Current(u"alpha");
+    Flush();
+    const QImage before = Picture();
     page_->Command(131);
+    Flush();
+    const QImage after = Picture();
+    // The mark appears in the attribute column and nowhere else.
+    int first = -1, last = -1;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                if (first < 0 || x < first) first = x;
+                last = std::max(last, x);
+            }
+    EXPECT_GE(first, 0);
+    EXPECT_LT(last, page_->itemView->Width(kSquItemMarks));
     EXPECT_TRUE(BookmarkMan().Find(u"alpha"));
     EXPECT_EQ(StoredAttr(0, u"alpha") & 0x20, 0);
     EXPECT_EQ(page_->pool.Item(IndexOf(u"alpha"))->Entry()->attribute & 0x20, 0x20);
