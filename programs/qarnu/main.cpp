@@ -19,21 +19,29 @@
 #include "app/safe_open.h"
 #include "app/ui/app_icon.h"
 #include "app/ui/qarn_app_vcl.h"
+#include "app/ui/shell/fatal_signal.h"
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/template_asker.h"
 #include "dictionary/qarn_base.h"
 #include "dictionary/file_link_view.h"
 #include "editing/ui/object_views.h"
+#include "editing/ui/word_edit_host.h"
 #include "foundation/clipboard.h"
+#include "foundation/folders.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/msg_box.h"
 #include "foundation/ui/screens.h"
 #include "foundation/ui/window_helpers.h"
+#include "groups/ui/dic_file_open_dialog.h"
+#include "groups/ui/dic_info_reader.h"
+#include "groups/ui/search_dialogs_ui.h"
+#include "groups/ui/searching_dialog.h"
 #include "platform/ui/idle_driver.h"
 #include "platform/ui/winmsg_pump.h"
 #include "render/renderer.h"
 #include "render/ui/renderer_ui.h"
+#include "wordlist/searching_dialog_factory.h"
 #include "wordlist/ui/squ_open_dialogs.h"
 #include "wizards/startup_install.h"
 #include "wizards/ui/vup_notify_dialog.h"
@@ -57,6 +65,7 @@ int main(int argc, char** argv) {
     InstallRenderer();
     InstallRendererUi();
     InstallObjectViews();
+    InstallWordEditing();
     // Files that entries link to or keep open through the safe opener only.
     SetLinkFileOpener(&SafeOpenFile);
     InstallWizardStartupServices();
@@ -75,6 +84,12 @@ int main(int argc, char** argv) {
         }
         InstallTemplateTextAsker();
         InstallSquOpenDialogs();
+        InstallDicFileOpenDialog();
+        SetSearchingDialogFactory(&NewSearchingDialog);
+        // Lives past the window, which reaches it while it closes.
+        static TQarnSearchDialogs searchDialogs([] { return GetUIMainActiveGroup(); });
+        SetMainSearchDialogs(&searchDialogs);
+        InstallFatalSignalHandler(MakeTempPathA("qarn_nlog.txt").c_str());
         form = std::make_unique<TQarnMain>();
         TheQarnAppVcl()->SetMainForm(form.get());
         SetMainWindowHandle(form.get());
@@ -97,6 +112,7 @@ int main(int argc, char** argv) {
     // The shut-down closes the form's pages and its window endpoint before
     // the clean-up; the widgets go after it.
     if (TheIdleDriver()) TheIdleDriver()->SetStep(nullptr);
+    JoinDicInfoReaders();
     DestroyQarnApplication();
     form.reset();
     return 0;

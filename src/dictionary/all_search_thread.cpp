@@ -83,6 +83,7 @@ bool AllSearchThread::Start(bool forward, bool entries) {
         }
     }
     stop_.store(false);
+    idle_ = false;
     block_.store(cursor_->entryIndex);
     finished_.store(false);
     {
@@ -154,7 +155,9 @@ void AllSearchThread::Run() {
                 if (stop_.load(std::memory_order_relaxed)) break;
             }
         }
-        block_.store(cursor_->entryIndex);
+        // Read by the front end at every poll: the line is written only
+        // when the walk has reached another block.
+        if (block_.load(std::memory_order_relaxed) != cursor_->entryIndex) block_.store(cursor_->entryIndex);
         LockSoon(hold);
         count_ += filled;
         const bool walk_ended = answer != 1 && answer != 0;
@@ -165,6 +168,7 @@ void AllSearchThread::Run() {
         }
         if (filled > 0 || walk_ended) {
             ready_ = true;
+            posts_.fetch_add(1, std::memory_order_release);
             signal_.notify_all();
         }
         if (walk_ended) break;
@@ -173,6 +177,7 @@ void AllSearchThread::Run() {
     // Stopped: a new start goes on. (The end's -2 is also the answer before
     // the first start, so the walk's end is told by `ended`.)
     if (!ended) final_ = 0;
+    posts_.fetch_add(1, std::memory_order_release);
     hold.unlock();
     finished_.store(true);
     signal_.notify_all();
@@ -188,6 +193,10 @@ int AllSearchThread::State() const {
 }
 
 int AllSearchThread::Refill() {
+    // Read before the mutex is taken: a report made after this load shows
+    // in the next poll.
+    const uint32_t posts = posts_.load(std::memory_order_acquire);
+    if (idle_ && posts == seen_posts_) return kStepRunning;
     int answer;
     bool wake = false;
     {
@@ -219,9 +228,12 @@ int AllSearchThread::Refill() {
             count_ -= n;
             wake = waiting_;
             answer = n > 0 ? 1 : kStepRunning;
+            idle_ = count_ == 0 && running_ && !starting_;
         } else {
             answer = starting_ ? kStarting : running_ ? kStepRunning : final_;
+            idle_ = answer == kStepRunning;
         }
+        seen_posts_ = posts;
     }
     if (wake) signal_.notify_all();
     if (answer == -1 || answer == -2) Join();
@@ -292,6 +304,7 @@ void AllSearchThread::Stop(bool wait) {
 
 void AllSearchThread::Discard() {
     taken_head_ = taken_end_ = 0;
+    idle_ = false;
     std::lock_guard<std::mutex> hold(mutex_);
     head_ = 0;
     count_ = 0;

@@ -107,27 +107,43 @@ private:
     // hits then, else what Fetch answers without one.
     int Refill();
 
+    // The members fall into cache lines by who writes them, so that the
+    // front end's polls do not take the lines the worker reads at every
+    // record away from it (and the reverse).
+    // Read by the worker at every record, written only between walks or
+    // to stop one.
     AllSearchParam* cursor_;
     IndexData* dic_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> forward_{true};
     std::thread thread_;
-    mutable std::mutex mutex_;
+    // Written by the worker once a run of hits, read by the front end at
+    // every poll. `posts_` counts the worker's reports (hits queued, the
+    // walk's end, the worker's end), each made under the mutex after the
+    // state it reports.
+    alignas(64) std::atomic<uint32_t> posts_{0};
+    std::atomic<bool> finished_{true};
+    std::atomic<int32_t> block_{-1};
+    // Guarded by the mutex, touched once a run of hits by each side.
+    alignas(64) mutable std::mutex mutex_;
     std::condition_variable signal_;
     std::vector<Hit> queue_;  // a ring of kQueueDepth slots
     int head_ = 0;
     int count_ = 0;
-    // Hits Fetch took from the queue and has not handed out yet: slots
-    // [taken_head_, taken_end_); the slots trade places with the queue's.
-    std::vector<Hit> taken_;
-    size_t taken_head_ = 0;
-    size_t taken_end_ = 0;
     bool ready_ = false;      // a hit or the end was reported since the last WaitReady
     bool running_ = false;
     bool waiting_ = false;    // the worker waits for room in the queue
     bool starting_ = false;
     int final_ = kBeforeStart;  // the walk's last answer once it ended
     bool entries_ = true;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> finished_{true};
-    std::atomic<bool> forward_{true};
-    std::atomic<int32_t> block_{-1};
+    // The front end's alone: hits Fetch took from the queue and has not
+    // handed out yet, slots [taken_head_, taken_end_) (the slots trade
+    // places with the queue's); and, while `idle_`, the report count at
+    // which the queue was last seen empty with the walk running, so that a
+    // poll without a new report answers without taking the mutex.
+    alignas(64) std::vector<Hit> taken_;
+    size_t taken_head_ = 0;
+    size_t taken_end_ = 0;
+    uint32_t seen_posts_ = 0;
+    bool idle_ = false;
 };

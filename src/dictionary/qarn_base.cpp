@@ -437,6 +437,15 @@ bool QarnBase::Flush() {
     return rc == 0;
 }
 
+void QarnBase::BeginChange() { ++change_depth_; }
+
+bool QarnBase::CommitChange(bool keep) {
+    if (change_depth_ > 0 && --change_depth_ > 0) return true;
+    if (keep && (!write_through_ || Flush())) return true;
+    AbandonChange();
+    return false;
+}
+
 int QarnBase::SetFastMode(bool write_through, bool block_cache) {
     if (!write_through_ && write_through) Flush();
     write_through_ = shared_mode_ == 2 ? true : write_through;
@@ -715,7 +724,7 @@ bool QarnBase::SetExtHeaderRaw(const char* name, const char* value) {
         return false;
     }
     ext_dirty_ = true;
-    if (SaveExtHeader() < 0 || (write_through_ && !Flush())) {
+    if (SaveExtHeader() < 0 || (CommitsEachEdit() && !Flush())) {
         ext_dirty_ = false;
         AbandonChange();
         return false;
@@ -864,7 +873,7 @@ bool QarnBase::CheckEditKey(const uint8_t* key, size_t* length, bool record) {
 }
 
 void QarnBase::AfterChange(bool flush, bool listener_and_mirror) {
-    if (flush && write_through_) Flush();
+    if (flush && CommitsEachEdit()) Flush();
     if (!listener_and_mirror) return;
     if (listener_) listener_->DictionaryChanged(this);
     if (!mirror_dirty_ && !mirror_source_.IsEmpty()) {
@@ -887,7 +896,7 @@ int QarnBase::DoRecord(const uint8_t* key, size_t length, Japa* entry, Japa* sto
         if (InsertRecord(key, length, entry) < 0) return AbandonChange();
         if (client_) client_->Record(key, entry);
     }
-    if (write_through_ && !Flush()) return AbandonChange();
+    if (CommitsEachEdit() && !Flush()) return AbandonChange();
     AfterChange(false, true);
     return 0;
 }
@@ -896,7 +905,7 @@ int QarnBase::DoUpdate(const uint8_t* key, size_t length, Japa* entry) {
     if (SharedConnecting()) return -1;
     if (ReplaceRecord(key, length, entry) < 0) return AbandonChange();
     if (client_) client_->Update(key, entry);
-    if (write_through_ && !Flush()) return AbandonChange();
+    if (CommitsEachEdit() && !Flush()) return AbandonChange();
     AfterChange(false, true);
     return 0;
 }
@@ -980,7 +989,7 @@ int QarnBase::EraseCurrent() {
     // Inside a rename the record is stored again under its new key before
     // anything reaches the file's commit point.
     if (renaming_) return 0;
-    if (write_through_ && !Flush()) return AbandonChange();
+    if (CommitsEachEdit() && !Flush()) return AbandonChange();
     if (client_) client_->Erase(reinterpret_cast<const uint8_t*>(key.c_str()));
     AfterChange(false, true);
     return 0;
@@ -1009,7 +1018,7 @@ int QarnBase::RenameKey(const uint8_t* old_key, const uint8_t* new_key, size_t n
     int r = IndexData::RenameKey(old_key, new_key, new_length);
     renaming_ = false;
     if (r < 0) return AbandonChange();
-    if (write_through_ && !Flush()) return AbandonChange();
+    if (CommitsEachEdit() && !Flush()) return AbandonChange();
     if (client_) client_->Rename(old_key, new_key);
     AfterChange(false, true);
     return 0;
@@ -1067,7 +1076,7 @@ int QarnBase::EditObject(const uint8_t* key, uint32_t id, const char16_t* title)
         }
     }
     if (ReplaceRecord(key, 0, &entry) < 0) return AbandonChange();
-    if (write_through_ && !Flush()) return AbandonChange();
+    if (CommitsEachEdit() && !Flush()) return AbandonChange();
     return 1;
 }
 
@@ -1113,7 +1122,7 @@ int QarnBase::ChangeAttrKey(const uint8_t* key, int op, uint8_t a, uint8_t b) {
         if (ReplaceRecord(key, 0, &entry) < 0) return AbandonChange();
     }
     if (client_) client_->Attr(key, old_attr, new_attr);
-    if (write_through_ && !Flush()) return AbandonChange();
+    if (CommitsEachEdit() && !Flush()) return AbandonChange();
     AfterChange(false, op != 0);
     return 1;
 }

@@ -105,6 +105,14 @@ public:
     int32_t open_mode() const { return open_mode_; }
     bool Flush();
     int SetFastMode(bool write_through, bool block_cache);
+    // A change scope: the edits made between BeginChange and the matching
+    // CommitChange reach the file's commit point once, at the outermost
+    // CommitChange, so a crash before it rolls all of them back at the next
+    // open and one after it keeps all of them. Scopes nest. CommitChange
+    // answers false with the error set when the commit failed; the scope's
+    // edits are then undone, as they are with `keep` false.
+    void BeginChange();
+    bool CommitChange(bool keep = true);
     // Whether an open rolls back the change a crashed writer left in its
     // journal (on by default; the roll-back writes the file). Off, an open
     // that finds such a journal fails with error 26 and changes nothing:
@@ -293,6 +301,9 @@ protected:
     FileBuf file_;
     RollbackJournal journal_;
     bool write_through_ = true;
+    // Open change scopes (BeginChange); edits commit one by one only at 0.
+    int change_depth_ = 0;
+    bool CommitsEachEdit() const { return write_through_ && change_depth_ == 0; }
     __tnstrW link_folders_;
     bool renaming_ = false;
     bool abandoning_ = false;

@@ -452,7 +452,9 @@ int AllSearchParam::PrevRecord(HQarnData* data) {
 int32_t AllSearchParam::LastRecord(HQarnData* data) { return dataBuf ? data->LastRecord(dataBuf, key) : 0; }
 
 bool AllSearchParam::EnsureWorker(IndexData* dic, bool forward, bool entries) {
-    fileTestCancel.store(false);
+    // Called at every poll of a threaded search: the flag's line is written
+    // only when it changes.
+    if (fileTestCancel.load(std::memory_order_relaxed)) fileTestCancel.store(false);
     if (!worker) {
         worker.reset(new (std::nothrow) AllSearchThread(this, dic));
         if (!worker) return false;

@@ -295,7 +295,9 @@ public:
     TDataBuf* dataBuf = nullptr;
     bool ownsDataBuf = false;
     // Runs the walk on a thread of its own in threaded searches; owned.
-    std::unique_ptr<AllSearchThread> worker;
+    // Read by the front end at every poll of a threaded search: on a cache
+    // line of its own, apart from the walk's state that the worker writes.
+    alignas(64) std::unique_ptr<AllSearchThread> worker;
     std::unique_ptr<TNkf> codeConv;
     // Set while the walk is being stopped: a running file test (a
     // converter, a long decode) gives up at once.

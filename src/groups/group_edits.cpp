@@ -52,6 +52,17 @@ int MultiQarn::Rename(const char16_t* oldWord, const char16_t* newWord, int n) {
     return d ? d->Rename(oldWord, newWord) : -1;
 }
 
+void MultiQarn::BeginChange(int n) {
+    if (Qarn* d = Dic(n)) d->BeginChange();
+}
+
+int MultiQarn::CommitChange(int n, bool keep) {
+    Qarn* d = Dic(n);
+    if (!d) return -1;
+    lastIndex = n;
+    return d->CommitChange(keep) ? 0 : -1;
+}
+
 // --- attributes ----------------------------------------------------------------
 
 uint8_t MultiQarn::GetAttr(const char16_t* word) {

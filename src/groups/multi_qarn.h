@@ -139,6 +139,12 @@ public:
     int UpdateRaw(const char16_t* word, Japa* entry, int n);
     int Erase(const char16_t* word, int n);
     int Rename(const char16_t* oldWord, const char16_t* newWord, int n);
+    // Dictionary n's change scope (QarnBase::BeginChange / CommitChange):
+    // several edits of one dictionary committed as one. CommitChange
+    // answers 0, or -1 with the error kept for GetError; keep false undoes
+    // the scope's edits.
+    void BeginChange(int n);
+    int CommitChange(int n, bool keep = true);
     uint8_t GetAttr(const char16_t* word);
     int SetAttrAll(const char16_t* word, uint8_t bits);
     int ResetAttrAll(const char16_t* word, uint8_t bits);

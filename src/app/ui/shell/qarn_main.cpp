@@ -17,7 +17,10 @@
 #include <QVBoxLayout>
 
 #include "app/ui/app_icon.h"
+#include "app/ui/shell/fatal_signal.h"
 #include "app/ui/shell/main_adapter.h"
+#include "app/ui/shell/main_commands.h"
+#include "app/ui/shell/qarn_main_menus.h"
 #include "app/ui/shell/word_edit.h"
 #include "app/ui/window_utils.h"
 #include "dictionary/index_data.h"
@@ -38,8 +41,7 @@ namespace {
 constexpr char16_t kCommon[] = u"Common";
 constexpr char16_t kWindow[] = u"Window";
 
-// The search commands' dialogs answer "cancelled" until the search-dialog
-// forms are part of the program.
+// The search commands' dialogs while the program has installed none.
 class InertSearchDialogs : public TSearchDialogs {
 public:
     int ShowExtended(QWidget*, SearchPatternSlot*, SearchWordSettings&, int) override { return kDialogCancel; }
@@ -55,6 +57,16 @@ public:
 InertSearchDialogs& InertDialogs() {
     static InertSearchDialogs dialogs;
     return dialogs;
+}
+
+TSearchDialogs*& InstalledDialogs() {
+    static TSearchDialogs* dialogs = nullptr;
+    return dialogs;
+}
+
+TSearchDialogs* MainSearchDialogs() {
+    TSearchDialogs* installed = InstalledDialogs();
+    return installed ? installed : &InertDialogs();
 }
 
 QWidget* Panel(QWidget* parent, const char* name) {
@@ -75,8 +87,10 @@ std::unique_ptr<TRegKey> WindowKey() { return std::unique_ptr<TRegKey>(AppProfil
 
 }  // namespace
 
+void SetMainSearchDialogs(TSearchDialogs* dialogs) { InstalledDialogs() = dialogs; }
+
 TQarnMain::TQarnMain(QWidget* parent, const char16_t* backupFolder)
-    : QMainWindow(parent), TMainSearch(&InertDialogs()) {
+    : QMainWindow(parent), TMainSearch(MainSearchDialogs()) {
     setObjectName(QStringLiteral("QarnMain"));
     setWindowTitle(QStringLiteral("Qarn"));
     setFont(FormFont());
@@ -208,30 +222,8 @@ void TQarnMain::BuildLayout() {
 }
 
 void TQarnMain::BuildMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu"));
-    struct Sub {
-        const char* name;
-        const char* caption;
-        bool needsGroup;
-    };
-    // The menus' commands come with the menu part of the program; the
-    // submenus that act on the open group follow the group's state.
-    const Sub subs[] = {
-        {"miFile", "ファイル(&F)", false}, {"miEdit", "編集(&E)", true},   {"miSearch", "検索(&S)", true},
-        {"miView", "表示(&V)", false},     {"miTool", "ツール(&T)", false}, {"miHelp", "ヘルプ(&H)", false},
-    };
-    for (const Sub& s : subs) {
-        QMenu* menu = bar->addMenu(QString::fromUtf8(s.caption));
-        menu->setObjectName(QString::fromLatin1(s.name));
-        menu->menuAction()->setObjectName(QString::fromLatin1(s.name) + QStringLiteral("Action"));
-        if (s.needsGroup) groupMenus_.push_back(menu->menuAction());
-        if (std::string_view(s.name) == "miFile") {
-            QAction* exit = menu->addAction(QStringLiteral("終了(&X)"));
-            exit->setObjectName(QStringLiteral("miExit"));
-            connect(exit, &QAction::triggered, this, [this] { close(); });
-        }
-    }
+    menus_ = new TMainMenus(this);
+    menus_->Build();
     EnableGroupMenus(false);
 
     pmTaskTray_ = new QMenu(this);
@@ -290,6 +282,7 @@ void TQarnMain::FormCreate() {
     const TInitialParams* params = CurrentInitialParams();
     if (params && (params->flags & TInitialParams::kHideMenu)) SetMenuHidden(true);
     IndexData::SetDicLog(AppProfile().ReadInteger(kCommon, u"DicLog", 0));
+    menus_->FormCreated();
 }
 
 void TQarnMain::FormShow() {
@@ -404,6 +397,9 @@ bool TQarnMain::CloseQuery() {
         TSquareIF* page = frame_->Page(i);
         if (page && !page->CloseDictionary(true)) return false;
     }
+    if (!ClosePopupSearchWindow()) return false;
+    CloseWebWindow();
+    FinishVersionChecks();
     setEnabled(false);
     SaveGroupSettings();
     SaveWindowSettings();
@@ -429,8 +425,10 @@ void TQarnMain::ShutdownForm() {
     endpoint_.Close();
     adapter_->Unregister();
     StopHistoryWork();
+    FinishMainCommands();
     for (QTimer* t : {tmWordChanged_, tmWordClear_, tmWebSearchCountUpdater_, tmCloseReq_, tmBackup_}) t->stop();
     trayIcon_->hide();
+    DeletePopupSearchWindow();
     if (frame_) {
         frame_->StopTimers();
         frame_->CloseAllPages();
@@ -455,6 +453,7 @@ int64_t TQarnMain::OnWindowMessage(const WindowMessage& m, std::vector<uint8_t>&
 bool TQarnMain::event(QEvent* e) {
     if (e->type() == AppMessage::EventType() && frame_) {
         auto* m = static_cast<AppMessage*>(e);
+        NoteMainWindowMessage(m->code);
         // The pages' own messages go to the frame, which hands them to the
         // active page.
         if (m->code >= 0x8200 && m->code <= 0x8203) {

@@ -62,6 +62,12 @@ class TQarnWordEdit;
 class TRegKey;
 class TSquareFrame;
 class TSquareIF;
+class TMainMenus;
+
+// The search commands' dialogs of the windows made from now on; until the
+// program installs its forms (and in tests that install none) every
+// dialog answers "cancelled". Not owned; it outlives the windows.
+void SetMainSearchDialogs(TSearchDialogs* dialogs);
 
 class TQarnMain : public QMainWindow, public TMainSearch, public TDicBackupOwner, public TQarnMainForm {
     Q_OBJECT
@@ -187,6 +193,8 @@ public:
     // the clipboard's text is pasted into the input.
     void PasteIntoWord();
 
+    // The menus, actions and their timers (qarn_main_menus.h).
+    TMainMenus* Menus() const { return menus_; }
     TSquareFrame* Frame() const { return frame_; }
     TSquareIF* ActivePage() const;
     TQarnWordEdit* WordEdit() const { return wordEdit_.get(); }
@@ -204,6 +212,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    friend class TMainMenus;
     // qarn_main_idle.cpp.
     void StartHistoryWork();
     void StopHistoryWork();
@@ -252,6 +261,7 @@ private:
     QTimer* tmWebSearchCountUpdater_ = nullptr;
     QTimer* tmCloseReq_ = nullptr;
     QTimer* tmBackup_ = nullptr;
+    TMainMenus* menus_ = nullptr;  // a child object
 
     // Owned parts. ShutdownForm closes the endpoint and unregisters the
     // adapter first, then frees the pages, the backup service and the

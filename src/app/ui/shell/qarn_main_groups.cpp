@@ -5,7 +5,9 @@
 #include <QTimer>
 
 #include "app/qarn_application.h"
+#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/qarn_main.h"
+#include "app/ui/shell/qarn_main_menus.h"
 #include "app/ui/shell/status_text.h"
 #include "app/ui/shell/word_edit.h"
 #include "dictionary/qarn.h"
@@ -143,6 +145,7 @@ bool TQarnMain::OpenGroup(const DicGroup& group) {
     LoadGroupSettings(group.name.c_str());
     wordEdit_->LoadSettings();
     EnableGroupMenus(true);
+    RequestDicVersionCheck();
     ClearMessage();
     if (MultiQarn* dics = page->GetDic()) {
         for (int i = 0; i < dics->Count(); ++i)
@@ -246,6 +249,7 @@ bool TQarnMain::Idle() {
     const bool done = frame_->IdleAll();
     if (done) {
         IdleBackgroundSteps();
+        menus_->IdleStep();
     } else {
         tmBackup_->stop();
     }

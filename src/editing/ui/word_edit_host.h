@@ -1,0 +1,48 @@
+// The Qt host of the word edit controller: message boxes over the owner
+// window, the main window's active group, the edit history file, and the
+// word-changed notice handed to whoever listens (the main window). Also the
+// two hooks the pop-up search uses: the translation pop-up it installs into
+// the edit dialog, and the word registration it calls for launch flag 1.
+// Threads: GUI thread only.
+#pragma once
+
+#include <functional>
+
+#include "editing/word_editor.h"
+
+class QWidget;
+
+class TJEditorQtHost : public TJEditorHost {
+public:
+    MultiQarn* ActiveGroup() override;
+    int AskMoveOrCopy(void* owner) override;
+    void ShowChanged(int text) override;
+    void ShowActiveError(void* owner) override;
+    void ShowError(void* owner, int code, const char16_t* argument) override;
+    bool ConfirmDelete(void* owner, const char16_t* headword, int index) override;
+    bool ChooseDic(void* owner, const char16_t* headword, int* index, int title, bool* deleted) override;
+    int Merge(void* owner, const char16_t* headword, int index, Japa* entry) override;
+    void Notify(void* owner, const char16_t* headword) override;
+    void RecordHistory(const char16_t* headword, int kind) override;
+};
+
+// The word-changed notice (0x8005) as the main window takes it: the
+// headword is valid during the call only. Empty by default.
+void SetWordChangedHandler(std::function<void(QWidget* owner, const char16_t* headword)> handler);
+
+// The translation pop-up of the edit dialog; the pop-up search installs
+// one. The default shows nothing.
+class TTranslationPopup {
+public:
+    virtual ~TTranslationPopup() = default;
+    virtual void Show(QWidget* owner, const char16_t* text) {}
+};
+TTranslationPopup& TranslationPopup();
+void SetTranslationPopup(TTranslationPopup* popup);
+
+// Launch flag 1 of the pop-up search: registers the text as a word through
+// EditWordDialog (no owner, brought to the front). Answers the result id.
+int RegisterPopupWord(const char16_t* text);
+
+// Installs the Qt host and the dialog-backed controller.
+void InstallWordEditing();
