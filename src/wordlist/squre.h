@@ -512,6 +512,66 @@ public:
     // True when the left button is still down after `ms` milliseconds.
     static bool WaitMouseHold(int ms = 400);
 
+    // --- entry commands (squre_commands.cpp) -----------------------------
+    // Copy forms: 110 headword, 111 translation, 112 both, 113 both and
+    // the example; line -1 is the current line (empty without one).
+    static constexpr int kCopyWord = 110;
+    static constexpr int kCopyTrans = 111;
+    static constexpr int kCopyWordTrans = 112;
+    static constexpr int kCopyAll = 113;
+    __tnstrW BuildCopyText(int form, int line);
+    // Item 2 the headword key, 3 pronunciation, 5 translation, 6 example
+    // (empty where the entry has none); null for other items or lines.
+    const char16_t* GetItemText(int line, int item) const;
+    // Box modes: 0 / 0x10 open / close the current line's boxes, 1 open
+    // those on screen, 2 / 0x12 open / close every line's, 3 flip the
+    // always-open setting (turned on it opens all; off leaves them).
+    void BoxOpen(int mode);
+    bool HasOpenBox(const char16_t* word);
+    // 0 when the dictionary choice or the question was cancelled, else 1.
+    int DeleteWordAt(int line, bool ask);
+    void SetLevel(int line, int level, const DicSet& set);
+    void ToggleCurrentMark(int bit) { ToggleMarkAt(cursor, bit); }
+    void ToggleMarkAt(int line, int bit);
+    void SetMarkAt(int line, int bit, bool on);
+    // A null word names the current line.
+    void ToggleMark(const char16_t* word, int bit);
+    void SetMark(const char16_t* word, int bit, bool on);
+    // The bits other than the memory mark (with Common\OldMem all bits)
+    // into every dictionary; the memory mark into the bookmarks.
+    void ChangeMarks(const char16_t* key, uint8_t oldAttr, int bit, bool on);
+    // One size step, its sign kept: larger while the magnitude is below
+    // 100 (0 becomes -1), smaller while it is above 1.
+    static int StepFontSize(int size, bool larger);
+    // Every view font one step, written to the fonts' key, the view laid
+    // out again.
+    void StepViewFonts(bool larger);
+    // Chooses among the dictionaries of `offered` (caption: a message id);
+    // an empty set is a cancel. Installed with the dictionary selection
+    // dialog; none: every offered dictionary.
+    std::function<DicSet(uint32_t caption, const DicSet& offered)> dicChooser;
+    // The batch delete and copy: the words from the first line shown to the
+    // end with their memory marks go to `batchDialog`, which answers the
+    // ticked words, the copy mode (0 headwords, 1 with translations, 2
+    // with examples) and 1 copy, 2 delete, else nothing. Copy puts the
+    // texts on the clipboard; delete erases word by word without asking
+    // and stops at the first cancel.
+    struct BatchRequest {
+        tnstrW_vec words;
+        std::vector<bool> marked;
+        std::vector<bool> ticked;  // filled by the dialog
+        int copyMode = 0;
+        int action = 0;  // 1 copy, 2 delete
+    };
+    static constexpr int kBatchCopy = 1;
+    static constexpr int kBatchDelete = 2;
+    std::function<void(BatchRequest&)> batchDialog;
+    void cmdBatchDeleteWord();
+    // The ticked words of a request copied (the joined text) or deleted.
+    __tnstrW RunBatch(const BatchRequest& request);
+    // The link text the view remembered when it opened its menu (114).
+    __tnstrW menuLinkText;
+
     // Common\AutoLink, set by the page frame.
     bool autoLinkEnabled = true;
     // The line of the last context menu.
@@ -521,7 +581,7 @@ public:
     int objectCornerY = 0;
     // Sets a mark bit of a line's entry in its dictionaries (line, bit,
     // set); installed by the entry commands, none: the mark stays.
-    std::function<void(int, int, bool)> markSetter;
+    std::function<void(int, int, bool)> markSetter = [this](int line, int bit, bool on) { SetMarkAt(line, bit, on); };
     // Starts the pop-up search for a link or an offered word at a screen
     // point (x, y, link kind, target, link); installed with the pop-up
     // search, none: nothing is shown.

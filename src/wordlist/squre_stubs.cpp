@@ -3,9 +3,6 @@
 // view and the page engine already call them.
 #include "wordlist/squre.h"
 
-void Squre::Command(int) {}
-void Squre::FontLarger() {}
-void Squre::FontSmaller() {}
 void Squre::FontsZoomed() {}
 
 // The page's frame.
