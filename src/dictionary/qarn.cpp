@@ -10,6 +10,7 @@
 #include "foundation/logs.h"
 #include "foundation/md5.h"
 #include "foundation/path_utils.h"
+#include "foundation/text_utils.h"
 
 namespace {
 
@@ -47,9 +48,31 @@ Qarn* FindOrNewQarn(const char16_t* name) {
 }
 
 Qarn::~Qarn() {
+    hl_dic_.reset();
     if (!registered_key_.IsEmpty()) Unregister();
     QarnBase::Close();
 }
+
+namespace {
+HighlightDicMaker g_hl_maker;
+}
+
+void SetHighlightDicMaker(const HighlightDicMaker& maker) { g_hl_maker = maker; }
+const HighlightDicMaker& GetHighlightDicMaker() { return g_hl_maker; }
+
+bool Qarn::AttachHLDic(HighlightDic* (*make)(const char16_t*, const char16_t*)) {
+    if (hl_dic_) return true;
+    if (!make || !header()) return false;
+    const __tnstrW& source = mirror_source();
+    const char16_t* name = source.IsEmpty() ? GetFileName() : source.c_str();
+    if (!name || !*name) return false;
+    __tnstrW id = BytesToHex(header()->Identifier(), 8);
+    hl_dic_.reset(make(name, id.c_str()));
+    return hl_dic_ != nullptr;
+}
+
+bool Qarn::LoadHLDic() { return AttachHLDic(g_hl_maker.load); }
+bool Qarn::CreateHLDic() { return AttachHLDic(g_hl_maker.create); }
 
 void Qarn::Release() {
     if (ref_count_.fetch_sub(1) - 1 < 1) delete this;

@@ -528,6 +528,15 @@ public:
     // always-open setting (turned on it opens all; off leaves them).
     void BoxOpen(int mode);
     bool HasOpenBox(const char16_t* word);
+    // Highlight marks on the selection in the current line's translation
+    // or example, kept in the highlight words of the one dictionary whose
+    // own text holds the selected text (squre_highlight.cpp).
+    bool AddHighlight(const char16_t* tag);
+    bool CanAddHighlight();
+    bool RemoveHighlight();
+    bool CanRemoveHighlight();
+    // The tag text of highlight commands 170-173 and 175-178; empty else.
+    static __tnstrW HighlightTag(int id);
     // 0 when the dictionary choice or the question was cancelled, else 1.
     int DeleteWordAt(int line, bool ask);
     void SetLevel(int line, int level, const DicSet& set);
@@ -837,6 +846,17 @@ private:
     int EntrySpace(int index) { return EntryHeight(index) + Gap(); }
     THyperLinks* LinksOf(int index) const;
     Japa* EntryOf(int index) const;
+    struct HighlightTarget {
+        Qarn* dic = nullptr;
+        __tnstrW key;
+        int kind = 0;
+        int pos = 0;
+        __tnstrW word;
+    };
+    // The selection mapped to one dictionary and a position in its own text.
+    bool MapHighlight(HighlightTarget& target);
+    // The current line's entry read again, with its marks applied.
+    void ReloadCurrentEntry();
     // The colours of an item (2, 3, 5, 6, 7; others the view's) into the
     // context.
     void SetItemColors(int item);
