@@ -2,7 +2,10 @@
 
 #include <cerrno>
 
+#include "dictionary/dic_lang_proc.h"
+#include "dictionary/find_str.h"
 #include "dictionary/japa.h"
+#include "dictionary/kstr.h"
 #include "dictionary/qarn.h"
 #include "foundation/file_io.h"
 #include "foundation/logs.h"
@@ -104,8 +107,8 @@ bool CreateHLFile(const std::u16string& path, const char16_t* id_text) {
 }
 
 bool IsReserved(const char16_t* key) {
-    std::u16string_view k(key ? key : u"");
-    return k.empty() || k == HLDic::kReservedKey || k == u"! !\t!_!";
+    std::u16string_view k(GetDisplayWord(key ? key : u""));
+    return k.empty() || k == HLDic::kReservedKey;
 }
 
 HighlightDic* LoadForEngine(const char16_t* dic_name, const char16_t* id_text) {
@@ -172,9 +175,30 @@ bool HLDic::Load(const char16_t* path) {
     return dic_ != nullptr;
 }
 
+// Keys arrive in the owning dictionary's key form; the highlight file
+// keeps headwords, keyed by its own processor as the engine loads it.
+__tnstrW HLDic::KeyOf(const char16_t* key) const {
+    const char16_t* shown = GetDisplayWord(key ? key : u"");
+    DicLangProc* proc = dic_ ? dic_->lang_proc() : nullptr;
+    return proc && *shown ? proc->MakeKey(shown) : __tnstrW(shown);
+}
+
 bool HLDic::Find(const char16_t* word, Japa& out) {
     if (!dic_ || !word || !*word) return false;
-    return dic_->FindWord(word, &out) == 1;
+    const __tnstrW text = KeyOf(word);
+    kstr k(text.c_str(), dic_->code_context());
+    return k.GetKey() && dic_->FindKey(k.GetKey(), &out) == 1;
+}
+
+int HLDic::Store(const char16_t* key, Japa* entry, int how) {
+    const __tnstrW text = KeyOf(key);
+    kstr k(text.c_str(), dic_->code_context());
+    if (!k.GetKey()) return -1;
+    switch (how) {
+    case 0: return dic_->RecordKey(k.GetKey(), entry, true);
+    case 1: return dic_->UpdateKey(k.GetKey(), entry, true);
+    default: return dic_->EraseKey(k.GetKey());
+    }
 }
 
 bool HLDic::GetHeadTail(int which, Japa& out) {
@@ -231,7 +255,7 @@ bool HLDic::AddMark(const char16_t* key, int kind, int pos, const char16_t* tag,
     if (!Find(key, entry)) {
         Japa fresh;
         fresh.translation = __tnstrW(std::u16string_view(JoinItems({added})));
-        return dic_->Record(key, &fresh, true) == 0;
+        return Store(key, &fresh, 0) == 0;
     }
     std::vector<ItemInfo> items = ParseItems(entry.translation.view());
     std::vector<ItemInfo> merged;
@@ -247,7 +271,7 @@ bool HLDic::AddMark(const char16_t* key, int kind, int pos, const char16_t* tag,
     }
     if (!placed) merged.push_back(added);
     entry.translation = __tnstrW(std::u16string_view(JoinItems(merged)));
-    return dic_->Update(key, &entry) == 0;
+    return Store(key, &entry, 1) == 0;
 }
 
 bool HLDic::Overlapping(const char16_t* key, int kind, int pos, int length, std::vector<ItemInfo>& items,
@@ -278,11 +302,11 @@ bool HLDic::RemoveMarks(const char16_t* key, int kind, int pos, int length) {
         }
         kept.push_back(std::move(items[i]));
     }
-    if (kept.empty()) return dic_->Erase(key) == 0;
+    if (kept.empty()) return Store(key, nullptr, 2) == 0;
     Japa entry;
     Find(key, entry);
     entry.translation = __tnstrW(std::u16string_view(JoinItems(kept)));
-    return dic_->Update(key, &entry) == 0;
+    return Store(key, &entry, 1) == 0;
 }
 
 bool HLDic::IsMarked(const char16_t* key, int kind, int pos, int length) {

@@ -77,6 +77,9 @@ private:
     bool Overlapping(const char16_t* key, int kind, int pos, int length, std::vector<ItemInfo>& items,
                      std::vector<size_t>& hits);
     const char16_t* HeadTailText(int which, std::u16string& cache);
+    __tnstrW KeyOf(const char16_t* key) const;
+    // 0 record, 1 update, 2 erase the key's entry; the engine's answer.
+    int Store(const char16_t* key, Japa* entry, int how);
 
     Qarn* dic_ = nullptr;
     bool span_mode_ = false;
