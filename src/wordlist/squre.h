@@ -537,6 +537,14 @@ public:
     bool CanRemoveHighlight();
     // The tag text of highlight commands 170-173 and 175-178; empty else.
     static __tnstrW HighlightTag(int id);
+    // An attached object made, copied, moved or deleted; 1 done, 0 when
+    // cancelled or failed. Flags 0x01: the source object leaves its entry
+    // afterwards. Sources: 2 object `object` of line `line`. Actions: 1 to
+    // the clipboard, 3 nothing (a delete with 0x01). Other sources and
+    // adding to an entry (action 10) are not built yet: they answer 0.
+    int InsertObject(int flags, int source, int line, int object, int action, const char16_t* word);
+    // 250-252 on the capture's selected object; false without one.
+    bool ObjectCommand(int id);
     // 0 when the dictionary choice or the question was cancelled, else 1.
     int DeleteWordAt(int line, bool ask);
     void SetLevel(int line, int level, const DicSet& set);
@@ -903,6 +911,8 @@ private:
 // whose folders (and the link folder) hold it (its index in *dicIndex);
 // else, and when none does, the link folder and the program folder.
 bool FindLinkedFile(MultiQarn* group, __tnstrW& out, const char16_t* name, int* dicIndex);
+// The group's dictionary that owns an object, null when none does.
+Qarn* OwnerDic(MultiQarn* group, const JLink* object);
 // The same for one dictionary's folders (null: the link folder only).
 bool FindLinkedFileEx(DicOwner* dictionary, __tnstrW& out, const char16_t* name);
 

@@ -396,6 +396,7 @@ void Squre::StepViewFonts(bool larger) {
 // --- dispatch -----------------------------------------------------------------
 
 void Squre::Command(int id) {
+    if ((id >= 250 && id <= 252) && ObjectCommand(id)) return;
     switch (id) {
     case kCopyWord:
     case kCopyTrans:
