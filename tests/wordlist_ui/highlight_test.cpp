@@ -255,3 +255,38 @@ TEST_F(HighlightTest, SameFileNameInAnotherFolderKeepsItsOwnMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text dictionary is served through a temporary native copy whose header,
+// identifier included, is made anew with each copy: its marks must outlive
+// a new copy.
+TEST_F(HighlightTest, TextDictionaryKeepsItsMarksAcrossNewTemporaryCopies) {
+    const std::u16string text = Utf8ToU16(folder_ + "/one/plain.txt");
+    {
+        std::ofstream out(U16ToUtf8(text.c_str()));
+        out << "gamma /// third word\ndelta /// fourth\n";
+    }
+    auto open = [&] {
+        int error = 0;
+        Qarn* d = CreateQarn(text.c_str(), nullptr, nullptr, nullptr, 0x30, nullptr, &error, 0, -1);
+        EXPECT_NE(d, nullptr) << error;
+        return d;
+    };
+    Qarn* d = open();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->CreateHLDic());
+    ASSERT_TRUE(Marks(d)->AddMark(u"gamma", 1, 6, u"b", u"word"));
+    const __tnstrW copy(d->GetFileName());
+    d->Close();
+    d->Release();
+    std::filesystem::remove(U16ToUtf8(copy.c_str()));
+
+    d = open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(List(d, u"gamma"), u"j|6|b|word");
+    d->Close();
+    d->Release();
+}
+
+}  // namespace
