@@ -155,11 +155,12 @@ TEST_F(HighlightTest, MarksAreKeptInOrderAndFrameUnmarkedEntries) {
 
     // A file written by hand: head and tail frame what has no marks; a
     // marked entry gets its tags instead.
+    const std::string id = IdOf(d).ToUtf8();
     page_->ResetList();
     page_->group->CloseAll();
     {
         std::ofstream out(U16ToUtf8(BarePath().c_str()), std::ios::trunc);
-        out << "! ! /// " << IdOf(d).ToUtf8() << "\n! !~head /// [\n! !~tail /// ]\nbeta /// j|7|b|word\n";
+        out << "! ! /// " << id << "\n! !~head /// [\n! !~tail /// ]\nbeta /// j|7|b|word\n";
     }
     ASSERT_EQ(page_->group->Open(-1, first_.c_str(), nullptr, nullptr, nullptr, 0x30, nullptr), 0);
     Japa shown;
