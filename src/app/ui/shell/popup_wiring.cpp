@@ -17,13 +17,13 @@ void InstallPopupWiring() {
     TPopupServices& services = PopupServices();
     services.activeGroup = [] { return GetUIMainActiveGroup(); };
     services.openGroupKey = [](int* uniq) -> TRegKey* {
-        TQarnUIMain* ui = UIMain();
+        TUIMain* ui = UIMain();
         TSquareIF* page = ui ? ui->GetSquareIF() : nullptr;
         if (!page) return nullptr;
         return OpenGroupKey(page->GetDicGroup().name.c_str(), uniq);
     };
     services.mainEnabled = [] {
-        TQarnUIMain* ui = UIMain();
+        TUIMain* ui = UIMain();
         return ui && ui->IsEnabled();
     };
     services.registerWord = [](const std::u16string& text) { RegisterPopupWord(text.c_str()); };
@@ -31,7 +31,7 @@ void InstallPopupWiring() {
         RecordWordHistory(word.c_str(), extra.c_str());
     };
     services.setNotice = [](uint32_t id, int slot) {
-        if (TQarnUIMain* ui = UIMain()) ui->SetNotice(id, slot);
+        if (TUIMain* ui = UIMain()) ui->SetNotice(id, slot);
     };
     SetSquPopupSettings({&LoadPopupSettings, &SavePopupSettings});
     LoadPopupSettings();
