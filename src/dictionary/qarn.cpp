@@ -1,5 +1,6 @@
 #include "dictionary/qarn.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -10,6 +11,7 @@
 #include "foundation/logs.h"
 #include "foundation/md5.h"
 #include "foundation/path_utils.h"
+#include "foundation/text_utils.h"
 
 namespace {
 
@@ -47,9 +49,56 @@ Qarn* FindOrNewQarn(const char16_t* name) {
 }
 
 Qarn::~Qarn() {
+    hl_dic_.reset();
     if (!registered_key_.IsEmpty()) Unregister();
     QarnBase::Close();
 }
+
+namespace {
+
+HighlightDicMaker g_hl_maker;
+
+// The MD5 of a name key's UTF-16LE units.
+void NameKeyDigest(const __tnstrW& key, uint8_t out[16]) {
+    std::vector<uint8_t> bytes;
+    for (char16_t c : key.view()) {
+        bytes.push_back(static_cast<uint8_t>(c));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    MD5_CTX ctx;
+    MD5Init(&ctx);
+    MD5Update(&ctx, bytes.data(), bytes.size());
+    MD5Final(&ctx);
+    std::copy(ctx.digest, ctx.digest + 16, out);
+}
+
+}  // namespace
+
+void SetHighlightDicMaker(const HighlightDicMaker& maker) { g_hl_maker = maker; }
+const HighlightDicMaker& GetHighlightDicMaker() { return g_hl_maker; }
+
+bool Qarn::AttachHLDic(HighlightDic* (*make)(const char16_t*, const char16_t*)) {
+    if (hl_dic_) return true;
+    if (!make || !header()) return false;
+    const __tnstrW& source = mirror_source();
+    const char16_t* name = source.IsEmpty() ? GetFileName() : source.c_str();
+    if (!name || !*name) return false;
+    // A mirror's header is made anew with each temporary copy: a text
+    // dictionary is known by its path instead.
+    __tnstrW id;
+    if (source.IsEmpty()) {
+        id = BytesToHex(header()->Identifier(), 8);
+    } else {
+        uint8_t digest[16];
+        NameKeyDigest(MakeDicNameKey(name), digest);
+        id = BytesToHex(digest, 8);
+    }
+    hl_dic_.reset(make(name, id.c_str()));
+    return hl_dic_ != nullptr;
+}
+
+bool Qarn::LoadHLDic() { return AttachHLDic(g_hl_maker.load); }
+bool Qarn::CreateHLDic() { return AttachHLDic(g_hl_maker.create); }
 
 void Qarn::Release() {
     if (ref_count_.fetch_sub(1) - 1 < 1) delete this;
@@ -166,23 +215,10 @@ __tnstrW MakeConvertedDicName(const char16_t* name) {
         DebugLogPrintf("Do not use this pattern!!");
         return __tnstrW((folder + file_part + u".dic").c_str());
     }
-    std::u16string units = key.ToWideString();
-    std::vector<uint8_t> bytes;
-    for (char16_t c : units) {
-        bytes.push_back(static_cast<uint8_t>(c));
-        bytes.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    MD5_CTX ctx;
-    MD5Init(&ctx);
-    MD5Update(&ctx, bytes.data(), bytes.size());
-    MD5Final(&ctx);
-    const uint8_t* digest = ctx.digest;
-    static const char16_t* hex = u"0123456789abcdef";
+    uint8_t digest[16];
+    NameKeyDigest(key, digest);
     std::u16string out = folder;
-    for (int i = 0; i < 4; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
+    out += BytesToHex(digest, 4).view();
     out += u'_';
     out += file_part;
     out += u".dic";

@@ -21,6 +21,9 @@
 #include <cstdint>
 #include <mutex>
 
+#include <memory>
+
+#include "dictionary/highlight_dic.h"
 #include "dictionary/qarn_base.h"
 
 class Qarn : public QarnBase {
@@ -53,7 +56,12 @@ public:
     // ThreadDown.
     bool StopRequested() const { return stop_requested_.load(); }
 
-    void* GetHLDic() const { return nullptr; }
+    // The highlight words: LoadHLDic attaches those of an existing
+    // highlight file (of the mirror source when there is one), CreateHLDic
+    // creates the file when it is missing; both true when attached after.
+    HighlightDic* GetHLDic() const { return hl_dic_.get(); }
+    bool LoadHLDic() override;
+    bool CreateHLDic();
     int JumpKey(const uint8_t* key, bool backward, bool include, AllSearchParam* cursor = nullptr);
 
 private:
@@ -64,6 +72,9 @@ private:
     int thread_count_ = 0;
     std::atomic<bool> stop_requested_{false};
     __tnstrW registered_key_;
+    std::unique_ptr<HighlightDic> hl_dic_;
+
+    bool AttachHLDic(HighlightDic* (*make)(const char16_t*, const char16_t*));
 };
 
 class auto_Qarn {

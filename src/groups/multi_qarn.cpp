@@ -160,6 +160,16 @@ const CodeContext* MultiQarn::Context(int dictionary) {
     return d ? d->code_context() : KeyContext();
 }
 
+MultiWordHighlight* MultiQarn::Highlight(int dictionary) {
+    Qarn* d = Dic(dictionary);
+    return d ? d->GetHLDic() : nullptr;
+}
+
+void MultiQarn::SetHLDicFlag(bool value) {
+    for (int i = 0; i < Count(); ++i)
+        if (HighlightDic* hl = Dic(i) ? Dic(i)->GetHLDic() : nullptr) hl->SetSpanMode(value);
+}
+
 // --- merged lookups ------------------------------------------------------------
 
 int MultiQarn::SearchAt(const char16_t* word, int n, AllSearchParam* cursor) {

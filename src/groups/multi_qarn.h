@@ -196,6 +196,9 @@ public:
     // --- MultiWordGroup ----------------------------------------------------
     __tnstrW HeadingName(int dictionary) override;
     const CodeContext* Context(int dictionary) override;
+    MultiWordHighlight* Highlight(int dictionary) override;
+    // Sets the span mode of every dictionary's highlight words.
+    void SetHLDicFlag(bool value);
 
     int error = 0;
     int lastIndex = -1;

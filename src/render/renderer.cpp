@@ -9,6 +9,7 @@
 #include "groups/search_pool.h"
 #include "render/draw4.h"
 #include "render/font_attr.h"
+#include "render/hl_dic.h"
 #include "render/hyper_link.h"
 
 namespace {
@@ -62,4 +63,5 @@ void InstallRenderer() {
     static RendererCaptionPainter painter;
     SetPoolLinksFactory(&MakeItemLinks);
     SetCaptionPainter(&painter);
+    InstallHLDicMaker();
 }

@@ -528,6 +528,23 @@ public:
     // always-open setting (turned on it opens all; off leaves them).
     void BoxOpen(int mode);
     bool HasOpenBox(const char16_t* word);
+    // Highlight marks on the selection in the current line's translation
+    // or example, kept in the highlight words of the one dictionary whose
+    // own text holds the selected text (squre_highlight.cpp).
+    bool AddHighlight(const char16_t* tag);
+    bool CanAddHighlight();
+    bool RemoveHighlight();
+    bool CanRemoveHighlight();
+    // The tag text of highlight commands 170-173 and 175-178; empty else.
+    static __tnstrW HighlightTag(int id);
+    // An attached object made, copied, moved or deleted; 1 done, 0 when
+    // cancelled or failed. Flags 0x01: the source object leaves its entry
+    // afterwards. Sources: 2 object `object` of line `line`. Actions: 1 to
+    // the clipboard, 3 nothing (a delete with 0x01). Other sources and
+    // adding to an entry (action 10) are not built yet: they answer 0.
+    int InsertObject(int flags, int source, int line, int object, int action, const char16_t* word);
+    // 250-252 on the capture's selected object; false without one.
+    bool ObjectCommand(int id);
     // 0 when the dictionary choice or the question was cancelled, else 1.
     int DeleteWordAt(int line, bool ask);
     void SetLevel(int line, int level, const DicSet& set);
@@ -837,6 +854,17 @@ private:
     int EntrySpace(int index) { return EntryHeight(index) + Gap(); }
     THyperLinks* LinksOf(int index) const;
     Japa* EntryOf(int index) const;
+    struct HighlightTarget {
+        Qarn* dic = nullptr;
+        __tnstrW key;
+        int kind = 0;
+        int pos = 0;
+        __tnstrW word;
+    };
+    // The selection mapped to one dictionary and a position in its own text.
+    bool MapHighlight(HighlightTarget& target);
+    // The current line's entry read again, with its marks applied.
+    void ReloadCurrentEntry();
     // The colours of an item (2, 3, 5, 6, 7; others the view's) into the
     // context.
     void SetItemColors(int item);
@@ -883,6 +911,8 @@ private:
 // whose folders (and the link folder) hold it (its index in *dicIndex);
 // else, and when none does, the link folder and the program folder.
 bool FindLinkedFile(MultiQarn* group, __tnstrW& out, const char16_t* name, int* dicIndex);
+// The group's dictionary that owns an object, null when none does.
+Qarn* OwnerDic(MultiQarn* group, const JLink* object);
 // The same for one dictionary's folders (null: the link folder only).
 bool FindLinkedFileEx(DicOwner* dictionary, __tnstrW& out, const char16_t* name);
 

@@ -396,6 +396,7 @@ void Squre::StepViewFonts(bool larger) {
 // --- dispatch -----------------------------------------------------------------
 
 void Squre::Command(int id) {
+    if ((id >= 250 && id <= 252) && ObjectCommand(id)) return;
     switch (id) {
     case kCopyWord:
     case kCopyTrans:
@@ -416,6 +417,15 @@ void Squre::Command(int id) {
         // Embedded server objects have no stand-in here: nothing is written.
         if (uiMain) uiMain->SetStatus(u"OLE objects are not available on this system", -1, -1, -1);
         return;
+    case 170:
+    case 171:
+    case 172:
+    case 173:
+    case 175:
+    case 176:
+    case 177:
+    case 178: AddHighlight(HighlightTag(id).c_str()); return;
+    case 179: RemoveHighlight(); return;
     case 130: DeleteWordAt(cursor, true); return;
     case 131: ToggleCurrentMark(kMemoryBit); return;
     case 132: ToggleCurrentMark(kModifiedBit); return;

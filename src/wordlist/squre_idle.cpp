@@ -193,6 +193,7 @@ int Squre::SearchHistoryWords(const TSquHistoryRequest& request) {
     SetSinkItems(out);
 
     outputRunning = true;
+    group->SetHLDicFlag(true);  // written-out entries carry their highlights as spans
     std::unique_ptr<ISearchingDlg> dialog = uiMain ? uiMain->CreateSearchingDialog(hwnd, false) : nullptr;
     if (uiMain) uiMain->EnableMain(false);
     TLangProc* processor = group->GetLangProc();
@@ -231,6 +232,7 @@ int Squre::SearchHistoryWords(const TSquHistoryRequest& request) {
     if (dialog) dialog->CloseDialog();
     dialog.reset();
     out->Close();
+    group->SetHLDicFlag(false);
     outputRunning = false;
     return written;
 }

@@ -23,16 +23,15 @@ constexpr int kFirstObject = 16;
 constexpr uint32_t kMsgObjectUpdated = 0x100002AF;
 constexpr uint32_t kMsgObjectWordAdded = 0x100002B0;
 
-// The group's dictionary that owns an object, null when none does.
+}  // namespace
+
 Qarn* OwnerDic(MultiQarn* group, const JLink* object) {
-    for (int i = 0; group && i < group->Count(); ++i) {
+    for (int i = 0; group && object && i < group->Count(); ++i) {
         Qarn* dictionary = group->Dic(i);
         if (dictionary && static_cast<DicOwner*>(dictionary) == object->dictionary()) return dictionary;
     }
     return nullptr;
 }
-
-}  // namespace
 
 bool Squre::OpenObject(int line, int n, int flags) {
     Japa* entry = IsPoolLine(line) ? EntryOf(top + line) : nullptr;

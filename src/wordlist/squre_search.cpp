@@ -208,6 +208,8 @@ int Squre::search(const char16_t* text, uint32_t mode, const DicSet& targets, st
 
 void Squre::RunOutputSearch(SrchOutBase* sink) {
     outputRunning = true;
+    // Written-out entries carry their highlights as spans.
+    if (group) group->SetHLDicFlag(true);
     std::unique_ptr<ISearchingDlg> dialog = uiMain ? uiMain->CreateSearchingDialog(hwnd, false) : nullptr;
     if (uiMain) uiMain->EnableMain(false);
     for (;;) {
@@ -237,6 +239,7 @@ void Squre::RunOutputSearch(SrchOutBase* sink) {
     }
     if (dialog) dialog->CloseDialog();
     dialog.reset();
+    if (group) group->SetHLDicFlag(false);
     if (uiMain) uiMain->EnableMain(true);
     sink->Close();
     if (sink->Mode & SrchOutBase::kModeOpenAfter) {
