@@ -117,6 +117,7 @@ private:
     bool CheckInstallGroup();
     bool CheckInstallFolder();
     bool CheckOverwrite();
+    bool AskForLibraries();
     bool CheckBuildFile();
     bool CheckBuildGroup();
     bool CheckKeyAndVersion();
