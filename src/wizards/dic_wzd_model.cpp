@@ -192,6 +192,9 @@ bool TDicWzdModel::CanNext(int) {
     case 6: return CheckInstallGroup();
     case 7: return CheckInstallFolder();
     case 8: return CheckOverwrite() && AskForLibraries();
+    case 10: return CheckAddFile();
+    case 12: return CheckNewDicName();
+    case 14: return CheckAddGroup();
     case 16: return CheckBuildFile();
     case 17: return CheckBuildGroup();
     case 18: return CheckKeyAndVersion();
