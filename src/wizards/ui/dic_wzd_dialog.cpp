@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "wizards/ui/dic_wzd_add_pages.h"
 #include "wizards/ui/dic_wzd_download_pages.h"
 #include "wizards/ui/dic_wzd_install_pages.h"
 
@@ -46,6 +47,7 @@ TDicWzdDialog::TDicWzdDialog(QWidget* owner) : TWzdBaseDialog(owner, std::make_u
     AddPage(new TDicWzdMainFrame(body), 0);
     AddDownloadPages(this);
     AddInstallPages(this);
+    AddAddPages(this);
 }
 
 void ExecDicWizard(QWidget* owner, int mode, const std::map<std::u16string, std::u16string>* groupKeys,
