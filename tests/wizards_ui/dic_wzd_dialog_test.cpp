@@ -75,9 +75,13 @@ void BuildPackage(Profile& p, const std::string& qni, const char16_t* version) {
     ASSERT_TRUE(m.RunBuild());
 }
 
+// Pages reuse control names: a control of the page shown comes first.
 template <class T>
 T* Child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    T* c = nullptr;
+    if (auto* wizard = qobject_cast<TWzdBaseDialog*>(w); wizard && wizard->CurrentFrame())
+        c = wizard->CurrentFrame()->findChild<T*>(QString::fromLatin1(name));
+    if (!c) c = w->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
     return c;
 }

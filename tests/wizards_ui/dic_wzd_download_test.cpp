@@ -68,9 +68,13 @@ struct Boxes {
 
 QString Res(uint32_t id) { return QString::fromStdU16String(GetResText(id)); }
 
+// Pages reuse control names: a control of the page shown comes first.
 template <class T>
 T* Child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    T* c = nullptr;
+    if (auto* wizard = qobject_cast<TWzdBaseDialog*>(w); wizard && wizard->CurrentFrame())
+        c = wizard->CurrentFrame()->findChild<T*>(QString::fromLatin1(name));
+    if (!c) c = w->findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
     return c;
 }

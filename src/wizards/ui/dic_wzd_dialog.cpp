@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "wizards/ui/dic_wzd_add_pages.h"
+#include "wizards/ui/dic_wzd_build_pages.h"
 #include "wizards/ui/dic_wzd_download_pages.h"
 #include "wizards/ui/dic_wzd_install_pages.h"
 
@@ -48,6 +49,7 @@ TDicWzdDialog::TDicWzdDialog(QWidget* owner) : TWzdBaseDialog(owner, std::make_u
     AddDownloadPages(this);
     AddInstallPages(this);
     AddAddPages(this);
+    AddBuildPages(this);
 }
 
 void ExecDicWizard(QWidget* owner, int mode, const std::map<std::u16string, std::u16string>* groupKeys,

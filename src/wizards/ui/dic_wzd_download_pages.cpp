@@ -26,15 +26,6 @@ namespace {
 QString Q(const __tnstrW& s) { return QString::fromStdU16String(s.c_str()); }
 QString Res(uint32_t id) { return QString::fromStdU16String(GetResText(id)); }
 
-QPushButton* LinkButton(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline; border: none; text-align: left;"));
-    return b;
-}
-
 }  // namespace
 
 __tnstrW DownloadErrorText(int code) {
@@ -63,7 +54,7 @@ TDicWzdAutoMenuFrame::TDicWzdAutoMenuFrame(QWidget* parent) : TDicWzdInstallFram
     rbUseFile_->setObjectName(QStringLiteral("rbUseFile"));
     layout->addWidget(rbNetDownload_);
     layout->addWidget(rbUseFile_);
-    auto* links = LinkButton(this, "btnDicLinks", "辞書設定ファイルをインターネットから探す");
+    auto* links = NewLinkButton(this, "btnDicLinks", "辞書設定ファイルをインターネットから探す");
     layout->addWidget(links, 0, Qt::AlignLeft);
     layout->addStretch(1);
     connect(rbNetDownload_, &QRadioButton::clicked, this, [this] { Wzd()->UseFile = 0; });
@@ -105,7 +96,7 @@ TDicWzdAutoListFrame::TDicWzdAutoListFrame(QWidget* parent) : TDicWzdInstallFram
     lbStatus_ = new QLabel(this);
     lbStatus_->setObjectName(QStringLiteral("lbStatus"));
     row->addWidget(lbStatus_, 1);
-    lbShowHP_ = LinkButton(this, "lbShowHP", "辞書のサイトへ");
+    lbShowHP_ = NewLinkButton(this, "lbShowHP", "辞書のサイトへ");
     lbShowHP_->hide();
     row->addWidget(lbShowHP_);
     layout->addLayout(row);

@@ -42,6 +42,30 @@ constexpr int kFileHistorySize = 5;
 
 }  // namespace
 
+void LoadComboHistory(QComboBox* combo, const char16_t* value) {
+    HistoryArray history(kFileHistorySize);
+    std::unique_ptr<TRegKey> key(AppProfile().CreateKey(u"DicWzd"));
+    ReadStringArray(history, key.get(), value);
+    TransferComboList(0, combo, history);
+    if (combo->count() > 0) combo->setCurrentIndex(0);
+}
+
+void SaveComboHistory(QComboBox* combo, const char16_t* value) {
+    HistoryArray history(kFileHistorySize);
+    TransferComboList(1, combo, history);
+    std::unique_ptr<TRegKey> key(AppProfile().CreateKey(u"DicWzd"));
+    WriteStringArray(history, key.get(), value);
+}
+
+QPushButton* NewLinkButton(QWidget* parent, const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline; border: none; text-align: left;"));
+    return b;
+}
+
 __tnstrW DiskUsageText(int64_t bytes) {
     if (bytes < 0) bytes = 0;
     const int64_t mb = bytes / 1048576;
@@ -54,11 +78,7 @@ __tnstrW DiskUsageText(int64_t bytes) {
 TDicWzdAutoFileFrame::TDicWzdAutoFileFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label(this, "TntLabel1", "ダウンロードした辞書設定ファイル（QNI）によるインストール"));
-    auto* links = new QPushButton(U("辞書をインターネットから探す"), this);
-    links->setObjectName(QStringLiteral("btnDicLinks"));
-    links->setFlat(true);
-    links->setCursor(Qt::PointingHandCursor);
-    links->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline; border: none; text-align: left;"));
+    auto* links = NewLinkButton(this, "btnDicLinks", "辞書をインターネットから探す");
     layout->addWidget(links, 0, Qt::AlignLeft);
     auto* label = Label(this, "TntLabel3", "ファイル名(&F):");
     layout->addWidget(label);
@@ -101,21 +121,12 @@ TDicWzdAutoFileFrame::TDicWzdAutoFileFrame(QWidget* parent) : TDicWzdInstallFram
 void TDicWzdAutoFileFrame::PageShown() {
     Wzd()->UseFile = 1;
     btnNetDownload_->show();
-    HistoryArray history(kFileHistorySize);
-    std::unique_ptr<TRegKey> key(AppProfile().CreateKey(u"DicWzd"));
-    ReadStringArray(history, key.get(), u"QniName");
-    TransferComboList(0, cbFileName_, history);
-    if (cbFileName_->count() > 0) cbFileName_->setCurrentIndex(0);
+    LoadComboHistory(cbFileName_, u"QniName");
     Wzd()->SetQniFile(cbFileName_->currentText().toStdU16String().c_str());
     cbFileName_->setFocus();
 }
 
-void TDicWzdAutoFileFrame::PageHidden() {
-    HistoryArray history(kFileHistorySize);
-    TransferComboList(1, cbFileName_, history);
-    std::unique_ptr<TRegKey> key(AppProfile().CreateKey(u"DicWzd"));
-    WriteStringArray(history, key.get(), u"QniName");
-}
+void TDicWzdAutoFileFrame::PageHidden() { SaveComboHistory(cbFileName_, u"QniName"); }
 
 // --- page 5: the readme ----------------------------------------------------
 

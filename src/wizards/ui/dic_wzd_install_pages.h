@@ -28,6 +28,15 @@ class TRichEditHelper;
 // The space a package needs, "whole.tenths MB", both rounded down.
 __tnstrW DiskUsageText(int64_t bytes);
 
+// The name histories of the wizard's combo boxes: at most five names under
+// the profile key "DicWzd". Loading fills the list newest first and shows
+// the newest; saving makes the box's text the newest name.
+void LoadComboHistory(QComboBox* combo, const char16_t* value);
+void SaveComboHistory(QComboBox* combo, const char16_t* value);
+
+// A label-like button drawn as a link (blue, underlined).
+QPushButton* NewLinkButton(QWidget* parent, const char* name, const char* caption);
+
 // Registers pages 4 to 9 with the dialog.
 void AddInstallPages(TWzdBaseDialog* dialog);
 
