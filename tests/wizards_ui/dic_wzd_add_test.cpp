@@ -26,67 +26,12 @@
 #include "langproc/langproc_man.h"
 #include "wizards/ui/dic_wzd_dialog.h"
 #include "wizards/wizard_env.h"
+#include "wizards_ui/wizard_drive.h"
 
 namespace {
 
-struct Boxes {
-    explicit Boxes(int answer) {
-        old = SetMessageBoxHook([this, answer](void*, const char16_t* text, const char16_t*, unsigned) {
-            texts.push_back(text ? text : u"");
-            return answer;
-        });
-    }
-    ~Boxes() { SetMessageBoxHook(old); }
-    bool Saw(uint32_t id) const {
-        for (const auto& t : texts)
-            if (t == GetResText(id)) return true;
-        return false;
-    }
-    std::vector<std::u16string> texts;
-    MessageBoxHook old;
-};
-
-QString Res(uint32_t id) { return QString::fromStdU16String(GetResText(id)); }
-
-// Pages reuse control names: a control of the page shown comes first.
-template <class T>
-T* Child(QWidget* w, const char* name) {
-    T* c = nullptr;
-    if (auto* wizard = qobject_cast<TWzdBaseDialog*>(w); wizard && wizard->CurrentFrame())
-        c = wizard->CurrentFrame()->findChild<T*>(QString::fromLatin1(name));
-    if (!c) c = w->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
 QPushButton* Button(TDicWzdDialog* d, const char* name) { return Child<QPushButton>(d, name); }
-void Click(TDicWzdDialog* d, const char* name) { QTest::mouseClick(Button(d, name), Qt::LeftButton); }
-void ClickRadio(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 QWidget* Page(TDicWzdDialog* d) { return d->CurrentFrame(); }
-
-void Type(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
-bool RunWizard(const std::function<void(TDicWzdDialog*)>& drive) {
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<TDicWzdDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible()) return;
-        poll.stop();
-        shown = true;
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
-        drive(d);
-        if (d->isVisible()) d->done(QDialog::Accepted);
-    });
-    poll.start();
-    ExecDicWizard(nullptr, 0, nullptr, nullptr);
-    return shown;
-}
 
 // From the main menu to page 10.
 void ToAddMenu(TDicWzdDialog* d) {
@@ -102,11 +47,6 @@ bool MakeDictionaryIn(const std::string& path, uint32_t language) {
     q->Close();
     q->Release();
     return ok;
-}
-
-void Shot(QWidget* w, const char* name) {
-    QDir().mkpath(QStringLiteral(QARN_TEST_OUTPUT_DIR));
-    w->grab().save(QStringLiteral(QARN_TEST_OUTPUT_DIR "/") + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
 class DicWzdAdd : public ::testing::Test {

@@ -24,56 +24,14 @@
 #include "wizards/dic_auto_config_installer.h"
 #include "wizards/ui/dic_wzd_dialog.h"
 #include "wizards/wizard_env.h"
+#include "wizards_ui/wizard_drive.h"
 
 namespace {
-
-QString Res(uint32_t id) { return QString::fromStdU16String(GetResText(id)); }
-
-// Pages reuse control names: a control of the page shown comes first.
-template <class T>
-T* Child(TWzdBaseDialog* d, const char* name) {
-    T* c = d->CurrentFrame() ? d->CurrentFrame()->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    if (!c) c = d->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void Click(TWzdBaseDialog* d, const char* name) { QTest::mouseClick(Child<QPushButton>(d, name), Qt::LeftButton); }
-void ClickRadio(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
-
-void Type(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
 
 bool IsLowerHex(const QString& s) {
     for (QChar c : s)
         if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
     return true;
-}
-
-bool RunWizard(const std::function<void(TDicWzdDialog*)>& drive) {
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<TDicWzdDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible()) return;
-        poll.stop();
-        shown = true;
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
-        drive(d);
-        if (d->isVisible()) d->done(QDialog::Accepted);
-    });
-    poll.start();
-    ExecDicWizard(nullptr, 0, nullptr, nullptr);
-    return shown;
-}
-
-void Shot(QWidget* w, const char* name) {
-    QDir().mkpath(QStringLiteral(QARN_TEST_OUTPUT_DIR));
-    w->grab().save(QStringLiteral(QARN_TEST_OUTPUT_DIR "/") + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
 }  // namespace

@@ -25,25 +25,9 @@
 #include "wizards/ui/dic_wzd_install_pages.h"
 #include "wizards/ui/web_links.h"
 #include "wizards/wizard_env.h"
+#include "wizards_ui/wizard_drive.h"
 
 namespace {
-
-struct Boxes {
-    explicit Boxes(int answer) {
-        old = SetMessageBoxHook([this, answer](void*, const char16_t* text, const char16_t*, unsigned) {
-            texts.push_back(text ? text : u"");
-            return answer;
-        });
-    }
-    ~Boxes() { SetMessageBoxHook(old); }
-    bool Saw(uint32_t id) const {
-        for (const auto& t : texts)
-            if (t == GetResText(id)) return true;
-        return false;
-    }
-    std::vector<std::u16string> texts;
-    MessageBoxHook old;
-};
 
 class NoWindow : public WzdHost {
 public:
@@ -75,55 +59,12 @@ void BuildPackage(Profile& p, const std::string& qni, const char16_t* version) {
     ASSERT_TRUE(m.RunBuild());
 }
 
-// Pages reuse control names: a control of the page shown comes first.
-template <class T>
-T* Child(QWidget* w, const char* name) {
-    T* c = nullptr;
-    if (auto* wizard = qobject_cast<TWzdBaseDialog*>(w); wizard && wizard->CurrentFrame())
-        c = wizard->CurrentFrame()->findChild<T*>(QString::fromLatin1(name));
-    if (!c) c = w->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-// A radio button answers clicks on its mark and caption only.
-void ClickRadio(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
-
-void Click(QWidget* dialog, const char* name) { QTest::mouseClick(Child<QPushButton>(dialog, name), Qt::LeftButton); }
-
-void Shot(QWidget* w, const char* name) {
-    QDir().mkpath(QStringLiteral(QARN_TEST_OUTPUT_DIR));
-    w->grab().save(QStringLiteral(QARN_TEST_OUTPUT_DIR "/") + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
-
-// Runs ExecDicWizard; `drive` gets the shown wizard and should close it.
-// Answers whether a wizard was shown.
-bool RunWizard(int mode, const std::map<std::u16string, std::u16string>* keys, const std::string& file,
-               const std::function<void(TDicWzdDialog*)>& drive) {
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<TDicWzdDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible()) return;
-        poll.stop();
-        shown = true;
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
-        drive(d);
-        if (d->isVisible()) d->done(QDialog::Accepted);
-    });
-    poll.start();
-    const std::u16string f = U16(file);
-    ExecDicWizard(nullptr, mode, keys, file.empty() ? nullptr : f.c_str());
-    return shown;
-}
-
 }  // namespace
 
 TEST(DicWzdDialog, MainMenuLeadsToThePathChosen) {
     Profile p("wzd_ui_menu");
     p.Use();
-    const bool shown = RunWizard(0, nullptr, "", [](TDicWzdDialog* d) {
+    const bool shown = RunWizard(0, nullptr, nullptr, [](TDicWzdDialog* d) {
         EXPECT_EQ(d->windowTitle(), QString::fromUtf8("辞書設定"));
         EXPECT_EQ(d->Wzd()->CurPage, 0);
         auto* menu = Child<QGroupBox>(d, "rgMainMenu");
@@ -155,7 +96,7 @@ TEST(DicWzdDialog, FileThatCannotBeLoadedShowsNoWizard) {
     const std::string bad = p.folder() + "/broken.qni";
     WriteFileBytes(bad, std::string("not a zip"));
     Boxes ok(kIdOk);
-    EXPECT_FALSE(RunWizard(2, nullptr, bad, [](TDicWzdDialog*) {}));
+    EXPECT_FALSE(RunWizard(2, nullptr, U16(bad).c_str(), [](TDicWzdDialog*) {}));
     EXPECT_EQ(ok.texts.size(), 1u) << "the load error is shown once";
 }
 
@@ -167,7 +108,7 @@ TEST(DicWzdDialog, InstallsAPackageAndUpgradesIt) {
     BuildPackage(builder, qni, u"1.0");
     Profile target("wzd_ui_target");
     target.Use();
-    bool shown = RunWizard(2, nullptr, qni, [&](TDicWzdDialog* d) {
+    bool shown = RunWizard(2, nullptr, U16(qni).c_str(), [&](TDicWzdDialog* d) {
         TDicWzdModel* m = d->Wzd();
         EXPECT_EQ(m->CurPage, 6) << "no readme: page 5 passes at once";
         EXPECT_EQ(Child<QLineEdit>(d, "edGroupName")->text(), QStringLiteral("English"));
@@ -200,7 +141,7 @@ TEST(DicWzdDialog, InstallsAPackageAndUpgradesIt) {
     BuildPackage(builder, qni, u"2.0");
     target.Use();
     const std::map<std::u16string, std::u16string> keys = {{u"English", u"0123456789abcdef01"}};
-    shown = RunWizard(2, &keys, qni, [&](TDicWzdDialog* d) {
+    shown = RunWizard(2, &keys, U16(qni).c_str(), [&](TDicWzdDialog* d) {
         TDicWzdModel* m = d->Wzd();
         ASSERT_EQ(m->CurPage, 6);
         Click(d, "btnNext");

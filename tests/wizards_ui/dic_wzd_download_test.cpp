@@ -21,6 +21,7 @@
 #include "wizards/dic_list.h"
 #include "wizards/ui/dic_wzd_dialog.h"
 #include "wizards/wizard_env.h"
+#include "wizards_ui/wizard_drive.h"
 
 namespace {
 
@@ -49,62 +50,12 @@ protected:
     LocalHttpServer server_;
 };
 
-struct Boxes {
-    explicit Boxes(int answer) {
-        old = SetMessageBoxHook([this, answer](void*, const char16_t* text, const char16_t*, unsigned) {
-            texts.push_back(text ? text : u"");
-            return answer;
-        });
-    }
-    ~Boxes() { SetMessageBoxHook(old); }
-    bool Saw(uint32_t id) const {
-        for (const auto& t : texts)
-            if (t == GetResText(id)) return true;
-        return false;
-    }
-    std::vector<std::u16string> texts;
-    MessageBoxHook old;
-};
-
-QString Res(uint32_t id) { return QString::fromStdU16String(GetResText(id)); }
-
-// Pages reuse control names: a control of the page shown comes first.
-template <class T>
-T* Child(QWidget* w, const char* name) {
-    T* c = nullptr;
-    if (auto* wizard = qobject_cast<TWzdBaseDialog*>(w); wizard && wizard->CurrentFrame())
-        c = wizard->CurrentFrame()->findChild<T*>(QString::fromLatin1(name));
-    if (!c) c = w->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void Click(QWidget* dialog, const char* name) { QTest::mouseClick(Child<QPushButton>(dialog, name), Qt::LeftButton); }
-
 void SelectRow(QWidget* d, int row) {
     auto* list = Child<QTreeWidget>(d, "lvDicList");
     QTreeWidgetItem* item = list->topLevelItem(row);
     ASSERT_NE(item, nullptr);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
     ASSERT_TRUE(item->isSelected());
-}
-
-bool RunWizard(int mode, const std::function<void(TDicWzdDialog*)>& drive) {
-    bool shown = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<TDicWzdDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible()) return;
-        poll.stop();
-        shown = true;
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
-        drive(d);
-        if (d->isVisible()) d->done(QDialog::Accepted);
-    });
-    poll.start();
-    ExecDicWizard(nullptr, mode, nullptr, nullptr);
-    return shown;
 }
 
 }  // namespace
@@ -127,7 +78,7 @@ TEST_F(DicWzdDownload, ListsDownloadsAndGivesUp) {
               Item("AAAAAAAAAAAAAAAAA2", "Newer", 5, "Upgradable", "missing.qni", server_.Url("/status/404")) +
               Item("AAAAAAAAAAAAAAAAA3", "Stalled", 1, "", "stalled.qni", server_.Url("/stall/pack.qni")));
 
-    const bool shown = RunWizard(1, [&](TDicWzdDialog* d) {
+    const bool shown = RunWizard(1, nullptr, nullptr, [&](TDicWzdDialog* d) {
         TDicWzdModel* m = d->Wzd();
         ASSERT_EQ(m->CurPage, 2);
         EXPECT_FALSE(Child<QPushButton>(d, "btnBack")->isEnabled()) << "started on the list";
@@ -136,8 +87,7 @@ TEST_F(DicWzdDownload, ListsDownloadsAndGivesUp) {
         EXPECT_TRUE(list->topLevelItem(1)->isSelected()) << "the upgradable item is selected";
         EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("1,234,567"));
         EXPECT_EQ(Child<QLabel>(d->CurrentFrame(), "lbStatus")->text(), QString::fromStdU16String(GetDicStatusText(u"Upgradable").c_str()));
-        QDir().mkpath(QStringLiteral(QARN_TEST_OUTPUT_DIR));
-        d->grab().save(QStringLiteral(QARN_TEST_OUTPUT_DIR "/dic_wzd_download_list.png"));
+        Shot(d, "dic_wzd_download_list");
 
         // A download that hangs, left with Back: stopped, no file left.
         SelectRow(d, 2);
@@ -166,7 +116,7 @@ TEST_F(DicWzdDownload, ListsDownloadsAndGivesUp) {
         EXPECT_TRUE(Child<QPushButton>(d, "btnNext")->isEnabled());
         EXPECT_EQ(U8(m->QniFile), Temp("pack.qni"));
         EXPECT_EQ(U8(m->DownloadedFile), Temp("pack.qni"));
-        d->grab().save(QStringLiteral(QARN_TEST_OUTPUT_DIR "/dic_wzd_download_done.png"));
+        Shot(d, "dic_wzd_download_done");
         Click(d, "btnNext");
         EXPECT_EQ(m->CurPage, 6) << "the package without a readme goes on to its group";
         Boxes yes(kIdYes);
@@ -181,7 +131,7 @@ TEST_F(DicWzdDownload, EmptyListAndNamesWithoutAFile) {
     {
         ServeList("");
         Boxes ok(kIdOk);
-        const bool shown = RunWizard(1, [&](TDicWzdDialog* d) {
+        const bool shown = RunWizard(1, nullptr, nullptr, [&](TDicWzdDialog* d) {
             EXPECT_EQ(Child<QTreeWidget>(d, "lvDicList")->topLevelItemCount(), 0);
             EXPECT_FALSE(Child<QPushButton>(d, "btnNext")->isEnabled());
         });
@@ -191,7 +141,7 @@ TEST_F(DicWzdDownload, EmptyListAndNamesWithoutAFile) {
     for (const char* name : {"..", "dir/.", "sub/"}) {
         ServeList(Item("AAAAAAAAAAAAAAAAA1", "Odd", 1, "", name, server_.Url("/files/list.xml")));
         server_.ClearRequests();
-        RunWizard(1, [&](TDicWzdDialog* d) {
+        RunWizard(1, nullptr, nullptr, [&](TDicWzdDialog* d) {
             ASSERT_EQ(Child<QTreeWidget>(d, "lvDicList")->topLevelItemCount(), 1) << name;
             Click(d, "btnNext");
             EXPECT_EQ(Child<QLabel>(d->CurrentFrame(), "lbStatus")->text(), Res(0x10000176)) << name;

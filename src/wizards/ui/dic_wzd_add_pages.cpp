@@ -1,4 +1,5 @@
 #include "wizards/ui/dic_wzd_add_pages.h"
+#include "wizards/ui/wzd_widgets.h"
 
 #include <functional>
 
@@ -33,15 +34,8 @@
 
 namespace {
 
-QString Q(const __tnstrW& s) { return QString::fromStdU16String(s.c_str()); }
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-__tnstrW T(const QString& s) { return __tnstrW(s.toStdU16String().c_str()); }
 
-QLabel* Label(QWidget* parent, const char* name, const char* text) {
-    auto* l = new QLabel(U(text), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 QLineEdit* Edit(QWidget* parent, const char* name, QLabel* buddy) {
     auto* e = new QLineEdit(parent);
@@ -99,7 +93,7 @@ private:
 
 TDicWzdAddMenuFrame::TDicWzdAddMenuFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label(this, "TntLabel1", "追加したい辞書を選択してください。"));
+    layout->addWidget(WzdLabel(this, "TntLabel1", "追加したい辞書を選択してください。"));
     auto* box = new QGroupBox(this);
     box->setObjectName(QStringLiteral("rgType"));
     auto* items = new QVBoxLayout(box);
@@ -112,7 +106,7 @@ TDicWzdAddMenuFrame::TDicWzdAddMenuFrame(QWidget* parent) : TDicWzdInstallFrame(
         items->addWidget(b);
     }
     layout->addWidget(box);
-    lbFileName_ = Label(this, "lbFileName", "辞書ファイル名(&F)");
+    lbFileName_ = WzdLabel(this, "lbFileName", "辞書ファイル名(&F)");
     layout->addWidget(lbFileName_);
     auto* row = new QHBoxLayout;
     edFileName_ = Edit(this, "edFileName", lbFileName_);
@@ -124,7 +118,7 @@ TDicWzdAddMenuFrame::TDicWzdAddMenuFrame(QWidget* parent) : TDicWzdInstallFrame(
     layout->addStretch(1);
     connect(rgType_, &QButtonGroup::idClicked, this, &TDicWzdAddMenuFrame::TypeChosen);
     connect(edFileName_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        Wzd()->DicFileName = T(text);
+        Wzd()->DicFileName = WzdT(text);
         UpdateButtons();
     });
     connect(btnBrowse_, &QPushButton::clicked, this, [this] {
@@ -144,7 +138,7 @@ void TDicWzdAddMenuFrame::TypeChosen(int item) {
 }
 
 void TDicWzdAddMenuFrame::PageShown() {
-    edFileName_->setText(Q(Wzd()->DicFileName));
+    edFileName_->setText(WzdQ(Wzd()->DicFileName));
     const int item = Wzd()->AddExisting ? 1 : 0;
     rgType_->button(item)->setChecked(true);
     TypeChosen(item);
@@ -166,7 +160,7 @@ void TDicWzdAddMenuFrame::PageHidden() {
 
 TDicWzdAddNewTypeFrame::TDicWzdAddNewTypeFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label(this, "TntLabel1", "作成する辞書の種類を指定してください。"));
+    layout->addWidget(WzdLabel(this, "TntLabel1", "作成する辞書の種類を指定してください。"));
     rgType1_ = Radio(this, "rgType1", "&1 通常の辞書");
     rgType2_ = Radio(this, "rgType2", "&2 ネット共有辞書");
     layout->addWidget(rgType1_);
@@ -174,7 +168,7 @@ TDicWzdAddNewTypeFrame::TDicWzdAddNewTypeFrame(QWidget* parent) : TDicWzdInstall
     pnlSkylex_ = new QWidget(this);
     pnlSkylex_->setObjectName(QStringLiteral("pnlSkylex"));
     auto* row = new QHBoxLayout(pnlSkylex_);
-    auto* label = Label(pnlSkylex_, "lbURL", "&URL:");
+    auto* label = WzdLabel(pnlSkylex_, "lbURL", "&URL:");
     row->addWidget(label);
     edURL_ = Edit(pnlSkylex_, "edURL", label);
     row->addWidget(edURL_, 1);
@@ -186,12 +180,12 @@ TDicWzdAddNewTypeFrame::TDicWzdAddNewTypeFrame(QWidget* parent) : TDicWzdInstall
     connect(rgType1_, &QRadioButton::clicked, this, [this] { SelectKind(0); });
     connect(rgType2_, &QRadioButton::clicked, this, [this] { SelectKind(1); });
     connect(edURL_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        Wzd()->InetUrl = T(text);
+        Wzd()->InetUrl = WzdT(text);
         UpdateButtons();
     });
     connect(search, &QPushButton::clicked, this, [this] {
         __tnstrW address;
-        if (TSearchServer::Execute(this, RootServerUrl().c_str(), address)) edURL_->setText(Q(address));
+        if (TSearchServer::Execute(this, RootServerUrl().c_str(), address)) edURL_->setText(WzdQ(address));
     });
 }
 
@@ -205,7 +199,7 @@ void TDicWzdAddNewTypeFrame::SelectKind(int kind) {
 }
 
 void TDicWzdAddNewTypeFrame::PageShown() {
-    edURL_->setText(Q(Wzd()->InetUrl));
+    edURL_->setText(WzdQ(Wzd()->InetUrl));
     SelectKind(Wzd()->NewDicKind);
 }
 
@@ -213,40 +207,40 @@ void TDicWzdAddNewTypeFrame::PageShown() {
 
 TDicWzdAddNewNameFrame::TDicWzdAddNewNameFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label(this, "TntLabel1", "必要であれば作成する辞書ファイル名を変更してください"));
-    auto* name = Label(this, "lbDicFileName", "辞書ファイル名(&D):");
+    layout->addWidget(WzdLabel(this, "TntLabel1", "必要であれば作成する辞書ファイル名を変更してください"));
+    auto* name = WzdLabel(this, "lbDicFileName", "辞書ファイル名(&D):");
     layout->addWidget(name);
     edDicFileName_ = Edit(this, "edDicFileName", name);
     layout->addWidget(edDicFileName_);
-    layout->addWidget(Label(this, "TntLabel2", "※参考：デフォルトの辞書作成場所"));
+    layout->addWidget(WzdLabel(this, "TntLabel2", "※参考：デフォルトの辞書作成場所"));
     edDicPath_ = new QLineEdit(this);
     edDicPath_->setObjectName(QStringLiteral("edDicPath"));
     edDicPath_->setReadOnly(true);
     edDicPath_->setFrame(false);
     edDicPath_->setFocusPolicy(Qt::ClickFocus);
     layout->addWidget(edDicPath_);
-    auto* lang = Label(this, "lbLangProc", "辞書言語(&L)：");
+    auto* lang = WzdLabel(this, "lbLangProc", "辞書言語(&L)：");
     layout->addWidget(lang);
     cbLangProc_ = new QComboBox(this);
     cbLangProc_->setObjectName(QStringLiteral("cbLangProc"));
     lang->setBuddy(cbLangProc_);
     layout->addWidget(cbLangProc_);
     layout->addStretch(1);
-    connect(edDicFileName_, &QLineEdit::textChanged, this, [this](const QString& text) { Wzd()->DicFileName = T(text); });
+    connect(edDicFileName_, &QLineEdit::textChanged, this, [this](const QString& text) { Wzd()->DicFileName = WzdT(text); });
 }
 
 void TDicWzdAddNewNameFrame::PageShown() {
     TDicWzdModel* m = Wzd();
     if (m->DicFileName.IsEmpty()) m->DicFileName = m->DefaultDicFileName();
-    edDicFileName_->setText(Q(m->DicFileName));
+    edDicFileName_->setText(WzdQ(m->DicFileName));
     edDicFileName_->setFocus();
-    edDicPath_->setText(Q(m->GetDicFolder()));
+    edDicPath_->setText(WzdQ(m->GetDicFolder()));
     cbLangProc_->clear();
     TLangProcMan& procs = LangProcMan();
     for (int i = 0;; ++i) {
         const __tnstrW proc = procs.GetName(i);
         if (proc.IsEmpty()) break;
-        cbLangProc_->addItem(Q(proc));
+        cbLangProc_->addItem(WzdQ(proc));
     }
     const int index = m->DicLanguage >= 0 ? procs.IndexOfId(static_cast<uint32_t>(m->DicLanguage)) : -1;
     cbLangProc_->setCurrentIndex(index >= 0 && index < cbLangProc_->count() ? index : 0);
@@ -268,7 +262,7 @@ bool TDicWzdAddNewNameFrame::EscapeKey(int) {
 
 TDicWzdAddOptionFrame::TDicWzdAddOptionFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label(this, "TntLabel1", "次へボタンを押すと設定を行います。"));
+    layout->addWidget(WzdLabel(this, "TntLabel1", "次へボタンを押すと設定を行います。"));
     layout->addStretch(1);
 }
 
@@ -313,7 +307,7 @@ TDicWzdAddGroupFrame::TDicWzdAddGroupFrame(QWidget* parent)
     pnlNewGroup_ = new QWidget(this);
     pnlNewGroup_->setObjectName(QStringLiteral("pnlNewGroup"));
     auto* row = new QHBoxLayout(pnlNewGroup_);
-    auto* label = Label(pnlNewGroup_, "lbGroupName", "辞書グループ名(&G):");
+    auto* label = WzdLabel(pnlNewGroup_, "lbGroupName", "辞書グループ名(&G):");
     row->addWidget(label);
     edGroupName_ = Edit(pnlNewGroup_, "edGroupName", label);
     row->addWidget(edGroupName_, 1);
@@ -322,7 +316,7 @@ TDicWzdAddGroupFrame::TDicWzdAddGroupFrame(QWidget* parent)
     connect(rgAddMode_, &QRadioButton::clicked, this, &TDicWzdAddGroupFrame::ModeClicked);
     connect(rgNewMode_, &QRadioButton::clicked, this, &TDicWzdAddGroupFrame::ModeClicked);
     connect(edGroupName_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        Wzd()->NewGroupName = T(text);
+        Wzd()->NewGroupName = WzdT(text);
         UpdateButtons();
     });
     frmDicSelectGroup_->SetNotify(new SelectNotify([this](int index) {
@@ -347,7 +341,7 @@ void TDicWzdAddGroupFrame::PageShown() {
         rgAddMode_->setEnabled(false);
         SetMode(false);
     }
-    edGroupName_->setText(Q(m->NewGroupName));
+    edGroupName_->setText(WzdQ(m->NewGroupName));
 }
 
 void TDicWzdAddGroupFrame::SetMode(bool existing) {
@@ -413,7 +407,7 @@ void TDicWzdAddGroupFrame::LanguageRead(int group, int language) {
 
 TDicWzdAddFinishFrame::TDicWzdAddFinishFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    lbMessage_ = Label(this, "lbMessage", "");
+    lbMessage_ = WzdLabel(this, "lbMessage", "");
     lbMessage_->setAlignment(Qt::AlignCenter);
     lbMessage_->setFixedWidth(400);
     lbMessage_->setWordWrap(true);

@@ -1,4 +1,5 @@
 #include "wizards/ui/dic_wzd_build_pages.h"
+#include "wizards/ui/wzd_widgets.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -36,15 +37,8 @@
 
 namespace {
 
-QString Q(const __tnstrW& s) { return QString::fromStdU16String(s.c_str()); }
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-__tnstrW T(const QString& s) { return __tnstrW(s.toStdU16String().c_str()); }
 
-QLabel* Label(QWidget* parent, const char* name, const char* text) {
-    auto* l = new QLabel(U(text), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 QComboBox* HistoryCombo(QWidget* parent, const char* name, QLabel* buddy) {
     auto* c = new QComboBox(parent);
@@ -91,7 +85,7 @@ constexpr FontRow kFontRows[5] = {
 
 TDicWzdDistQNIFrame::TDicWzdDistQNIFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    auto* label = Label(this, "TntLabel1", "辞書設定ファイル(.qni)の名前を指定してください(&F)");
+    auto* label = WzdLabel(this, "TntLabel1", "辞書設定ファイル(.qni)の名前を指定してください(&F)");
     layout->addWidget(label);
     auto* row = new QHBoxLayout;
     cbFileName_ = HistoryCombo(this, "cbFileName", label);
@@ -101,7 +95,7 @@ TDicWzdDistQNIFrame::TDicWzdDistQNIFrame(QWidget* parent) : TDicWzdInstallFrame(
     row->addWidget(browse);
     layout->addLayout(row);
     layout->addStretch(1);
-    connect(cbFileName_, &QComboBox::editTextChanged, this, [this](const QString& t) { Wzd()->SetQniFile(T(t).c_str()); });
+    connect(cbFileName_, &QComboBox::editTextChanged, this, [this](const QString& t) { Wzd()->SetQniFile(WzdT(t).c_str()); });
     connect(browse, &QPushButton::clicked, this, [this] {
         QFileDialog dialog(this, QString(), cbFileName_->currentText(), U("QARN辞書設定ファイル(*.qni) (*.qni)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -110,13 +104,13 @@ TDicWzdDistQNIFrame::TDicWzdDistQNIFrame(QWidget* parent) : TDicWzdInstallFrame(
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
         const QString chosen = dialog.selectedFiles().first();
         cbFileName_->setEditText(chosen);
-        Wzd()->SetQniFile(T(chosen).c_str());
+        Wzd()->SetQniFile(WzdT(chosen).c_str());
     });
 }
 
 void TDicWzdDistQNIFrame::PageShown() {
     LoadComboHistory(cbFileName_, u"QniName");
-    Wzd()->SetQniFile(T(cbFileName_->currentText()).c_str());
+    Wzd()->SetQniFile(WzdT(cbFileName_->currentText()).c_str());
     cbFileName_->setFocus();
 }
 
@@ -140,7 +134,7 @@ private:
 
 TDicWzdDistSelGroupFrame::TDicWzdDistSelGroupFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label(this, "TntLabel1", "配布する辞書グループを選択してください"));
+    layout->addWidget(WzdLabel(this, "TntLabel1", "配布する辞書グループを選択してください"));
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlGroup"));
     auto* inner = new QVBoxLayout(panel);
@@ -165,7 +159,7 @@ void TDicWzdDistSelGroupFrame::PageShown() {
 
 TDicWzdDistSaveFrame::TDicWzdDistSaveFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QGridLayout(this);
-    auto* keyLabel = Label(this, "TntLabel3", "辞書の配布用キー(&K)  [必須]");
+    auto* keyLabel = WzdLabel(this, "TntLabel3", "辞書の配布用キー(&K)  [必須]");
     layout->addWidget(keyLabel, 0, 0, 1, 2);
     edVupKey_ = new QLineEdit(this);
     edVupKey_->setObjectName(QStringLiteral("edVupKey"));
@@ -175,39 +169,39 @@ TDicWzdDistSaveFrame::TDicWzdDistSaveFrame(QWidget* parent) : TDicWzdInstallFram
     btnGenerateKey_ = new QPushButton(U("自動生成(&G)"), this);
     btnGenerateKey_->setObjectName(QStringLiteral("btnGenerateKey"));
     layout->addWidget(btnGenerateKey_, 1, 1);
-    layout->addWidget(Label(this, "TntLabel2", "※同じ辞書には同じキーを使用してください"), 2, 0, 1, 2);
+    layout->addWidget(WzdLabel(this, "TntLabel2", "※同じ辞書には同じキーを使用してください"), 2, 0, 1, 2);
     auto* request = NewLinkButton(this, "lbVupKeyRequest", "辞書バージョンアップ通知の登録 (要インターネット） [オプション]");
     layout->addWidget(request, 3, 0, 1, 2, Qt::AlignLeft);
-    auto* versionLabel = Label(this, "TntLabel5", "バージョン番号(&V) [必須]：");
+    auto* versionLabel = WzdLabel(this, "TntLabel5", "バージョン番号(&V) [必須]：");
     layout->addWidget(versionLabel, 4, 0, 1, 2);
     edVersion_ = new QLineEdit(this);
     edVersion_->setObjectName(QStringLiteral("edVersion"));
     versionLabel->setBuddy(edVersion_);
     InstallEditKeys(edVersion_);
     layout->addWidget(edVersion_, 5, 0);
-    layout->addWidget(Label(this, "TntLabel4", "※各項目の詳細な説明はヘルプを参照してください。"), 6, 0, 1, 2);
+    layout->addWidget(WzdLabel(this, "TntLabel4", "※各項目の詳細な説明はヘルプを参照してください。"), 6, 0, 1, 2);
     layout->setRowStretch(7, 1);
     connect(edVupKey_, &QLineEdit::textChanged, this, [this](const QString& t) {
-        Wzd()->UpgradeKey = T(t);
+        Wzd()->UpgradeKey = WzdT(t);
         UpdateButtons();
         btnGenerateKey_->setEnabled(t.isEmpty());
     });
     connect(btnGenerateKey_, &QPushButton::clicked, this, [this] {
-        Wzd()->GenerateUpgradeKey(T(edVupKey_->text()).c_str());
-        edVupKey_->setText(Q(Wzd()->UpgradeKey));
+        Wzd()->GenerateUpgradeKey(WzdT(edVupKey_->text()).c_str());
+        edVupKey_->setText(WzdQ(Wzd()->UpgradeKey));
     });
     connect(request, &QPushButton::clicked, this, [this] { OpenWebAddress(this, kVupRegisterUrl); });
     connect(edVersion_, &QLineEdit::textChanged, this, [this](const QString& t) {
-        Wzd()->PackageVersion = T(t);
+        Wzd()->PackageVersion = WzdT(t);
         UpdateButtons();
     });
 }
 
 void TDicWzdDistSaveFrame::PageShown() {
     const __tnstrW key = Wzd()->UpgradeKey;
-    edVupKey_->setText(Q(key));
+    edVupKey_->setText(WzdQ(key));
     btnGenerateKey_->setEnabled(key.IsEmpty());
-    edVersion_->setText(Q(Wzd()->GetVersionText()));
+    edVersion_->setText(WzdQ(Wzd()->GetVersionText()));
     edVupKey_->setFocus();
 }
 
@@ -215,53 +209,53 @@ void TDicWzdDistSaveFrame::PageShown() {
 
 TDicWzdDistOptionFrame::TDicWzdDistOptionFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QGridLayout(this);
-    layout->addWidget(Label(this, "TntLabel1", "以下はオプションです。 必要な場合は設定してください。"), 0, 0, 1, 2);
-    auto* copyright = Label(this, "TntLabel7", "著作権表示(&C) [オプション]");
+    layout->addWidget(WzdLabel(this, "TntLabel1", "以下はオプションです。 必要な場合は設定してください。"), 0, 0, 1, 2);
+    auto* copyright = WzdLabel(this, "TntLabel7", "著作権表示(&C) [オプション]");
     layout->addWidget(copyright, 1, 0, 1, 2);
     edCopyright_ = new QLineEdit(this);
     edCopyright_->setObjectName(QStringLiteral("edCopyright"));
     copyright->setBuddy(edCopyright_);
     InstallEditKeys(edCopyright_);
     layout->addWidget(edCopyright_, 2, 0, 1, 2);
-    auto* readme = Label(this, "TntLabel6", "辞書説明ファイル(&E) [オプション]");
+    auto* readme = WzdLabel(this, "TntLabel6", "辞書説明ファイル(&E) [オプション]");
     layout->addWidget(readme, 3, 0, 1, 2);
     cbReadMeFile_ = HistoryCombo(this, "cbReadMeFile", readme);
     layout->addWidget(cbReadMeFile_, 4, 0);
     auto* browse = new QPushButton(U("参照(&R)"), this);
     browse->setObjectName(QStringLiteral("btnBrowseReadMe"));
     layout->addWidget(browse, 4, 1);
-    auto* url = Label(this, "TntLabel5", "辞書サイトの&URL [オプション]");
+    auto* url = WzdLabel(this, "TntLabel5", "辞書サイトの&URL [オプション]");
     layout->addWidget(url, 5, 0, 1, 2);
     cbDicUrl_ = HistoryCombo(this, "cbDicUrl", url);
     layout->addWidget(cbDicUrl_, 6, 0);
     lbUrlTest_ = NewLinkButton(this, "lbUrlTest", "リンク確認テスト");
     layout->addWidget(lbUrlTest_, 6, 1);
-    layout->addWidget(Label(this, "TntLabel4", "※各項目の詳細な説明はヘルプを参照してください。"), 7, 0, 1, 2);
+    layout->addWidget(WzdLabel(this, "TntLabel4", "※各項目の詳細な説明はヘルプを参照してください。"), 7, 0, 1, 2);
     layout->setRowStretch(8, 1);
-    connect(edCopyright_, &QLineEdit::textChanged, this, [this](const QString& t) { Wzd()->RightsNotice = T(t); });
-    connect(cbReadMeFile_, &QComboBox::editTextChanged, this, [this](const QString& t) { Wzd()->SetReadMeFile(T(t).c_str()); });
+    connect(edCopyright_, &QLineEdit::textChanged, this, [this](const QString& t) { Wzd()->RightsNotice = WzdT(t); });
+    connect(cbReadMeFile_, &QComboBox::editTextChanged, this, [this](const QString& t) { Wzd()->SetReadMeFile(WzdT(t).c_str()); });
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString chosen = QFileDialog::getOpenFileName(this, QString(), cbReadMeFile_->currentText(),
                                                             U("テキストファイル(*.txt,*.rtf) (*.txt *.rtf)"));
         if (!chosen.isEmpty()) cbReadMeFile_->setEditText(chosen);
     });
     connect(cbDicUrl_, &QComboBox::editTextChanged, this, [this](const QString& t) {
-        Wzd()->DicUrl = T(t);
+        Wzd()->DicUrl = WzdT(t);
         lbUrlTest_->setVisible(!t.isEmpty());
     });
-    connect(lbUrlTest_, &QPushButton::clicked, this, [this] { OpenWebAddress(this, T(cbDicUrl_->currentText()).c_str()); });
+    connect(lbUrlTest_, &QPushButton::clicked, this, [this] { OpenWebAddress(this, WzdT(cbDicUrl_->currentText()).c_str()); });
 }
 
 void TDicWzdDistOptionFrame::PageShown() {
     TDicWzdModel* m = Wzd();
     const __tnstrW readme = m->ReadMeFile, url = m->DicUrl;
-    edCopyright_->setText(Q(m->RightsNotice));
+    edCopyright_->setText(WzdQ(m->RightsNotice));
     LoadComboHistory(cbReadMeFile_, u"ReadMeName");
     LoadComboHistory(cbDicUrl_, u"DicUrl");
     // The package's own values win over the newest names of the histories.
-    cbReadMeFile_->setEditText(Q(readme));
+    cbReadMeFile_->setEditText(WzdQ(readme));
     m->SetReadMeFile(readme.c_str());
-    cbDicUrl_->setEditText(Q(url));
+    cbDicUrl_->setEditText(WzdQ(url));
     m->DicUrl = url;
     lbUrlTest_->setVisible(!url.IsEmpty());
 }
@@ -275,7 +269,7 @@ void TDicWzdDistOptionFrame::PageHidden() {
 
 TDicWzdDistFontFrame::TDicWzdDistFontFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QGridLayout(this);
-    layout->addWidget(Label(this, "TntLabel1", "フォントの設定"), 0, 0, 1, 4);
+    layout->addWidget(WzdLabel(this, "TntLabel1", "フォントの設定"), 0, 0, 1, 4);
     for (int r = 0; r < 5; ++r) {
         const FontRow& row = kFontRows[r];
         layout->addWidget(new QLabel(U(row.label), this), r + 1, 0);
@@ -283,8 +277,8 @@ TDicWzdDistFontFrame::TDicWzdDistFontFrame(QWidget* parent) : TDicWzdInstallFram
         boxes_[r]->setObjectName(QString::fromLatin1(row.box));
         boxes_[r]->addItems({U("設定しない"), U("フォント名のみ指定"), U("フォント名＋サイズの指定")});
         layout->addWidget(boxes_[r], r + 1, 1);
-        names_[r] = Label(this, row.name, "");
-        sizes_[r] = Label(this, row.size, "");
+        names_[r] = WzdLabel(this, row.name, "");
+        sizes_[r] = WzdLabel(this, row.size, "");
         layout->addWidget(names_[r], r + 1, 2);
         layout->addWidget(sizes_[r], r + 1, 3);
         connect(boxes_[r], &QComboBox::currentIndexChanged, this, [this, r] { RowChanged(r); });
@@ -320,9 +314,9 @@ void TDicWzdDistFontFrame::RowChanged(int row) {
         }
     }
     const int item = TDicAutoConfigCommon::kFontItems[row];
-    names_[row]->setText(Q(source->ReadString(FontValueName(u"FontName", item).c_str(), u"")));
+    names_[row]->setText(WzdQ(source->ReadString(FontValueName(u"FontName", item).c_str(), u"")));
     const int height = source->ReadInteger(FontValueName(u"FontHeight", item).c_str(), 0);
-    sizes_[row]->setText(Q(PointsText(PixelsToPoints10(height, logicalDpiY()))));
+    sizes_[row]->setText(WzdQ(PointsText(PixelsToPoints10(height, logicalDpiY()))));
 }
 
 void TDicWzdDistFontFrame::PageShown() {
@@ -342,7 +336,7 @@ void TDicWzdDistFontFrame::PageHidden() {
 
 TDicWzdDistLangProcFrame::TDicWzdDistLangProcFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QGridLayout(this);
-    auto* label = Label(this, "TntLabel1", "追加モジュール(&M) [オプション]");
+    auto* label = WzdLabel(this, "TntLabel1", "追加モジュール(&M) [オプション]");
     layout->addWidget(label, 0, 0, 1, 2);
     lbFileList_ = new QListWidget(this);
     lbFileList_->setObjectName(QStringLiteral("lbFileList"));
@@ -381,8 +375,8 @@ void TDicWzdDistLangProcFrame::PageHidden() { ArrayFromListBox(Wzd()->UserAddFil
 
 TDicWzdDistConfirmFrame::TDicWzdDistConfirmFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label(this, "TntLabel1", "次の設定で保存します"));
-    auto* label = Label(this, "TntLabel2", "辞書ファイル一覧(&L)");
+    layout->addWidget(WzdLabel(this, "TntLabel1", "次の設定で保存します"));
+    auto* label = WzdLabel(this, "TntLabel2", "辞書ファイル一覧(&L)");
     layout->addWidget(label);
     lbDicList_ = new QListWidget(this);
     lbDicList_->setObjectName(QStringLiteral("lbDicList"));
@@ -403,8 +397,8 @@ TDicWzdDistConfirmFrame::TDicWzdDistConfirmFrame(QWidget* parent) : TDicWzdInsta
     auto* ini = new QPushButton(U("辞書設定ファイルの確認・編集(&I)"), this);
     ini->setObjectName(QStringLiteral("btnShowIniFile"));
     layout->addWidget(ini, 0, Qt::AlignLeft);
-    layout->addWidget(Label(this, "lbMessage", "次へボタンを押すと配布用ファイルを作成します"));
-    layout->addWidget(Label(this, "lbSize", ""));
+    layout->addWidget(WzdLabel(this, "lbMessage", "次へボタンを押すと配布用ファイルを作成します"));
+    layout->addWidget(WzdLabel(this, "lbSize", ""));
     connect(lbDicList_, &QListWidget::itemSelectionChanged, this, &TDicWzdDistConfirmFrame::DicClicked);
     connect(rgCreate_, &QButtonGroup::idClicked, this, [this] { StoreChoice(); });
     connect(ini, &QPushButton::clicked, this, [this] {
@@ -435,7 +429,7 @@ void TDicWzdDistConfirmFrame::PageShown() {
     m->PrepareBuild();
     QSignalBlocker quiet(lbDicList_);
     lbDicList_->clear();
-    for (int i = 0; i < b->dicNames.Count(); ++i) lbDicList_->addItem(Q(ConfigFileNamePart(b->dicNames.Text(i))));
+    for (int i = 0; i < b->dicNames.Count(); ++i) lbDicList_->addItem(WzdQ(ConfigFileNamePart(b->dicNames.Text(i))));
     shown_ = -1;
     if (lbDicList_->count() > 0) lbDicList_->item(0)->setSelected(true);
     quiet.unblock();
@@ -448,15 +442,15 @@ void TDicWzdDistConfirmFrame::PageHidden() { StoreChoice(); }
 
 TDicWzdDistFinishFrame::TDicWzdDistFinishFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    lbMessage_ = Label(this, "lbMessage", "");
+    lbMessage_ = WzdLabel(this, "lbMessage", "");
     lbMessage_->setAlignment(Qt::AlignCenter);
     lbMessage_->setWordWrap(true);
     layout->addWidget(lbMessage_);
-    lbFileName_ = Label(this, "lbFileName", "");
+    lbFileName_ = WzdLabel(this, "lbFileName", "");
     lbFileName_->setAlignment(Qt::AlignCenter);
     lbFileName_->hide();
     layout->addWidget(lbFileName_);
-    lbSuccessMessage_ = Label(this, "lbSuccessMessage", "配布する前に必ず動作テストを行ってください。");
+    lbSuccessMessage_ = WzdLabel(this, "lbSuccessMessage", "配布する前に必ず動作テストを行ってください。");
     lbSuccessMessage_->hide();
     layout->addWidget(lbSuccessMessage_);
     auto* folder = new QPushButton(U("QNIファイルのフォルダを開く(&S)"), this);

@@ -1,4 +1,5 @@
 #include "wizards/ui/dic_wzd_download_pages.h"
+#include "wizards/ui/wzd_widgets.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -23,7 +24,6 @@
 
 namespace {
 
-QString Q(const __tnstrW& s) { return QString::fromStdU16String(s.c_str()); }
 QString Res(uint32_t id) { return QString::fromStdU16String(GetResText(id)); }
 
 }  // namespace
@@ -135,8 +135,8 @@ void TDicWzdAutoListFrame::PageShown() {
     int select = -1;
     for (int i = 0; i < items_.Count(); ++i) {
         const TDicListItem& item = *items_[i];
-        auto* row = new QTreeWidgetItem(lvDicList_, {Q(item.name), Q(item.version), Q(item.date),
-                                                    Q(FormatNumber(item.filesize)), Q(FormatNumber(item.dl_count))});
+        auto* row = new QTreeWidgetItem(lvDicList_, {WzdQ(item.name), WzdQ(item.version), WzdQ(item.date),
+                                                    WzdQ(FormatNumber(item.filesize)), WzdQ(FormatNumber(item.dl_count))});
         row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         row->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
         if (select < 0 && std::u16string_view(item.status.c_str()) == u"Upgradable") select = i;
@@ -157,8 +157,8 @@ void TDicWzdAutoListFrame::ItemSelected() {
     const TDicListItem* item = Selected();
     if (!item) return;
     lbShowHP_->setVisible(!item->hp_url.IsEmpty());
-    lbStatus_->setText(Q(GetDicStatusText(item->status.c_str())));
-    edMessage_->setPlainText(Q(item->description));
+    lbStatus_->setText(WzdQ(GetDicStatusText(item->status.c_str())));
+    edMessage_->setPlainText(WzdQ(item->description));
 }
 
 void TDicWzdAutoListFrame::PageHidden() {
@@ -200,7 +200,7 @@ void TDicWzdAutoDownloadFrame::DropThread() {
 
 void TDicWzdAutoDownloadFrame::PageShown() {
     TDicWzdModel* m = Wzd();
-    lbFileName_->setText(Q(m->DownloadName));
+    lbFileName_->setText(WzdQ(m->DownloadName));
     pbPercent_->setValue(0);
     lbStatus_->setText(Res(0x10000174));
     EnableNext(false);
@@ -246,7 +246,7 @@ void TDicWzdAutoDownloadFrame::Tick() {
             percent = 100;
             EnableNext(true);
         } else {
-            lbStatus_->setText(Q(DownloadErrorText(thread_->ErrorCode.load())));
+            lbStatus_->setText(WzdQ(DownloadErrorText(thread_->ErrorCode.load())));
         }
         delete thread_;
         thread_ = nullptr;

@@ -1,4 +1,5 @@
 #include "wizards/ui/dic_wzd_install_pages.h"
+#include "wizards/ui/wzd_widgets.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -29,14 +30,8 @@
 
 namespace {
 
-QString Q(const __tnstrW& s) { return QString::fromStdU16String(s.c_str()); }
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QLabel* Label(QWidget* parent, const char* name, const char* text) {
-    auto* l = new QLabel(U(text), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
 
 constexpr int kFileHistorySize = 5;
 
@@ -77,10 +72,10 @@ __tnstrW DiskUsageText(int64_t bytes) {
 
 TDicWzdAutoFileFrame::TDicWzdAutoFileFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label(this, "TntLabel1", "ダウンロードした辞書設定ファイル（QNI）によるインストール"));
+    layout->addWidget(WzdLabel(this, "TntLabel1", "ダウンロードした辞書設定ファイル（QNI）によるインストール"));
     auto* links = NewLinkButton(this, "btnDicLinks", "辞書をインターネットから探す");
     layout->addWidget(links, 0, Qt::AlignLeft);
-    auto* label = Label(this, "TntLabel3", "ファイル名(&F):");
+    auto* label = WzdLabel(this, "TntLabel3", "ファイル名(&F):");
     layout->addWidget(label);
     auto* row = new QHBoxLayout;
     cbFileName_ = new QComboBox(this);
@@ -154,15 +149,15 @@ void TDicWzdAutoReadMeFrame::PageShown() {
         m->SetReadMeShown(true);
         return;
     }
-    edReadMe_->setPlainText(Q(FormatStr(GetResText(0x1000021E), m->ReadMeFile.c_str())));
+    edReadMe_->setPlainText(WzdQ(FormatStr(GetResText(0x1000021E), m->ReadMeFile.c_str())));
 }
 
 // --- page 6: the group's name ----------------------------------------------
 
 TDicWzdAutoNameFrame::TDicWzdAutoNameFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label(this, "TntLabel1", "登録する辞書グループ名を確認してください。"));
-    auto* label = Label(this, "TntLabel2", "辞書グループ名(&G):");
+    layout->addWidget(WzdLabel(this, "TntLabel1", "登録する辞書グループ名を確認してください。"));
+    auto* label = WzdLabel(this, "TntLabel2", "辞書グループ名(&G):");
     layout->addWidget(label);
     edGroupName_ = new QLineEdit(this);
     edGroupName_->setObjectName(QStringLiteral("edGroupName"));
@@ -189,7 +184,7 @@ void TDicWzdAutoNameFrame::PageShown() {
     if (!inst) return;
     __tnstrW name = m->FindGroupByUpgradeKey(inst->upgradeKey.c_str());
     if (name.IsEmpty()) name = inst->groupNameInFile.IsEmpty() ? inst->groupName : inst->groupNameInFile;
-    edGroupName_->setText(Q(name));
+    edGroupName_->setText(WzdQ(name));
     m->SetInstallGroupName(name.c_str());
 }
 
@@ -200,9 +195,9 @@ TDicWzdAutoPathFrame::TDicWzdAutoPathFrame(QWidget* parent) : TDicWzdInstallFram
     pnlNewInstall_ = new QWidget(this);
     pnlNewInstall_->setObjectName(QStringLiteral("pnlNewInstall"));
     auto* grid = new QGridLayout(pnlNewInstall_);
-    grid->addWidget(Label(pnlNewInstall_, "TntLabel2", "必要であれば、辞書をインストールするフォルダを選択してください。"),
+    grid->addWidget(WzdLabel(pnlNewInstall_, "TntLabel2", "必要であれば、辞書をインストールするフォルダを選択してください。"),
                     0, 0, 1, 2);
-    auto* label = Label(pnlNewInstall_, "TntLabel3", "辞書のコピー先フォルダ(&F):");
+    auto* label = WzdLabel(pnlNewInstall_, "TntLabel3", "辞書のコピー先フォルダ(&F):");
     grid->addWidget(label, 1, 0, 1, 2);
     edDicPath_ = new QLineEdit(pnlNewInstall_);
     edDicPath_->setObjectName(QStringLiteral("edDicPath"));
@@ -212,10 +207,10 @@ TDicWzdAutoPathFrame::TDicWzdAutoPathFrame(QWidget* parent) : TDicWzdInstallFram
     auto* browse = new QPushButton(U("参照(&R)"), pnlNewInstall_);
     browse->setObjectName(QStringLiteral("btnBrowse"));
     grid->addWidget(browse, 2, 1);
-    auto* usage = Label(pnlNewInstall_, "TntLabel4", "必要なディスク容量：");
+    auto* usage = WzdLabel(pnlNewInstall_, "TntLabel4", "必要なディスク容量：");
     usage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(usage, 3, 0);
-    lbDiskUsage_ = Label(pnlNewInstall_, "lbDiskUsage", "");
+    lbDiskUsage_ = WzdLabel(pnlNewInstall_, "lbDiskUsage", "");
     grid->addWidget(lbDiskUsage_, 3, 1);
     layout->addWidget(pnlNewInstall_);
     layout->addStretch(1);
@@ -223,15 +218,15 @@ TDicWzdAutoPathFrame::TDicWzdAutoPathFrame(QWidget* parent) : TDicWzdInstallFram
             [this](const QString& text) { Wzd()->SetInstallPath(text.toStdU16String().c_str()); });
     connect(browse, &QPushButton::clicked, this, [this] {
         __tnstrW path(edDicPath_->text().toStdU16String().c_str());
-        if (BrowseForFolder(this, path, 0)) edDicPath_->setText(Q(path));
+        if (BrowseForFolder(this, path, 0)) edDicPath_->setText(WzdQ(path));
     });
 }
 
 void TDicWzdAutoPathFrame::PageShown() {
     TDicWzdModel* m = Wzd();
     TDicAutoConfigInstaller* inst = m->Installer();
-    lbDiskUsage_->setText(Q(DiskUsageText(inst ? inst->packageSize : 0)));
-    edDicPath_->setText(Q(m->GetInstallPath()));
+    lbDiskUsage_->setText(WzdQ(DiskUsageText(inst ? inst->packageSize : 0)));
+    edDicPath_->setText(WzdQ(m->GetInstallPath()));
     pnlNewInstall_->show();
 }
 
@@ -239,14 +234,14 @@ void TDicWzdAutoPathFrame::PageShown() {
 
 TDicWzdAutoConfirmFrame::TDicWzdAutoConfirmFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    auto* label = Label(this, "TntLabel5", "インストールされる辞書の一覧(&L):");
+    auto* label = WzdLabel(this, "TntLabel5", "インストールされる辞書の一覧(&L):");
     layout->addWidget(label);
     lbDicList_ = new QListWidget(this);
     lbDicList_->setObjectName(QStringLiteral("lbDicList"));
     label->setBuddy(lbDicList_);
     layout->addWidget(lbDicList_, 1);
-    layout->addWidget(Label(this, "TntLabel2", "※先頭に * があるファイルは上書きされます。"));
-    layout->addWidget(Label(this, "TntLabel1", "次へを押すとインストールを開始します。"));
+    layout->addWidget(WzdLabel(this, "TntLabel2", "※先頭に * があるファイルは上書きされます。"));
+    layout->addWidget(WzdLabel(this, "TntLabel1", "次へを押すとインストールを開始します。"));
 }
 
 void TDicWzdAutoConfirmFrame::PageShown() {
@@ -260,7 +255,7 @@ void TDicWzdAutoConfirmFrame::PageShown() {
         if (!m->GetDestination(i, path, nullptr)) break;
         __tnstrW line = ConfigFileNamePart(path.c_str());
         if (zip && !inst->IsOutsidePackage(i) && FileExists(path.c_str())) line = __tnstrW(u"* ") + line.c_str();
-        lbDicList_->addItem(Q(line));
+        lbDicList_->addItem(WzdQ(line));
     }
 }
 
@@ -268,7 +263,7 @@ void TDicWzdAutoConfirmFrame::PageShown() {
 
 TDicWzdAutoFinishFrame::TDicWzdAutoFinishFrame(QWidget* parent) : TDicWzdInstallFrame(parent) {
     auto* layout = new QVBoxLayout(this);
-    lbMessage_ = Label(this, "lbMessage", "");
+    lbMessage_ = WzdLabel(this, "lbMessage", "");
     lbMessage_->setWordWrap(true);
     layout->addWidget(lbMessage_);
     layout->addStretch(1);

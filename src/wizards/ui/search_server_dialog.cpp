@@ -1,4 +1,5 @@
 #include "wizards/ui/search_server_dialog.h"
+#include "wizards/ui/wzd_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,10 +12,6 @@
 #include "app/ui/edit_keys.h"
 #include "foundation/ui/form_position.h"
 #include "foundation/ui/window_helpers.h"
-
-namespace {
-QString Q(const __tnstrW& s) { return QString::fromStdU16String(s.c_str()); }
-}  // namespace
 
 TSearchServer::TSearchServer(QWidget* owner, const char16_t* root_url)
     : QDialog(owner), root_(root_url ? root_url : u"") {
@@ -54,7 +51,7 @@ TSearchServer::TSearchServer(QWidget* owner, const char16_t* root_url)
     connect(edURL_, &QLineEdit::textChanged, this, [this](const QString& t) { btnOK_->setEnabled(!t.trimmed().isEmpty()); });
     connect(lvServerList_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         const int i = item ? lvServerList_->indexOfTopLevelItem(item) : -1;
-        if (i >= 0 && i < static_cast<int>(servers_.size())) edURL_->setText(Q(servers_[i].url));
+        if (i >= 0 && i < static_cast<int>(servers_.size())) edURL_->setText(WzdQ(servers_[i].url));
     });
     connect(lvServerList_, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (btnOK_->isEnabled()) accept();
@@ -75,7 +72,7 @@ void TSearchServer::FetchList() {
     WaitCursor(true);
     RequestServerList(root_.c_str(), servers_);
     WaitCursor(false);
-    for (const TServerListItem& s : servers_) new QTreeWidgetItem(lvServerList_, {Q(s.name), Q(s.url)});
+    for (const TServerListItem& s : servers_) new QTreeWidgetItem(lvServerList_, {WzdQ(s.name), WzdQ(s.url)});
 }
 
 bool TSearchServer::Execute(QWidget* owner, const char16_t* root_url, __tnstrW& address) {
