@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <functional>
@@ -39,9 +40,9 @@ public:
     void* WindowHandle() override { return nullptr; }
 };
 
-// A package of the group "English" (one dictionary, no readme) built in
-// `p`, written to `qni`.
-void BuildPackage(Profile& p, const std::string& qni, const char16_t* version) {
+// A package of the group "English" (one dictionary, with the readme text
+// when one is given) built in `p`, written to `qni`.
+void BuildPackage(Profile& p, const std::string& qni, const char16_t* version, const std::string& readme = "") {
     p.Use();
     if (!std::filesystem::exists(p.folder() + "/one/main.dic")) {
         ASSERT_TRUE(MakeDictionary(p.folder() + "/one/main.dic"));
@@ -53,6 +54,10 @@ void BuildPackage(Profile& p, const std::string& qni, const char16_t* version) {
     m.UpgradeKey = u"0123456789abcdef01";
     m.PackageVersion = version;
     m.SetQniFile(U16(qni).c_str());
+    if (!readme.empty()) {
+        WriteFileBytes(p.folder() + "/readme.txt", readme);
+        m.ReadMeFile = U16(p.folder() + "/readme.txt").c_str();
+    }
     std::filesystem::remove(qni);
     m.NewBuilder();
     ASSERT_TRUE(m.PrepareBuild());
@@ -138,11 +143,16 @@ TEST(DicWzdDialog, InstallsAPackageAndUpgradesIt) {
     ASSERT_GE(AppGroups().FindName(u"English"), 0);
     EXPECT_TRUE(OpensAsDictionary(target.folder() + "/installed/English/main.dic"));
 
-    BuildPackage(builder, qni, u"2.0");
+    BuildPackage(builder, qni, u"2.0", "What is new in 2.0");
     target.Use();
     const std::map<std::u16string, std::u16string> keys = {{u"English", u"0123456789abcdef01"}};
     shown = RunWizard(2, &keys, U16(qni).c_str(), [&](TDicWzdDialog* d) {
         TDicWzdModel* m = d->Wzd();
+        ASSERT_EQ(m->CurPage, 5);
+        EXPECT_EQ(Child<QTextEdit>(d, "edReadMe")->toPlainText().trimmed(), QStringLiteral("What is new in 2.0"));
+        EXPECT_TRUE(Child<QPushButton>(d, "btnBack")->isEnabled()) << "start mode 2 keeps Back on the readme";
+        Shot(d, "dic_wzd_install_readme");
+        Click(d, "btnNext");
         ASSERT_EQ(m->CurPage, 6);
         Click(d, "btnNext");
         EXPECT_EQ(m->CurPage, 8) << "the stored install folder skips the folder page";
