@@ -5,6 +5,7 @@
 #include "foundation/file_io.h"
 #include "foundation/folders.h"
 #include "foundation/message_box.h"
+#include "foundation/message_ids.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
 #include "foundation/system_helpers.h"
@@ -303,7 +304,7 @@ bool TDicWzdModel::AskForLibraries() {
         if (i) names += u"\n";
         names += inst->addedLibraries.Text(i);
     }
-    inst->allowLibraries = MsgBox(FormatStr(Res(0x10000335u), names.c_str()).c_str(),
+    inst->allowLibraries = MsgBox(FormatStr(Res(kMsgInstallLibraries), names.c_str()).c_str(),
                                   kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdYes;
     return true;
 }

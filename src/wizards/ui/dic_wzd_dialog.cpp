@@ -54,13 +54,14 @@ TDicWzdDialog::TDicWzdDialog(QWidget* owner) : TWzdBaseDialog(owner, std::make_u
 
 void ExecDicWizard(QWidget* owner, int mode, const std::map<std::u16string, std::u16string>* groupKeys,
                    const char16_t* file) {
+    if (mode == 2 && (!file || !file[0])) return;  // a configuration file to install is needed
     TDicWzdDialog dialog(owner);
     TDicWzdModel* m = dialog.Wzd();
     if ((mode == 1 || mode == 2) && groupKeys) m->GroupUpgradeKeys = *groupKeys;
     if (mode == 1) {
         m->StartAt(1);
     } else if (mode == 2) {
-        m->SetQniFile(file ? file : u"");
+        m->SetQniFile(file);
         if (!m->StartAt(2)) return;
     }
     dialog.exec();

@@ -5,7 +5,8 @@
 //
 // Start modes of ExecDicWizard: 0 the main menu; 1 the server's dictionary
 // list; 2 the configuration file `file`, loaded before anything shows (a
-// file that cannot be loaded shows its error and no wizard). For modes 1
+// file that cannot be loaded shows its error and no wizard; without a file
+// nothing shows). For modes 1
 // and 2 `groupKeys` (group name -> upgrade key, or null) tells the install
 // pages which group a package upgrades.
 //
