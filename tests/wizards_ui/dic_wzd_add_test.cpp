@@ -177,10 +177,14 @@ TEST_F(DicWzdAdd, LanguageWarningWaitsForTheReaderAndEscapeClosesTheList) {
         Click(d, "btnNext");
         ASSERT_EQ(m->CurPage, 14);
         EXPECT_EQ(m->DicLanguage, static_cast<int>(first));
+        auto* groups = Child<QTreeWidget>(d, "lvGroupList");
+        ASSERT_EQ(groups->topLevelItemCount(), 1);
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->topLevelItem(0)).center());
+        EXPECT_EQ(m->AddGroupIndex, 0);
         auto* warning = Child<QLabel>(Page(d), "lbMessage");
         EXPECT_TRUE(warning->text().isEmpty()) << "no warning while the language is read";
         hold.unlock();
-        QTRY_COMPARE_WITH_TIMEOUT(warning->text(), Res(0x10000182), 5000);
+        EXPECT_TRUE(WaitUntil([&] { return warning->text() == Res(0x10000182); })) << warning->text().toStdString();
         Boxes ok(kIdOk);
         Click(d, "btnNext");
         EXPECT_EQ(m->CurPage, 14);
@@ -194,9 +198,9 @@ TEST_F(DicWzdAdd, LanguageWarningWaitsForTheReaderAndEscapeClosesTheList) {
         ASSERT_EQ(m->CurPage, 12);
         auto* langs = Child<QComboBox>(Page(d), "cbLangProc");
         langs->showPopup();
-        QTRY_VERIFY(langs->view()->isVisible());
+        ASSERT_TRUE(WaitUntil([&] { return langs->view()->isVisible(); }));
         QTest::keyClick(langs->view(), Qt::Key_Escape);
-        QTRY_VERIFY(!langs->view()->isVisible());
+        ASSERT_TRUE(WaitUntil([&] { return !langs->view()->isVisible(); }));
         EXPECT_TRUE(d->isVisible()) << "Escape closed only the list";
         EXPECT_EQ(m->CurPage, 12);
         Boxes yes(kIdYes);

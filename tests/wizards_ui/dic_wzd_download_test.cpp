@@ -94,16 +94,16 @@ TEST_F(DicWzdDownload, ListsDownloadsAndGivesUp) {
         Click(d, "btnNext");
         ASSERT_EQ(m->CurPage, 3);
         EXPECT_FALSE(Child<QPushButton>(d, "btnNext")->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(server_.LastRequest() == "GET /stall/pack.qni", 5000);
+        EXPECT_TRUE(WaitUntil([&] { return server_.LastRequest() == "GET /stall/pack.qni"; }));
         Click(d, "btnBack");
         EXPECT_EQ(m->CurPage, 2);
-        QTRY_VERIFY_WITH_TIMEOUT(!std::filesystem::exists(Temp("stalled.qni.part")), 5000);
+        EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(Temp("stalled.qni.part")); }));
         EXPECT_FALSE(std::filesystem::exists(Temp("stalled.qni")));
 
         // Not found.
         SelectRow(d, 1);
         Click(d, "btnNext");
-        QTRY_COMPARE_WITH_TIMEOUT(Child<QLabel>(d->CurrentFrame(), "lbStatus")->text(), Res(0x1000017B), 5000);
+        EXPECT_TRUE(WaitUntil([&] { return Child<QLabel>(d->CurrentFrame(), "lbStatus")->text() == Res(0x1000017B); })) << Child<QLabel>(d->CurrentFrame(), "lbStatus")->text().toStdString();
         EXPECT_FALSE(Child<QPushButton>(d, "btnNext")->isEnabled());
         Click(d, "btnBack");
 
@@ -111,7 +111,7 @@ TEST_F(DicWzdDownload, ListsDownloadsAndGivesUp) {
         SelectRow(d, 0);
         Click(d, "btnNext");
         EXPECT_EQ(Child<QLabel>(d, "lbFileName")->text(), QStringLiteral("sub/dir/pack.qni"));
-        QTRY_COMPARE_WITH_TIMEOUT(Child<QLabel>(d->CurrentFrame(), "lbStatus")->text(), Res(0x10000175), 5000);
+        EXPECT_TRUE(WaitUntil([&] { return Child<QLabel>(d->CurrentFrame(), "lbStatus")->text() == Res(0x10000175); })) << Child<QLabel>(d->CurrentFrame(), "lbStatus")->text().toStdString();
         EXPECT_EQ(Child<QProgressBar>(d, "pbPercent")->value(), 100);
         EXPECT_TRUE(Child<QPushButton>(d, "btnNext")->isEnabled());
         EXPECT_EQ(U8(m->QniFile), Temp("pack.qni"));

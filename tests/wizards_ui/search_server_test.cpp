@@ -12,6 +12,7 @@
 
 #include "inet/local_http_server.h"
 #include "wizards/wizard_env.h"
+#include "wizards_ui/wizard_drive.h"
 
 TEST(SearchServer, OffersWebServersAndTakesTheChosenOrTypedAddress) {
     UseBuiltHttpLibrary();
@@ -35,7 +36,7 @@ TEST(SearchServer, OffersWebServersAndTakesTheChosenOrTypedAddress) {
     auto* url = dialog.findChild<QLineEdit*>("edURL");
     auto* ok = dialog.findChild<QPushButton*>("btnOK");
     ASSERT_TRUE(list && url && ok);
-    QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 5000);
+    EXPECT_TRUE(WaitUntil([&] { return list->topLevelItemCount() == 2; }));
     EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("First"));
     EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("Second"));
     EXPECT_EQ(url->text(), QStringLiteral("https://one.example/dic")) << "the first server is offered";

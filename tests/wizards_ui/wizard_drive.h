@@ -41,6 +41,14 @@ struct Boxes {
     MessageBoxHook old;
 };
 
+// Waits (processing events) until the condition holds, at most 5 s; the
+// answer goes to an EXPECT, so a wait that ends without it fails the test
+// (QTest's own QTRY macros report to QTest, not to gtest).
+template <class F>
+bool WaitUntil(F condition, int ms = 5000) {
+    return QTest::qWaitFor(condition, ms);
+}
+
 inline QString Res(uint32_t id) { return QString::fromStdU16String(GetResText(id)); }
 
 template <class T>
