@@ -21,6 +21,7 @@
 #include "app/ui/qarn_app_vcl.h"
 #include "app/ui/shell/fatal_signal.h"
 #include "app/ui/shell/main_adapter.h"
+#include "app/ui/shell/popup_wiring.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/template_asker.h"
 #include "dictionary/qarn_base.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
         // Lives past the window, which reaches it while it closes.
         static TQarnSearchDialogs searchDialogs([] { return GetUIMainActiveGroup(); });
         SetMainSearchDialogs(&searchDialogs);
+        InstallPopupWiring();
         InstallFatalSignalHandler(MakeTempPathA("qarn_nlog.txt").c_str());
         form = std::make_unique<TQarnMain>();
         TheQarnAppVcl()->SetMainForm(form.get());

@@ -3,8 +3,8 @@
 //
 // TSquUIMain: the main window's adapter as the pages see it (the main
 // window's TUIMain derives from it and adds what other parts of the
-// program use). Every operation but PageChanged is the main window's to
-// say; PageChanged does nothing by default.
+// program use). Every operation but PageChanged and ShowPageStatus is the
+// main window's to say; PageChanged does nothing by default.
 // TSquUIWord: the main window's word input as the pages see it (the main
 // window's IWordEdit derives from it). Its key text is the text the
 // program last put in; the input shows its display form.
@@ -93,6 +93,11 @@ public:
     virtual void OpenSearchDialog(int kind, const char16_t* text) = 0;
     // Posts the settings command (0 edit the current entry, 1 options).
     virtual void PostOpenCommand(int kind) = 0;
+    // The active page's status, as its engine set it (the page frame calls
+    // it for the active page only); by default the status line.
+    virtual void ShowPageStatus(const char16_t* text, int elapsed, int count, int percent) {
+        SetStatus(text, elapsed, count, percent);
+    }
 };
 
 class TSquUIWord {

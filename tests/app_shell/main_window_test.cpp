@@ -360,7 +360,7 @@ TEST_F(MainWindowTest, CommittedWordsGoThroughTheHistory) {
     ASSERT_TRUE(FlushHistory());
     QComboBox box;
     box.setEditable(true);
-    TQarnWordEdit edit(&box);
+    IWordEdit edit(&box);
     edit.LoadSettings();
     ASSERT_GE(box.count(), 2);
     EXPECT_EQ(box.itemText(0), QStringLiteral("banana"));
@@ -369,7 +369,7 @@ TEST_F(MainWindowTest, CommittedWordsGoThroughTheHistory) {
     AppProfile().WriteInteger(u"Common", u"History", 0);
     QComboBox off;
     off.setEditable(true);
-    TQarnWordEdit without(&off);
+    IWordEdit without(&off);
     without.LoadSettings();
     EXPECT_EQ(off.count(), 0);
     AppProfile().WriteInteger(u"Common", u"History", kHistorySearchWords);

@@ -33,7 +33,7 @@ protected:
         box_.lineEdit()->setCursorPosition(static_cast<int>(text.size()));
     }
     QComboBox box_;
-    TQarnWordEdit edit_;
+    IWordEdit edit_;
 };
 
 TEST_F(WordEditTest, RecentWords) {

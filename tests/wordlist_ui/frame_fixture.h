@@ -23,7 +23,7 @@
 #include "render/renderer.h"
 #include "settings/qn_profile.h"
 #include "wordlist/squ_font.h"
-#include "wordlist/ui/ui_main.h"
+#include "wordlist/squ_ui_main.h"
 #include "wordlist/view_switches.h"
 
 inline std::string TestFolder(const std::string& prefix) {
@@ -116,7 +116,7 @@ private:
     MessageBoxHook old_;
 };
 
-class FakeWordEdit : public IWordEdit {
+class FakeWordEdit : public TSquUIWord {
 public:
     void SetText(const char16_t* t) override { text = t ? t : u""; }
     __tnstrW GetText() override { return __tnstrW(std::u16string_view(text)); }
@@ -127,7 +127,7 @@ public:
 };
 
 // Stands in for the main window, which is another part of the program.
-class FakeUIMain : public TUIMain {
+class FakeUIMain : public TSquUIMain {
 public:
     explicit FakeUIMain(FakeWordEdit* word = nullptr) : word_(word) {}
     QObject* GetHandle() override { return handle; }

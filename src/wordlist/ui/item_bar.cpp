@@ -50,7 +50,7 @@ int ISquItemBar::GetFileLinkMode() {
 }
 
 void ISquItemBar::ShowItemSettings() {
-    if (TUIMain* main = frame_->Main()) PostAppMessage(main->GetHandle(), kMsgOpenSettings, 1, 0);
+    if (TSquUIMain* main = frame_->Main()) PostAppMessage(main->GetHandle(), kMsgOpenSettings, 1, 0);
 }
 
 void ISquItemBar::ResetItemWidths() {

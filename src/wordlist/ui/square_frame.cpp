@@ -30,7 +30,7 @@ int g_browserWidth = 640;
 int TSquareFrame::BrowserHeight() { return g_browserHeight; }
 int TSquareFrame::BrowserWidth() { return g_browserWidth; }
 
-TSquareFrame::TSquareFrame(QWidget* owner, IWordEdit* wordEdit, TUIMain* main)
+TSquareFrame::TSquareFrame(QWidget* owner, TSquUIWord* wordEdit, TSquUIMain* main)
     : QWidget(owner), main_(main), wordEdit_(wordEdit), objectEdits_(std::make_unique<TEditObjListNone>()) {
     setObjectName(QStringLiteral("SquareFrame"));
     QFont face = font();

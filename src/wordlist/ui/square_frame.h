@@ -25,7 +25,7 @@
 #include "wordlist/edit_obj_list.h"
 #include "wordlist/squ_item_view.h"
 #include "wordlist/squ_view_if.h"
-#include "wordlist/ui/ui_main.h"
+#include "wordlist/squ_ui_main.h"
 
 class DicGroup;
 class MultiQarn;
@@ -41,7 +41,7 @@ class TSquareFrame : public QWidget, public SquFrameSettingsIF {
 public:
     static constexpr int kMaxPages = 100;
 
-    TSquareFrame(QWidget* owner, IWordEdit* wordEdit, TUIMain* main);
+    TSquareFrame(QWidget* owner, TSquUIWord* wordEdit, TSquUIMain* main);
     ~TSquareFrame() override;
 
     Squre* GetActiveEngine() const;
@@ -105,8 +105,8 @@ public:
     // Replaces the pending-edit list (the word-editing part installs its
     // own); the frame owns it.
     void SetObjectEdits(std::unique_ptr<EditObjList> edits);
-    TUIMain* Main() const { return main_; }
-    IWordEdit* WordEdit() const { return wordEdit_; }
+    TSquUIMain* Main() const { return main_; }
+    TSquUIWord* WordEdit() const { return wordEdit_; }
     TSquareIF* ActivePage() const { return activePage_; }
     TSquareIF* Page(int i) const;
     TItemBarHdrFrame* ItemBar() const { return itemBar_; }
@@ -133,8 +133,8 @@ private:
     TItemBarHdrFrame* itemBar_;
     std::vector<std::unique_ptr<TSquareIF>> pages_;
     TSquareIF* activePage_ = nullptr;
-    TUIMain* main_;
-    IWordEdit* wordEdit_;
+    TSquUIMain* main_;
+    TSquUIWord* wordEdit_;
     int pageSerial_ = 0;
     bool tabsVisible_ = true;
     std::vector<TSquareIF*> history_;

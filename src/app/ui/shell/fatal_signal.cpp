@@ -83,6 +83,5 @@ void InstallFatalSignalHandler(const std::string& logPath) {
 }
 
 void NoteMainWindowMessage(uint32_t message) { g_mainMessage.store(message, std::memory_order_relaxed); }
-uint32_t LastMainWindowMessage() { return g_mainMessage.load(std::memory_order_relaxed); }
 
 void NotePopupWindowMessage(uint32_t message) { g_popupMessage.store(message, std::memory_order_relaxed); }

@@ -19,7 +19,6 @@
 // Installs the handler; `logPath` is the persistent log's file.
 void InstallFatalSignalHandler(const std::string& logPath);
 void NoteMainWindowMessage(uint32_t message);
-uint32_t LastMainWindowMessage();
 void NotePopupWindowMessage(uint32_t message);
 // The line the handler writes, for the two numbers (without the line end).
 std::string FatalSignalLine(uint32_t mainMessage, uint32_t popupMessage);

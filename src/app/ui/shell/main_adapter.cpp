@@ -10,49 +10,49 @@
 
 namespace {
 
-TQarnUIMain* g_adapter = nullptr;
+TUIMain* g_adapter = nullptr;
 
 constexpr uint32_t kMsgOpenSettings = 0x8039;
 constexpr uint32_t kMsgDicEdit = 0x8250;
 
 }  // namespace
 
-TQarnUIMain* UIMain() { return g_adapter; }
+TUIMain* UIMain() { return g_adapter; }
 
-TQarnUIMain::TQarnUIMain(TQarnMain* form, TQarnWordEdit* word) : form_(form), word_(word) { g_adapter = this; }
+TUIMain::TUIMain(TQarnMain* form, IWordEdit* word) : form_(form), word_(word) { g_adapter = this; }
 
-TQarnUIMain::~TQarnUIMain() { Unregister(); }
+TUIMain::~TUIMain() { Unregister(); }
 
-void TQarnUIMain::Unregister() {
+void TUIMain::Unregister() {
     if (g_adapter == this) g_adapter = nullptr;
 }
 
-QObject* TQarnUIMain::GetHandle() { return form_; }
+QObject* TUIMain::GetHandle() { return form_; }
 
-bool TQarnUIMain::EditWord(bool use_input, int, const char16_t*, const Japa*, int, int) {
+bool TUIMain::EditWord(bool use_input, int, const char16_t*, const Japa*, int, int) {
     // The word editor answers "nothing done" until it is part of the
     // program.
     if (use_input && word_->GetLength() == 0) return false;
     return false;
 }
 
-void TQarnUIMain::ShowStatusMessage(uint32_t id, int elapsed, int count, int percent) {
+void TUIMain::ShowStatusMessage(uint32_t id, int elapsed, int count, int percent) {
     form_->ShowMessageId(id, elapsed, count, percent);
 }
 
-void TQarnUIMain::SetStatus(const char16_t* text, int elapsed, int count, int percent) {
+void TUIMain::SetStatus(const char16_t* text, int elapsed, int count, int percent) {
     form_->ShowMessage(text, elapsed, count, percent);
 }
 
-void TQarnUIMain::ShowPageStatus(const char16_t* text, int elapsed, int count, int percent) {
+void TUIMain::ShowPageStatus(const char16_t* text, int elapsed, int count, int percent) {
     form_->ShowMessage(text, elapsed, count, percent);
 }
 
-void TQarnUIMain::SetNotice(uint32_t id, int slot) { form_->SetWarning(id, slot); }
+void TUIMain::SetNotice(uint32_t id, int slot) { form_->SetWarning(id, slot); }
 
-bool TQarnUIMain::SelectPasteFormat(int*) { return false; }
+bool TUIMain::SelectPasteFormat(int*) { return false; }
 
-void TQarnUIMain::SetWordText(const char16_t* text, bool search) {
+void TUIMain::SetWordText(const char16_t* text, bool search) {
     if (text && *text) {
         form_->SetWordAndSearch(text, search);
         return;
@@ -62,25 +62,25 @@ void TQarnUIMain::SetWordText(const char16_t* text, bool search) {
     word_->SetRecallable(true);
 }
 
-__tnstrW TQarnUIMain::GetWordText() { return word_->GetText(); }
+__tnstrW TUIMain::GetWordText() { return word_->GetText(); }
 
-__tnstrW TQarnUIMain::GetWordKey() { return word_->GetKeyText(); }
+__tnstrW TUIMain::GetWordKey() { return word_->GetKeyText(); }
 
-void TQarnUIMain::RecallWord() { form_->RecallWord(); }
+void TUIMain::RecallWord() { form_->RecallWord(); }
 
-bool TQarnUIMain::IsActive() { return form_->isActiveWindow(); }
+bool TUIMain::IsActive() { return form_->isActiveWindow(); }
 
-void TQarnUIMain::EnableMain(bool enable) { form_->setEnabled(enable); }
+void TUIMain::EnableMain(bool enable) { form_->setEnabled(enable); }
 
-std::unique_ptr<ISearchingDlg> TQarnUIMain::CreateSearchingDialog(QObject* owner, bool restart_mode) {
+std::unique_ptr<ISearchingDlg> TUIMain::CreateSearchingDialog(QObject* owner, bool restart_mode) {
     return MakeSearchingDialog(owner ? owner : form_, restart_mode);
 }
 
-bool TQarnUIMain::BringToFront() { return form_->BringToFront(); }
+bool TUIMain::BringToFront() { return form_->BringToFront(); }
 
-void TQarnUIMain::EnableMainForSearch(bool enable) { EnableMain(enable); }
+void TUIMain::EnableMainForSearch(bool enable) { EnableMain(enable); }
 
-void TQarnUIMain::SubSearch(const char16_t* text, bool use_text) {
+void TUIMain::SubSearch(const char16_t* text, bool use_text) {
     if (use_text) {
         form_->CmdSubSearch(text);
         return;
@@ -92,17 +92,17 @@ void TQarnUIMain::SubSearch(const char16_t* text, bool use_text) {
     word_->SetFocus();
 }
 
-void TQarnUIMain::StopSubSearch() { form_->CmdStopSubSearch(); }
+void TUIMain::StopSubSearch() { form_->CmdStopSubSearch(); }
 
-void TQarnUIMain::PageChanged() { form_->OnViewPositionChanged(); }
+void TUIMain::PageChanged() { form_->OnViewPositionChanged(); }
 
-QObject* TQarnUIMain::OpenPopupSearchWindow() { return nullptr; }
+QObject* TUIMain::OpenPopupSearchWindow() { return nullptr; }
 
-QObject* TQarnUIMain::GetPopupEditHandle() { return nullptr; }
+QObject* TUIMain::GetPopupEditHandle() { return nullptr; }
 
-void TQarnUIMain::SetPopupText(const char16_t*) {}
+void TUIMain::SetPopupText(const char16_t*) {}
 
-void TQarnUIMain::OpenSearchDialog(int kind, const char16_t* text) {
+void TUIMain::OpenSearchDialog(int kind, const char16_t* text) {
     TSquareIF* page = GetSquareIF();
     if (!page || !page->IsOpen()) return;
     __tnstrW word = text ? __tnstrW(text) : __tnstrW();
@@ -111,51 +111,51 @@ void TQarnUIMain::OpenSearchDialog(int kind, const char16_t* text) {
     if (kind == 2) form_->SearchAll(form_, true);
 }
 
-void TQarnUIMain::PostOpenCommand(int kind) { PostAppMessage(form_, kMsgOpenSettings, static_cast<uintptr_t>(kind), 0); }
+void TUIMain::PostOpenCommand(int kind) { PostAppMessage(form_, kMsgOpenSettings, static_cast<uintptr_t>(kind), 0); }
 
-bool TQarnUIMain::IsEnabled() { return form_->isEnabled(); }
+bool TUIMain::IsEnabled() { return form_->isEnabled(); }
 
-void TQarnUIMain::MarkViewChanged() { form_->MarkViewChanged(); }
+void TUIMain::MarkViewChanged() { form_->MarkViewChanged(); }
 
-void TQarnUIMain::ApplyViewChanges() { form_->ApplyPendingViewRefresh(); }
+void TUIMain::ApplyViewChanges() { form_->ApplyPendingViewRefresh(); }
 
-int TQarnUIMain::RepeatSearch() {
+int TUIMain::RepeatSearch() {
     TSquareIF* page = GetSquareIF();
     return page ? page->RepeatSearch() : -1;
 }
 
-TSquareFrame* TQarnUIMain::GetSquareFrame() { return form_->Frame(); }
+TSquareFrame* TUIMain::GetSquareFrame() { return form_->Frame(); }
 
-TSquareIF* TQarnUIMain::GetSquareIF() { return form_->ActivePage(); }
+TSquareIF* TUIMain::GetSquareIF() { return form_->ActivePage(); }
 
-void TQarnUIMain::SetStatusCounts(uint32_t id, int count, int total) { form_->SetRightStatus(id, count, total); }
+void TUIMain::SetStatusCounts(uint32_t id, int count, int total) { form_->SetRightStatus(id, count, total); }
 
-void TQarnUIMain::SearchLastWord() { form_->RecallWord(); }
+void TUIMain::SearchLastWord() { form_->RecallWord(); }
 
-void TQarnUIMain::ToggleWordMark(const char16_t* word, int bits) {
+void TUIMain::ToggleWordMark(const char16_t* word, int bits) {
     if (TSquareIF* page = GetSquareIF()) page->ToggleMark(word, bits);
 }
 
-void TQarnUIMain::SetWordMark(const char16_t* word, int bits, bool on) {
+void TUIMain::SetWordMark(const char16_t* word, int bits, bool on) {
     if (TSquareIF* page = GetSquareIF()) page->SetMark(word, bits, on);
 }
 
-void TQarnUIMain::SelectGroupByName(const char16_t* name) { form_->SelectGroupByName(name); }
+void TUIMain::SelectGroupByName(const char16_t* name) { form_->SelectGroupByName(name); }
 
-void TQarnUIMain::SelectGroup(int index) { form_->SelectGroup(index); }
+void TUIMain::SelectGroup(int index) { form_->SelectGroup(index); }
 
-void TQarnUIMain::PostDicEditEvent(int dictionary) {
+void TUIMain::PostDicEditEvent(int dictionary) {
     PostAppMessage(form_, kMsgDicEdit, static_cast<uintptr_t>(dictionary), 0);
 }
 
-bool TQarnUIMain::SaveGroupSettings() {
+bool TUIMain::SaveGroupSettings() {
     if (!GetSquareIF() || !form_->IsGroupOpen()) return false;
     form_->SaveGroupSettings();
     return true;
 }
 
-void TQarnUIMain::ApplyTrayIconSetting() { form_->ApplyTrayIconSetting(); }
+void TUIMain::ApplyTrayIconSetting() { form_->ApplyTrayIconSetting(); }
 
-bool TQarnUIMain::GetUIState(TQarnMain::UIState* state) { return form_->GetUIState(state); }
+bool TUIMain::GetUIState(TQarnMain::UIState* state) { return form_->GetUIState(state); }
 
-void TQarnUIMain::SetUIState(const TQarnMain::UIState& state) { form_->SetUIState(state); }
+void TUIMain::SetUIState(const TQarnMain::UIState& state) { form_->SetUIState(state); }

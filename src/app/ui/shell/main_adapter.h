@@ -1,4 +1,4 @@
-// TQarnUIMain: the main window as the rest of the program reaches it,
+// TUIMain: the main window as the rest of the program reaches it,
 // without knowing the window's class: the pages, the search dialogs, the
 // inter-process services and the settings pages hold this adapter, which
 // forwards each operation to the window.
@@ -17,20 +17,20 @@
 
 #include "app/ui/shell/qarn_main.h"
 #include "history/history_main.h"
-#include "wordlist/ui/ui_main.h"
+#include "wordlist/squ_ui_main.h"
 
 class MultiQarn;
 class TQarnMain;
-class TQarnWordEdit;
+class IWordEdit;
 class TSquareFrame;
 class TSquareIF;
 
-class TQarnUIMain final : public TUIMain {
+class TUIMain final : public TSquUIMain {
 public:
-    TQarnUIMain(TQarnMain* form, TQarnWordEdit* word);
-    ~TQarnUIMain() override;
-    TQarnUIMain(const TQarnUIMain&) = delete;
-    TQarnUIMain& operator=(const TQarnUIMain&) = delete;
+    TUIMain(TQarnMain* form, IWordEdit* word);
+    ~TUIMain() override;
+    TUIMain(const TUIMain&) = delete;
+    TUIMain& operator=(const TUIMain&) = delete;
 
     // TSquUIMain.
     QObject* GetHandle() override;
@@ -88,8 +88,8 @@ public:
 
 private:
     TQarnMain* form_;
-    TQarnWordEdit* word_;
+    IWordEdit* word_;
 };
 
 // The adapter, or null.
-TQarnUIMain* UIMain();
+TUIMain* UIMain();

@@ -67,12 +67,12 @@ int RunNamedDialog(QDialog* dialog, QDialog*& name) {
 }
 
 QWidget* MainWidget() {
-    TQarnUIMain* main = UIMain();
+    TUIMain* main = UIMain();
     return main ? main->Form() : nullptr;
 }
 
 TSquareFrame* Frame() {
-    TQarnUIMain* main = UIMain();
+    TUIMain* main = UIMain();
     return main ? main->GetSquareFrame() : nullptr;
 }
 
@@ -184,7 +184,7 @@ int ShowOptionsDialog(QWidget* owner, int kind) {
     if (!options) return 0;
     options->SetStartPage(OptionsStartPage(kind, options->StartPage()));
     options->ConnectPages();
-    TQarnUIMain* main = UIMain();
+    TUIMain* main = UIMain();
     if (main) main->BeginSettings();
     QDialog* dialog = options->Dialog();
     g_options = dialog;
@@ -290,7 +290,7 @@ void DeletePopupSearchWindow() { MainCommandServices().DeletePopupSearchWindow()
 
 void SendTextToPopupSearchWindow(const char16_t* text) {
     OpenPopupSearchWindowAt(nullptr, -1, 0, -1);
-    if (TQarnUIMain* main = UIMain()) main->SetPopupText(text);
+    if (TUIMain* main = UIMain()) main->SetPopupText(text);
     MainCommandServices().ForcePopupSearchWindowForeground();
 }
 
@@ -343,7 +343,7 @@ void SaveBookmarksIfModified() {
 // --- notices --------------------------------------------------------------
 
 void NoticeClick(QWidget* owner, int slot, uint32_t id) {
-    TQarnUIMain* main = UIMain();
+    TUIMain* main = UIMain();
     switch (slot) {
         case 0:
             ShowBrokenDicDialog(owner);
@@ -368,7 +368,7 @@ void NoticeClick(QWidget* owner, int slot, uint32_t id) {
 }
 
 void ShowBrokenDicDialog(QWidget* owner) {
-    TQarnUIMain* main = UIMain();
+    TUIMain* main = UIMain();
     const __tnstrW path = main && main->Form()->Backup() ? main->Form()->Backup()->BrokenDicPath() : __tnstrW();
     if (MainCommandServices().ShowBrokenDicDialog(owner, path.c_str()) != 0) return;
     if ((main = UIMain()) != nullptr) main->SetNotice(0, 0);
@@ -376,7 +376,7 @@ void ShowBrokenDicDialog(QWidget* owner) {
 }
 
 void ShowDicVersionList(QWidget* owner) {
-    TQarnUIMain* main = UIMain();
+    TUIMain* main = UIMain();
     if (main) main->SetNotice(0, 3);
     const char16_t* group = AppGroups().GetSelName();
     if (!group) return;
@@ -465,7 +465,7 @@ void DicVersionCheckIdle() {
         TDicVupNotify::NewsMap news;
         g_dicCheck->CheckGroups(group, news);
         if (!news.empty())
-            if (TQarnUIMain* main = UIMain()) main->SetNotice(0x100000C5, 3);
+            if (TUIMain* main = UIMain()) main->SetNotice(0x100000C5, 3);
     }
     ReleaseDicVersionCheck(false);
     g_dicCheckRequested = false;

@@ -187,7 +187,7 @@ bool ImportDroppedFile(QWidget* owner, const char16_t* path) {
     }
 
     // The window shows the group with the new dictionary.
-    if (TQarnUIMain* main = UIMain()) {
+    if (TUIMain* main = UIMain()) {
         TQarnMain* form = main->Form();
         groups.SetSel(windowGroup);
         form->FillGroupSelector();
@@ -248,7 +248,7 @@ void EvDicEdit(MultiQarn* group, int number) {
 bool CheckDictionaryFiles(QWidget* owner, const char16_t* path) {
     __tnstrW file = path ? __tnstrW(path) : __tnstrW();
     if (file.IsEmpty())
-        if (TQarnUIMain* main = UIMain(); main && main->Form()->Backup()) file = main->Form()->Backup()->BrokenDicPath();
+        if (TUIMain* main = UIMain(); main && main->Form()->Backup()) file = main->Form()->Backup()->BrokenDicPath();
     if (file.IsEmpty()) return false;
     std::string findings;
     const bool sound = RunDictionaryChecks(file.c_str(), &findings);

@@ -55,7 +55,14 @@ private:
 
 }  // namespace
 
-uint32_t LastWindowMessageNumber() { return LastMainWindowMessage(); }
+namespace {
+// The last message the dispatch itself took. The crash line keeps its own
+// record (NoteMainWindowMessage), which every message the form sees
+// writes, the pages' own included.
+std::atomic<uint32_t> g_lastMessage{0};
+}  // namespace
+
+uint32_t LastWindowMessageNumber() { return g_lastMessage.load(std::memory_order_relaxed); }
 
 PopupRequest& PendingPopupRequest() {
     static PopupRequest request;
@@ -90,6 +97,7 @@ IClipCapture& TMainMessages::Capture() {
 bool TMainMessages::MainEnabled() const { return form_.isEnabled() && !QApplication::activeModalWidget(); }
 
 bool TMainMessages::HandleWindowMessage(const WindowMessage& m, int64_t* result) {
+    g_lastMessage.store(m.message, std::memory_order_relaxed);
     NoteMainWindowMessage(m.message);
     switch (m.message) {
         case kWmCopyData: *result = EvCopyData(m.lparam, m.data, m.wparam); return true;
@@ -163,7 +171,7 @@ int64_t TMainMessages::WMPowerBroadcast(uint32_t event, int64_t lparam) {
 }
 
 bool TMainMessages::HandleAppMessage(AppMessage* m) {
-    NoteMainWindowMessage(m->code);
+    g_lastMessage.store(m->code, std::memory_order_relaxed);
     const MainWindowServices& services = GetMainWindowServices();
     TSquareIF* page = form_.ActivePage();
     switch (m->code) {

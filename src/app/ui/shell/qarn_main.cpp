@@ -96,8 +96,8 @@ TQarnMain::TQarnMain(QWidget* parent, const char16_t* backupFolder)
     setWindowTitle(QStringLiteral("Qarn"));
     setFont(FormFont());
     BuildLayout();
-    wordEdit_ = std::make_unique<TQarnWordEdit>(cbWord_);
-    adapter_ = std::make_unique<TQarnUIMain>(this, wordEdit_.get());
+    wordEdit_ = std::make_unique<IWordEdit>(cbWord_);
+    adapter_ = std::make_unique<TUIMain>(this, wordEdit_.get());
     frame_ = new TSquareFrame(pnlSquare_, wordEdit_.get(), adapter_.get());
     pnlSquare_->layout()->addWidget(frame_);
     backup_ = std::make_unique<TDicBackupImpl>(this, backupFolder);

@@ -28,7 +28,7 @@
 // the window are dropped.
 //
 // Ownership: the window owns its widgets, the page frame, the word input,
-// the adapter (TQarnUIMain), the backup service and the endpoint.
+// the adapter (TUIMain), the backup service and the endpoint.
 // Threads: GUI thread only.
 #pragma once
 
@@ -57,8 +57,8 @@ class QToolButton;
 class QImage;
 class QWheelEvent;
 class QPushButton;
-class TQarnUIMain;
-class TQarnWordEdit;
+class TUIMain;
+class IWordEdit;
 class TRegKey;
 class TSquareFrame;
 class TSquareIF;
@@ -200,7 +200,7 @@ public:
     TMainMenus* Menus() const { return menus_; }
     TSquareFrame* Frame() const { return frame_; }
     TSquareIF* ActivePage() const;
-    TQarnWordEdit* WordEdit() const { return wordEdit_.get(); }
+    IWordEdit* WordEdit() const { return wordEdit_.get(); }
     QComboBox* WordBox() const { return cbWord_; }
     TDicBackupImpl* Backup() const { return backup_.get(); }
     QTimer* BackupTimer() const { return tmBackup_; }
@@ -271,9 +271,9 @@ private:
     // adapter first, then frees the pages, the backup service and the
     // adapter; the word input goes with the window.
     TSquareFrame* frame_ = nullptr;  // a child widget of pnlSquare
-    std::unique_ptr<TQarnWordEdit> wordEdit_;
+    std::unique_ptr<IWordEdit> wordEdit_;
     std::unique_ptr<TDicBackupImpl> backup_;
-    std::unique_ptr<TQarnUIMain> adapter_;
+    std::unique_ptr<TUIMain> adapter_;
     WindowEndpoint endpoint_;
     std::unique_ptr<TMainMessages> messages_;
     bool shutDown_ = false;

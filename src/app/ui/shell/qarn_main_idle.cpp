@@ -36,10 +36,10 @@ public:
     }
     __tnstrW GetInputWord() override { return form_->WordEdit()->GetText(); }
     void SetInputWord(const char16_t* text, bool search) override {
-        if (TQarnUIMain* main = UIMain()) main->SetWordText(text, search);
+        if (TUIMain* main = UIMain()) main->SetWordText(text, search);
     }
     void SubSearch(const char16_t* word) override {
-        if (TQarnUIMain* main = UIMain()) main->SubSearch(word, word != nullptr);
+        if (TUIMain* main = UIMain()) main->SubSearch(word, word != nullptr);
     }
     void ToggleWordAttr(const char16_t* word, uint8_t bits) override {
         if (TSquareIF* page = form_->ActivePage()) page->ToggleMark(word, bits);

@@ -52,40 +52,40 @@ std::u16string ConvertSpecialChars(const std::u16string& text, int caret, int* s
     return {};
 }
 
-TQarnWordEdit::TQarnWordEdit(QComboBox* box) : box_(box) {}
+IWordEdit::IWordEdit(QComboBox* box) : box_(box) {}
 
-QLineEdit* TQarnWordEdit::Edit() const { return box_->lineEdit(); }
+QLineEdit* IWordEdit::Edit() const { return box_->lineEdit(); }
 
-void TQarnWordEdit::SetText(const char16_t* text) {
+void IWordEdit::SetText(const char16_t* text) {
     key_ = text ? text : u"";
     box_->setEditText(ToQ(GetDisplayWord(key_.c_str())));
 }
 
-__tnstrW TQarnWordEdit::GetText() { return ToTn(box_->currentText()); }
+__tnstrW IWordEdit::GetText() { return ToTn(box_->currentText()); }
 
-__tnstrW TQarnWordEdit::GetKeyText() {
+__tnstrW IWordEdit::GetKeyText() {
     if (!key_.empty()) return __tnstrW(std::u16string_view(key_));
     return GetText();
 }
 
-int TQarnWordEdit::GetLength() { return static_cast<int>(box_->currentText().size()); }
+int IWordEdit::GetLength() { return static_cast<int>(box_->currentText().size()); }
 
-void TQarnWordEdit::ReplaceSelection(const QString& text) {
+void IWordEdit::ReplaceSelection(const QString& text) {
     if (Edit()) Edit()->insert(text);
 }
 
-void TQarnWordEdit::RecallNewest() {
+void IWordEdit::RecallNewest() {
     if (box_->count() > 0) box_->setEditText(box_->itemText(0));
 }
 
-QString TQarnWordEdit::GetSelectedText() const {
+QString IWordEdit::GetSelectedText() const {
     if (Edit() && Edit()->hasSelectedText()) return Edit()->selectedText();
     return box_->currentText();
 }
 
-void TQarnWordEdit::Clear() { box_->setEditText(QString()); }
+void IWordEdit::Clear() { box_->setEditText(QString()); }
 
-void TQarnWordEdit::Commit() {
+void IWordEdit::Commit() {
     const QString text = box_->currentText();
     if (text.isEmpty()) return;
     if (SearchWordHistoryOn()) RecordWordHistory(GetKeyText().c_str(), nullptr);
@@ -93,7 +93,7 @@ void TQarnWordEdit::Commit() {
     Clear();
 }
 
-void TQarnWordEdit::AddRecent(const QString& text) {
+void IWordEdit::AddRecent(const QString& text) {
     if (box_->count() == 1 && box_->itemText(0).isEmpty()) box_->removeItem(0);
     int found = -1;
     for (int i = 0; i < box_->count(); ++i) {
@@ -111,7 +111,7 @@ void TQarnWordEdit::AddRecent(const QString& text) {
     if (box_->currentText() != shown) box_->setEditText(shown);
 }
 
-void TQarnWordEdit::GetSel(int* start, int* end) const {
+void IWordEdit::GetSel(int* start, int* end) const {
     QLineEdit* e = Edit();
     if (!e) {
         *start = *end = 0;
@@ -125,7 +125,7 @@ void TQarnWordEdit::GetSel(int* start, int* end) const {
     }
 }
 
-void TQarnWordEdit::SetSel(int start, int end) {
+void IWordEdit::SetSel(int start, int end) {
     QLineEdit* e = Edit();
     if (!e) return;
     const int n = static_cast<int>(e->text().size());
@@ -138,15 +138,15 @@ void TQarnWordEdit::SetSel(int start, int end) {
     }
 }
 
-void TQarnWordEdit::SelectAll() { SetSel(0, GetLength()); }
+void IWordEdit::SelectAll() { SetSel(0, GetLength()); }
 
-void TQarnWordEdit::LoadSettings() {
+void IWordEdit::LoadSettings() {
     if (!SearchWordHistoryOn()) return;
     max_ = std::max(1, AppProfile().ReadInteger(u"Common", u"MaxHistory", max_));
     FillFromHistory();
 }
 
-void TQarnWordEdit::FillFromHistory() {
+void IWordEdit::FillFromHistory() {
     TWordHistory words;
     if (!words.ReadHistoryEx(0, static_cast<int64_t>(max_) * 512, nullptr)) return;
     const QString shown = box_->currentText();
@@ -155,7 +155,7 @@ void TQarnWordEdit::FillFromHistory() {
     if (box_->currentText() != shown) box_->setEditText(shown);
 }
 
-void TQarnWordEdit::SetMaxHistory(int maximum) {
+void IWordEdit::SetMaxHistory(int maximum) {
     max_ = std::max(1, maximum);
     AppProfile().WriteInteger(u"Common", u"MaxHistory", max_);
     const QSignalBlocker block(box_);
@@ -165,20 +165,20 @@ void TQarnWordEdit::SetMaxHistory(int maximum) {
     if (SearchWordHistoryOn()) FillFromHistory();
 }
 
-void TQarnWordEdit::Paste() {
+void IWordEdit::Paste() {
     if (Edit()) Edit()->paste();
 }
 
-void TQarnWordEdit::ReplaceKeepingSelection(const QString& text) {
+void IWordEdit::ReplaceKeepingSelection(const QString& text) {
     int start = 0, end = 0;
     GetSel(&start, &end);
     box_->setEditText(text);
     SetSel(start, end);
 }
 
-void TQarnWordEdit::ToLower() { ReplaceKeepingSelection(box_->currentText().toLower()); }
+void IWordEdit::ToLower() { ReplaceKeepingSelection(box_->currentText().toLower()); }
 
-void TQarnWordEdit::CycleCase() {
+void IWordEdit::CycleCase() {
     const QString text = box_->currentText();
     if (text.isEmpty()) return;
     QString next = text;
@@ -194,7 +194,7 @@ void TQarnWordEdit::CycleCase() {
     }
 }
 
-bool TQarnWordEdit::ConvertSpecial() {
+bool IWordEdit::ConvertSpecial() {
     int start = 0, end = 0;
     GetSel(&start, &end);
     if (start != end) return false;
@@ -208,9 +208,9 @@ bool TQarnWordEdit::ConvertSpecial() {
     return true;
 }
 
-void TQarnWordEdit::SetFocus() { box_->setFocus(Qt::OtherFocusReason); }
+void IWordEdit::SetFocus() { box_->setFocus(Qt::OtherFocusReason); }
 
-void TQarnWordEdit::ApplyFont() {
+void IWordEdit::ApplyFont() {
     QFont font = box_->font();
     SetItemFont(0x10, &font, box_, -1);
 }

@@ -1,4 +1,4 @@
-// TQarnWordEdit: the main window's word input (cbWord, an editable combo
+// IWordEdit: the main window's word input (cbWord, an editable combo
 // box) as the pages and the main window see it. It keeps the key text that
 // the program put in (the box shows its display form), the recent-word list
 // of the box's drop-down (newest first, case-sensitive duplicates, at most
@@ -13,16 +13,16 @@
 
 #include <QString>
 
-#include "wordlist/ui/ui_main.h"
+#include "wordlist/squ_ui_main.h"
 
 class QComboBox;
 class QLineEdit;
 
-class TQarnWordEdit final : public IWordEdit {
+class IWordEdit final : public TSquUIWord {
 public:
     static constexpr int kDefaultMaxHistory = 50;
 
-    explicit TQarnWordEdit(QComboBox* box);
+    explicit IWordEdit(QComboBox* box);
 
     void SetText(const char16_t* text) override;
     __tnstrW GetText() override;
