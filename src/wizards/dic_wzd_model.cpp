@@ -5,6 +5,7 @@
 #include "foundation/file_io.h"
 #include "foundation/folders.h"
 #include "foundation/message_box.h"
+#include "foundation/message_ids.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
 #include "foundation/system_helpers.h"
@@ -191,7 +192,10 @@ bool TDicWzdModel::CanNext(int) {
     case 4: return CheckPackageFile(CurPage);
     case 6: return CheckInstallGroup();
     case 7: return CheckInstallFolder();
-    case 8: return CheckOverwrite();
+    case 8: return CheckOverwrite() && AskForLibraries();
+    case 10: return CheckAddFile();
+    case 12: return CheckNewDicName();
+    case 14: return CheckAddGroup();
     case 16: return CheckBuildFile();
     case 17: return CheckBuildGroup();
     case 18: return CheckKeyAndVersion();
@@ -287,6 +291,21 @@ bool TDicWzdModel::CheckInstallFolder() {
         ErrorBox(0x1000015Cu);
         return false;
     }
+    return true;
+}
+
+// Added files that are native libraries would run code from the package:
+// they are unpacked only when the user agrees; No installs the rest.
+bool TDicWzdModel::AskForLibraries() {
+    TDicAutoConfigInstaller* inst = Installer();
+    if (!inst || inst->addedLibraries.Count() == 0) return true;
+    std::u16string names;
+    for (int i = 0; i < inst->addedLibraries.Count(); ++i) {
+        if (i) names += u"\n";
+        names += inst->addedLibraries.Text(i);
+    }
+    inst->allowLibraries = MsgBox(FormatStr(Res(kMsgInstallLibraries), names.c_str()).c_str(),
+                                  kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdYes;
     return true;
 }
 

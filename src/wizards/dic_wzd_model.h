@@ -57,6 +57,8 @@ public:
     bool InstallGroupExists();
     bool GetDestination(int i, __tnstrW& path, int* index);
     void RunInstall();
+    // The add path's work when its last page is shown (dic_wzd_add.cpp).
+    void RunAdd();
     void NewBuilder();
     bool PrepareBuild();
     bool RunBuild();
@@ -117,6 +119,14 @@ private:
     bool CheckInstallGroup();
     bool CheckInstallFolder();
     bool CheckOverwrite();
+    bool AskForLibraries();
+    bool CheckAddFile();
+    bool CheckNewDicName();
+    bool CheckAddGroup();
+    bool CreateNativeDic(const __tnstrW& path);
+    bool CreateNetDic(const __tnstrW& path);
+    // RunAdd's failure: the result line, and a dictionary it made removed.
+    void AddFailed(const __tnstrW& created);
     bool CheckBuildFile();
     bool CheckBuildGroup();
     bool CheckKeyAndVersion();

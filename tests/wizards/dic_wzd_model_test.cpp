@@ -320,3 +320,26 @@ TEST(DicWzdModel, BuiltPackageLoadsBackWithItsValues) {
     EXPECT_EQ(m.Package, nullptr);
     EXPECT_FALSE(std::filesystem::exists(copy));
 }
+
+// Added libraries are unpacked only after a Yes on the confirm page; No
+// still installs the rest.
+TEST(DicWzdModel, ConfirmPageAsksBeforeLibraries) {
+    TextResOpen(U16(std::string(QARN_BIN_DIR) + "/qarnu.txr").c_str(), -1, 0);
+    RecordingHost host;
+    TDicWzdModel m(&host);
+    m.CurPage = 8;
+    m.Package = std::make_unique<TDicAutoConfigInstaller>(false);
+    {
+        BoxRecorder boxes(kIdYes);
+        EXPECT_TRUE(m.CanNext(9));
+        EXPECT_TRUE(boxes.texts.empty()) << "no library, no question";
+    }
+    m.Installer()->addedLibraries.Add(u"helper.so");
+    for (int answer : {kIdNo, kIdYes}) {
+        BoxRecorder boxes(answer);
+        EXPECT_TRUE(m.CanNext(9));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_NE(boxes.texts[0].find(u"helper.so"), std::u16string::npos);
+        EXPECT_EQ(m.Installer()->allowLibraries, answer == kIdYes);
+    }
+}
