@@ -39,6 +39,7 @@
 #include "groups/ui/search_dialogs_ui.h"
 #include "groups/ui/searching_dialog.h"
 #include "platform/ui/idle_driver.h"
+#include "program_services.h"
 #include "platform/ui/winmsg_pump.h"
 #include "render/renderer.h"
 #include "render/ui/renderer_ui.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     // Files that entries link to or keep open through the safe opener only.
     SetLinkFileOpener(&SafeOpenFile);
     InstallWizardStartupServices();
+    InstallProgramCommandServices();
     InstallVupNotifyDialog();
 
     try {
