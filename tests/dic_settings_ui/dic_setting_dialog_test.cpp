@@ -382,6 +382,19 @@ TEST_F(DicSettingTest, TheDictionaryMenuFollowsTheSelectionAndWhatWasRead) {
     for (const char* name : {"miConvert", "miWaei", "miConvertBookmark"}) EXPECT_FALSE(Enabled(name)) << name;
     EXPECT_EQ(d.pmDicList->findChild<QAction*>("miDicCheck")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
     EXPECT_EQ(d.pmDicGroup->findChild<QAction*>("miAddGroup")->shortcut(), QKeySequence(Qt::Key_Insert));
+
+    // Ctrl+T that the disabled initialise item leaves opens the menu; from
+    // the group list too; without a selected dictionary nothing opens.
+    d.lvDicList->setFocus();
+    QTest::keyClick(d.lvDicList, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(d.pmDicList->isVisible());
+    d.pmDicList->hide();
+    QTest::keyClick(d.lvGroupList, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(d.pmDicList->isVisible());
+    d.pmDicList->hide();
+    d.lvDicList->clearSelection();
+    QTest::keyClick(d.lvGroupList, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(d.pmDicList->isVisible());
 }
 
 TEST_F(DicSettingTest, PictureOfAGroupOfThreeDictionariesWithTheirCounts) {

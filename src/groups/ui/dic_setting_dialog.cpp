@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -495,6 +497,18 @@ QWidget* TDicSettingDialog::DragSource(const QDropEvent* event) const {
     if (source == lvGroupList || (!source && data && data->hasFormat(kGroupDragFormat))) return lvGroupList;
     if (source == lvDicList || (!source && data && data->hasFormat(kDicDragFormat))) return lvDicList;
     return nullptr;
+}
+
+void TDicSettingDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_T && event->modifiers() == Qt::ControlModifier) {
+        if (SelectedDic() >= 0) {
+            UpdateDicMenu();
+            pmDicList->popup(QCursor::pos());
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TDicSettingDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -145,6 +145,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Ctrl+T that no shortcut took (the initialise item is disabled, or
+    // the focus is elsewhere) opens the dictionary menu at the mouse.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The list a drag comes from: its source widget, or for a drop that
