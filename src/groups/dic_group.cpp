@@ -366,6 +366,22 @@ TRegKey* OpenGroupKey(const char16_t* groupName, int* uniq) {
     return key;
 }
 
+bool ReadGroupProperty(const char16_t* group_name, TGroupProperty& out) {
+    out = TGroupProperty();
+    SectionKey section(nullptr);
+    if (!section || !group_name || !group_name[0]) return false;
+    std::unique_ptr<TRegKey> key(section->OpenKey(group_name, true));
+    if (!key) return false;
+    out.copyright = key->ReadString(u"Copyright", u"");
+    out.url = key->ReadString(u"DicUrl", u"");
+    out.installedPath = AppProfile().ReadPath(u"InstalledPath", u"", key.get());
+    const __tnstrW readMe = key->ReadString(u"ReadMe", u"");
+    if (!readMe.IsEmpty())
+        out.readMe = out.installedPath.IsEmpty() ? readMe
+                                                 : ResolvePath(AddPathSeparator(out.installedPath.c_str()).c_str(), readMe.c_str());
+    return true;
+}
+
 bool CopyGroupKey(const char16_t* from, const char16_t* to) {
     SectionKey section(nullptr);
     if (!section) return false;

@@ -124,6 +124,22 @@ TEST_F(DicSettingTest, RenamesRefuseAnotherGroupsNameInAnyCaseAndControlCharacte
     d.GroupNameEdited(1, QStringLiteral("Seeds"));
     EXPECT_EQ(GroupNames(), (std::vector<std::u16string>{u"Fruit", u"Seeds"}));
     EXPECT_EQ(StoredFiles(u"Seeds"), std::vector<std::u16string>{dic});
+
+    // An edit ended by selecting another group: refused, and the edited
+    // group stays selected with its name open for editing again.
+    boxes.boxes.clear();
+    d.lvGroupList->setCurrentRow(1);
+    d.EditGroupName();
+    auto* editor = d.lvGroupList->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("FRUIT"));
+    const QPoint first = d.lvGroupList->visualItemRect(d.lvGroupList->item(0)).center();
+    QTest::mouseClick(d.lvGroupList->viewport(), Qt::LeftButton, {}, first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.lvGroupList->findChild<QLineEdit*>() != nullptr && d.lvGroupList->currentRow() == 1; }, 2000));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, GetResText(0x10000273));
+    EXPECT_EQ(d.lvGroupList->item(1)->text(), QStringLiteral("Seeds"));
+    EXPECT_EQ(GroupNames(), (std::vector<std::u16string>{u"Fruit", u"Seeds"}));
 }
 
 TEST_F(DicSettingTest, ClosingOnAnEmptyGroupAsksAndNoKeepsTheDialogOpen) {

@@ -99,7 +99,21 @@ TDicSettingDialog::TDicSettingDialog(QWidget* owner)
     lvGroupList->viewport()->installEventFilter(this);
     lvDicList->viewport()->installEventFilter(this);
     connect(lvGroupList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row != group_index_) SelectGroup(row);
+        if (row < 0 || row == group_index_) return;
+        if (name_collided_ >= 0 && name_collided_ == group_index_) {
+            // The edit that this selection ended gave another group's name:
+            // the edited group stays selected with its name open again.
+            name_collided_ = -1;
+            QTimer::singleShot(0, this, [this] {
+                {
+                    QSignalBlocker quiet(lvGroupList);
+                    lvGroupList->setCurrentRow(group_index_);
+                }
+                EditGroupName();
+            });
+            return;
+        }
+        SelectGroup(row);
     });
     connect(lvGroupList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (editing_) GroupNameEdited(lvGroupList->row(item), item->text());
@@ -395,6 +409,8 @@ void TDicSettingDialog::GroupNameEdited(int n, const QString& text) {
     if (groups_.FindName(name.c_str(), n) >= 0) {
         restore();
         ShowMessageById(this, 0x10000273, 0x100002E7, kMbOk | kMbIconWarning);
+        name_collided_ = n;
+        QTimer::singleShot(0, this, [this] { name_collided_ = -1; });
         return;
     }
     if (!IsStorableGroupName(name.c_str())) {

@@ -181,6 +181,9 @@ private:
     bool names_unsaved_ = false;
     bool closed_ = false;
     bool editing_ = false;
+    // The row whose edited name collided during the current event (-1:
+    // none): a selection of another row that ended the edit goes back to it.
+    int name_collided_ = -1;
     bool shown_once_ = false;
     int blinks_ = 0;
     TThreadHolder holder_;
