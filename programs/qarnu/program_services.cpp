@@ -2,6 +2,8 @@
 
 #include "app/ui/shell/main_commands.h"
 #include "groups/dic_group.h"
+#include "groups/ui/dic_setting_dialog.h"
+#include "wizards/dic_vup_notify.h"
 #include "wizards/ui/dic_wzd_dialog.h"
 
 std::map<std::u16string, std::u16string> UpgradeKeysByGroupName(const tnstrW_vec* names) {
@@ -30,9 +32,20 @@ public:
     }
 };
 
+// The dictionary settings' group panel over the version-up notifier.
+class TProgramGroupVersions : public GroupVersionSource {
+public:
+    bool GetGroupVersion(const char16_t* group, __tnstrW& installed, __tnstrW& shown) override {
+        return TDicVupNotify().GetGroupVersion(group, installed, shown);
+    }
+    void StartGroupVersionUp(QWidget*, const char16_t* group) override { TDicVupNotify().StartGroupVersionUp(group); }
+};
+
 }  // namespace
 
 void InstallProgramCommandServices() {
     static TProgramCommandServices services;
     SetMainCommandServices(&services);
+    static TProgramGroupVersions versions;
+    SetGroupVersionSource(&versions);
 }

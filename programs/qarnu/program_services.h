@@ -10,7 +10,8 @@
 
 #include "foundation/string_list.h"
 
-// Sets the program's services as the commands' services.
+// Sets the program's services as the commands' services, and the group
+// panel's version source of the dictionary settings.
 void InstallProgramCommandServices();
 
 // Group name -> upgrade key of every stored group with a valid key; with

@@ -369,7 +369,8 @@ TRegKey* OpenGroupKey(const char16_t* groupName, int* uniq) {
 bool ReadGroupProperty(const char16_t* group_name, TGroupProperty& out) {
     out = TGroupProperty();
     SectionKey section(nullptr);
-    if (!section || !group_name || !group_name[0]) return false;
+    // An INI store opens any section: ask whether the key holds anything first.
+    if (!section || !group_name || !group_name[0] || !section->KeyExists(group_name)) return false;
     std::unique_ptr<TRegKey> key(section->OpenKey(group_name, true));
     if (!key) return false;
     out.copyright = key->ReadString(u"Copyright", u"");

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <map>
 #include <mutex>
 
 #include "dic_settings_ui/settings_fixture.h"
@@ -411,6 +412,60 @@ TEST_F(DicSettingTest, TheDictionaryMenuFollowsTheSelectionAndWhatWasRead) {
     d.lvDicList->clearSelection();
     QTest::keyClick(d.lvGroupList, Qt::Key_T, Qt::ControlModifier);
     EXPECT_FALSE(d.pmDicList->isVisible());
+}
+
+// Stands for the version-up notifier (its own tests read the group keys):
+// answers from a table and records the hand-overs.
+class TableVersions : public GroupVersionSource {
+public:
+    bool GetGroupVersion(const char16_t* group, __tnstrW& installed, __tnstrW& shown) override {
+        auto it = versions.find(group);
+        if (it == versions.end()) return false;
+        installed = it->second.first.c_str();
+        shown = it->second.second.c_str();
+        return true;
+    }
+    void StartGroupVersionUp(QWidget*, const char16_t* group) override { handed.push_back(group); }
+    std::map<std::u16string, std::pair<std::u16string, std::u16string>> versions;
+    std::vector<std::u16string> handed;
+};
+
+TEST_F(DicSettingTest, TheGroupPanelShowsAnInstalledGroupAndHandsANewerVersionOver) {
+    auto dic = MakeDic(folder_, "a.dic", {u"w"});
+    StoreGroup(u"Plain", {dic});
+    StoreGroup(u"Pack", {dic});
+    StoreGroup(u"Same", {dic});
+    for (const char16_t* name : {u"Pack", u"Same"}) {
+        std::unique_ptr<TRegKey> section(AppProfile().CreateKey(u"Group"));
+        std::unique_ptr<TRegKey> key(section->CreateKey(name));
+        key->WriteString(u"Copyright", u"(c) <b>Maker</b>");
+        key->WriteString(u"DicUrl", u"https://dictionary.example/pack");
+    }
+    TableVersions versions;
+    versions.versions = {{u"Plain", {u"", u""}}, {u"Pack", {u"1.0", u"1.2"}}, {u"Same", {u"1.2", u"1.2"}}};
+    SetGroupVersionSource(&versions);
+    TDicSettingDialog& d = Open();
+    QWidget* panel = d.pnlGroupProperty;
+    auto label = [&](const char* name) { return panel->findChild<QLabel*>(name); };
+    EXPECT_TRUE(panel->isHidden()) << "a group without a version";
+    d.SelectGroup(1);
+    ASSERT_FALSE(panel->isHidden());
+    EXPECT_EQ(label("txtCopyright")->text(), QStringLiteral("(c) <b>Maker</b>"));
+    EXPECT_EQ(label("txtCopyright")->textFormat(), Qt::PlainText) << "stored texts show as they stand";
+    EXPECT_EQ(label("txtVersion")->text(), QStringLiteral("1.0"));
+    EXPECT_FALSE(label("txtLatestVersion")->isHidden());
+    EXPECT_TRUE(label("lbShowReadMe")->isHidden()) << "no read-me stored";
+    emit label("txtLatestVersion")->linkActivated("#");
+    EXPECT_EQ(versions.handed, std::vector<std::u16string>{u"Pack"});
+    d.SelectGroup(2);
+    ASSERT_FALSE(panel->isHidden());
+    EXPECT_TRUE(label("txtLatestVersion")->isHidden()) << "the latest version is the installed one";
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_TRUE(panel->isHidden()) << "a click on the panel hides it";
+    d.SelectGroup(1);
+    SelectRows({0});
+    EXPECT_TRUE(panel->isHidden()) << "selecting a dictionary hides it";
+    SetGroupVersionSource(nullptr);
 }
 
 TEST_F(DicSettingTest, PictureOfAGroupOfThreeDictionariesWithTheirCounts) {

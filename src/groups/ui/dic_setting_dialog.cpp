@@ -89,6 +89,8 @@ TDicSettingDialog::TDicSettingDialog(QWidget* owner)
     pnlGroupProperty->findChild<QLabel*>("lbLatestVersion")->setText(QStringLiteral("最新:"));
     pnlGroupProperty->findChild<QLabel*>("lbShowReadMe")->setText(QStringLiteral("説明書を開く"));
     pnlGroupProperty->hide();
+    pnlGroupProperty->installEventFilter(this);
+    ConnectGroupInfoLinks();
     right->addWidget(pnlGroupProperty);
     lbMsg = new QLabel(QStringLiteral("それぞれの一覧で右クリック、またはCtrl+G/Ctrl+Lでメニューが出ます。"), this);
     lbMsg->setObjectName("lbMsg");
@@ -324,7 +326,7 @@ void TDicSettingDialog::LoadGroup(int n) {
     FillDicList();
     if (lvDicList->topLevelItemCount() > 0 && lvDicList->selectedItems().isEmpty())
         lvDicList->topLevelItem(0)->setSelected(true);
-    pnlGroupProperty->hide();
+    ShowGroupInfo();
 }
 
 void TDicSettingDialog::SelectGroup(int n) {
@@ -528,6 +530,10 @@ void TDicSettingDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TDicSettingDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlGroupProperty && event->type() == QEvent::MouseButtonPress) {
+        pnlGroupProperty->hide();  // a click on the panel (not on a link) hides it
+        return true;
+    }
     const bool on_groups = watched == lvGroupList->viewport();
     const bool on_dics = watched == lvDicList->viewport();
     if ((on_groups || on_dics) && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
