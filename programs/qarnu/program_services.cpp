@@ -3,7 +3,6 @@
 #include "app/ui/shell/main_commands.h"
 #include "groups/dic_group.h"
 #include "groups/ui/dic_setting_dialog.h"
-#include "settings/reg_key.h"
 #include "wizards/dic_vup_notify.h"
 #include "wizards/ui/dic_wzd_dialog.h"
 
