@@ -31,6 +31,7 @@
 #include "popup/ps_bookmark_utils.h"
 #include "popup/ps_text_reading.h"
 #include "popup/ui/popup_adapters.h"
+#include "popup/ui/ps_bookmark_dialogs.h"
 #include "popup/ui/popup_search.h"
 #include "popup/ui/popup_services.h"
 #include "render/font_attr.h"
@@ -391,7 +392,17 @@ void TPopEditFrame::AddBookmark() {
     const std::u16string selected = helper_->SelectedText();
     uint32_t colour = 0x008080FF;
     std::u16string comment;
-    const bool ok = g_propRunner && g_propRunner(this, selected, &colour, &comment);
+    bool ok = false;
+    if (g_propRunner) {
+        ok = g_propRunner(this, selected, &colour, &comment);
+    } else {
+        TPSBookmarkPropDialog dialog(this);
+        dialog.SetColour(colour);
+        dialog.SetText(selected);
+        ok = dialog.exec() == QDialog::Accepted;
+        colour = dialog.Colour();
+        comment = dialog.Comment();
+    }
     if (ok) {
         RebuildLineMap();
         TPSBMItem item;
