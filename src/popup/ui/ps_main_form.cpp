@@ -28,7 +28,10 @@
 #include "popup/ui/pop_edit_frame.h"
 #include "popup/ui/popup_config_dialog.h"
 #include "popup/ui/popup_search.h"
+#include "popup/ui/ps_batch_edit.h"
 #include "popup/ui/ps_bookmark_dialogs.h"
+#include "popup/ui/popup_services.h"
+#include "groups/multi_qarn.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
 
@@ -192,6 +195,16 @@ void TPSMainForm::BuildMenus() {
     AddItem(tools, "miSpellCheck", u"スペルチェック(&S)", K(Qt::Key_F9), withEditor([](TPopEditFrame* e) { e->SpellCheck(); }));
     AddItem(tools, "miRecOneWord", u"単語登録(&E)...", K(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
             withEditor([](TPopEditFrame* e) { e->RegisterWord(); }));
+    QAction* recWords = AddItem(tools, "miRecWords", u"複数行登録(&M)...", {}, withEditor([this](TPopEditFrame* e) {
+        MultiQarn* group = GetActiveDicGroup();
+        if (!group || group->Count() < 1) {
+            ShowMessageBox(this, GetResText(0x10000139), u"", kMbIconError);
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        BatchEditFromText(e->Editor(), group);
+        QApplication::restoreOverrideCursor();
+    }));
     QAction* wpm = AddItem(tools, "miTestWPM", u"&Words Per Minuteの計測", {},
                            withEditor([](TPopEditFrame* e) { e->SetWpmMeasuring(!e->IsWpmMeasuring()); }));
     wpm->setCheckable(true);
@@ -199,10 +212,12 @@ void TPSMainForm::BuildMenus() {
             withEditor([](TPopEditFrame* e) { e->MarkHistoryWords(); }));
     QAction* markWords = AddItem(tools, "miMarkWords", u"N個の連語をマーク", K(Qt::Key_F8),
                                  withEditor([](TPopEditFrame* e) { e->MarkCollocations(); }));
-    connect(tools, &QMenu::aboutToShow, this, [this, wpm, markWords] {
+    connect(tools, &QMenu::aboutToShow, this, [this, wpm, markWords, recWords] {
         TPopEditFrame* e = GetActiveEditor();
         wpm->setChecked(e && e->IsWpmMeasuring());
-        markWords->setVisible(AppProfile().ReadInteger(u"Common", u"Debug", 0) != 0);
+        const bool debug = AppProfile().ReadInteger(u"Common", u"Debug", 0) != 0;
+        markWords->setVisible(debug);
+        recWords->setVisible(debug);
     });
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
