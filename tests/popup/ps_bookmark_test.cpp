@@ -5,7 +5,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 
 #include "foundation/file_io.h"
 #include "groups/search_profile.h"
@@ -43,8 +42,18 @@ protected:
     }
     // The file with every 12-digit time field written as "T".
     std::string Shown() const {
-        static const std::regex stamp("(^|\t)[0-9]{12}(?=\t|\n|$)", std::regex::multiline);
-        return std::regex_replace(Bytes(), stamp, "$1T");
+        const std::string bytes = Bytes();
+        std::string out;
+        size_t start = 0;
+        for (;;) {
+            const size_t end = bytes.find_first_of("\t\n", start);
+            const std::string field = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const bool stamp = field.size() == 12 && field.find_first_not_of("0123456789") == std::string::npos;
+            out += stamp ? "T" : field;
+            if (end == std::string::npos) return out;
+            out += bytes[end];
+            start = end + 1;
+        }
     }
     std::unique_ptr<FreshProfile> profile_;
     std::string file_;

@@ -358,11 +358,16 @@ void TPopEditFrame::CaretParagraph(int* paragraph, int* offset) {
 
 // --- bookmarks ----------------------------------------------------------
 
-bool TPopEditFrame::ApplyBookmarkMarks() {
+std::vector<TPSBMItem> TPopEditFrame::ReadBookmarks() {
     OpenPSBookmarkShared();
     std::vector<TPSBMItem> items;
     PSBookmarkGetItems(utils_->ToDbxPath(fileName_).c_str(), items);
     ClosePSBookmarkShared();
+    return items;
+}
+
+bool TPopEditFrame::ApplyBookmarkMarks() {
+    const std::vector<TPSBMItem> items = ReadBookmarks();
     RebuildLineMap();
     const bool modified = helper_->IsModified();
     for (const TPSBMItem& item : items) {
@@ -427,10 +432,7 @@ void TPopEditFrame::AddBookmark() {
 }
 
 void TPopEditFrame::GotoNextBookmark() {
-    OpenPSBookmarkShared();
-    std::vector<TPSBMItem> items;
-    PSBookmarkGetItems(utils_->ToDbxPath(fileName_).c_str(), items);
-    ClosePSBookmarkShared();
+    const std::vector<TPSBMItem> items = ReadBookmarks();
     const int p = GetCaretPosition();
     const int i = PSBookmarkFindIndex(p, items);
     const int count = static_cast<int>(items.size());
@@ -440,10 +442,7 @@ void TPopEditFrame::GotoNextBookmark() {
 }
 
 void TPopEditFrame::GotoPrevBookmark() {
-    OpenPSBookmarkShared();
-    std::vector<TPSBMItem> items;
-    PSBookmarkGetItems(utils_->ToDbxPath(fileName_).c_str(), items);
-    ClosePSBookmarkShared();
+    const std::vector<TPSBMItem> items = ReadBookmarks();
     const int p = GetCaretPosition();
     const int i = PSBookmarkFindIndex(p, items);
     if (i < 1) return;
@@ -489,12 +488,13 @@ void TPopEditFrame::BuildContextMenu() {
     for (const Row& row : rows) {
         QAction* a = row.caption ? popupMenu_->addAction(QString::fromUtf16(row.caption)) : popupMenu_->addSeparator();
         a->setObjectName(QString::fromLatin1(row.name));
-        if (!row.keys.isEmpty()) {
-            a->setShortcut(row.keys);
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
-        }
         if (row.run) connect(a, &QAction::triggered, this, row.run);
+        if (row.keys.isEmpty()) continue;
+        a->setShortcut(row.keys);
+        // The window's own Ctrl+G runs the same command.
+        if (row.keys == QKeySequence(Qt::CTRL | Qt::Key_G)) continue;
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
     }
     connect(popupMenu_, &QMenu::aboutToShow, this, [this] {
         const bool rtf = helper_->RtfMode();

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "popup/ps_bookmark.h"
 #include "popup/ps_bookmark_line_map.h"
@@ -156,6 +157,8 @@ protected:
 private:
     void BuildContextMenu();
     void RebuildLineMap();
+    // The file's bookmarks, through the shared store.
+    std::vector<TPSBMItem> ReadBookmarks();
     void OnTextChanged();
     void OnSearchTimer();
     bool EditorKeyPress(class QKeyEvent* key);

@@ -58,7 +58,7 @@ int ModifierCode(Qt::KeyboardModifiers m) {
 // --- adapter ------------------------------------------------------------
 
 bool TUIPSMainImp::IsFormActive() { return form_->isActiveWindow(); }
-void TUIPSMainImp::ShowConfig() {}
+void TUIPSMainImp::ShowConfig() { ShowPopupConfigDialog(form_, 1); }
 bool TUIPSMainImp::IsAutoPopup() { return form_->IsAutoPopup(); }
 void TUIPSMainImp::UpdateCaption() { form_->UpdateTabCaption(); }
 void TUIPSMainImp::SaveAs() { form_->SaveAs(); }
@@ -182,6 +182,8 @@ void TPSMainForm::BuildMenus() {
             withEditor([](TPopEditFrame* e) { e->SearchInMainWindow(); }));
     AddItem(search, "miGoogleTrans", u"G&oogle翻訳", K(Qt::CTRL | Qt::SHIFT | Qt::Key_Space),
             withEditor([](TPopEditFrame* e) { e->TranslateAtCaret(); }));
+    AddItem(search, "miFont", u"フォント(&F)...", {}, withEditor([](TPopEditFrame* e) { e->ChooseFont(); }));
+    AddItem(search, "miViewHistory", u"検索履歴の表示(&H)", {}, [this] { MainCommandServices().ShowHistoryDialog(this); });
     AddItem(search, "miViewBookmark", u"ブックマークの一覧(&B)", K(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
             [this] { ShowBookmarkList(); });
     AddItem(search, "miIncFontSize", u"文字を大きく(&I)", K(Qt::CTRL | Qt::Key_Plus),
@@ -212,6 +214,7 @@ void TPSMainForm::BuildMenus() {
             withEditor([](TPopEditFrame* e) { e->MarkHistoryWords(); }));
     QAction* markWords = AddItem(tools, "miMarkWords", u"N個の連語をマーク", K(Qt::Key_F8),
                                  withEditor([](TPopEditFrame* e) { e->MarkCollocations(); }));
+    AddItem(tools, "miConfig", u"ポップアップ検索の設定(&G)", K(Qt::CTRL | Qt::Key_G), [this] { adapter_->ShowConfig(); });
     connect(tools, &QMenu::aboutToShow, this, [this, wpm, markWords, recWords] {
         TPopEditFrame* e = GetActiveEditor();
         wpm->setChecked(e && e->IsWpmMeasuring());
@@ -224,6 +227,10 @@ void TPSMainForm::BuildMenus() {
     window->setObjectName(QStringLiteral("miWindow"));
     AddItem(window, "miToMainWindow", u"メインウィンドウへ(&M)", K(Qt::ALT | Qt::Key_PageDown), [] {
         if (TUIMain* main = UIMain()) main->BringToFront();
+    });
+    QAction* web = AddItem(window, "miWebWindow", u"&Web検索ウィンドウへ", K(Qt::ALT | Qt::Key_PageUp), [] { OpenWebWindow(nullptr); });
+    connect(window, &QMenu::aboutToShow, this, [web] {
+        if (!WebWindowOn()) web->setVisible(false);
     });
     AddItem(window, "miNewTab", u"新しいタブ(&N)", K(Qt::CTRL | Qt::Key_T), [this] { NewTab(); });
     AddItem(window, "miNextTab", u"タブ切り替え(&E)", K(Qt::CTRL | Qt::Key_Tab), [this] { NextTab(false); });
