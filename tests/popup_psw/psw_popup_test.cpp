@@ -42,11 +42,13 @@ protected:
         profile_.reset();
         PopupTest::TearDown();
     }
-    void Search(const std::u16string& text, const std::function<bool(TPopupSearch*)>& step) {
-        Launch([&] {
-            editor_->StartPopupSearch(text, false, 0, 0, u"", 0, QPoint(40, 60), false);
-            return 1;
-        }, step);
+    // The editor's search shows its window and returns; the window stays
+    // open while the editor goes on.
+    void Search(const std::u16string& text, const std::function<void(TPopupSearch*)>& step) {
+        editor_->StartPopupSearch(text, false, 0, 0, u"", 0, QPoint(40, 60), false);
+        step(&PSWPopupSearch());
+        editor_->ClosePopup();
+        Settle();
     }
     bool BookmarkFileExists() const { return std::filesystem::exists(folder_ + "/PSBookmark.txt"); }
 
@@ -74,7 +76,6 @@ TEST_F(PswPopup, WithAResultWindowOpenCtrlDGoesToThePopup) {
         }
         picture.save(QString::fromStdString(ScreenshotPath("psw_window_popup.png")));
         QTest::keyClick(editor_->Editor(), Qt::Key_D, Qt::ControlModifier);
-        return false;
     });
     EXPECT_TRUE(open);
     EXPECT_EQ(shown, u"quick");
@@ -83,9 +84,24 @@ TEST_F(PswPopup, WithAResultWindowOpenCtrlDGoesToThePopup) {
     EXPECT_EQ(editor_->Editor()->toPlainText().left(9), "the quick");
 }
 
+TEST_F(PswPopup, WithTheCandidateMenuOpenCtrlDAddsTheBookmark) {
+    editor_->MoveToPosition(4, 5);
+    bool menu = false;
+    Search(u"zzzq", [&](TPopupSearch* s) {
+        menu = editor_->IsCandidateMenuOpen();
+        form_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form_));
+        editor_->Editor()->setFocus();
+        QTest::keyClick(editor_->Editor(), Qt::Key_D, Qt::ControlModifier);
+    });
+    EXPECT_TRUE(menu);
+    EXPECT_EQ(bookmarkDialogs_, 1);
+    EXPECT_TRUE(BookmarkFileExists());
+}
+
 TEST_F(PswPopup, FullWidthLettersAreSearchedAsAsciiWithTheSourceContext) {
     editor_->MoveToLine(1, 4, 0);
-    Search(u"\uFF43\uFF41\uFF52", [&](TPopupSearch*) { return false; });
+    Search(u"\uFF43\uFF41\uFF52", [&](TPopupSearch*) {});
     EXPECT_EQ(editor_->LastSearchText(), u"car");
     EXPECT_EQ(editor_->LastSearchContext(), Utf8ToU16(folder_ + "/text.txt") + u"|1,4");
 }

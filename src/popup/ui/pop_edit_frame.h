@@ -97,6 +97,8 @@ public:
 
     // Pop-up search from the text.
     bool IsPopupOpen() const;
+    // The open pop-up is the not-found candidate menu.
+    bool IsCandidateMenuOpen() const;
     void PopupSearchAtCaret();
     void ScheduleSearch(const std::u16string& text, bool selection, int wordIndex, int caretOffset, QPoint point,
                         int delay, const std::u16string& sentence, int sentenceOffset);

@@ -73,6 +73,12 @@ int VirtualKeyOf(const QKeyEvent* key) {
 
 bool TPopEditFrame::IsPopupOpen() const { return PSWPopupSearch().GetWindowHandle() != nullptr; }
 
+bool TPopEditFrame::IsCandidateMenuOpen() const {
+    TPopupSearch& search = PSWPopupSearch();
+    TPopupBaseWindowUser* menu = search.MenuAdapter();
+    return IsPopupOpen() && menu && search.ActiveAdapter() == menu;
+}
+
 bool TPopEditFrame::IsSearchScheduled() const { return tmSearch_.isActive(); }
 
 bool TPopEditFrame::HandPopupKey(int key, int shiftCode) {
@@ -363,7 +369,7 @@ void TPopEditFrame::RightDown(QPoint pos) {
 
 void TPopEditFrame::RightUp(QPoint pos) {
     if (ui_->IsAutoPopup()) return;
-    if (PSWPopupSearch().ResultAdapter() && IsPopupOpen()) {
+    if (IsPopupOpen() && !IsCandidateMenuOpen()) {
         ClosePopup();
         StartPopupSearch(searchText_, searchSelection_, searchWordIndex_, searchCaretOffset_, std::u16string(), 0,
                          QPoint(-1, -1), true);

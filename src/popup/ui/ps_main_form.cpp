@@ -562,7 +562,7 @@ bool TPSMainForm::HandPopupShortcut(QKeyEvent* key, bool hand) {
     case Qt::Key_R:
     case Qt::Key_W:
         // The candidate menu takes these letters its own way.
-        if (!PSWPopupSearch().ResultAdapter()) return false;
+        if (e->IsCandidateMenuOpen()) return false;
         vk = key->key();
         break;
     case Qt::Key_F:
