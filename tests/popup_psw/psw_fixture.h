@@ -36,7 +36,7 @@ protected:
         AppProfile().WriteInteger(u"Common", u"TextFileCode", 65001);
         AppProfile().WriteInteger(u"Common", u"TextFileBOM", 0);
         AppProfile().WriteString(u"PSBookmark", u"BookmarkName", Utf8ToU16(Path("PSBookmark.txt")).c_str());
-        InstallPopupSearchWindow();
+        InstallPopupSearchWindow(true);
         TPSBookmarkUtils::ResetInstance();
         old_ = SetMessageBoxHook([this](void*, const char16_t* text, const char16_t*, unsigned flags) -> int {
             shown_.push_back(text ? text : u"");
@@ -57,6 +57,7 @@ protected:
     }
     void TearDown() override {
         DeletePSMainForm();
+        SetMainCommandServices(nullptr);
         TPopEditFrame::SetPropDialogRunner(nullptr);
         TPopEditFrame::SetWpmRecorder(nullptr);
         TPopEditFrame::SetTickSource(nullptr);

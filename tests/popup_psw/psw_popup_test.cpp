@@ -22,7 +22,7 @@ protected:
         profile_ = std::make_unique<FreshProfile>();
         AppProfile().WriteInteger(u"Common", u"TextFileCode", 65001);
         AppProfile().WriteString(u"PSBookmark", u"BookmarkName", Utf8ToU16(folder_ + "/PSBookmark.txt").c_str());
-        InstallPopupSearchWindow();
+        InstallPopupSearchWindow(true);
         TPSBookmarkUtils::ResetInstance();
         TPopEditFrame::SetPropDialogRunner([this](QWidget*, const std::u16string&, uint32_t* colour, std::u16string*) {
             ++bookmarkDialogs_;
@@ -37,6 +37,7 @@ protected:
     }
     void TearDown() override {
         DeletePSMainForm();
+        SetMainCommandServices(nullptr);
         TPopEditFrame::SetPropDialogRunner(nullptr);
         while (PSBookmarkUsers() > 0) ClosePSBookmarkShared();
         profile_.reset();

@@ -1,49 +1,54 @@
 #include "popup/ui/ps_window_install.h"
 
-#include "app/ui/shell/main_commands.h"
 #include "popup/ps_bookmark.h"
 #include "popup/ui/pop_edit_frame.h"
 #include "popup/ui/ps_main_form.h"
 
-namespace {
+bool TPSWindowCommandServices::PopupSearchWindowVisible() { return IsPSMainFormVisible(); }
 
-class TPSWindowServices : public TMainCommandServices {
-public:
-    bool PopupSearchWindowVisible() override { return IsPSMainFormVisible(); }
-    void ShowPopupSearchWindow() override { ShowPSMainForm(nullptr); }
-    bool PopupSearchWindowOpenFile(const char16_t* file) override {
-        TPSMainForm* form = GetPSMainForm();
-        return form && form->OpenFile(file, -1, 0);
-    }
-    void PopupSearchWindowGotoLine(int line, int offset) override {
-        if (TPSMainForm* form = GetPSMainForm()) form->GotoLine(line, offset);
-    }
-    void PopupSearchWindowGotoPosition(int position) override {
-        if (TPSMainForm* form = GetPSMainForm()) form->GotoPosition(position);
-    }
-    bool PopupSearchWindowExists() override { return GetPSMainForm() != nullptr; }
-    bool PopupSearchWindowCloseQuery() override {
-        TPSMainForm* form = GetPSMainForm();
-        return !form || form->close();
-    }
-    void ClosePopupSearchWindow() override {
-        if (TPSMainForm* form = GetPSMainForm()) form->hide();
-    }
-    void DeletePopupSearchWindow() override { DeletePSMainForm(); }
-    void ForcePopupSearchWindowForeground() override {
-        if (TPSMainForm* form = GetPSMainForm()) {
-            form->raise();
-            form->activateWindow();
-        }
-    }
-    void SetTextBookmarkFile(const char16_t* path) override { OpenPSBookmark(path); }
-    void ReleaseTextBookmarkFile() override { ClosePSBookmark(); }
-};
+void TPSWindowCommandServices::ShowPopupSearchWindow() { ShowPSMainForm(nullptr); }
 
-}  // namespace
+bool TPSWindowCommandServices::PopupSearchWindowOpenFile(const char16_t* file) {
+    TPSMainForm* form = GetPSMainForm();
+    return form && form->OpenFile(file, -1, 0);
+}
 
-void InstallPopupSearchWindow() {
-    static TPSWindowServices services;
-    SetMainCommandServices(&services);
+void TPSWindowCommandServices::PopupSearchWindowGotoLine(int line, int offset) {
+    if (TPSMainForm* form = GetPSMainForm()) form->GotoLine(line, offset);
+}
+
+void TPSWindowCommandServices::PopupSearchWindowGotoPosition(int position) {
+    if (TPSMainForm* form = GetPSMainForm()) form->GotoPosition(position);
+}
+
+bool TPSWindowCommandServices::PopupSearchWindowExists() { return GetPSMainForm() != nullptr; }
+
+bool TPSWindowCommandServices::PopupSearchWindowCloseQuery() {
+    TPSMainForm* form = GetPSMainForm();
+    return !form || form->close();
+}
+
+void TPSWindowCommandServices::ClosePopupSearchWindow() {
+    if (TPSMainForm* form = GetPSMainForm()) form->hide();
+}
+
+void TPSWindowCommandServices::DeletePopupSearchWindow() { DeletePSMainForm(); }
+
+void TPSWindowCommandServices::ForcePopupSearchWindowForeground() {
+    if (TPSMainForm* form = GetPSMainForm()) {
+        form->raise();
+        form->activateWindow();
+    }
+}
+
+void TPSWindowCommandServices::SetTextBookmarkFile(const char16_t* path) { OpenPSBookmark(path); }
+
+void TPSWindowCommandServices::ReleaseTextBookmarkFile() { ClosePSBookmark(); }
+
+void InstallPopupSearchWindow(bool services) {
     PSWPopupSearch();
+    if (services) {
+        static TPSWindowCommandServices own;
+        SetMainCommandServices(&own);
+    }
 }
