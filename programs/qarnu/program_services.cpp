@@ -4,6 +4,7 @@
 #include "app/ui/shell/main_commands.h"
 #include "groups/dic_group.h"
 #include "groups/ui/dic_setting_dialog.h"
+#include "popup/ui/ps_window_install.h"
 #include "wizards/dic_vup_notify.h"
 #include "wizards/ui/dic_wzd_dialog.h"
 #include "wizards/ui/w32_wzd_dialog.h"
@@ -26,7 +27,7 @@ std::map<std::u16string, std::u16string> UpgradeKeysByGroupName(const tnstrW_vec
 
 namespace {
 
-class TProgramCommandServices : public TMainCommandServices {
+class TProgramCommandServices : public TPSWindowCommandServices {
 public:
     int ExecDicWizard(QWidget* owner, int mode, const tnstrW_vec* list, const char16_t* file) override {
         const std::map<std::u16string, std::u16string> keys = UpgradeKeysByGroupName(list);
