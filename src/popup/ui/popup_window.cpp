@@ -402,9 +402,20 @@ void TPopupWindow::ShowTranslation() {
 
 void TPopupWindow::PlayMedia(bool forced) {
     if (played_ && !forced) return;
-    for (auto& [key, info] : media_)
-        if (info.player) PlayMediaPanel(info.player);
+    if (JLink* audio = InlineAudio()) {
+        audio->DoCommand(this, 0);
+    } else {
+        for (auto& [key, info] : media_)
+            if (info.player) PlayMediaPanel(info.player);
+    }
     played_ = true;
+}
+
+JLink* TPopupWindow::InlineAudio() const {
+    const Japa* e = frame_->Entry();
+    for (int i = 0; e && i < e->objects.Count(); ++i)
+        if (e->objects.Get(i)->IsInlineAudio()) return e->objects.Get(i);
+    return nullptr;
 }
 
 void TPopupWindow::SpeakWord() {
@@ -449,7 +460,7 @@ void TPopupWindow::UpdateMenuStates() {
     act("miCopyWord")->setVisible(!objectMode);
     act("miCopyJapa")->setVisible(!objectMode);
     act("miCopyBoth")->setVisible(!objectMode);
-    act("miPlay")->setVisible(!media_.empty());
+    act("miPlay")->setVisible(!media_.empty() || InlineAudio());
     const bool link = !textOnly && frame_->HasWordLink(true);
     act("miForwardLink")->setVisible(link);
     act("miForwardLink")->setEnabled(link);
@@ -602,13 +613,9 @@ void TPopupWindow::BuildMediaPanels() {
     if (!e) return;
     for (int i = 0; i < e->objects.Count(); ++i) {
         JLink* link = e->objects.Get(i);
-        if (link->kind() != 2 && link->kind() != 5) continue;
-        auto* file = dynamic_cast<JLFileCommon*>(link);
-        if (!file) continue;
+        if ((link->kind() != 2 && link->kind() != 5) || !HasMediaPanel(link)) continue;
         __tnstrW path;
-        if (!file->GetFullPath(path)) continue;
-        const int kind = GetFileTypeByExtension(path.c_str(), nullptr);
-        if (kind != 7 && kind != 8 && kind != 9 && kind != 11) continue;
+        dynamic_cast<JLFileCommon*>(link)->GetFullPath(path);
         char key[16];
         std::snprintf(key, sizeof key, "%08x", static_cast<unsigned>(link->id()));
         AddMediaPanel(Utf8ToU16(key), path.ToWideString(), link);

@@ -97,6 +97,8 @@ protected:
 
 private:
     std::u16string DisplayWord() const;
+    // The entry's first inline audio object, null when it has none.
+    JLink* InlineAudio() const;
     void LayoutPanels();
     void StartPress(const QPoint& client, const QPoint& global);
     void DragTo(const QPoint& global);

@@ -8,6 +8,7 @@
 #include "groups/dic_group.h"
 #include "history/history_main.h"
 #include "history/que_history.h"
+#include "popup/ui/media_panel.h"
 #include "popup/ui/page_popup.h"
 #include "popup/ui/popup_key_services.h"
 #include "popup/ui/popup_search.h"
@@ -68,6 +69,7 @@ void InstallPopupWiring() {
     LoadPopupSettings();
     InstallPopupKeyServices();
     InstallPagePopupSearch();
+    InstallMediaAudioPlayer();
     MainWindowServices main = GetMainWindowServices();
     main.can_popup_search = [](const std::u16string& text) {
         const TDirectPopup context = MainLaunchContext();
