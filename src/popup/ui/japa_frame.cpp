@@ -294,16 +294,19 @@ int TJapaFrame::Measure(int width, int* outWidth) {
 void TJapaFrame::PaintContent(QPainter& painter, const QRect& clip) {
     const QSize size = paintBox_->size();
     if (size.isEmpty()) return;
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    // The canvas is kept from paint to paint (a new one costs its pages
+    // every time); only the part to paint is cleared and drawn.
+    if (canvas_.size() != size) canvas_ = QImage(size, QImage::Format_RGB32);
     int height = 0;
     {
-        QPainter ip(&image);
-        DrawContext dc(image, ip);
+        QPainter ip(&canvas_);
+        ip.setClipRect(clip);
+        ip.fillRect(clip, Qt::white);
+        DrawContext dc(canvas_, ip);
         int w = 0;
         height = Render(&dc, DrawRect{0, 0, size.width(), size.height()}, false, &w, nullptr);
     }
-    painter.drawImage(clip.topLeft(), image, clip);
+    painter.drawImage(clip.topLeft(), canvas_, clip);
     if (needsRange_) {
         needsRange_ = false;
         if (height != paintBox_->height()) Relayout();

@@ -15,6 +15,7 @@
 // Threads: GUI thread only.
 #pragma once
 
+#include <QImage>
 #include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
@@ -121,4 +122,5 @@ private:
     QScrollArea* scroller_ = nullptr;
     QWidget* paintBox_ = nullptr;
     std::unique_ptr<TPopupMouse> mouse_;
+    QImage canvas_;  // what the paint box shows, kept between paints
 };

@@ -35,6 +35,33 @@ constexpr int kFrameWidth = 4;  // the resize frame on each side
 
 }  // namespace
 
+namespace {
+// A result window made ahead of need (never shown), or null.
+TPopupWindow* g_spare = nullptr;
+bool g_spareQueued = false;
+}  // namespace
+
+TPopupWindow* TPopupWindow::TakeSpare(QWidget* owner) {
+    if (owner || !g_spare) return new TPopupWindow(owner);
+    TPopupWindow* w = g_spare;
+    g_spare = nullptr;
+    // The options may have changed since it was made.
+    w->flags_ = (PopupOptions().SetFocus ? 0u : 0x1000u) | 0x1;
+    return w;
+}
+
+void TPopupWindow::MakeSpareSoon() {
+    if (g_spare || g_spareQueued) return;
+    g_spareQueued = true;
+    QTimer::singleShot(0, qApp, [] {
+        g_spareQueued = false;
+        if (g_spare) return;
+        g_spare = new TPopupWindow(nullptr);
+        // Its native window too: creating that is most of a first show.
+        g_spare->create();
+    });
+}
+
 TPopupWindow::TPopupWindow(QWidget* owner) : TPopupBaseWindow(owner) {
     setObjectName("PopupWindow");
     resize(481, 236);

@@ -34,6 +34,11 @@ class QVideoWidget;
 class TPopupWindow : public TPopupBaseWindow {
     Q_OBJECT
 public:
+    // A new window, or the one made ahead of need when it has no owner
+    // (making one costs a millisecond that the user would wait for).
+    static TPopupWindow* TakeSpare(QWidget* owner);
+    // Makes the next one once the events pending now are handled.
+    static void MakeSpareSoon();
     struct TMMInfo {
         QWidget* panel = nullptr;
         QMediaPlayer* player = nullptr;
