@@ -37,11 +37,13 @@ std::atomic<uint32_t> g_message{0};
 // handler that was there before.
 std::atomic<Display*> g_grab_display{nullptr};
 std::atomic<Display*> g_record_display{nullptr};
+std::atomic<Display*> g_record_data{nullptr};
 std::atomic<int> g_last_error{0};
 XErrorHandler g_previous_handler = nullptr;
 
 int OnXError(Display* display, XErrorEvent* event) {
-    if (display == g_grab_display.load() || display == g_record_display.load()) {
+    if (display == g_grab_display.load() || display == g_record_display.load() ||
+        display == g_record_data.load()) {
         g_last_error.store(event->error_code);
         return 0;
     }
@@ -182,19 +184,27 @@ private:
 
     // --- report-all --------------------------------------------------------
 
+    // Runs inside the data display's reply processing, where no other call
+    // on that display may be made: the presses are only noted here and
+    // reported once the processing has returned.
     static void OnRecord(XPointer closure, XRecordInterceptData* data) {
         auto* self = reinterpret_cast<Hook*>(closure);
         if (data->category == XRecordFromServer && data->data_len * 4 >= sizeof(xEvent)) {
             const auto* event = reinterpret_cast<const xEvent*>(data->data);
-            if (event->u.u.type == KeyPress) {
-                const KeyCode keycode = event->u.u.detail;
-                const int vk = KeysymToVk(static_cast<uint32_t>(XkbKeycodeToKeysym(self->recordData_, keycode, 0, 0)));
-                const int mask = MaskOfState(event->u.keyButtonPointer.state);
-                if (vk) PostWindowMessageViaSocket(g_window.load(), g_message.load() + 1, static_cast<uint64_t>(vk),
-                                          static_cast<uint64_t>(mask));
-            }
+            if (event->u.u.type == KeyPress)
+                self->recorded_.push_back({event->u.u.detail, event->u.keyButtonPointer.state});
         }
         XRecordFreeData(data);
+    }
+
+    void ReportRecorded() {
+        for (const Grab& press : recorded_) {
+            const int vk = KeysymToVk(static_cast<uint32_t>(XkbKeycodeToKeysym(grab_, press.keycode, 0, 0)));
+            if (vk)
+                PostWindowMessageViaSocket(g_window.load(), g_message.load() + 1, static_cast<uint64_t>(vk),
+                                           static_cast<uint64_t>(MaskOfState(press.state)));
+        }
+        recorded_.clear();
     }
 
     void StartRecord() {
@@ -207,6 +217,7 @@ private:
             return;
         }
         g_record_display.store(recordControl_);
+        g_record_data.store(recordData_);
         int major = 0, minor = 0;
         if (!XRecordQueryVersion(recordControl_, &major, &minor)) {
             TraceLogPrintf("report-all: the X server has no RECORD extension");
@@ -239,6 +250,7 @@ private:
         context_ = 0;
         recording_ = false;
         g_record_display.store(nullptr);
+        g_record_data.store(nullptr);
         if (recordData_) XCloseDisplay(recordData_);
         if (recordControl_) XCloseDisplay(recordControl_);
         recordData_ = recordControl_ = nullptr;
@@ -262,7 +274,10 @@ private:
                 if (event.type == KeyPress) OnKeyPress(event.xkey);
                 else if (event.type == KeyRelease) down_.erase(event.xkey.keycode);
             }
-            if (recording_) XRecordProcessReplies(recordData_);
+            if (recording_) {
+                XRecordProcessReplies(recordData_);
+                ReportRecorded();
+            }
             pollfd fds[3] = {{ConnectionNumber(grab_), POLLIN, 0},
                              {wake_, POLLIN, 0},
                              {recording_ ? ConnectionNumber(recordData_) : -1, POLLIN, 0}};
@@ -292,6 +307,7 @@ private:
     std::atomic<bool> stop_{false};
     std::vector<Grab> grabs_;
     std::set<unsigned> down_;
+    std::vector<Grab> recorded_;  // key presses the recording noted
 
 public:
     std::atomic<uint64_t> tableSerial_{0};
