@@ -2,7 +2,6 @@
 // history files in a private profile.
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/clipboard.h"
 #include "foundation/message_box.h"
 #include "popup/clip_history.h"
 #include "popup/ui/capture/clip_history_dialog.h"
@@ -20,6 +20,12 @@
 #include "groups/search_profile.h"
 
 namespace {
+
+std::u16string ClipboardText() {
+    std::u16string text;
+    Clipboard().GetText(nullptr, &text);
+    return text;
+}
 
 class ClipDialogTest : public ::testing::Test {
 protected:
@@ -84,7 +90,7 @@ TEST_F(ClipDialogTest, CopyJoinsCheckedRowsAndATemplateCopyIsNotRecorded) {
     list_->item(2)->setCheckState(Qt::Checked);  // A
     list_->setCurrentRow(0);                     // C
     dialog_->Copy();
-    EXPECT_EQ(QApplication::clipboard()->text(), "B\r\nA");
+    EXPECT_EQ(ClipboardText(), u"B\r\nA");
     EXPECT_TRUE(IsClipHistoryEnabled());  // a history entry: its change is recorded
 
     dialog_ = std::make_unique<TClipHistoryDialog>(*history_, nullptr);
@@ -92,7 +98,7 @@ TEST_F(ClipDialogTest, CopyJoinsCheckedRowsAndATemplateCopyIsNotRecorded) {
     list_ = dialog_->findChild<QListWidget*>("lbHistory");
     list_->setCurrentRow(3);  // T1
     dialog_->Copy();
-    EXPECT_EQ(QApplication::clipboard()->text(), "T1");
+    EXPECT_EQ(ClipboardText(), u"T1");
     EXPECT_FALSE(IsClipHistoryEnabled());  // the change that follows is skipped once
     EXPECT_TRUE(IsClipHistoryEnabled());
 }
