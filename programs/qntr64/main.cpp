@@ -22,34 +22,19 @@
 #include <cstdio>
 #include <string>
 
-#include "foundation/dll_loader.h"
+#include "qntrapu_loader.h"
 #include "platform/named_semaphore.h"
 #include "platform/winmsg.h"
 #include "platform/winmsg_endpoint.h"
 
 namespace {
 
-class HookLibrary final : public TDllLoader {
-public:
-    bool BindFunctions() override {
-        if (!Bind(initHook, "InitHook")) return false;
-        Bind(finishHook, "FinishHook");
-        Bind(initialized, "Initialized");
-        Bind(clear, "Clear");
-        Bind(add, "Add");
-        return true;
-    }
-    bool Open() { return IsLoaded() || Load(u"qntrapu.dll"); }
-    void Close() {
-        while (IsLoaded() && !Unload()) {
-        }
-    }
-
-    int (*initHook)(uint64_t, uint32_t) = nullptr;
-    int (*finishHook)() = nullptr;
-    int (*initialized)() = nullptr;
-    void (*clear)() = nullptr;
-    int (*add)(uint8_t, uint8_t, uint8_t) = nullptr;
+// The library and the calls the host makes of it.
+struct HookLibrary {
+    bool Open() { return lib.IsLoaded() || lib.Load(u"qntrapu.dll"); }
+    void Close() { lib.UnloadAll(); }
+    bool IsLoaded() const { return lib.IsLoaded(); }
+    QntrapLibrary lib;
 };
 
 // FNV-1a of the path, so that the lock's name holds no path separators.
@@ -73,13 +58,13 @@ int64_t Handle(HookLibrary& hook, const WindowMessage& m) {
         case kHostLoad: return hook.Open() ? 1 : 0;
         case kHostUnload: hook.Close(); return 0;
         case kHostInitHook:
-            return loaded && hook.initHook(m.wparam, static_cast<uint32_t>(m.lparam)) ? 1 : 0;
-        case kHostFinishHook: if (loaded && hook.finishHook) hook.finishHook(); return 0;
-        case kHostInitialized: return loaded && hook.initialized && hook.initialized() ? 1 : 0;
-        case kHostClear: if (loaded && hook.clear) hook.clear(); return 0;
+            return loaded && hook.lib.initHook(m.wparam, static_cast<uint32_t>(m.lparam)) ? 1 : 0;
+        case kHostFinishHook: if (loaded && hook.lib.finishHook) hook.lib.finishHook(); return 0;
+        case kHostInitialized: return loaded && hook.lib.initialized && hook.lib.initialized() ? 1 : 0;
+        case kHostClear: if (loaded && hook.lib.clear) hook.lib.clear(); return 0;
         case kHostAdd:
-            if (loaded && hook.add)
-                hook.add(static_cast<uint8_t>(m.wparam), static_cast<uint8_t>(m.wparam >> 8),
+            if (loaded && hook.lib.add)
+                hook.lib.add(static_cast<uint8_t>(m.wparam), static_cast<uint8_t>(m.wparam >> 8),
                          static_cast<uint8_t>(m.wparam >> 16));
             return 0;
         case kWmClose: PostQuitWindowMessage(0); return 0;
@@ -108,7 +93,7 @@ int main(int argc, char** argv) {
     if (main_window) PostWindowMessage(main_window, kWmUserCommand, kUserCommandHost64, endpoint.Handle());
     QuitLoopOnTerminationSignals(endpoint.Handle());
     const int code = ServeEndpoint(endpoint);
-    if (hook.IsLoaded() && hook.finishHook) hook.finishHook();
+    if (hook.IsLoaded() && hook.lib.finishHook) hook.lib.finishHook();
     hook.Close();
     return code;
 }

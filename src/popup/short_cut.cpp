@@ -10,21 +10,9 @@ THookLoader::THookLoader(const char16_t* fileName) : name_(fileName) {}
 
 THookLoader::~THookLoader() { Unload(); }
 
-bool THookLoader::Library::BindFunctions() {
-    if (!Bind(initHook, "InitHook")) return false;
-    Bind(finishHook, "FinishHook");
-    Bind(initialized, "Initialized");
-    Bind(clear, "Clear");
-    Bind(add, "Add");
-    return true;
-}
-
 bool THookLoader::Load() { return library_.IsLoaded() || library_.Load(name_.c_str()); }
 
-void THookLoader::Unload() {
-    while (library_.IsLoaded() && !library_.Unload()) {
-    }
-}
+void THookLoader::Unload() { library_.UnloadAll(); }
 
 bool THookLoader::InitHook(WindowHandle window, uint32_t message) {
     return IsLoaded() && library_.initHook && library_.initHook(window, message) != 0;

@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/dll_loader.h"
+#include "foundation/strings.h"
+#include "qntrapu_loader.h"
 #include "platform/winmsg.h"
 
 class ProcessHandle;
@@ -60,17 +61,8 @@ public:
     void SetFileName(const char16_t* fileName) { name_ = fileName; }
 
 private:
-    struct Library final : TDllLoader {
-        bool BindFunctions() override;
-        int (*initHook)(uint64_t, uint32_t) = nullptr;
-        int (*finishHook)() = nullptr;
-        int (*initialized)() = nullptr;
-        void (*clear)() = nullptr;
-        int (*add)(uint8_t, uint8_t, uint8_t) = nullptr;
-    };
-
     __tnstrW name_;
-    Library library_;
+    QntrapLibrary library_;
 };
 
 // The hook host program as a loader.
