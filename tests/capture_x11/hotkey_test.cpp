@@ -17,6 +17,7 @@
 #include "platform/ui/winmsg_pump.h"
 #include "platform/winmsg_endpoint.h"
 #include "popup/short_cut.h"
+#include "qntrapu_loader.h"
 #include "settings/qn_profile.h"
 #include "ui_support/ui_env.h"
 #include "x11_clients.h"
@@ -224,6 +225,25 @@ TEST_F(HotKeys, AHexHandleWithTrailingTextIsAnnouncedTo) {
     int code = -1;
     EXPECT_TRUE(host->Wait(5000, &code));
     EXPECT_EQ(code, 0);
+}
+
+TEST_F(HotKeys, AKeyAnotherProgramHoldsLeavesTheOthersWorking) {
+    KeyHolder holder('w', 0x4 | 0x8);  // Ctrl+Alt+W, grabbed first by another client
+    InstallParams(u"12=87 6|11=81 6");
+    Xdotool({"key", "ctrl+alt+q"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Of(kWmUserCommand).empty(); }, 3000));
+    EXPECT_EQ(Of(kWmUserCommand)[0].wparam, 11u);
+}
+
+TEST_F(HotKeys, InitHookAnswersFalseWithoutADisplay) {
+    QntrapLibrary library;
+    ASSERT_TRUE(library.Load(kLibrary.c_str()));
+    const std::string display = ::getenv("DISPLAY");
+    ::setenv("DISPLAY", ":999", 1);
+    EXPECT_EQ(library.initHook(target_.Handle(), kWmUserCommand), 0);
+    EXPECT_EQ(library.initialized(), 0);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    library.UnloadAll();
 }
 
 TEST_F(HotKeys, GroupNamesComeFromTheEntriesTexts) {

@@ -59,3 +59,15 @@ HungOwner::HungOwner() {
 HungOwner::~HungOwner() {
     if (display_) XCloseDisplay(static_cast<Display*>(display_));
 }
+
+KeyHolder::KeyHolder(unsigned long keysym, unsigned state) {
+    Display* d = XOpenDisplay(nullptr);
+    display_ = d;
+    if (!d) return;
+    XGrabKey(d, XKeysymToKeycode(d, keysym), state, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync);
+    XSync(d, False);
+}
+
+KeyHolder::~KeyHolder() {
+    if (display_) XCloseDisplay(static_cast<Display*>(display_));
+}

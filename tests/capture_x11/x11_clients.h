@@ -28,3 +28,14 @@ private:
     void* display_ = nullptr;
     bool owns_ = false;
 };
+
+// A client that grabs a key on the root window (keysym, X modifier state)
+// for as long as it lives, as another program holding a hot key would.
+class KeyHolder {
+public:
+    KeyHolder(unsigned long keysym, unsigned state);
+    ~KeyHolder();
+
+private:
+    void* display_ = nullptr;
+};
