@@ -7,6 +7,7 @@
 #include "popup/ui/capture/clip_history_dialog.h"
 #include "popup/ui/capture/text_capture.h"
 #include "groups/ui/dic_setting_dialog.h"
+#include "popup/ui/ps_window_install.h"
 #include "wizards/dic_vup_notify.h"
 #include "wizards/ui/dic_wzd_dialog.h"
 #include "wizards/ui/w32_wzd_dialog.h"
@@ -29,7 +30,7 @@ std::map<std::u16string, std::u16string> UpgradeKeysByGroupName(const tnstrW_vec
 
 namespace {
 
-class TProgramCommandServices : public TMainCommandServices {
+class TProgramCommandServices : public TPSWindowCommandServices {
 public:
     int ExecDicWizard(QWidget* owner, int mode, const tnstrW_vec* list, const char16_t* file) override {
         const std::map<std::u16string, std::u16string> keys = UpgradeKeysByGroupName(list);

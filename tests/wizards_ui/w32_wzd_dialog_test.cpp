@@ -12,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "settings/reg_key_r.h"
+#include "wizards/older_edition.h"
 #include "wizards/wizard_env.h"
 #include "wizards_ui/wizard_drive.h"
 
@@ -42,10 +42,7 @@ protected:
         WriteFileBytes(old_ + "/tpl02.htm", "two");
         Old(u"Template")->WriteString(u"0", u"First");
     }
-    std::unique_ptr<TRegKey> Old(const char16_t* path) {
-        std::u16string full = std::u16string(kOlderEditionRegistryPath) + u"\\" + path;
-        return std::unique_ptr<TRegKey>(TRegKeyR::OpenRoot(*profile_->Store(), full.c_str(), true));
-    }
+    std::unique_ptr<TRegKey> Old(const char16_t* path) { return OlderKey(*profile_->Store(), path); }
     static QListWidget* List(TW32WzdDialog& d, const char* name) { return Child<QListWidget>(&d, name); }
     std::unique_ptr<Profile> profile_;
     std::string old_;
