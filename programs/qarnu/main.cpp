@@ -43,6 +43,7 @@
 #include "program_services.h"
 #include "platform/ui/winmsg_pump.h"
 #include "popup/ui/ps_window_install.h"
+#include "popup/ui/capture/text_capture.h"
 #include "render/renderer.h"
 #include "render/ui/renderer_ui.h"
 #include "wordlist/searching_dialog_factory.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         SetMainWindowHandle(form.get());
         SetActiveGroupProvider([] { return GetUIMainActiveGroup(); });
         form->FormCreate();
+        InstallTextCapture(*form);
         form->FormShow();
         // The first idle applies the start-up parameters and gives them
         // back (which frees the start-up lock); later ones step the pages
@@ -113,10 +115,12 @@ int main(int argc, char** argv) {
         InstallIdleDriver([&form] {
             if (!form) return true;
             const bool done = form->Idle();
+            FlushTextCapture();
             WriteBackAllMirrors();
             return done;
         });
         app.exec();
+        UninstallTextCapture();
     } catch (const std::exception& e) {
         ShowException(e);
     }
