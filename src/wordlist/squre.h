@@ -346,6 +346,9 @@ public:
     int MeasureLines(int first, int last);
     void MeasureMissing(int first, int last);
     void RemeasureLine(int line);
+    // Only one item of a line drawn again (kSquItemMarks, kSquItemLevel),
+    // in the view's colours; the rest of the line is left as it is.
+    void RedrawItemOnly(int line, int item);
     void ClearHeight(int line);
     // The pool index that best matches a typed word, from `from` on; the
     // index past the last entry when the word sorts after all of them.

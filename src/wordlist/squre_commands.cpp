@@ -288,10 +288,8 @@ void Squre::SetMarkAt(int line, int bit, bool on) {
     ChangeMarks(key.c_str(), old, bit, on);
     entry->attribute = WithBookmarkMark(key.c_str(), group->GetAttr(key.c_str()));
     const bool markBit = bit == kMemoryBit || bit == kModifiedBit;
-    if (entry->attribute != old && markBit && IsVisibleLine(line)) {
-        RefreshLine(top + line);
-        if (line == cursor) DrawCursorWord(line, 1);
-    }
+    if (entry->attribute != old && markBit && ItemShown(kSquItemMarks) && IsVisibleLine(line))
+        RedrawItemOnly(line, kSquItemMarks);
 }
 
 void Squre::SetMark(const char16_t* word, int bit, bool on) {
@@ -353,7 +351,17 @@ void Squre::SetLevel(int line, int level, const DicSet& chosen) {
     }
     if (counted == 0) return;
     entry->attribute = static_cast<uint8_t>((entry->attribute & ~kLevelMask) | bits);
-    if (IsVisibleLine(line)) RefreshLine(top + line);
+    if (!ItemShown(kSquItemLevel) || !IsVisibleLine(line)) return;
+    // Bars of a new level may wrap the line: only an unchanged height lets
+    // the level alone be drawn.
+    const int oldHeight = lineHeights[top + line];
+    RemeasureLine(line);
+    if (oldHeight != 0 && lineHeights[top + line] == oldHeight) {
+        RedrawItemOnly(line, kSquItemLevel);
+    } else {
+        UpdateScrollRange();
+        InvalidateView();
+    }
 }
 
 // --- speech and translation -----------------------------------------------------

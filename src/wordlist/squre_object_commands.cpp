@@ -8,8 +8,6 @@
 // shows it.
 //
 // Threads: GUI thread only.
-#include <memory>
-
 #include "dictionary/jlink.h"
 #include "dictionary/kstr.h"
 #include "dictionary/qarn.h"
@@ -153,13 +151,8 @@ int Squre::InsertObject(int flags, int source, int line, int object, int action,
         }
         EditHistory().Record(key.c_str(), exists == 1 ? TEditHistory::kUpdate : TEditHistory::kNew);
         UpdateWord(key.c_str(), 0);
-    } else if (action == 1) {
-        if (sourceObject) {
-            if (sourceObject->CopyToClipboard(owner) <= 0) return 0;
-        } else {
-            std::unique_ptr<JLink> made(services.MakeObject(owner, source, link, nullptr));
-            if (!made || made->CopyToClipboard(owner) <= 0) return 0;
-        }
+    } else if (action == 1 && (!sourceObject || sourceObject->CopyToClipboard(owner) <= 0)) {
+        return 0;
     }
 
     if (!(flags & 0x01) || !sourceObject) return 1;
