@@ -91,6 +91,17 @@ protected:
             if (links->Item(i)->IsBox()) out.push_back(links->Item(i)->state & kBoxOpen);
         return out;
     }
+    // The first and last x where two pictures differ; -1, -1 when none.
+    static std::pair<int, int> ChangedColumns(const QImage& before, const QImage& after) {
+        int first = -1, last = -1;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    if (first < 0 || x < first) first = x;
+                    last = std::max(last, x);
+                }
+        return {first, last};
+    }
     // Fonts the steps wrote to Common put back for the tests after.
     void RestoreFonts(const SquFontTable& fonts) {
         SquFonts() = fonts;
@@ -298,16 +309,9 @@ TEST_F(EntryCommandsTest, MemoryMarkLivesInTheBookmarksUnlessOldMemIsOn) {
     Flush();
     const QImage before = Picture();
     page_->Command(131);
-    Flush();
     const QImage after = Picture();
-    // The mark appears in the attribute column and nowhere else.
-    int first = -1, last = -1;
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x)
-            if (before.pixel(x, y) != after.pixel(x, y)) {
-                if (first < 0 || x < first) first = x;
-                last = std::max(last, x);
-            }
+    // The mark is drawn at once, in the attribute column and nowhere else.
+    const auto [first, last] = ChangedColumns(before, after);
     EXPECT_GE(first, 0);
     EXPECT_LT(last, page_->itemView->Width(kSquItemMarks));
     EXPECT_TRUE(BookmarkMan().Find(u"alpha"));
@@ -337,13 +341,7 @@ TEST_F(EntryCommandsTest, LevelGoesIntoEveryHoldingDictionary) {
     page_->Command(143);
     // Drawn at once (no paint in between), and only in the level column.
     const QImage after = Picture();
-    int first = -1, last = -1;
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x)
-            if (before.pixel(x, y) != after.pixel(x, y)) {
-                if (first < 0 || x < first) first = x;
-                last = std::max(last, x);
-            }
+    const auto [first, last] = ChangedColumns(before, after);
     EXPECT_GE(first, page_->itemView->Left(kSquItemLevel));
     EXPECT_LT(last, page_->itemView->Left(kSquItemLevel) + page_->itemView->Width(kSquItemLevel));
     EXPECT_GE(first, 0) << "the level was not drawn";
