@@ -171,7 +171,9 @@ bool Squre::HasOpenBox(const char16_t* word) {
 
 namespace {
 
-// The dictionaries of `set` that hold the word.
+// The dictionaries of `set` that hold the word. A line's word is a stored
+// key and is looked up as it stands (the group's ReadWordAt would form a
+// key of it again, which a key without a display part never matches).
 DicSet Holders(MultiQarn* group, const char16_t* word, const DicSet& set, int* count) {
     DicSet holders;
     *count = 0;

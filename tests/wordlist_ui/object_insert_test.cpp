@@ -25,6 +25,29 @@
 
 namespace {
 
+// An object of kind 2 with one verb of its own, recording the verbs run.
+class VerbLink : public JLink {
+public:
+    explicit VerbLink(std::vector<int>* run) : JLink(2, nullptr, 99), run_(run) {}
+    uint32_t GetStoredSize() override { return 0; }
+    uint8_t* WriteStored(uint8_t* place, uint32_t) override { return place; }
+    bool ReadStored(const uint8_t*, uint32_t) override { return true; }
+    JLink* CloneFor(DicOwner*) override { return new VerbLink(run_); }
+    const char16_t* GetDisplayName(__tnstrW& out) override { return (out = u"verbs").c_str(); }
+    int CanOpen() override { return 1; }
+    int AddToMenu(LinkMenu* menu, int position, int first) override {
+        menu->InsertItem(position, u"Play", first + 3, true);
+        return 1;
+    }
+    int DoCommand(void*, int command) override {
+        run_->push_back(command);
+        return 1;
+    }
+
+private:
+    std::vector<int>* run_;
+};
+
 class ObjectInsertTest : public PageTest {
 protected:
     void MakeGroup() override {
@@ -238,6 +261,26 @@ TEST_F(ObjectInsertTest, ARightPressOnAnObjectShowsItsMenuAndSelectsIt) {
     EXPECT_TRUE(captions.contains(QStringLiteral("削除(&D)...")));
     EXPECT_EQ(page_->CaptureSelectedObject(), 16);
     menu->close();
+}
+
+TEST_F(ObjectInsertTest, VerbsComeFromTheObjectAndRunOnIt) {
+    std::vector<int> run;
+    Japa* entry = page_->pool.Item(IndexOf(u"beta"))->Entry();
+    entry->objects.Add(new VerbLink(&run));
+    page_->ShowObjectMenu(entry->objects.Get(0), 10, 10);
+    auto* menu = view_->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    std::vector<int> ids;
+    for (QAction* action : menu->actions())
+        if (action->data().isValid()) ids.push_back(action->data().toInt());
+    menu->close();
+    EXPECT_EQ(ids, (std::vector<int>{203, 160, 251, 252})) << "the object's own item first";
+    Select(u"beta", 0);
+    page_->Command(203);
+    EXPECT_EQ(run, std::vector<int>{3});
+    page_->CancelCapture();
+    page_->Command(204);  // no selected object: no verb
+    EXPECT_EQ(run.size(), 1u);
 }
 
 }  // namespace
