@@ -22,9 +22,12 @@
 // squre_idle.cpp: the idle round, the related-word collection and the
 // history-word search; squre_incsearch.cpp: look-up while typing and the
 // sub search; squre_related.cpp: the related-word search, the threaded
-// companion state, listed words and the web search. The entry points of
-// the mouse layer, the page's links, the key commands and the entry
-// commands do nothing until those parts are in place (squre_stubs.cpp).
+// companion state, listed words and the web search. squre_commands.cpp,
+// squre_object_commands.cpp, squre_highlight.cpp and squre_menus.cpp: the
+// entry commands, the objects' commands, the highlight marks and the
+// entry menu's state; squre_font_settings.cpp: the font record and the
+// font steps. What other parts of the program answer for the commands
+// comes through SquEntryServices (squ_entry_services.h).
 //
 // Searches: `srch` fills the pool, `subSrch` collects related words
 // beside it (for a multi-threaded search on the dictionaries' workers,

@@ -133,6 +133,9 @@ TEST_F(ObjectInsertTest, PasteAddsTheClipboardFileToTheSearchWordsEntry) {
     PutFileOnClipboard();
     EXPECT_TRUE(EntryServices().CanPaste(false));
     EXPECT_FALSE(EntryServices().CanPaste(true)) << "no OLE links here";
+    page_->Command(256);  // the format dialog cancelled
+    EXPECT_EQ(main_.Calls("SelectPasteFormat").size(), 1u);
+    EXPECT_TRUE(Stored(1, u"beta").empty());
     page_->Command(254);
     EXPECT_EQ(Stored(1, u"beta"), std::vector<std::u16string>{file_});
     EXPECT_EQ(page_->pool.Item(IndexOf(u"beta"))->Entry()->objects.Count(), 1) << "the line is read again";
