@@ -29,6 +29,7 @@
 #include "render/hyper_link.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
+#include "wordlist/edit_obj_list.h"
 #include "wordlist/mouse_capture.h"
 #include "wordlist/squ_entry_services.h"
 #include "wordlist/squ_font.h"
@@ -210,7 +211,7 @@ int Squre::DeleteWordAt(int line, bool ask) {
         if (!set.Has(i)) continue;
         if (group->Dic(i)->ExistWord(word.c_str()) == 0) continue;
         if (group->Erase(word.c_str(), i) == 0) {
-            ForgetObjectEdits(word.c_str());
+            if (editObjs) editObjs->Remove(word.c_str(), i);
             ++erased;
         } else {
             ShowDicError(group->Dic(i));

@@ -15,6 +15,7 @@
 #include "render/draw4_params.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
+#include "wordlist/edit_obj_list.h"
 #include "wordlist/mouse_capture.h"
 #include "wordlist/squ_entry_services.h"
 #include "wordlist/ui/batch_del_word_dialog.h"
@@ -210,6 +211,7 @@ TEST_F(EntryCommandsTest, FontStepsKeepTheSignAndStopAtTheLimits) {
     page_->FontLarger();
     EXPECT_EQ(SquFonts().common.height, -100);
     EXPECT_EQ(SquFonts().items[kSquItemTrans].height, 15);
+    EXPECT_EQ(AppProfile().GetCommonKey()->ReadInteger(u"FontHeight5", 0), 15) << "an item's step is kept";
     page_->FontSmaller();
     page_->FontSmaller();
     EXPECT_EQ(SquFonts().common.height, -98);
@@ -254,8 +256,21 @@ TEST_F(EntryCommandsTest, FontRecordGoesToTheFontsKeyEntryByEntry) {
     RestoreFonts(before);
 }
 
+// The pending object edits a delete drops, by word and dictionary.
+class DroppedEdits : public EditObjList {
+public:
+    void DropEnded() override {}
+    void Clear() override {}
+    void Remove(const char16_t* word, int dictionary) override { removed.emplace_back(word, dictionary); }
+    int Count() const override { return 0; }
+    std::vector<std::pair<std::u16string, int>> removed;
+};
+
 TEST_F(EntryCommandsTest, DeleteAsksWhichDictionaryThenTheQuestion) {
     EditHistory().Enable(true);
+    DroppedEdits edits;
+    page_->editObjs = &edits;
+    const std::unique_ptr<Squre, void (*)(Squre*)> lent(page_.get(), [](Squre* page) { page->editObjs = nullptr; });
     std::vector<DicSet> offered;
     DicSet answer;
     answer.Set(1, true);
@@ -286,6 +301,7 @@ TEST_F(EntryCommandsTest, DeleteAsksWhichDictionaryThenTheQuestion) {
     page_->Command(130);
     EXPECT_NE(page_->group->Dic(0)->ExistWord(u"beta"), 0);
     EXPECT_EQ(page_->group->Dic(1)->ExistWord(u"beta"), 0);
+    EXPECT_EQ(edits.removed, (std::vector<std::pair<std::u16string, int>>{{u"beta", 1}}));
     EXPECT_EQ(main_.Calls("ShowStatusMessage").back().value, 0x100002B1);
     ASSERT_TRUE(EditHistory().Flush());
     QFile log(QString::fromStdU16String(EditHistory().GetFileName().ToWideString()));
