@@ -465,12 +465,7 @@ TEST_F(EntryCommandsTest, MenuFollowsTheLineTheSelectionAndTheServices) {
     // A right click on the box line's headword: its menu offers the boxes
     // and speech.
     page_->RButtonDown(2, page_->itemView->Left(kSquItemWord) + 4, page_->LineTop(box) + 4);
-    auto* menu = view_->findChild<QMenu*>();
-    ASSERT_NE(menu, nullptr);
-    std::vector<int> ids;
-    for (QAction* action : menu->actions())
-        if (action->data().isValid()) ids.push_back(action->data().toInt());
-    menu->close();
+    const std::vector<int> ids = ShownMenuCommands();
     EXPECT_NE(std::find(ids.begin(), ids.end(), 116), ids.end());
     EXPECT_NE(std::find(ids.begin(), ids.end(), 2001), ids.end());
     EXPECT_EQ(PoolWord(page_->top + page_->cursor), u"box") << "the click selects the line";

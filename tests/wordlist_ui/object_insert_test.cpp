@@ -271,13 +271,7 @@ TEST_F(ObjectInsertTest, VerbsComeFromTheObjectAndRunOnIt) {
     Japa* entry = page_->pool.Item(IndexOf(u"beta"))->Entry();
     entry->objects.Add(new VerbLink(&run));
     page_->ShowObjectMenu(entry->objects.Get(0), 10, 10);
-    auto* menu = view_->findChild<QMenu*>();
-    ASSERT_NE(menu, nullptr);
-    std::vector<int> ids;
-    for (QAction* action : menu->actions())
-        if (action->data().isValid()) ids.push_back(action->data().toInt());
-    menu->close();
-    EXPECT_EQ(ids, (std::vector<int>{203, 160, 251, 252})) << "the object's own item first";
+    EXPECT_EQ(ShownMenuCommands(), (std::vector<int>{203, 160, 251, 252})) << "the object's own item first";
     Select(u"beta", 0);
     page_->Command(203);
     EXPECT_EQ(run, std::vector<int>{3});
