@@ -20,6 +20,7 @@
 #include "app/single_instance.h"
 #include "app/ui/app_icon.h"
 #include "app/ui/qarn_app_vcl.h"
+#include "app/ui/shell/entry_wiring.h"
 #include "app/ui/shell/fatal_signal.h"
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/popup_wiring.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
         static TQarnSearchDialogs searchDialogs([] { return GetUIMainActiveGroup(); });
         SetMainSearchDialogs(&searchDialogs);
         InstallPopupWiring();
+        InstallEntryCommands();
         InstallPopupSearchWindow();
         InstallFatalSignalHandler(MakeTempPathA("qarn_nlog.txt").c_str());
         form = std::make_unique<TQarnMain>();
