@@ -89,7 +89,7 @@
 #include "wordlist/view_colors.h"
 #include "wordlist/view_config.h"
 
-class EditObjList;
+class EditObjListIF;
 class SrchOutBase;
 class TInetDicUIMan;
 class TMouseCapture;
@@ -808,7 +808,7 @@ public:
     bool hoverActive = false;
     tnstrW_vec linkHistory;
     int linkPos = 0;
-    EditObjList* editObjs = nullptr;
+    EditObjListIF* editObjs = nullptr;
     TSquItemView* itemView = nullptr;
     int fileLinkMode = 2;
     bool longBar = false;

@@ -257,7 +257,7 @@ TEST_F(EntryCommandsTest, FontRecordGoesToTheFontsKeyEntryByEntry) {
 }
 
 // The pending object edits a delete drops, by word and dictionary.
-class DroppedEdits : public EditObjList {
+class DroppedEdits : public EditObjListIF {
 public:
     void DropEnded() override {}
     void Clear() override {}
