@@ -23,6 +23,27 @@ TEST_F(PswWindow, TabNumberingStartsAgainAfterTheLastTabCloses) {
     EXPECT_EQ(form->Pages()->tabText(0), "Page1");
 }
 
+// What the main window's adapter reaches through the commands' services:
+// the window only when it exists, its current editor, and a text sent to
+// it, which starts a running reading-speed measurement again.
+TEST_F(PswWindow, TheMainWindowReachesTheEditorAndSendsItText) {
+    TMainCommandServices& services = MainCommandServices();
+    EXPECT_EQ(services.PopupSearchWindowHandle(), nullptr);
+    services.SetPopupSearchWindowText(u"ignored");  // no window: nothing made
+    EXPECT_EQ(GetPSMainForm(), nullptr);
+    services.ShowPopupSearchWindow();
+    TPSMainForm* form = GetPSMainForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(services.PopupSearchWindowHandle(), form);
+    EXPECT_EQ(services.PopupSearchWindowEditor(), form->GetActiveEditor()->Editor());
+    TPopEditFrame* editor = form->GetActiveEditor();
+    editor->SetWpmMeasuring(true);
+    services.SetPopupSearchWindowText(u"sent text");
+    EXPECT_EQ(editor->Editor()->toPlainText(), QStringLiteral("sent text"));
+    EXPECT_TRUE(editor->IsWpmMeasuring());
+    EXPECT_LT(editor->PendingWpm(), 0) << "the measurement over the old text is not recorded";
+}
+
 TEST_F(PswWindow, AnOpenFileActivatesItsOwnTab) {
     Put("a.txt", "alpha\n");
     Put("b.txt", "beta\n");

@@ -1,5 +1,7 @@
 #include "popup/ui/ps_window_install.h"
 
+#include <QTextEdit>
+
 #include "popup/ps_bookmark.h"
 #include "popup/ui/pop_edit_frame.h"
 #include "popup/ui/ps_main_form.h"
@@ -22,6 +24,25 @@ void TPSWindowCommandServices::PopupSearchWindowGotoPosition(int position) {
 }
 
 bool TPSWindowCommandServices::PopupSearchWindowExists() { return GetPSMainForm() != nullptr; }
+
+QObject* TPSWindowCommandServices::PopupSearchWindowHandle() { return GetPSMainForm(); }
+
+QObject* TPSWindowCommandServices::PopupSearchWindowEditor() {
+    TPSMainForm* form = GetPSMainForm();
+    TPopEditFrame* editor = form ? form->GetActiveEditor() : nullptr;
+    return editor ? editor->Editor() : nullptr;
+}
+
+void TPSWindowCommandServices::SetPopupSearchWindowText(const char16_t* text) {
+    TPSMainForm* form = GetPSMainForm();
+    TPopEditFrame* editor = form ? form->GetActiveEditor() : nullptr;
+    if (!editor) return;
+    const bool measuring = editor->IsWpmMeasuring();
+    editor->SetText(text ? std::u16string(text) : std::u16string(), false);
+    // A running measurement starts again over the new text.
+    editor->ResetWpm();
+    if (measuring) editor->SetWpmMeasuring(true);
+}
 
 bool TPSWindowCommandServices::PopupSearchWindowCloseQuery() {
     TPSMainForm* form = GetPSMainForm();

@@ -28,6 +28,9 @@ public:
     void ForcePopupSearchWindowForeground() override;
     void SetTextBookmarkFile(const char16_t* path) override;
     void ReleaseTextBookmarkFile() override;
+    QObject* PopupSearchWindowHandle() override;
+    QObject* PopupSearchWindowEditor() override;
+    void SetPopupSearchWindowText(const char16_t* text) override;
 };
 
 void InstallPopupSearchWindow(bool services = false);

@@ -1,5 +1,6 @@
 #include "app/ui/shell/main_adapter.h"
 
+#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/shell/word_edit.h"
 #include "foundation/message_texts.h"
@@ -96,11 +97,20 @@ void TUIMain::StopSubSearch() { form_->CmdStopSubSearch(); }
 
 void TUIMain::PageChanged() { form_->OnViewPositionChanged(); }
 
-QObject* TUIMain::OpenPopupSearchWindow() { return nullptr; }
+QObject* TUIMain::OpenPopupSearchWindow() {
+    MainCommandServices().ShowPopupSearchWindow();
+    return MainCommandServices().PopupSearchWindowHandle();
+}
 
-QObject* TUIMain::GetPopupEditHandle() { return nullptr; }
+QObject* TUIMain::GetPopupSearchWindowHandle() { return MainCommandServices().PopupSearchWindowHandle(); }
 
-void TUIMain::SetPopupText(const char16_t*) {}
+QObject* TUIMain::GetPopupEditHandle() {
+    return OpenPopupSearchWindow() ? MainCommandServices().PopupSearchWindowEditor() : nullptr;
+}
+
+void TUIMain::SetPopupText(const char16_t* text) {
+    if (MainCommandServices().PopupSearchWindowHandle()) MainCommandServices().SetPopupSearchWindowText(text);
+}
 
 void TUIMain::OpenSearchDialog(int kind, const char16_t* text) {
     TSquareIF* page = GetSquareIF();

@@ -53,6 +53,7 @@ public:
     void StopSubSearch() override;
     void PageChanged() override;
     QObject* OpenPopupSearchWindow() override;
+    QObject* GetPopupSearchWindowHandle() override;
     QObject* GetPopupEditHandle() override;
     void SetPopupText(const char16_t* text) override;
     void OpenSearchDialog(int kind, const char16_t* text) override;

@@ -37,6 +37,7 @@
 class Dictionary;
 class MultiQarn;
 class QDialog;
+class QObject;
 class QWidget;
 class TSquareIF;
 class TVupNotifyCommon;
@@ -98,6 +99,12 @@ public:
     virtual void ClosePopupSearchWindow() {}
     virtual void DeletePopupSearchWindow() {}
     virtual void ForcePopupSearchWindowForeground() {}
+    // The window when it exists (not opened here), its current editor
+    // control, and a text put into that editor with its reading-speed
+    // measurement restarted.
+    virtual QObject* PopupSearchWindowHandle() { return nullptr; }
+    virtual QObject* PopupSearchWindowEditor() { return nullptr; }
+    virtual void SetPopupSearchWindowText(const char16_t* /*text*/) {}
 
     // The search-history and word-bookmark dialogs (modeless single
     // windows): open, or bring to the top; the bookmark dialog's answer is
