@@ -192,14 +192,18 @@ void TSettingDialog::BuildPages() {
     tvSelect_->expandAll();
 }
 
-void TSettingDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (built_) return;
-    BuildPages();
-    if (g_initialSelection < 0) g_initialSelection = AppProfile().ReadInteger(u"Config", u"InitialSel", 0);
-    SelectPage(g_initialSelection);
-    CenterFormOver(this, parentWidget());
-    qApp->installEventFilter(this);
+void TSettingDialog::setVisible(bool visible) {
+    // The pages are in place before the dialog takes its size.
+    if (visible && !built_) {
+        BuildPages();
+        if (g_initialSelection < 0) g_initialSelection = AppProfile().ReadInteger(u"Config", u"InitialSel", 0);
+        SelectPage(g_initialSelection);
+        qApp->installEventFilter(this);
+        QDialog::setVisible(true);
+        CenterFormOver(this, parentWidget());
+        return;
+    }
+    QDialog::setVisible(visible);
 }
 
 void TSettingDialog::tvSelectChange() {
@@ -215,7 +219,7 @@ void TSettingDialog::tvSelectChange() {
 }
 
 bool TSettingDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+    if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) {
             auto* key = static_cast<QKeyEvent*>(event);

@@ -73,9 +73,9 @@ public:
     void BuildPages();
 
     void done(int result) override;
+    void setVisible(bool visible) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
