@@ -160,7 +160,10 @@ TEST_F(OptionsTest, ShortcutPageWritesTheKeyTableCodes) {
 TEST_F(OptionsTest, FontListHasOneSortedFacePerFamilyAndNoVerticalFaces) {
     QStringList faces = FontPageFaces();
     ASSERT_FALSE(faces.isEmpty());
-    for (const QString& f : faces) EXPECT_FALSE(f.startsWith(u'@')) << f.toStdString();
+    for (const QString& f : faces) {
+        EXPECT_FALSE(f.startsWith(u'@')) << f.toStdString();
+        EXPECT_FALSE(f.endsWith(u']')) << f.toStdString();  // one entry per family, whoever made it
+    }
     EXPECT_EQ(QStringList(faces).removeDuplicates(), 0);
     for (int i = 1; i < faces.size(); ++i)
         EXPECT_LE(faces[i - 1].compare(faces[i], Qt::CaseInsensitive), 0) << faces[i].toStdString();
@@ -168,6 +171,7 @@ TEST_F(OptionsTest, FontListHasOneSortedFacePerFamilyAndNoVerticalFaces) {
 
 TEST_F(OptionsTest, FontPageSavesItsItemAndTheViewDrawsWithIt) {
     Start();
+    Type("apple");
     const QImage before = form_->Frame()->grab().toImage();
     SquFonts().items[2].faceName = u"No Such Face Installed";
     Open(0);
@@ -194,7 +198,15 @@ TEST_F(OptionsTest, FontPageSavesItsItemAndTheViewDrawsWithIt) {
     const QImage after = form_->Frame()->grab().toImage();
     before.save(QString::fromStdString(ScreenshotPath("options_view_before.png")));
     after.save(QString::fromStdString(ScreenshotPath("options_view_after.png")));
-    EXPECT_NE(before, after);
+    // The headwords are drawn larger and bold: more ink in the list.
+    auto ink = [](const QImage& image) {
+        int n = 0;
+        for (int y = 20; y < image.height() - 30; ++y)
+            for (int x = 0; x < image.width() - 20; ++x) n += qGray(image.pixel(x, y)) < 96;
+        return n;
+    };
+    EXPECT_GT(ink(before), 0);
+    EXPECT_GT(ink(after), ink(before) * 5 / 4);
 }
 
 TEST_F(OptionsTest, SampleShowsTheChosenFontAndColours) {
@@ -211,6 +223,7 @@ TEST_F(OptionsTest, SampleShowsTheChosenFontAndColours) {
     EXPECT_FALSE(Find<QWidget>("cbUseCommon")->isVisible());
     EXPECT_EQ(sample->font().family(), list->currentItem()->text());
     EXPECT_EQ(sample->font().pixelSize(), 27);
+    dialog_->grab().save(QString::fromStdString(ScreenshotPath("options_font_page.png")));
     const QImage shot = sample->grab().toImage();
     shot.save(QString::fromStdString(ScreenshotPath("options_font_sample.png")));
     // A reference drawn with the expected font and colours: the same

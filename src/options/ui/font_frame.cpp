@@ -72,8 +72,13 @@ void SetFontPageDpi(int dpi) { g_dpi = dpi; }
 
 QStringList FontPageFaces() {
     QStringList faces;
-    for (const QString& family : QFontDatabase::families())
+    for (QString family : QFontDatabase::families()) {
+        // A family that several foundries make is listed once per foundry
+        // ("Name [foundry]"): the page offers the family once.
+        const qsizetype foundry = family.indexOf(QStringLiteral(" ["));
+        if (foundry > 0 && family.endsWith(u']')) family.truncate(foundry);
         if (!family.startsWith(u'@') && !faces.contains(family)) faces.append(family);
+    }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(faces.begin(), faces.end(), [&collator](const QString& a, const QString& b) {
@@ -125,6 +130,7 @@ TConfigFontFrame::TConfigFontFrame(QWidget* parent) : TConfigDummyFrame(parent) 
     edSample = new QLineEdit(QStringLiteral("Sample"), gbSample);
     edSample->setObjectName(QStringLiteral("edSample"));
     edSample->setAutoFillBackground(true);
+    edSample->setMinimumHeight(44);
     InstallEditKeys(edSample);
     DrawTimer = new QTimer(this);
     DrawTimer->setObjectName(QStringLiteral("DrawTimer"));
@@ -135,6 +141,7 @@ TConfigFontFrame::TConfigFontFrame(QWidget* parent) : TConfigDummyFrame(parent) 
     faceLabel->setBuddy(lbFontList);
     auto* sizeLabel = new QLabel(QStringLiteral("サイズ(&S)"), pnlFont);
     sizeLabel->setBuddy(cbSize);
+    for (QLabel* l : {lbCommon, faceLabel, sizeLabel}) l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* sample = new QVBoxLayout(gbSample);
     sample->addWidget(edSample);
     auto* grid = new QGridLayout(pnlFont);
@@ -152,6 +159,7 @@ TConfigFontFrame::TConfigFontFrame(QWidget* parent) : TConfigDummyFrame(parent) 
     grid->addWidget(btnReset, 6, 1, 1, 2);
     grid->addWidget(cbNormalSize, 7, 0, 1, 3);
     grid->addWidget(gbSample, 8, 0, 1, 3);
+    grid->setRowStretch(6, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cbUseCommon);
     layout->addWidget(lbCommon);
