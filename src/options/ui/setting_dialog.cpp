@@ -28,6 +28,17 @@ namespace {
 
 int g_initialSelection = -1;
 
+// The page stack sized by the page shown: the pages not shown are neither
+// laid out nor polished until they are first shown.
+class TPageStack : public QStackedWidget {
+public:
+    using QStackedWidget::QStackedWidget;
+    QSize sizeHint() const override { return currentWidget() ? currentWidget()->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override {
+        return currentWidget() ? currentWidget()->minimumSizeHint() : QSize();
+    }
+};
+
 std::map<int, TSettingDialog::PageMaker>& PageMakers() {
     static std::map<int, TSettingDialog::PageMaker> makers;
     return makers;
@@ -112,7 +123,7 @@ TSettingDialog::TSettingDialog(QWidget* owner) : QDialog(owner) {
         node->setText(0, QString::fromUtf16(e.text));
         nodes_.push_back(node);
     }
-    pgConfig_ = new QStackedWidget(this);
+    pgConfig_ = new TPageStack(this);
     pgConfig_->setObjectName(QStringLiteral("pgConfig"));
     cbUniq_ = new QCheckBox(QStringLiteral("辞書ｸﾞﾙｰﾌﾟ固有の設定(&U)"), this);
     cbUniq_->setObjectName(QStringLiteral("cbUniq"));
@@ -211,6 +222,7 @@ void TSettingDialog::tvSelectChange() {
     if (index < 0 || index >= static_cast<int>(pages_.size())) return;
     TConfigDummyFrame* page = pages_[index];
     pgConfig_->setCurrentIndex(index);
+    pgConfig_->updateGeometry();
     if (page == current_) return;
     if (current_) current_->Deactivate();
     current_ = page;
