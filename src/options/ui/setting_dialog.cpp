@@ -57,7 +57,9 @@ TConfigDummyFrame* Make(QWidget* sheet) {
 }
 
 // A page that another part of the program provides: a dummy frame with the
-// page's help topic until that part sets its maker.
+// page's help topic until that part sets its maker (SetPageMaker; the
+// clipboard history's page is 12, the web search's 10, the network's 16 and
+// the settings file's 18).
 template <int Help>
 TConfigDummyFrame* Dummy(QWidget* sheet) {
     auto* page = new TConfigDummyFrame(sheet);
