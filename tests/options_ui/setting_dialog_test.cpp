@@ -98,6 +98,8 @@ TEST_F(OptionsTest, GroupSwitchShowsOnDisplayPagesWithOneStateOverTheFontPages) 
 TEST_F(OptionsTest, OkRightAfterOpeningSavesOnlyTheStartPage) {
     AppProfile().WriteInteger(u"Config", u"InitialSel", 17);
     AppProfile().WriteInteger(u"Common", u"TextFileCode", 932);
+    AppProfile().WriteInteger(u"Common", u"TextFileBOM", 1);
+    AppProfile().WriteInteger(u"Common", u"OleFull", 0);
     const SettingsSnapshot before = Snapshot();
     Open(-1);
     EXPECT_TRUE(Ok());
