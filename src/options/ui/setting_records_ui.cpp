@@ -40,15 +40,6 @@ bool SetGroupUniqBit(TUIMain* ui, Squre* view, int bit, bool on) {
     return true;
 }
 
-void SetNormalSizeBit(int item, bool on) {
-    const int bit = NormalSizeBit(item);
-    SquFontTable& fonts = SquFonts();
-    fonts.normalSize = on ? fonts.normalSize | bit : fonts.normalSize & ~bit;
-}
-
-const char16_t* const kFallbackNames[TRChangeFont::kItems] = {u"Common", u"見出語", u"発音記号", u"訳語", u"用例",
-                                                               u"オブジェクト"};
-
 }  // namespace
 
 // --- view items -------------------------------------------------------------
@@ -80,72 +71,14 @@ TRChangeFont& ChangeFontRecord() {
 
 void SetFontRecord(TTrChangeFont* record) { SetRecordSlot<TTrChangeFont>(record); }
 
-void LoadViewFontSettings(Squre* view, TRChangeFont* record) {
-    if (!view || !record) return;
-    const SquFontTable& fonts = SquFonts();
-    record->uniq = (view->GroupUniq() & Squre::kUniqFonts) != 0;
-    record->backColor = static_cast<int>(view->bkColor);
-    record->items[0].SetFromFontAttr(kFallbackNames[0], fonts.common, static_cast<int>(view->textColor),
-                                     static_cast<int>(fonts.linkColors[0]), true,
-                                     (fonts.normalSize & NormalSizeBit(kSquCommonFont)) != 0);
-    for (int i = 1; i < TRChangeFont::kItems; ++i) {
-        const int n = TRChangeFont::ItemOfEntry(i);
-        const TSquItemColumn* column = view->itemView ? &view->itemView->items[n] : nullptr;
-        const char16_t* name = column && !column->name.IsEmpty() ? column->name.c_str() : kFallbackNames[i];
-        const int color = column ? static_cast<int>(column->color) : -1;
-        record->items[i].SetFromFontAttr(name, fonts.items[n], color, static_cast<int>(fonts.linkColors[n]),
-                                         fonts.OwnFont(n), (fonts.normalSize & NormalSizeBit(n)) != 0);
-    }
+void TTrChangeFontImpl::Load(TRChangeFont* record, int /*item*/) {
+    if (view_ && record) view_->LoadFontSettings(record);
 }
-
-void SaveViewFontSettings(Squre* view, const TRChangeFont& record, int item, bool redraw) {
-    if (!view) return;
-    if (item < 0 || item >= TRChangeFont::kItems) {
-        DebugTrace("Squre::Save");
-        return;
-    }
-    SetGroupUniqBit(UIMain(), view, Squre::kUniqFonts, record.uniq);
-    int uniq = 0;
-    std::unique_ptr<TRegKey> group_key(view->OpenGroupSettings(&uniq));
-    TRegKey* key = (uniq & Squre::kUniqFonts) && group_key ? group_key.get() : AppProfile().GetCommonKey();
-    if (!key) return;
-    SquFontTable& fonts = SquFonts();
-    if (static_cast<COLORREF>(record.backColor) != view->bkColor) {
-        view->bkColor = static_cast<COLORREF>(record.backColor);
-        key->WriteInteger(u"BackColor", record.backColor);
-        view->ApplyBackColor();
-    }
-    const TRChangeFontItem& entry = record.items[item];
-    int link = 0;
-    bool own = false, normal = false;
-    if (item == 0) {
-        view->textColor = static_cast<COLORREF>(entry.GetFontAttr(&fonts.common, &link, &own, &normal));
-        fonts.linkColors[0] = static_cast<COLORREF>(link);
-        SetNormalSizeBit(kSquCommonFont, normal);
-        view->SaveColors(key);
-    } else {
-        const int n = TRChangeFont::ItemOfEntry(item);
-        const int color = entry.GetFontAttr(&fonts.items[n], &link, &own, &normal);
-        fonts.SetOwnFont(n, own);
-        fonts.linkColors[n] = static_cast<COLORREF>(link);
-        if (view->itemView) view->itemView->items[n].color = static_cast<COLORREF>(color);
-        SetNormalSizeBit(n, normal);
-        key->WriteInteger(u"NormalSize", fonts.normalSize);
-        view->SaveItemColor(key, n, nullptr, nullptr);
-    }
-    key->Flush();
-    if (redraw) {
-        view->ReloadSettingsFromProfile();
-        view->ResetLayout();
-        view->InvalidateView();
-    }
-}
-
-void TTrChangeFontImpl::Load(TRChangeFont* record, int /*item*/) { LoadViewFontSettings(view_, record); }
 
 void TTrChangeFontImpl::Save(TRChangeFont* record, int item) {
-    if (!record) return;
-    SaveViewFontSettings(view_, *record, item, true);
+    if (!record || !view_) return;
+    SetGroupUniqBit(ui_, view_, Squre::kUniqFonts, record->uniq);
+    view_->Save(*record, item, true);
     if (ui_) ui_->MarkViewChanged();
 }
 

@@ -88,12 +88,6 @@ private:
 };
 void SetFontRecord(TTrChangeFont* record);
 
-// The view's fonts into the record, and one item (0 to 5) with the
-// background colour and the per-group flag back into the view, stored in
-// the group's key when the fonts are the group's, else in Common.
-void LoadViewFontSettings(Squre* view, TRChangeFont* record);
-void SaveViewFontSettings(Squre* view, const TRChangeFont& record, int item, bool redraw);
-
 class TRSearchConfigImpl : public TRSearchConfig {
 public:
     explicit TRSearchConfigImpl(TUIMain* ui) : ui_(ui) {}
