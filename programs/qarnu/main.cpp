@@ -40,6 +40,7 @@
 #include "groups/ui/dic_info_reader.h"
 #include "groups/ui/search_dialogs_ui.h"
 #include "groups/ui/searching_dialog.h"
+#include "options/ui/show_setting_dialog.h"
 #include "platform/ui/idle_driver.h"
 #include "program_services.h"
 #include "platform/ui/winmsg_pump.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
         InstallPopupWiring();
         InstallEntryCommands();
         InstallPopupSearchWindow();
+        InstallSettingDialog();
         InstallFatalSignalHandler(MakeTempPathA("qarn_nlog.txt").c_str());
         form = std::make_unique<TQarnMain>();
         TheQarnAppVcl()->SetMainForm(form.get());

@@ -97,6 +97,16 @@ void ScheduleReap() {
 
 // --- services -------------------------------------------------------------
 
+namespace {
+OptionsDialogMaker g_optionsMaker = nullptr;
+}
+
+void SetOptionsDialogMaker(OptionsDialogMaker maker) { g_optionsMaker = maker; }
+
+TOptionsDialogSeam* TMainCommandServices::NewOptionsDialog(QWidget* owner) {
+    return g_optionsMaker ? g_optionsMaker(owner) : nullptr;
+}
+
 QDialog* TMainCommandServices::NewLabelEditDialog(QWidget* owner) { return new TLabelEditDialog(owner); }
 
 void TMainCommandServices::ShowHistoryDialog(QWidget* owner) {

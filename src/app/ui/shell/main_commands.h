@@ -69,7 +69,8 @@ public:
     virtual bool HasOlderEditionProfile() { return false; }
 
     // Modal dialogs, made for the command (null: none to show).
-    virtual TOptionsDialogSeam* NewOptionsDialog(QWidget* /*owner*/) { return nullptr; }
+    // By default the dialog of the installed maker (SetOptionsDialogMaker).
+    virtual TOptionsDialogSeam* NewOptionsDialog(QWidget* owner);
     virtual QDialog* NewLabelEditDialog(QWidget* owner);  // the label editor
     virtual QDialog* NewClipHistoryDialog(QWidget* /*owner*/) { return nullptr; }
     // Null when the active page has no shared-dictionary manager.
@@ -159,6 +160,11 @@ public:
 private:
     uint32_t captureMode_ = 0;
 };
+
+// The options dialog the default services make; none until the program
+// installs its maker at start-up.
+using OptionsDialogMaker = TOptionsDialogSeam* (*)(QWidget* owner);
+void SetOptionsDialogMaker(OptionsDialogMaker maker);
 
 // The installed services (never null); Set answers the previous ones and
 // takes no ownership (null: the defaults again).
