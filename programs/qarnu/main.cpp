@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
         SetActiveGroupProvider([] { return GetUIMainActiveGroup(); });
         form->FormCreate();
         InstallTextCapture(*form);
+        InstallProgramLinks();
         form->FormShow();
         // The first idle applies the start-up parameters and gives them
         // back (which frees the start-up lock); later ones step the pages

@@ -19,3 +19,8 @@ void InstallProgramCommandServices();
 // `names` non-null only the groups it names. The inverse of the groups'
 // key -> name table, because the install pages look groups up by name.
 std::map<std::u16string, std::u16string> UpgradeKeysByGroupName(const tnstrW_vec* names);
+
+// Links the options dialog and the text capture with each other and the
+// capture's search-window target with the Popup Search Window; after the
+// text capture is installed.
+void InstallProgramLinks();

@@ -70,6 +70,12 @@ bool HotKeysPending() { return ShortCut().Pending(); }
 
 bool ReinstallHotKeys(bool reportAll) { return g_form && ShortCut().Reinstall(g_form->Handle(), reportAll); }
 
+void ReinstallHotKeysFromSettings() {
+    if (!g_form) return;
+    ShortCut().Uninstall();
+    ShortCut().Install(g_form->Handle());
+}
+
 void FlushTextCapture() {
     if (g_capture) g_capture->FlushHistory();
 }

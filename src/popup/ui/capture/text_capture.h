@@ -25,5 +25,8 @@ void UninstallTextCapture();
 // has not announced itself; Reinstall switches report-all mode.
 bool HotKeysPending();
 bool ReinstallHotKeys(bool reportAll);
+// Registers every hot key again from ShortCut\PARAMS (after the options
+// dialog's shortcut page saved); nothing before InstallTextCapture.
+void ReinstallHotKeysFromSettings();
 // The installed capture, or null.
 TCBCaptureImpl* TextCapture();

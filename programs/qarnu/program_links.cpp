@@ -1,0 +1,77 @@
+// Links between areas that do not know each other, made once the main
+// window exists: the options dialog and the text capture (the capture's
+// live settings, the hot keys, the clipboard-history page and the history
+// dialog's settings button), and the capture's Popup Search Window target.
+#include "program_services.h"
+
+#include <QWidget>
+
+#include "options/ui/config_dummy_frame.h"
+#include "options/ui/setting_dialog.h"
+#include "options/ui/setting_records_ui.h"
+#include "options/ui/show_setting_dialog.h"
+#include "popup/cb_capture.h"
+#include "popup/ui/capture/cb_capture_impl.h"
+#include "popup/ui/capture/clip_history_dialog.h"
+#include "popup/ui/capture/text_capture.h"
+#include "popup/ui/config_clip_history_frame.h"
+#include "popup/ui/ps_main_form.h"
+#include "app/ui/shell/main_commands.h"
+
+namespace {
+
+constexpr int kClipHistoryPage = 12;
+
+// The clipboard-history settings as a page of the options dialog. The frame
+// writes its settings itself: its checks run on OK before any page writes,
+// and it saves with the others.
+class TConfigClipHistoryPage : public TConfigDummyFrame {
+public:
+    explicit TConfigClipHistoryPage(QWidget* sheet) : TConfigDummyFrame(sheet), frame_(new TConfigClipHistoryFrame(this)) {
+        HelpContext = TConfigClipHistoryFrame::kHelpContext;
+    }
+    void Transfer(bool save) override {
+        if (save) return;  // saved in SaveSettings, after every page's checks
+        frame_->Load();
+        frame_->UpdateControls();
+    }
+    bool Apply() override { return !Loaded || frame_->CanLeave(); }
+    void SaveSettings() override {
+        if (Loaded) frame_->Save();
+    }
+
+private:
+    TConfigClipHistoryFrame* frame_;
+};
+
+}  // namespace
+
+void InstallProgramLinks() {
+    TCaptureLink link;
+    link.read = [](int* mode, int* maxChars, __tnstrW* exclusions) {
+        TCBCaptureImpl* capture = TextCapture();
+        if (!capture) return false;
+        *mode = static_cast<int>(capture->TCBCapture::GetMode());
+        *maxChars = PopupTextLimit();
+        *exclusions = __tnstrW(capture->Restriction());
+        return true;
+    };
+    link.apply = [](int mode, int, const char16_t* exclusions) {
+        TCBCaptureImpl* capture = TextCapture();
+        if (!capture) return;
+        capture->TCBCapture::SetMode(static_cast<uint32_t>(mode));
+        capture->SetRestriction(exclusions ? std::u16string(exclusions) : std::u16string());
+    };
+    SetCaptureLink(link);
+    SetHotKeyReinstaller([] { ReinstallHotKeysFromSettings(); });
+    TSettingDialog::SetPageMaker(kClipHistoryPage,
+                                 [](QWidget* sheet) -> TConfigDummyFrame* { return new TConfigClipHistoryPage(sheet); });
+    TClipHistoryDialog::SetSettingsOpener([](QWidget* owner) { ShowSettingDialog(owner, 3); });
+    // Capture target 0x20: the text goes to the Popup Search Window's editor.
+    TCBCaptureImpl::SetSearchWindowTextSink([](const std::u16string& text) {
+        MainCommandServices().ShowPopupSearchWindow();
+        if (!MainCommandServices().PopupSearchWindowHandle()) return false;
+        MainCommandServices().SetPopupSearchWindowText(text.c_str());
+        return true;
+    });
+}
