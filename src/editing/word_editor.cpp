@@ -20,11 +20,14 @@ constexpr int kMsgChangedSame = 0x10000230;
 constexpr int kMsgChangedOther = 0x10000231;
 constexpr int kMsgChangedAgain = 0x1000022F;
 constexpr int kMsgEntryGone = 0x10000232;
-constexpr int kMsgEmptyWord = 0x10000234;
+constexpr int kMsgEmptyWord = 0x10000228;
+constexpr int kErrLongKey = 27;
 
+// Without a processor the word is its own key, as a new word is stored.
 __tnstrW HeadwordOf(MultiQarn* group, const char16_t* word) {
-    TLangProc* proc = group->GetLangProc();
-    return proc ? proc->MakeKey(word) : __tnstrW(word);
+    if (TLangProc* proc = group->GetLangProc()) return proc->MakeKey(word);
+    if (std::u16string_view(word).find(u'\t') != std::u16string_view::npos) return __tnstrW(word);
+    return JoinKeyWord(word, nullptr);
 }
 
 bool SameTexts(const Japa& a, const Japa& b) {
@@ -133,7 +136,7 @@ int TJEditor::CheckInput() const {
     const __tnstrW joined = JoinKeyWord(word_.c_str(), keyword_.c_str());
     kstr key(joined.c_str(), group_->codeContext());
     const uint8_t* bytes = key.GetKey();
-    if (!bytes || std::strlen(reinterpret_cast<const char*>(bytes)) > kMaxEditKeyBytes) return kErrTooLong;
+    if (!bytes || std::strlen(reinterpret_cast<const char*>(bytes)) > kMaxEditKeyBytes) return kErrLongKey;
     return 0;
 }
 
