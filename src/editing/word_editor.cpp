@@ -309,6 +309,40 @@ int TJEditor::RenameInPlace(const char16_t* o, const char16_t* w, const Japa& ol
     return group_->Update(w, &newEntry, t) == -1 ? failed() : 1;
 }
 
+bool TJEditor::PasteImageToEntry(int n, const char16_t* word, bool choose) {
+    group_ = host_->ActiveGroup();
+    if (!group_ || !word) return false;
+    if (choose) {
+        if (FixedDicFlag) n = FixedDicIndex;
+        if (!host_->ChoosePasteDic(owner_, word, &n)) return false;
+    }
+    Qarn* dic = group_->Dic(n);
+    if (!dic) return false;
+    JLink* object = host_->PasteClipboardObject(dic);
+    if (!object) return false;
+    return AddObjectToEntry(n, word, object);
+}
+
+bool TJEditor::AddObjectToEntry(int n, const char16_t* word, JLink* object) {
+    std::unique_ptr<JLink> owned(object);
+    if (!group_) group_ = host_->ActiveGroup();
+    if (!group_ || !word || !owned || !group_->Dic(n)) return false;
+    const __tnstrW h = HeadwordOf(group_, word);
+    Japa entry;
+    const bool existed = group_->ReadWordAt(h.c_str(), &entry, n) == 1;
+    if (!existed) entry.Clear();
+    if (entry.objects.Add(owned.get()) < 0) return false;
+    owned.release();
+    const int r = existed ? group_->Update(h.c_str(), &entry, n) : group_->Record(h.c_str(), &entry, n);
+    if (r == -1) {
+        host_->ShowActiveError(owner_);
+        return true;
+    }
+    Notice(h.c_str());
+    host_->RecordHistory(h.c_str(), existed ? 2 : 0);
+    return true;
+}
+
 int EditWordDialog(void* owner, const char16_t* word, int index, const Japa* initial, bool choose,
                    bool bringToFront) {
     if (!g_factory || !g_host) return 0;

@@ -6,6 +6,7 @@
 #include "editing/ui/dic_error_messages.h"
 #include "editing/ui/merge_dialog.h"
 #include "editing/ui/multi_jp_dialog.h"
+#include "editing/ui/object_insert.h"
 #include "editing/ui/word_edit_dialog.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
@@ -30,6 +31,8 @@ constexpr uint32_t kMsgCopy = 0x1000022C;
 constexpr uint32_t kMsgChangedCaption = 0x1000022E;
 constexpr uint32_t kMsgDeleteWord = 0x10000037;
 constexpr uint32_t kMsgConfirm = 0x100002D6;
+constexpr int kMsgPasteTitle = 0x10000282;
+constexpr int kTargetWritable = 8;
 
 QWidget* W(void* owner) { return static_cast<QWidget*>(owner); }
 std::u16string Display(const char16_t* headword) {
@@ -76,6 +79,14 @@ bool TJEditorQtHost::ChooseDic(void* owner, const char16_t* headword, int* index
 
 int TJEditorQtHost::Merge(void* owner, const char16_t* headword, int index, Japa* entry) {
     return MergeWordDialog(owner, headword, index, entry, true);
+}
+
+bool TJEditorQtHost::ChoosePasteDic(void* owner, const char16_t* word, int* index) {
+    return ChooseDictionary(W(owner), ActiveGroup(), word, index, kMsgPasteTitle, kTargetWritable, true, nullptr);
+}
+
+JLink* TJEditorQtHost::PasteClipboardObject(DicOwner* dictionary) {
+    return PasteObjectWithOle(dictionary, -1, 0, false);
 }
 
 void TJEditorQtHost::Notify(void* owner, const char16_t* headword) {

@@ -24,6 +24,8 @@ public:
     bool ConfirmDelete(void* owner, const char16_t* headword, int index) override;
     bool ChooseDic(void* owner, const char16_t* headword, int* index, int title, bool* deleted) override;
     int Merge(void* owner, const char16_t* headword, int index, Japa* entry) override;
+    bool ChoosePasteDic(void* owner, const char16_t* word, int* index) override;
+    JLink* PasteClipboardObject(DicOwner* dictionary) override;
     void Notify(void* owner, const char16_t* headword) override;
     void RecordHistory(const char16_t* headword, int kind) override;
 };
