@@ -84,13 +84,11 @@ struct OwnRecord {
     }
 };
 
-// The visible modal window (a message box or a small dialog) other than
+// The modal window on top (a message box or a small dialog) unless it is
 // `except`, or null.
 inline QWidget* VisibleModal(QWidget* except = nullptr) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != except && w->isVisible() && qobject_cast<QDialog*>(w) && static_cast<QDialog*>(w)->isModal())
-            return w;
-    return nullptr;
+    QWidget* w = QApplication::activeModalWidget();
+    return w && w != except && w->isVisible() ? w : nullptr;
 }
 
 // Answers every modal box that opens above `base` while `run` goes on:
