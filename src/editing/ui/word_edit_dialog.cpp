@@ -131,26 +131,23 @@ TJEditDialog::TJEditDialog(QWidget* owner, Qarn* dictionary, MultiQarn* group)
     splitter_ = new QSplitter(Qt::Vertical, this);
     splitter_->setObjectName("Splitter1");
     splitter_->setChildrenCollapsible(false);
+    // A panel of the splitter: a label over its memo.
+    auto panel = [&](QWidget* box, const char* label, const char* name, QBoxLayout** layout, QLabel** caption) {
+        *layout = new QVBoxLayout(box);
+        (*layout)->setContentsMargins(0, 0, 0, 0);
+        *caption = Label(label, box);
+        auto* memo = new QPlainTextEdit(box);
+        memo->setObjectName(name);
+        (*caption)->setBuddy(memo);
+        (*layout)->addWidget(*caption);
+        (*layout)->addWidget(memo, 1);
+        return memo;
+    };
     auto* top = new QWidget(splitter_);
-    japaLayout_ = new QVBoxLayout(top);
-    japaLayout_->setContentsMargins(0, 0, 0, 0);
-    japaLabel_ = Label("訳語(&J)", top);
-    japa_ = new QPlainTextEdit(top);
-    japa_->setObjectName("edJapa");
-    japaLabel_->setBuddy(japa_);
-    japaLayout_->addWidget(japaLabel_);
-    japaLayout_->addWidget(japa_, 1);
-
+    japa_ = panel(top, "訳語(&J)", "edJapa", &japaLayout_, &japaLabel_);
     bottom_ = new QWidget(splitter_);
     bottom_->setObjectName("pnBottom");
-    expLayout_ = new QVBoxLayout(bottom_);
-    expLayout_->setContentsMargins(0, 0, 0, 0);
-    expLabel_ = Label("用例(&X)", bottom_);
-    exp_ = new QPlainTextEdit(bottom_);
-    exp_->setObjectName("edExp");
-    expLabel_->setBuddy(exp_);
-    expLayout_->addWidget(expLabel_);
-    expLayout_->addWidget(exp_, 1);
+    exp_ = panel(bottom_, "用例(&X)", "edExp", &expLayout_, &expLabel_);
     for (QPlainTextEdit* memo : {japa_, exp_}) memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     levelLayout_ = new QHBoxLayout;
@@ -172,8 +169,10 @@ TJEditDialog::TJEditDialog(QWidget* owner, Qarn* dictionary, MultiQarn* group)
     levelLayout_->addWidget(level_);
     levelLayout_->addWidget(memory_);
     levelLayout_->addWidget(dicLabel_);
-    levelLayout_->addWidget(dic_, 1);
+    levelLayout_->addWidget(dic_, 3);
     levelLayout_->addWidget(fixDic_);
+    // Takes the room of a hidden dictionary list.
+    levelLayout_->addStretch(1);
     expLayout_->addLayout(levelLayout_);
 
     buttonLayout_ = new QHBoxLayout;
