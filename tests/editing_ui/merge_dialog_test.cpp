@@ -1,4 +1,5 @@
 #include "editing/ui/merge_dialog.h"
+#include "editing/ui/convert_edit_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,29 @@ TEST(MergeDialog, AChangeMeanwhileIsMergedIntoTheUsersEntry) {
     EXPECT_EQ(r, kEditChanged);
     EXPECT_EQ(g.Stored(u"bank\tbank", 0), u"mine,theirs");
     SetJEditorHost(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// The conversion's editing: the word is fixed, OK asks nothing and hands
+// the typed texts back; Delete is offered.
+TEST(ConvertEditDialog, TheWordIsFixedAndOkAsksNothing) {
+    TempGroup g(TestDics{TestDic{{u"w\tw", u"stored"}}});
+    OwnRecord own(u"w", u"merged text");
+    TJEditConvertDialog d(nullptr, g.group.Dic(0));
+    d.SetRecord(&own.record);
+    d.show();
+    EXPECT_FALSE(d.findChild<QLineEdit*>("edWord")->isEnabled());
+    EXPECT_FALSE(d.findChild<QWidget*>("cbDic")->isVisible());
+    EXPECT_TRUE(d.findChild<QWidget*>("btnDelete")->isVisible());
+    EXPECT_TRUE(d.findChild<QWidget*>("btnEditObject")->isEnabled());
+    d.findChild<QPlainTextEdit*>("edJapa")->setPlainText("edited");
+    const int asked = AnswerBoxes(&d, [](QWidget* b) { ClickButton(b, QMessageBox::No); }, [&] { d.done(kEditResultOk); });
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(own.entry.translation.view(), u"edited");
 }
 
 }  // namespace
