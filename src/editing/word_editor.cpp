@@ -20,11 +20,14 @@ constexpr int kMsgChangedSame = 0x10000230;
 constexpr int kMsgChangedOther = 0x10000231;
 constexpr int kMsgChangedAgain = 0x1000022F;
 constexpr int kMsgEntryGone = 0x10000232;
-constexpr int kMsgEmptyWord = 0x10000234;
+constexpr int kMsgEmptyWord = 0x10000228;
+constexpr int kErrLongKey = 27;
 
+// Without a processor the word is its own key, as a new word is stored.
 __tnstrW HeadwordOf(MultiQarn* group, const char16_t* word) {
-    TLangProc* proc = group->GetLangProc();
-    return proc ? proc->MakeKey(word) : __tnstrW(word);
+    if (TLangProc* proc = group->GetLangProc()) return proc->MakeKey(word);
+    if (std::u16string_view(word).find(u'\t') != std::u16string_view::npos) return __tnstrW(word);
+    return JoinKeyWord(word, nullptr);
 }
 
 bool SameTexts(const Japa& a, const Japa& b) {
@@ -133,7 +136,7 @@ int TJEditor::CheckInput() const {
     const __tnstrW joined = JoinKeyWord(word_.c_str(), keyword_.c_str());
     kstr key(joined.c_str(), group_->codeContext());
     const uint8_t* bytes = key.GetKey();
-    if (!bytes || std::strlen(reinterpret_cast<const char*>(bytes)) > kMaxEditKeyBytes) return kErrTooLong;
+    if (!bytes || std::strlen(reinterpret_cast<const char*>(bytes)) > kMaxEditKeyBytes) return kErrLongKey;
     return 0;
 }
 
@@ -304,6 +307,40 @@ int TJEditor::RenameInPlace(const char16_t* o, const char16_t* w, const Japa& ol
                           ((oldEntry.attribute ^ newEntry.attribute) & ~0x10) == 0 && SameTexts(oldEntry, newEntry);
     if (sameBody) return 1;
     return group_->Update(w, &newEntry, t) == -1 ? failed() : 1;
+}
+
+bool TJEditor::PasteImageToEntry(int n, const char16_t* word, bool choose) {
+    group_ = host_->ActiveGroup();
+    if (!group_ || !word) return false;
+    if (choose) {
+        if (FixedDicFlag) n = FixedDicIndex;
+        if (!host_->ChoosePasteDic(owner_, word, &n)) return false;
+    }
+    Qarn* dic = group_->Dic(n);
+    if (!dic) return false;
+    JLink* object = host_->PasteClipboardObject(dic);
+    if (!object) return false;
+    return AddObjectToEntry(n, word, object);
+}
+
+bool TJEditor::AddObjectToEntry(int n, const char16_t* word, JLink* object) {
+    std::unique_ptr<JLink> owned(object);
+    if (!group_) group_ = host_->ActiveGroup();
+    if (!group_ || !word || !owned || !group_->Dic(n)) return false;
+    const __tnstrW h = HeadwordOf(group_, word);
+    Japa entry;
+    const bool existed = group_->ReadWordAt(h.c_str(), &entry, n) == 1;
+    if (!existed) entry.Clear();
+    if (entry.objects.Add(owned.get()) < 0) return false;
+    owned.release();
+    const int r = existed ? group_->Update(h.c_str(), &entry, n) : group_->Record(h.c_str(), &entry, n);
+    if (r == -1) {
+        host_->ShowActiveError(owner_);
+        return true;
+    }
+    Notice(h.c_str());
+    host_->RecordHistory(h.c_str(), existed ? 2 : 0);
+    return true;
 }
 
 int EditWordDialog(void* owner, const char16_t* word, int index, const Japa* initial, bool choose,

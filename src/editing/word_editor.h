@@ -79,6 +79,13 @@ public:
     // The merge editor over the stored entry of `headword` in `index`: above
     // 0 when `entry` holds the merged texts.
     virtual int Merge(void* owner, const char16_t* headword, int index, Japa* entry) = 0;
+    // The dictionary a clipboard picture goes to: only dictionaries that
+    // are not read-only, no Delete; true with *index picked.
+    virtual bool ChoosePasteDic(void* owner, const char16_t* word, int* index) {
+        return ChooseDic(owner, word, index, 0x10000282, nullptr);
+    }
+    // A new object from the clipboard for the dictionary, or null.
+    virtual JLink* PasteClipboardObject(DicOwner* dictionary) { return nullptr; }
     // The word-changed notice (not called without an owner).
     virtual void Notify(void* owner, const char16_t* headword) = 0;
     // One edit history line: kind 0 new, 1 delete, 2 update.
@@ -106,6 +113,13 @@ public:
     // 1 done, 0 failed, 2 failed with a too long record.
     int MoveOrRename(const char16_t* oldWord, const char16_t* newWord, const Japa& oldEntry, Japa& newEntry,
                      int source, int target);
+
+    // The clipboard's picture as a new object of `word` in dictionary
+    // `index` (with `choose`, in the dictionary the user picks); false when
+    // nothing was pasted. AddObjectToEntry appends `object` (taken over) to
+    // the entry, adding the entry when the word is not there.
+    bool PasteImageToEntry(int index, const char16_t* word, bool choose);
+    bool AddObjectToEntry(int index, const char16_t* word, JLink* object);
 
     int state() const { return state_; }
     JEditRecord& record() { return record_; }

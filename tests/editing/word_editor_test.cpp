@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary/dic_header.h"
+#include "dictionary/jlink_file.h"
 #include "foundation/file_io.h"
 #include "groups/multi_qarn.h"
 
@@ -29,6 +30,8 @@ struct Host : TJEditorHost {
     std::vector<std::pair<std::u16string, int>> history;
     std::function<int(Japa*)> merge = [](Japa*) { return 1; };
     std::u16string confirmedDelete;
+    int pasteChoice = -1;  // -1: cancel the choice
+    bool pasteMakes = true;
 
     MultiQarn* ActiveGroup() override { return group; }
     bool MarkChangedTexts() override { return markTexts; }
@@ -46,6 +49,15 @@ struct Host : TJEditorHost {
         return true;
     }
     int Merge(void*, const char16_t*, int, Japa* entry) override { return merge(entry); }
+    bool ChoosePasteDic(void*, const char16_t*, int* index) override {
+        ++chooseCalls;
+        if (pasteChoice < 0) return false;
+        *index = pasteChoice;
+        return true;
+    }
+    JLink* PasteClipboardObject(DicOwner* dic) override {
+        return pasteMakes ? new JLFile(dic, u"/tmp/picture.png", 1) : nullptr;
+    }
     void Notify(void*, const char16_t* h) override { notices.emplace_back(h); }
     void RecordHistory(const char16_t* h, int kind) override { history.emplace_back(h, kind); }
 };
@@ -379,6 +391,37 @@ TEST_F(WordEditorTest, AFailedWriteComesBackWithTheTextsAndHalfOfNothing) {
             EXPECT_GT(refused, 0) << c.name;
         }
     }
+}
+
+TEST_F(WordEditorTest, APastedPictureJoinsTheEntryOrMakesOne) {
+    Open(kThree);
+    auto objects = [&](const char16_t* h, int dic) {
+        Japa e;
+        return group_.ReadWordAt(h, &e, dic) == 1 ? e.objects.Count() : -1;
+    };
+    ScriptedEditor editor(this, &host_, {});
+    // Into the stored entry of the dictionary given: its texts stay.
+    EXPECT_TRUE(editor.PasteImageToEntry(0, u"bank", false));
+    EXPECT_EQ(objects(u"bank\tbank", 0), 1);
+    EXPECT_EQ(Stored(u"bank\tbank", 0), "b0");
+    // A word not stored yet gets an entry of its own in the one picked.
+    host_.pasteChoice = 1;
+    EXPECT_TRUE(editor.PasteImageToEntry(0, u"plum", true));
+    EXPECT_EQ(objects(u"plum\tplum", 1), 1);
+    EXPECT_EQ(host_.history, (std::vector<std::pair<std::u16string, int>>{{u"bank\tbank", 2}, {u"plum\tplum", 0}}));
+    EXPECT_EQ(host_.notices, (std::vector<std::u16string>{u"bank\tbank", u"plum\tplum"}));
+    // Cancelled choice, or nothing on the clipboard: nothing written.
+    host_.pasteChoice = -1;
+    EXPECT_FALSE(editor.PasteImageToEntry(0, u"apple", true));
+    host_.pasteMakes = false;
+    EXPECT_FALSE(editor.PasteImageToEntry(0, u"apple", false));
+    EXPECT_EQ(objects(u"apple\tapple", 0), 0);
+    // A read-only dictionary refuses: the error is shown, nothing recorded.
+    host_.pasteMakes = true;
+    EXPECT_TRUE(editor.PasteImageToEntry(2, u"bank", false));
+    EXPECT_EQ(host_.errors, std::vector<int>{1});
+    EXPECT_EQ(objects(u"bank\tbank", 2), 0);
+    EXPECT_EQ(host_.history.size(), 2u);
 }
 
 }  // namespace

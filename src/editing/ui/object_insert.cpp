@@ -52,6 +52,12 @@ ObjectPathMaker SetObjectPathMaker(ObjectPathMaker maker) {
     return old;
 }
 
+__tnstrW MakeObjectPath(DicOwner* dictionary, const __tnstrW& path) {
+    __tnstrW relative;
+    if (PathMaker() && PathMaker()(dictionary, path, relative) && !relative.IsEmpty()) return relative;
+    return path;
+}
+
 JLink* InsertOleObject(QWidget*, DicOwner*) { return nullptr; }
 
 JLink* PasteOleObject(DicOwner*, bool) { return nullptr; }
@@ -59,8 +65,7 @@ JLink* PasteOleObject(DicOwner*, bool) { return nullptr; }
 JLink* InsertFileLink(QWidget* owner, DicOwner* dictionary) {
     __tnstrW path;
     if (!Prompt()(owner, path) || path.IsEmpty()) return nullptr;
-    __tnstrW relative;
-    if (PathMaker() && PathMaker()(dictionary, path, relative) && !relative.IsEmpty()) path = relative;
+    path = MakeObjectPath(dictionary, path);
     return new JLFile(dictionary, path.c_str(), NextNumber(dictionary));
 }
 

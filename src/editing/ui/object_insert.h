@@ -49,3 +49,6 @@ ObjectFilePrompt SetObjectFilePrompt(ObjectFilePrompt prompt);
 // object folders. Until the word list installs its rule, paths stay whole.
 using ObjectPathMaker = std::function<bool(DicOwner* dictionary, const __tnstrW& path, __tnstrW& relative)>;
 ObjectPathMaker SetObjectPathMaker(ObjectPathMaker maker);
+// The path as the installed rule makes it for the dictionary: the relative
+// form inside an object folder, else the path as it is.
+__tnstrW MakeObjectPath(DicOwner* dictionary, const __tnstrW& path);

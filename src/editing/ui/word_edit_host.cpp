@@ -1,84 +1,100 @@
 #include "editing/ui/word_edit_host.h"
 
-#include <QMessageBox>
-#include <QPushButton>
 #include <QWidget>
 
+#include "app/command_line.h"
+#include "editing/ui/dic_error_messages.h"
+#include "editing/ui/merge_dialog.h"
+#include "editing/ui/multi_jp_dialog.h"
+#include "editing/ui/object_insert.h"
 #include "editing/ui/word_edit_dialog.h"
+#include "foundation/message_box.h"
+#include "foundation/message_texts.h"
+#include "foundation/ui/choice_dialog.h"
+#include "foundation/ui/msg_box.h"
 #include "groups/multi_qarn.h"
 #include "history/custom_history.h"
 #include "history/history_main.h"
+#include "platform/ui/app_message.h"
+#include "settings/qn_profile.h"
 
 namespace {
-std::function<void(QWidget*, const char16_t*)> g_word_changed;
 TTranslationPopup g_no_popup;
 TTranslationPopup* g_popup = &g_no_popup;
-const QString kTitle = QString::fromUtf8("単語登録");
+
+constexpr int kChoiceFirstButton = 161;
+constexpr int kChoiceSecondButton = 162;
+constexpr uint32_t kMsgMoveTitle = 0x100002EE;
+constexpr uint32_t kMsgMoveText = 0x1000022A;
+constexpr uint32_t kMsgMove = 0x1000022B;
+constexpr uint32_t kMsgCopy = 0x1000022C;
+constexpr uint32_t kMsgChangedCaption = 0x1000022E;
+constexpr uint32_t kMsgDeleteWord = 0x10000037;
+constexpr uint32_t kMsgConfirm = 0x100002D6;
+constexpr int kMsgPasteTitle = 0x10000282;
+constexpr int kTargetWritable = 8;
 
 QWidget* W(void* owner) { return static_cast<QWidget*>(owner); }
-QString Display(const char16_t* headword) {
-    QString s = QString::fromUtf16(headword);
-    const int tab = s.indexOf('\t');
-    return tab < 0 ? s : s.mid(tab + 1);
+std::u16string Display(const char16_t* headword) {
+    std::u16string s(headword);
+    const size_t tab = s.find(u'\t');
+    return tab == std::u16string::npos ? s : s.substr(tab + 1);
 }
 }  // namespace
 
 MultiQarn* TJEditorQtHost::ActiveGroup() { return GetUIMainActiveGroup(); }
 
+bool TJEditorQtHost::EditInFirstWritable() { return EditInHoldingDictionaryFlag; }
+
+bool TJEditorQtHost::MarkChangedTexts() { return AppProfile().ReadInteger(u"Common", u"OldJEdit", 1) != 0; }
+
 int TJEditorQtHost::AskMoveOrCopy(void* owner) {
-    QMessageBox box(QMessageBox::Question, kTitle, QString::fromUtf8("別の辞書へ移動しますか、コピーしますか?"),
-                    QMessageBox::Cancel, W(owner));
-    QPushButton* move = box.addButton(QString::fromUtf8("移動"), QMessageBox::AcceptRole);
-    QPushButton* copy = box.addButton(QString::fromUtf8("コピー"), QMessageBox::AcceptRole);
-    box.exec();
-    return box.clickedButton() == move ? 0 : box.clickedButton() == copy ? 1 : -1;
+    const int answer = ShowChoiceDialog(W(owner), GetResText(kMsgMoveTitle), GetResText(kMsgMoveText),
+                                        GetResText(kMsgMove), GetResText(kMsgCopy), 0);
+    return answer == kChoiceFirstButton ? 0 : answer == kChoiceSecondButton ? 1 : -1;
 }
 
 void TJEditorQtHost::ShowChanged(int text) {
-    const char* message = text == 0x1000022F ? "登録中の単語がさらに変更されました"
-                          : text == 0x10000231 ? "登録先の辞書の単語が変更されています"
-                                               : "編集中に単語が変更されました";
-    QMessageBox::information(nullptr, kTitle, QString::fromUtf8(message));
+    MsgBox(nullptr, GetResText(static_cast<uint32_t>(text)), GetResText(kMsgChangedCaption), kMbOk);
 }
 
-void TJEditorQtHost::ShowActiveError(void* owner) {
-    MultiQarn* g = ActiveGroup();
-    if (!g) return;
-    const int n = g->GetErrorDic();
-    const __tnstrW name = n >= 0 && n < g->Count() ? g->HeadingName(n) : __tnstrW(u"");
-    ShowError(owner, g->GetError(), name.c_str());
-}
+void TJEditorQtHost::ShowActiveError(void* owner) { ShowGroupDicError(W(owner), ActiveGroup()); }
 
 void TJEditorQtHost::ShowError(void* owner, int code, const char16_t* argument) {
-    QString text = QString::fromUtf8("エラー %1").arg(code);
-    if (argument && *argument) text += "\n" + QString::fromUtf16(argument);
-    QMessageBox::warning(W(owner), kTitle, text);
+    ShowDicOpenError(W(owner), code, argument, nullptr);
 }
 
-bool TJEditorQtHost::ConfirmDelete(void* owner, const char16_t* headword, int) {
-    return QMessageBox::question(W(owner), kTitle, QString::fromUtf8("「%1」を削除しますか?").arg(Display(headword)),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+bool TJEditorQtHost::ConfirmDelete(void* owner, const char16_t* headword, int index) {
+    // The entry the dialog was opened on, by name and dictionary.
+    std::u16string text = GetResText(kMsgDeleteWord);
+    text += u"\n\n" + Display(headword);
+    if (MultiQarn* group = ActiveGroup(); group && index >= 0 && index < group->Count())
+        text += u"\n" + group->HeadingName(index).ToWideString();
+    return MsgBox(W(owner), text.c_str(), GetResText(kMsgConfirm), kMbYesNo | kMbIconQuestion) == kIdYes;
 }
 
-bool TJEditorQtHost::ChooseDic(void*, const char16_t*, int* index, int, bool*) {
-    // The dictionary choice dialog is not built yet: keep the preselected one.
-    return *index >= 0;
+bool TJEditorQtHost::ChooseDic(void* owner, const char16_t* headword, int* index, int title, bool* deleted) {
+    return ChooseDictionary(W(owner), ActiveGroup(), headword, index, title, -1, false, deleted);
 }
 
-int TJEditorQtHost::Merge(void*, const char16_t*, int, Japa*) {
-    // Without the merge dialog the user's texts replace the stored ones.
-    return 1;
+int TJEditorQtHost::Merge(void* owner, const char16_t* headword, int index, Japa* entry) {
+    return MergeWordDialog(owner, headword, index, entry, true);
+}
+
+bool TJEditorQtHost::ChoosePasteDic(void* owner, const char16_t* word, int* index) {
+    return ChooseDictionary(W(owner), ActiveGroup(), word, index, kMsgPasteTitle, kTargetWritable, true, nullptr);
+}
+
+JLink* TJEditorQtHost::PasteClipboardObject(DicOwner* dictionary) {
+    return PasteObjectWithOle(dictionary, -1, 0, false);
 }
 
 void TJEditorQtHost::Notify(void* owner, const char16_t* headword) {
-    if (g_word_changed) g_word_changed(W(owner), headword);
+    QWidget* window = owner ? W(owner)->window() : nullptr;
+    if (window) SendAppMessage(window, kWordChangedMessage, 0, reinterpret_cast<intptr_t>(headword));
 }
 
 void TJEditorQtHost::RecordHistory(const char16_t* headword, int kind) { EditHistory().Record(headword, kind); }
-
-void SetWordChangedHandler(std::function<void(QWidget*, const char16_t*)> handler) {
-    g_word_changed = std::move(handler);
-}
 
 TTranslationPopup& TranslationPopup() { return *g_popup; }
 void SetTranslationPopup(TTranslationPopup* popup) { g_popup = popup ? popup : &g_no_popup; }

@@ -1,12 +1,12 @@
 // The Qt host of the word edit controller: message boxes over the owner
-// window, the main window's active group, the edit history file, and the
-// word-changed notice handed to whoever listens (the main window). Also the
+// window, the dictionary choice and merge dialogs, the main window's active
+// group, the -y switch and Common\OldJEdit, the edit history file, and the
+// word-changed notice, sent as message 0x8005 (wParam 0, lParam the
+// headword, valid during the call) to the owner's window. Also the
 // two hooks the pop-up search uses: the translation pop-up it installs into
 // the edit dialog, and the word registration it calls for launch flag 1.
 // Threads: GUI thread only.
 #pragma once
-
-#include <functional>
 
 #include "editing/word_editor.h"
 
@@ -15,6 +15,8 @@ class QWidget;
 class TJEditorQtHost : public TJEditorHost {
 public:
     MultiQarn* ActiveGroup() override;
+    bool EditInFirstWritable() override;
+    bool MarkChangedTexts() override;
     int AskMoveOrCopy(void* owner) override;
     void ShowChanged(int text) override;
     void ShowActiveError(void* owner) override;
@@ -22,13 +24,12 @@ public:
     bool ConfirmDelete(void* owner, const char16_t* headword, int index) override;
     bool ChooseDic(void* owner, const char16_t* headword, int* index, int title, bool* deleted) override;
     int Merge(void* owner, const char16_t* headword, int index, Japa* entry) override;
+    bool ChoosePasteDic(void* owner, const char16_t* word, int* index) override;
+    JLink* PasteClipboardObject(DicOwner* dictionary) override;
     void Notify(void* owner, const char16_t* headword) override;
     void RecordHistory(const char16_t* headword, int kind) override;
 };
 
-// The word-changed notice (0x8005) as the main window takes it: the
-// headword is valid during the call only. Empty by default.
-void SetWordChangedHandler(std::function<void(QWidget* owner, const char16_t* headword)> handler);
 
 // The translation pop-up of the edit dialog; the pop-up search installs
 // one. The default shows nothing.

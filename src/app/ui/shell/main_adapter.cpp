@@ -3,6 +3,7 @@
 #include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/shell/word_edit.h"
+#include "editing/word_editor.h"
 #include "foundation/message_texts.h"
 #include "platform/ui/app_message.h"
 #include "wordlist/searching_dialog_factory.h"
@@ -30,11 +31,20 @@ void TUIMain::Unregister() {
 
 QObject* TUIMain::GetHandle() { return form_; }
 
-bool TUIMain::EditWord(bool use_input, int, const char16_t*, const Japa*, int, int) {
-    // The word editor answers "nothing done" until it is part of the
-    // program.
+bool TUIMain::EditWord(bool use_input, int dictionary, const char16_t* word, const Japa* entry, int flag1,
+                       int flag2) {
     if (use_input && word_->GetLength() == 0) return false;
-    return false;
+    const __tnstrW text = word && *word ? __tnstrW(word) : word_->GetKeyText();
+    const int result = EditWordDialog(form_, text.c_str(), dictionary, entry, flag1 != 0, flag2 != 0);
+    if (result != kEditChanged && result != kEditAdded && result != kEditDeleted && result != kEditMoved &&
+        result != kEditCopied)
+        return false;
+    if (word_->GetLength() > 0) {
+        form_->ClearWordInput(true);
+        word_->SetRecallable(true);
+    }
+    form_->ShowMessageId(static_cast<uint32_t>(result), -1, -1, -1);
+    return true;
 }
 
 void TUIMain::ShowStatusMessage(uint32_t id, int elapsed, int count, int percent) {

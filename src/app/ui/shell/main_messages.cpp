@@ -178,6 +178,7 @@ bool TMainMessages::HandleAppMessage(AppMessage* m) {
         case kWmUserCommand: m->result = WMUserCommand(m->wParam, static_cast<uint64_t>(m->lParam)); return true;
         case kWmUserHookKey: WMHookKey(m->wParam, static_cast<uint64_t>(m->lParam)); return true;
         case kMsgWordChanged: m->result = page ? page->RefreshWord(m->wParam, m->lParam) : 0; return true;
+        case kMsgPageKeyCommand: m->result = page ? page->KeyCommand(m->wParam, m->lParam) : 0; return true;
         case kMsgCodecProgress: return true;
         case kMsgClipWordEdit: {
             std::unique_ptr<ReturnProcStruct> edit(reinterpret_cast<ReturnProcStruct*>(m->lParam));

@@ -46,6 +46,7 @@ enum : uint32_t {
     kMsgWordChanged = 0x8005,
     kMsgCodecProgress = 0x800A,
     kMsgClipWordEdit = 0x8014,
+    kMsgPageKeyCommand = 0x8201,
     kMsgPopupRequest = 0x802C,
     kMsgPendingPopupSearch = 0x8038,
     kMsgOpenCommand = 0x8039,
