@@ -38,6 +38,7 @@
 #include "groups/ui/dic_info_reader.h"
 #include "groups/ui/search_dialogs_ui.h"
 #include "groups/ui/searching_dialog.h"
+#include "ipc/ui/ipc_install.h"
 #include "platform/ui/idle_driver.h"
 #include "platform/ui/winmsg_pump.h"
 #include "render/renderer.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
         TheQarnAppVcl()->SetMainForm(form.get());
         SetMainWindowHandle(form.get());
         SetActiveGroupProvider([] { return GetUIMainActiveGroup(); });
+        InstallInterProcessServices(form.get());
         form->FormCreate();
         form->FormShow();
         // The first idle applies the start-up parameters and gives them
