@@ -13,9 +13,6 @@
 //
 // Exit codes: 0 at the end of input or an empty message; 1 when the
 // application cannot be started or its window is not found.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,10 +26,9 @@
 #include "foundation/folders.h"
 #include "foundation/strings.h"
 #include "ipc/main_window_link.h"
+#include "platform/spawn.h"
 #include "platform/winmsg_debug_monitor.h"
 #include "relay_message.h"
-
-extern char** environ;
 
 namespace {
 
@@ -67,29 +63,15 @@ bool Skip(uint64_t n) {
 WindowHandle FindMain() { return FindQarnMainWindow({1, 2, -1}, kSendTimeoutMs); }
 
 // Starts "qarnu" beside the relay by its full path (argv, no shell), in a
-// session of its own so that it outlives the browser's process group, with
-// standard input and output on /dev/null (the relay's output is the
-// browser's channel).
+// session of its own (Spawn's rule) so that it outlives the browser's
+// process group, with standard input and output on /dev/null (the relay's
+// output is the browser's channel).
 bool StartMainProgram() {
     const std::string program = U16ToUtf8(ProgramFolder().c_str()) + "qarnu";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, argv, environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    SpawnRequest request;
+    request.argv = {program};
+    request.stdout_path = "/dev/null";
+    if (access(program.c_str(), X_OK) != 0 || !Spawn(request)) {
         DbgPrintf("CreateProcess failed: %hs", program.c_str());
         return false;
     }
