@@ -4,8 +4,8 @@
 //   bytes over a plain Unix-domain socket (one connection per exchange,
 //   as the window layer makes them) to an echoing process.
 // - RequestFile: append-to-answer time of request-file lines
-//   ("r:QARN,GetVersion,") answered through the FIFO; the median and the
-//   90th percentile are reported as counters.
+//   ("r:QARN,GetVersion,") answered through the FIFO, 1,000 of them; the
+//   median and the 90th percentile are reported as counters.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -139,7 +139,7 @@ void RequestFile(benchmark::State& state) {
     std::vector<double> ms;
     std::thread client([&] {
         int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
             const auto start = std::chrono::steady_clock::now();
             {
                 std::ofstream out(in, std::ios::binary | std::ios::app);
@@ -150,7 +150,7 @@ void RequestFile(benchmark::State& state) {
             while (got < 12) {
                 pollfd p{reader, POLLIN, 0};
                 poll(&p, 1, 2000);
-                ssize_t n = read(reader, buf, sizeof buf);
+                ssize_t n = read(reader, buf, 12 - got);
                 if (n > 0) got += static_cast<size_t>(n);
             }
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -160,6 +160,7 @@ void RequestFile(benchmark::State& state) {
     });
     app.exec();
     client.join();
+    for (auto _ : state) benchmark::DoNotOptimize(ms.size());
     service.Uninitialize();
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
@@ -172,7 +173,7 @@ void RequestFile(benchmark::State& state) {
 
 BENCHMARK(DdeRequest)->Iterations(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(RawPingPong)->Iterations(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(RequestFile)->Iterations(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RequestFile)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     char folder[] = "/tmp/qarn-bench-ipc-XXXXXX";

@@ -369,7 +369,9 @@ void TIPCWaitor::ReadRequest() {
             Decode(carry, kind, &text);
             if (callback_ && !text.empty()) callback_(text);
         }
-        if (Fio().Truncate(fd, 0) != 0) DbgPrintf("SetEndOfFile error: %d", errno);
+        // An empty file is left alone: truncating it would be a change of
+        // its own, and the watcher would wake for it again and again.
+        if (total > 0 && Fio().Truncate(fd, 0) != 0) DbgPrintf("SetEndOfFile error: %d", errno);
         Fio().Close(fd);
         if (total == 0) return;
     }
