@@ -40,6 +40,7 @@
 #include "groups/ui/dic_info_reader.h"
 #include "groups/ui/search_dialogs_ui.h"
 #include "groups/ui/searching_dialog.h"
+#include "ipc/ui/ipc_install.h"
 #include "options/ui/show_setting_dialog.h"
 #include "platform/ui/idle_driver.h"
 #include "program_services.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
         TheQarnAppVcl()->SetMainForm(form.get());
         SetMainWindowHandle(form.get());
         SetActiveGroupProvider([] { return GetUIMainActiveGroup(); });
+        InstallInterProcessServices(form.get());
         form->FormCreate();
         InstallTextCapture(*form);
         InstallProgramLinks();

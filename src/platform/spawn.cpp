@@ -66,11 +66,13 @@ public:
             // O_CREAT, so a name that went missing is an error, not a new
             // file with the umask's mode.
             struct stat st;
-            if (stat(request.stdout_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            const bool null_device = request.stdout_path == "/dev/null";
+            if (!null_device && (stat(request.stdout_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
                 posix_spawn_file_actions_destroy(&actions);
                 return nullptr;
             }
-            posix_spawn_file_actions_addopen(&actions, 1, request.stdout_path.c_str(), O_WRONLY | O_TRUNC, 0);
+            posix_spawn_file_actions_addopen(&actions, 1, request.stdout_path.c_str(),
+                                             null_device ? O_WRONLY : O_WRONLY | O_TRUNC, 0);
         }
         if (!request.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, request.folder.c_str());
         posix_spawnattr_t attr;

@@ -20,7 +20,7 @@
 // group (and session) of its own, so that KillGroup ends it together with
 // whatever it started. A request with `stdout_path` writes its standard
 // output into that file (emptied first; the file must exist, so the caller
-// chooses and owns it).
+// chooses and owns it); "/dev/null" discards it.
 //
 // Threads: Spawn and RunAndCapture may be called from any thread;
 // SetSpawner is for start-up and tests.
