@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
     // settings and the logs cost anything; every other start reads them
     // first and hands over in the start-up sequence.
     if (HandOverBeforeStartup(restart_args) == 1) return 1;
+    // Entry sounds play through the multimedia library's FFmpeg back end,
+    // which decodes WAV and MP3 without further system plug-ins; a user's
+    // own choice stands.
+    if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     std::unique_ptr<TQarnMain> form;
     InstallMessageBoxes();
