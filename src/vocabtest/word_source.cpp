@@ -174,9 +174,12 @@ int TWSearchDic::RandomStep(TestStat& stat, const WTestSetting& s, Japa* entry) 
     size_t repeats = 0;
     for (;;) {
         const uint32_t t = (static_cast<uint32_t>(random.Next()) * total) >> 15;
+        // t lies in 0..total-1: the first running total above it gives each
+        // dictionary as many of its values as its weight (one at or above
+        // it would never reach a last dictionary of weight 1).
         const Weight* w = &table.back();
         for (const Weight& item : table) {
-            if (item.total >= t) {
+            if (item.total > t) {
                 w = &item;
                 break;
             }
@@ -261,9 +264,11 @@ int TWSearchDic::DrawFromList(std::vector<std::u16string>& list, TestStat& stat,
                               std::u16string* word) {
     Rand15& random = WTestRandom();
     while (!list.empty()) {
-        const size_t window =
-            std::max<size_t>(1, std::min<size_t>(list.size(), static_cast<size_t>(s.Random) *
-                                                                  static_cast<size_t>(std::max(stat.limit(), 0)) / 5));
+        // The window stays over the same most frequent words: each word
+        // taken from it narrows it by one instead of letting a less
+        // frequent word slide in.
+        const int64_t depth = int64_t{s.Random} * std::max(stat.limit(), 0) / 5 - taken_;
+        const size_t window = std::max<size_t>(1, std::min<size_t>(list.size(), static_cast<size_t>(std::max<int64_t>(depth, 1))));
         size_t index = (static_cast<size_t>(random.Next()) * window) / 0x7FFF;
         // r = 0x7FFF lands one past the window.
         if (index >= window) index = window - 1;
@@ -278,6 +283,7 @@ int TWSearchDic::DrawFromList(std::vector<std::u16string>& list, TestStat& stat,
         }
         *word = HeadwordForm(list[index]);
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+        ++taken_;
         return 1;
     }
     stat.End(TestStat::kEndNoWord);

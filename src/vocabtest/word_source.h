@@ -8,7 +8,8 @@
 //                    length of its index-block count), a block drawn in it,
 //                    the K-th passing hit read from that block (K 0..200);
 //   TWSearchDicHist  the search history, sorted by descending frequency: a
-//                    word drawn from the first Random x limit / 5;
+//                    word drawn from the first Random x limit / 5 (less the
+//                    words already taken, so no less frequent word slides in);
 //   TWSearchDicBM    the bookmarks, in their order, drawn the same way.
 //
 // NextWord answers 1 (a word was added; the history source answers 0), 0
@@ -81,6 +82,8 @@ protected:
     std::u16string text_;
     uint32_t mode_ = 4;
     std::set<uint32_t> tried_;
+    // Words the list sources have taken so far.
+    int taken_ = 0;
     TWordTestingModel* model_;
 };
 
