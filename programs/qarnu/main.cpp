@@ -44,6 +44,7 @@
 #include "render/ui/renderer_ui.h"
 #include "wordlist/searching_dialog_factory.h"
 #include "wordlist/ui/squ_open_dialogs.h"
+#include "vocabtest/ui/exec_word_test.h"
 #include "wizards/startup_install.h"
 #include "wizards/ui/vup_notify_dialog.h"
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     SetLinkFileOpener(&SafeOpenFile);
     InstallWizardStartupServices();
     InstallVupNotifyDialog();
+    InstallWordTests();
 
     try {
         SetApplicationIcon();

@@ -14,6 +14,8 @@ JLink* LookUp(Qarn* dic, const char16_t* word, Japa* entry) {
 
 }  // namespace
 
+WTestDic::WTestDic(MultiQarn* group) : group_(group) {}
+
 WTestDic::~WTestDic() { own_.reset(); }
 
 bool WTestDic::Open(const std::vector<std::u16string>& files, int* error, int* failed) {

@@ -20,7 +20,7 @@ class MultiQarn;
 
 class WTestDic {
 public:
-    explicit WTestDic(MultiQarn* group) : group_(group) {}
+    explicit WTestDic(MultiQarn* group);
     ~WTestDic();
     WTestDic(const WTestDic&) = delete;
     WTestDic& operator=(const WTestDic&) = delete;
