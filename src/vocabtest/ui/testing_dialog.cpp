@@ -230,8 +230,9 @@ void TWordTestingDialog::hideEvent(QHideEvent* event) {
 }
 
 void TWordTestingDialog::closeEvent(QCloseEvent* event) {
+    // The close box ends the test; the window goes (reject would keep it).
     if (modal_result_ == kWtNone) modal_result_ = kWtEnd;
-    QDialog::closeEvent(event);
+    event->accept();
 }
 
 void TWordTestingDialog::reject() {
