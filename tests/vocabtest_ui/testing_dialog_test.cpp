@@ -142,6 +142,7 @@ TEST_F(TestingDialogTest, NextStaysDisabledUntilAChoiceIsClicked) {
     entry.translation = u"(n) right";
     model->SetWaiting(false);
     model->SetChoiceWord(u"word", entry, u"n", {u"(n) one", u"(n) two", u"(n) three"});
+    QApplication::processEvents();
     auto* next = Find<QPushButton>("btnNext");
     EXPECT_TRUE(next->isVisible());
     EXPECT_FALSE(next->isEnabled());
@@ -151,11 +152,13 @@ TEST_F(TestingDialogTest, NextStaysDisabledUntilAChoiceIsClicked) {
         if (Find<QRadioButton>(("choice" + std::to_string(i)).c_str())->text().contains("right")) right = i;
     ASSERT_GE(right, 0);
     const int wrong = (right + 1) % 4;
-    QTest::mouseClick(Find<QRadioButton>(("choice" + std::to_string(wrong)).c_str()), Qt::LeftButton);
+    // A radio button takes clicks on its indicator and text only.
+    QTest::mouseClick(Find<QRadioButton>(("choice" + std::to_string(wrong)).c_str()), Qt::LeftButton, {}, QPoint(8, 10));
     EXPECT_TRUE(next->isEnabled());
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_EQ(model->ModalResult(), kWtChoiceNext);
     EXPECT_FALSE(model->AnswerRight());
+    QApplication::processEvents();
     dialog_->grab().save(QString::fromStdString(ScreenshotPath("wtest_choice.png")));
 }
 

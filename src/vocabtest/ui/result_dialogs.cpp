@@ -174,6 +174,7 @@ void TWordTestChoiceResDialog::FillRows() {
         frame->lbJapa->setText(QString::fromUtf16(entry.translation.c_str()));
         if (!known) btnTraining_->setEnabled(true);
         rows_->insertWidget(rows_->count() - 1, panel);
+        panel->show();
         panels_.push_back(panel);
         frames_.push_back(frame);
     }

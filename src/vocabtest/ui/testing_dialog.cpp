@@ -370,6 +370,7 @@ void TWordTestingDialog::ShowChoices(const std::u16string& word, const Japa& ent
         r->setObjectName(QStringLiteral("choice%1").arg(i));
         connect(r, &QRadioButton::clicked, this, [this] { btnNext_->setEnabled(true); });
         selectLayout_->addWidget(r);
+        r->show();
         choices_.push_back(r);
     }
     ShowParts(kPartPronunciation, true);
@@ -377,6 +378,8 @@ void TWordTestingDialog::ShowChoices(const std::u16string& word, const Japa& ent
     edWord_->setText(Q(word_));
     pnlCategory_->setText(Q(category));
     btnNext_->setEnabled(false);
+    layout()->activate();
+    selectLayout_->activate();
     if (!choices_.empty()) choices_[0]->setFocus();
 }
 
