@@ -17,6 +17,7 @@
 #include "app/associate_execute.h"
 #include "app/qarn_application.h"
 #include "app/safe_open.h"
+#include "app/single_instance.h"
 #include "app/ui/app_icon.h"
 #include "app/ui/qarn_app_vcl.h"
 #include "app/ui/shell/fatal_signal.h"
@@ -39,6 +40,7 @@
 #include "groups/ui/search_dialogs_ui.h"
 #include "groups/ui/searching_dialog.h"
 #include "platform/ui/idle_driver.h"
+#include "program_services.h"
 #include "platform/ui/winmsg_pump.h"
 #include "render/renderer.h"
 #include "render/ui/renderer_ui.h"
@@ -59,6 +61,10 @@ void ShowException(const std::exception& e) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> restart_args(argv, argv + argc);
+    // A second start without options hands over before the toolkit, the
+    // settings and the logs cost anything; every other start reads them
+    // first and hands over in the start-up sequence.
+    if (HandOverBeforeStartup(restart_args) == 1) return 1;
     QApplication app(argc, argv);
     std::unique_ptr<TQarnMain> form;
     InstallMessageBoxes();
@@ -71,6 +77,7 @@ int main(int argc, char** argv) {
     // Files that entries link to or keep open through the safe opener only.
     SetLinkFileOpener(&SafeOpenFile);
     InstallWizardStartupServices();
+    InstallProgramCommandServices();
     InstallVupNotifyDialog();
     InstallWordTests();
 

@@ -2,6 +2,7 @@
 
 #include "app/qarn_application.h"
 #include "platform/desktop.h"
+#include "settings/initial_params.h"
 
 namespace {
 
@@ -74,4 +75,22 @@ void ActivateRunningInstance(WindowHandle window) {
             break;
     }
     PostWindowMessage(window, kWmUserCommand, kBringToFront, 0);
+}
+
+bool ArgumentsHoldNoOption(const std::vector<std::string>& args) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.empty() || a[0] == '-' || a.find_first_of(" \t\"") != std::string::npos) return false;
+    }
+    return true;
+}
+
+int HandOverBeforeStartup(const std::vector<std::string>& args) {
+    if (!ArgumentsHoldNoOption(args)) return 0;
+    TInitialParams lock;
+    if (!lock.AcquireStartupSemaphore()) return 1;
+    const WindowHandle running = FindRunningInstance();
+    if (running) ActivateRunningInstance(running);
+    lock.ReleaseStartupSemaphore();
+    return running ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/winmsg.h"
 
@@ -58,3 +59,16 @@ bool SendSelectGroup(WindowHandle window, const char16_t* group_name);
 // command says: a normal start brings it to the front, a maximised one
 // maximises it first, a hidden or minimised one leaves it alone.
 void ActivateRunningInstance(WindowHandle window);
+
+// Whether a start's arguments (after the program) hold no option: no token
+// that begins with '-' and no blank or double quote that the parser could
+// read as a token boundary. Such a start hands over whatever its words or
+// files are, because the running instance is looked for before they count.
+bool ArgumentsHoldNoOption(const std::vector<std::string>& args);
+// The hand-over before the toolkit starts: for a start whose arguments hold
+// no option, under the start-up lock, the running instance is found and
+// brought forward as the sequence's second phase would, without a toolkit
+// application, settings or logs. 1: handed over, or the lock was not had
+// in time (the process ends then, as the full sequence would end it); 0: go
+// on with the full start-up (no instance, or options to read first).
+int HandOverBeforeStartup(const std::vector<std::string>& args);

@@ -22,6 +22,7 @@
 #include "foundation/path_utils.h"
 #include "foundation/system_helpers.h"
 #include "groups/dic_group.h"
+#include "langproc/cconv_table_man.h"
 #include "langproc/langproc_man.h"
 #include "platform/winmsg_debug_monitor.h"
 #include "settings/program_version.h"
@@ -91,6 +92,8 @@ bool TQarnApplication::InitQran2() {
         }
     }
     InitLangProc();
+    // The code tables shipped beside the program are the default choices.
+    DefaultCCTableFolder = ProgramFolder();
     InstallQarnEngine();  // before any dictionary opens
     // The converter reads older dictionaries through the access libraries.
     EnableAccessLibraries(true);

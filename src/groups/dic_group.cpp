@@ -366,6 +366,23 @@ TRegKey* OpenGroupKey(const char16_t* groupName, int* uniq) {
     return key;
 }
 
+bool ReadGroupProperty(const char16_t* group_name, TGroupProperty& out) {
+    out = TGroupProperty();
+    SectionKey section(nullptr);
+    // An INI store opens any section: ask whether the key holds anything first.
+    if (!section || !group_name || !group_name[0] || !section->KeyExists(group_name)) return false;
+    std::unique_ptr<TRegKey> key(section->OpenKey(group_name, true));
+    if (!key) return false;
+    out.copyright = key->ReadString(u"Copyright", u"");
+    out.url = key->ReadString(u"DicUrl", u"");
+    out.installedPath = AppProfile().ReadPath(u"InstalledPath", u"", key.get());
+    const __tnstrW readMe = key->ReadString(u"ReadMe", u"");
+    if (!readMe.IsEmpty())
+        out.readMe = out.installedPath.IsEmpty() ? readMe
+                                                 : ResolvePath(AddPathSeparator(out.installedPath.c_str()).c_str(), readMe.c_str());
+    return true;
+}
+
 bool CopyGroupKey(const char16_t* from, const char16_t* to) {
     SectionKey section(nullptr);
     if (!section) return false;

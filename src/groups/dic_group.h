@@ -228,6 +228,19 @@ SelGroupArray& AppGroups();
 void SetGroupOverride(const DicNames* names);
 bool GetDicsOfCurrentGroup(DicNames& outNames);
 
+// Installation information of a group installed from a package, read from
+// its key below section Group: Copyright, DicUrl, InstalledPath (a path
+// value) and ReadMe, the read-me path being the installed folder joined
+// with ReadMe when ReadMe is not empty. Reading never creates the key.
+struct TGroupProperty {
+    __tnstrW copyright;
+    __tnstrW url;
+    __tnstrW installedPath;
+    __tnstrW readMe;
+};
+// False (and an empty record) when the group has no key.
+bool ReadGroupProperty(const char16_t* group_name, TGroupProperty& out);
+
 // Installer support.
 bool IsUpgradeKey(const char16_t* text);
 bool IsVersionText(const char16_t* text);

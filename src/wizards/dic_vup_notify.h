@@ -23,6 +23,7 @@
 #include <string>
 
 #include "groups/dic_group.h"
+#include "settings/reg_key.h"
 #include "wizards/vup_notify.h"
 
 class TDicVupNotify : public TVupNotifyCommon {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/qarn_application.h"
+#include "app/single_instance.h"
 #include "dictionary/qarn.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
@@ -142,6 +143,26 @@ TEST(CommandLineSwitches, SetTheProcessWideFlagsAndTheServiceName) {
 TEST(CommandLineJoin, QuotesOnlyArgumentsWithBlanks) {
     EXPECT_EQ(JoinArgumentsForParser({"qarnu", "-d", "My Group", "x\ty", ""}).ToUtf8(), "-d \"My Group\" x\ty \"\"");
     EXPECT_TRUE(JoinArgumentsForParser({"qarnu"}).IsEmpty());
+}
+
+// The early hand-over takes only starts whose arguments the parser reads
+// as plain texts: such a line never stops the hand-over nor fails to parse.
+TEST(CommandLineJoin, ArgumentsWithoutOptionsParseAsPlainTexts) {
+    struct Case {
+        std::vector<std::string> args;
+        bool plain;
+    };
+    for (const Case& c : {Case{{"qarnu"}, true}, Case{{"qarnu", "apple"}, true}, Case{{"qarnu", "a-b", "/x/y.txt"}, true},
+                          Case{{"qarnu", "-u"}, false}, Case{{"qarnu", "apple", "-d"}, false},
+                          Case{{"qarnu", "a -u"}, false}, Case{{"qarnu", "a\t-u"}, false}, Case{{"qarnu", "\"-u"}, false},
+                          Case{{"qarnu", ""}, false}}) {
+        EXPECT_EQ(ArgumentsHoldNoOption(c.args), c.plain) << JoinArgumentsForParser(c.args).ToUtf8();
+        if (!c.plain) continue;
+        TQarnApplication app(c.args, {}, 1);
+        ParseCommandLine(app, app.CommandLine().c_str(), u"/");
+        EXPECT_TRUE(app.AllowHandOver());
+        EXPECT_FALSE(app.HasParseError());
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <map>
 #include <mutex>
 
 #include "dic_settings_ui/settings_fixture.h"
@@ -124,6 +125,22 @@ TEST_F(DicSettingTest, RenamesRefuseAnotherGroupsNameInAnyCaseAndControlCharacte
     d.GroupNameEdited(1, QStringLiteral("Seeds"));
     EXPECT_EQ(GroupNames(), (std::vector<std::u16string>{u"Fruit", u"Seeds"}));
     EXPECT_EQ(StoredFiles(u"Seeds"), std::vector<std::u16string>{dic});
+
+    // An edit ended by selecting another group: refused, and the edited
+    // group stays selected with its name open for editing again.
+    boxes.boxes.clear();
+    d.lvGroupList->setCurrentRow(1);
+    d.EditGroupName();
+    auto* editor = d.lvGroupList->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("FRUIT"));
+    const QPoint first = d.lvGroupList->visualItemRect(d.lvGroupList->item(0)).center();
+    QTest::mouseClick(d.lvGroupList->viewport(), Qt::LeftButton, {}, first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.lvGroupList->findChild<QLineEdit*>() != nullptr && d.lvGroupList->currentRow() == 1; }, 2000));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, GetResText(0x10000273));
+    EXPECT_EQ(d.lvGroupList->item(1)->text(), QStringLiteral("Seeds"));
+    EXPECT_EQ(GroupNames(), (std::vector<std::u16string>{u"Fruit", u"Seeds"}));
 }
 
 TEST_F(DicSettingTest, ClosingOnAnEmptyGroupAsksAndNoKeepsTheDialogOpen) {
@@ -382,6 +399,73 @@ TEST_F(DicSettingTest, TheDictionaryMenuFollowsTheSelectionAndWhatWasRead) {
     for (const char* name : {"miConvert", "miWaei", "miConvertBookmark"}) EXPECT_FALSE(Enabled(name)) << name;
     EXPECT_EQ(d.pmDicList->findChild<QAction*>("miDicCheck")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
     EXPECT_EQ(d.pmDicGroup->findChild<QAction*>("miAddGroup")->shortcut(), QKeySequence(Qt::Key_Insert));
+
+    // Ctrl+T that the disabled initialise item leaves opens the menu; from
+    // the group list too; without a selected dictionary nothing opens.
+    d.lvDicList->setFocus();
+    QTest::keyClick(d.lvDicList, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(d.pmDicList->isVisible());
+    d.pmDicList->hide();
+    QTest::keyClick(d.lvGroupList, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(d.pmDicList->isVisible());
+    d.pmDicList->hide();
+    d.lvDicList->clearSelection();
+    QTest::keyClick(d.lvGroupList, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_FALSE(d.pmDicList->isVisible());
+}
+
+// Stands for the version-up notifier (its own tests read the group keys):
+// answers from a table and records the hand-overs.
+class TableVersions : public GroupVersionSource {
+public:
+    bool GetGroupVersion(const char16_t* group, __tnstrW& installed, __tnstrW& shown) override {
+        auto it = versions.find(group);
+        if (it == versions.end()) return false;
+        installed = it->second.first.c_str();
+        shown = it->second.second.c_str();
+        return true;
+    }
+    void StartGroupVersionUp(QWidget*, const char16_t* group) override { handed.push_back(group); }
+    std::map<std::u16string, std::pair<std::u16string, std::u16string>> versions;
+    std::vector<std::u16string> handed;
+};
+
+TEST_F(DicSettingTest, TheGroupPanelShowsAnInstalledGroupAndHandsANewerVersionOver) {
+    auto dic = MakeDic(folder_, "a.dic", {u"w"});
+    StoreGroup(u"Plain", {dic});
+    StoreGroup(u"Pack", {dic});
+    StoreGroup(u"Same", {dic});
+    for (const char16_t* name : {u"Pack", u"Same"}) {
+        std::unique_ptr<TRegKey> section(AppProfile().CreateKey(u"Group"));
+        std::unique_ptr<TRegKey> key(section->CreateKey(name));
+        key->WriteString(u"Copyright", u"(c) <b>Maker</b>");
+        key->WriteString(u"DicUrl", u"https://dictionary.example/pack");
+    }
+    TableVersions versions;
+    versions.versions = {{u"Plain", {u"", u""}}, {u"Pack", {u"1.0", u"1.2"}}, {u"Same", {u"1.2", u"1.2"}}};
+    SetGroupVersionSource(&versions);
+    TDicSettingDialog& d = Open();
+    QWidget* panel = d.pnlGroupProperty;
+    auto label = [&](const char* name) { return panel->findChild<QLabel*>(name); };
+    EXPECT_TRUE(panel->isHidden()) << "a group without a version";
+    d.SelectGroup(1);
+    ASSERT_FALSE(panel->isHidden());
+    EXPECT_EQ(label("txtCopyright")->text(), QStringLiteral("(c) <b>Maker</b>"));
+    EXPECT_EQ(label("txtCopyright")->textFormat(), Qt::PlainText) << "stored texts show as they stand";
+    EXPECT_EQ(label("txtVersion")->text(), QStringLiteral("1.0"));
+    EXPECT_FALSE(label("txtLatestVersion")->isHidden());
+    EXPECT_TRUE(label("lbShowReadMe")->isHidden()) << "no read-me stored";
+    emit label("txtLatestVersion")->linkActivated("#");
+    EXPECT_EQ(versions.handed, std::vector<std::u16string>{u"Pack"});
+    d.SelectGroup(2);
+    ASSERT_FALSE(panel->isHidden());
+    EXPECT_TRUE(label("txtLatestVersion")->isHidden()) << "the latest version is the installed one";
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_TRUE(panel->isHidden()) << "a click on the panel hides it";
+    d.SelectGroup(1);
+    SelectRows({0});
+    EXPECT_TRUE(panel->isHidden()) << "selecting a dictionary hides it";
+    SetGroupVersionSource(nullptr);
 }
 
 TEST_F(DicSettingTest, PictureOfAGroupOfThreeDictionariesWithTheirCounts) {

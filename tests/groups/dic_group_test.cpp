@@ -318,6 +318,26 @@ TEST(GroupTexts, UpgradeKeysAndVersionTexts) {
     }
 }
 
+TEST_P(StoredGroups, InstallationInformationIsReadWithoutMakingAKey) {
+    TGroupProperty property;
+    property.url = u"left over";
+    EXPECT_FALSE(ReadGroupProperty(u"Absent", property));
+    EXPECT_TRUE(property.url.IsEmpty());
+    EXPECT_FALSE(Section()->KeyExists(u"Absent")) << "reading made no key";
+    Sub(u"Pack")->WriteString(u"Copyright", u"(c) Maker");
+    Sub(u"Pack")->WriteString(u"DicUrl", u"https://dictionary.example/");
+    ASSERT_TRUE(AppProfile().WritePath(u"InstalledPath", U(prog_ + "/dics/pack").c_str(), Sub(u"Pack").get()));
+    Sub(u"Pack")->WriteString(u"ReadMe", u"docs/read.txt");
+    ASSERT_TRUE(ReadGroupProperty(u"Pack", property));
+    EXPECT_EQ(U(property.copyright), u"(c) Maker");
+    EXPECT_EQ(U(property.url), u"https://dictionary.example/");
+    EXPECT_EQ(U(property.installedPath), U(prog_ + "/dics/pack"));
+    EXPECT_EQ(U(property.readMe), U(prog_ + "/dics/pack/docs/read.txt"));
+    Sub(u"Pack")->WriteString(u"ReadMe", u"");
+    ASSERT_TRUE(ReadGroupProperty(u"Pack", property));
+    EXPECT_TRUE(property.readMe.IsEmpty()) << "no read-me without its name";
+}
+
 TEST_P(StoredGroups, UpgradeKeysOfInstalledGroupsAreCollected) {
     SelGroupArray& groups = AppGroups();
     groups.ReadGroupDicList();

@@ -13,6 +13,7 @@
 #include "foundation/file_io.h"
 #include "foundation/folders.h"
 #include "groups/multi_qarn.h"
+#include "groups/ui/search_frames.h"
 #include "groups/ui/search_output.h"
 #include "groups/ui/user_temp_dialog.h"
 #include "groups_ui_env.h"
@@ -112,6 +113,24 @@ TEST_F(SearchOutputTest, TemplatesByNumberWithTheirNames) {
     ASSERT_TRUE(SaveTemplateText(4, u"a\n\nb\n"));
     ASSERT_TRUE(LoadTemplateText(4, text));
     EXPECT_EQ(text.view(), u"a\n\nb\n") << "lines survive a round trip unchanged";
+}
+
+TEST_F(SearchOutputTest, TheOutputFrameShowsTheSelectedTemplatesTextWhenAsked) {
+    ASSERT_TRUE(SaveTemplateText(2, u"<b>%word%</b>\n"));
+    TSearchAdvOutputFrame frame(nullptr);
+    auto* label = frame.findChild<QLabel*>("lbTemplateText");
+    auto* list = frame.findChild<QComboBox*>("cbUserTemp");
+    ASSERT_TRUE(label && list);
+    list->setCurrentIndex(2);
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_TRUE(label->text().isEmpty()) << "not read while hidden";
+    frame.ShowTemplateText(true);
+    EXPECT_EQ(label->text(), QString::fromUtf16(u"<b>%word%</b>\n")) << "shown as plain text";
+    list->setCurrentIndex(3);
+    EXPECT_TRUE(label->text().isEmpty()) << "a template without a file";
+    ASSERT_TRUE(SaveTemplateText(3, u"three\n"));
+    frame.FillTemplates();  // as after the template editor
+    EXPECT_EQ(label->text(), QString("three\n"));
 }
 
 class TemplateEditorTest : public SearchOutputTest {

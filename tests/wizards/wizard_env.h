@@ -47,6 +47,7 @@ public:
         AppGroups().ReadGroupDicList();
     }
     const std::string& folder() const { return folder_; }
+    RegistryStore* Store() const { return store_.get(); }
     std::string DicFolder() const { return folder_ + "/dic"; }
     std::string SwdFolder() const { return AppProfile().GetSwdPath(false).ToUtf8(); }
     std::unique_ptr<TRegKey> Key(const char16_t* path) { return std::unique_ptr<TRegKey>(AppProfile().CreateKey(path)); }

@@ -27,6 +27,8 @@
 #include "wizards/ui/web_links.h"
 #include "wizards/wizard_env.h"
 #include "wizards_ui/wizard_drive.h"
+#include "app/ui/shell/main_commands.h"
+#include "program_services.h"
 
 namespace {
 
@@ -145,8 +147,10 @@ TEST(DicWzdDialog, InstallsAPackageAndUpgradesIt) {
 
     BuildPackage(builder, qni, u"2.0", "What is new in 2.0");
     target.Use();
-    const std::map<std::u16string, std::u16string> keys = {{u"English", u"0123456789abcdef01"}};
-    shown = RunWizard(2, &keys, U16(qni).c_str(), [&](TDicWzdDialog* d) {
+    // The upgrade starts from the program's own command, as the main
+    // window's file drop and menu start it.
+    InstallProgramCommandServices();
+    shown = RunWizardFrom([&] { RunDicWizard(nullptr, 2, nullptr, U16(qni).c_str()); }, [&](TDicWzdDialog* d) {
         TDicWzdModel* m = d->Wzd();
         ASSERT_EQ(m->CurPage, 5);
         EXPECT_EQ(Child<QTextEdit>(d, "edReadMe")->toPlainText().trimmed(), QStringLiteral("What is new in 2.0"));

@@ -78,8 +78,7 @@ inline void Shot(QWidget* w, const char* name) {
 }
 
 // Answers whether a wizard was shown.
-inline bool RunWizard(int mode, const std::map<std::u16string, std::u16string>* keys, const char16_t* file,
-                      const std::function<void(TDicWzdDialog*)>& drive) {
+inline bool RunWizardFrom(const std::function<void()>& start, const std::function<void(TDicWzdDialog*)>& drive) {
     bool shown = false;
     QTimer poll;
     poll.setInterval(10);
@@ -93,7 +92,11 @@ inline bool RunWizard(int mode, const std::map<std::u16string, std::u16string>* 
         if (d->isVisible()) d->done(QDialog::Accepted);
     });
     poll.start();
-    ExecDicWizard(nullptr, mode, keys, file);
+    start();
     return shown;
+}
+inline bool RunWizard(int mode, const std::map<std::u16string, std::u16string>* keys, const char16_t* file,
+                      const std::function<void(TDicWzdDialog*)>& drive) {
+    return RunWizardFrom([&] { ExecDicWizard(nullptr, mode, keys, file); }, drive);
 }
 inline bool RunWizard(const std::function<void(TDicWzdDialog*)>& drive) { return RunWizard(0, nullptr, nullptr, drive); }

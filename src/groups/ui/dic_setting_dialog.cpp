@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -87,6 +89,8 @@ TDicSettingDialog::TDicSettingDialog(QWidget* owner)
     pnlGroupProperty->findChild<QLabel*>("lbLatestVersion")->setText(QStringLiteral("最新:"));
     pnlGroupProperty->findChild<QLabel*>("lbShowReadMe")->setText(QStringLiteral("説明書を開く"));
     pnlGroupProperty->hide();
+    pnlGroupProperty->installEventFilter(this);
+    ConnectGroupInfoLinks();
     right->addWidget(pnlGroupProperty);
     lbMsg = new QLabel(QStringLiteral("それぞれの一覧で右クリック、またはCtrl+G/Ctrl+Lでメニューが出ます。"), this);
     lbMsg->setObjectName("lbMsg");
@@ -97,7 +101,21 @@ TDicSettingDialog::TDicSettingDialog(QWidget* owner)
     lvGroupList->viewport()->installEventFilter(this);
     lvDicList->viewport()->installEventFilter(this);
     connect(lvGroupList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row != group_index_) SelectGroup(row);
+        if (row < 0 || row == group_index_) return;
+        if (name_collided_ >= 0 && name_collided_ == group_index_) {
+            // The edit that this selection ended gave another group's name:
+            // the edited group stays selected with its name open again.
+            name_collided_ = -1;
+            QTimer::singleShot(0, this, [this] {
+                {
+                    QSignalBlocker quiet(lvGroupList);
+                    lvGroupList->setCurrentRow(group_index_);
+                }
+                EditGroupName();
+            });
+            return;
+        }
+        SelectGroup(row);
     });
     connect(lvGroupList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (editing_) GroupNameEdited(lvGroupList->row(item), item->text());
@@ -308,7 +326,7 @@ void TDicSettingDialog::LoadGroup(int n) {
     FillDicList();
     if (lvDicList->topLevelItemCount() > 0 && lvDicList->selectedItems().isEmpty())
         lvDicList->topLevelItem(0)->setSelected(true);
-    pnlGroupProperty->hide();
+    ShowGroupInfo();
 }
 
 void TDicSettingDialog::SelectGroup(int n) {
@@ -393,6 +411,8 @@ void TDicSettingDialog::GroupNameEdited(int n, const QString& text) {
     if (groups_.FindName(name.c_str(), n) >= 0) {
         restore();
         ShowMessageById(this, 0x10000273, 0x100002E7, kMbOk | kMbIconWarning);
+        name_collided_ = n;
+        QTimer::singleShot(0, this, [this] { name_collided_ = -1; });
         return;
     }
     if (!IsStorableGroupName(name.c_str())) {
@@ -497,7 +517,23 @@ QWidget* TDicSettingDialog::DragSource(const QDropEvent* event) const {
     return nullptr;
 }
 
+void TDicSettingDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_T && event->modifiers() == Qt::ControlModifier) {
+        if (SelectedDic() >= 0) {
+            UpdateDicMenu();
+            pmDicList->popup(QCursor::pos());
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool TDicSettingDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pnlGroupProperty && event->type() == QEvent::MouseButtonPress) {
+        pnlGroupProperty->hide();  // a click on the panel (not on a link) hides it
+        return true;
+    }
     const bool on_groups = watched == lvGroupList->viewport();
     const bool on_dics = watched == lvDicList->viewport();
     if ((on_groups || on_dics) && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {

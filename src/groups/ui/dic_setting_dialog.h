@@ -76,6 +76,18 @@ public:
 // convert to a text file and make the reversed dictionary).
 void SetDicUtilities(DicUtilities* utilities);
 
+// The version-up notifier as the group information panel uses it: the
+// group's installed and latest shown versions (false when the group has no
+// key), and the hand-over of a group to the notifier's newer version.
+class GroupVersionSource {
+public:
+    virtual ~GroupVersionSource() = default;
+    virtual bool GetGroupVersion(const char16_t* group, __tnstrW& installed, __tnstrW& shown) = 0;
+    virtual void StartGroupVersionUp(QWidget* owner, const char16_t* group) = 0;
+};
+// Installs the source (not owned; null: none, and the panel never shows).
+void SetGroupVersionSource(GroupVersionSource* source);
+
 class TDicSettingDialog : public QDialog {
     Q_OBJECT
 public:
@@ -145,6 +157,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Ctrl+T that no shortcut took (the initialise item is disabled, or
+    // the focus is elsewhere) opens the dictionary menu at the mouse.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The list a drag comes from: its source widget, or for a drop that
@@ -154,6 +169,10 @@ private:
     QAction* Action(QMenu* menu, QWidget* list, const char* name, const QString& text, const QKeySequence& key);
     bool WriteBack();
     void LoadGroup(int n);
+    // The group information panel for the loaded group: shown when the
+    // group has a version and installation information, else hidden.
+    void ShowGroupInfo();
+    void ConnectGroupInfoLinks();
     void FillGroupList();
     void UpdateTotal();
     void StartReaders();
@@ -178,6 +197,11 @@ private:
     bool names_unsaved_ = false;
     bool closed_ = false;
     bool editing_ = false;
+    // The row whose edited name collided during the current event (-1:
+    // none): a selection of another row that ended the edit goes back to it.
+    int name_collided_ = -1;
+    // What the panel's links open, as read (never taken from the labels).
+    TGroupProperty shown_property_;
     bool shown_once_ = false;
     int blinks_ = 0;
     TThreadHolder holder_;

@@ -216,7 +216,14 @@ TSearchAdvOutputFrame::TSearchAdvOutputFrame(QWidget* parent) : QWidget(parent) 
     grid->addWidget(NewLabel(this, u"テンプレート(&T):", cbUserTemp_), 3, 0);
     grid->addWidget(cbUserTemp_, 3, 1);
     grid->addWidget(btnEdit_, 3, 2);
+    lbTemplateText_ = new QLabel(this);
+    lbTemplateText_->setObjectName("lbTemplateText");
+    lbTemplateText_->setTextFormat(Qt::PlainText);
+    lbTemplateText_->setWordWrap(true);
+    lbTemplateText_->setVisible(false);
+    grid->addWidget(lbTemplateText_, 4, 1, 1, 2);
     FillTemplates();
+    connect(cbUserTemp_, &QComboBox::currentIndexChanged, this, &TSearchAdvOutputFrame::UpdateTemplateText);
     connect(cbOutput_, &QComboBox::currentIndexChanged, this, &TSearchAdvOutputFrame::UpdateEnabled);
     connect(cbOutputFormat_, &QComboBox::currentIndexChanged, this, &TSearchAdvOutputFrame::UpdateEnabled);
     connect(btnBrowse_, &QPushButton::clicked, this, &TSearchAdvOutputFrame::btnBrowseClick);
@@ -231,6 +238,21 @@ void TSearchAdvOutputFrame::FillTemplates() {
     cbUserTemp_->clear();
     for (int i = 0; i < kUserTemplateCount; ++i) cbUserTemp_->addItem(Qs(TemplateDisplayName(i).c_str()));
     cbUserTemp_->setCurrentIndex(selected < 0 ? 0 : selected);
+    UpdateTemplateText();
+}
+
+void TSearchAdvOutputFrame::ShowTemplateText(bool show) {
+    lbTemplateText_->setVisible(show);
+    UpdateTemplateText();
+}
+
+void TSearchAdvOutputFrame::UpdateTemplateText() {
+    // Read only while shown: the list's selection changes on every key.
+    if (!lbTemplateText_ || lbTemplateText_->isHidden()) return;
+    __tnstrW text;
+    const int index = cbUserTemp_->currentIndex();
+    if (index >= 0) LoadTemplateText(index, text);
+    lbTemplateText_->setText(Qs(text.c_str()));
 }
 
 void TSearchAdvOutputFrame::UpdateEnabled() {

@@ -102,9 +102,13 @@ public:
     bool Validate();
     int Target() const;
     void FillTemplates();
+    // Shows the selected template's text in a label below the list (hidden
+    // by default); it follows the selection and the template editor.
+    void ShowTemplateText(bool show);
 
 private:
     void UpdateEnabled();
+    void UpdateTemplateText();
     void btnBrowseClick();
     void btnEditClick();
 
@@ -115,4 +119,5 @@ private:
     QComboBox* cbOutputFormat_;
     QComboBox* cbUserTemp_;
     QPushButton* btnEdit_;
+    QLabel* lbTemplateText_ = nullptr;
 };

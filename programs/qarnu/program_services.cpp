@@ -1,0 +1,51 @@
+#include "program_services.h"
+
+#include "app/ui/shell/main_commands.h"
+#include "groups/dic_group.h"
+#include "groups/ui/dic_setting_dialog.h"
+#include "wizards/dic_vup_notify.h"
+#include "wizards/ui/dic_wzd_dialog.h"
+
+std::map<std::u16string, std::u16string> UpgradeKeysByGroupName(const tnstrW_vec* names) {
+    GroupTextMap byKey;
+    GetGroupUpgradeKeys(&byKey, nullptr);
+    std::map<std::u16string, std::u16string> byName;
+    for (const auto& [key, name] : byKey) {
+        if (names) {
+            bool chosen = false;
+            for (int i = 0; i < names->Count() && !chosen; ++i) chosen = name == names->Item(i)->c_str();
+            if (!chosen) continue;
+        }
+        byName[name] = key;
+    }
+    return byName;
+}
+
+namespace {
+
+class TProgramCommandServices : public TMainCommandServices {
+public:
+    int ExecDicWizard(QWidget* owner, int mode, const tnstrW_vec* list, const char16_t* file) override {
+        const std::map<std::u16string, std::u16string> keys = UpgradeKeysByGroupName(list);
+        ::ExecDicWizard(owner, mode, &keys, file);
+        return 0;
+    }
+};
+
+// The dictionary settings' group panel over the version-up notifier.
+class TProgramGroupVersions : public GroupVersionSource {
+public:
+    bool GetGroupVersion(const char16_t* group, __tnstrW& installed, __tnstrW& shown) override {
+        return TDicVupNotify().GetGroupVersion(group, installed, shown);
+    }
+    void StartGroupVersionUp(QWidget*, const char16_t* group) override { TDicVupNotify().StartGroupVersionUp(group); }
+};
+
+}  // namespace
+
+void InstallProgramCommandServices() {
+    static TProgramCommandServices services;
+    SetMainCommandServices(&services);
+    static TProgramGroupVersions versions;
+    SetGroupVersionSource(&versions);
+}

@@ -1,0 +1,20 @@
+// The program's own TMainCommandServices: the parts of the program that the
+// main window's commands open, connected here because the shell library
+// does not link the areas that build them (the wizards and later ones).
+// Installed once at start-up, before the main window exists; lives for the
+// process. Threads: GUI thread.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "foundation/string_list.h"
+
+// Sets the program's services as the commands' services, and the group
+// panel's version source of the dictionary settings.
+void InstallProgramCommandServices();
+
+// Group name -> upgrade key of every stored group with a valid key; with
+// `names` non-null only the groups it names. The inverse of the groups'
+// key -> name table, because the install pages look groups up by name.
+std::map<std::u16string, std::u16string> UpgradeKeysByGroupName(const tnstrW_vec* names);
