@@ -42,6 +42,7 @@
 #include "platform/ui/idle_driver.h"
 #include "program_services.h"
 #include "platform/ui/winmsg_pump.h"
+#include "popup/ui/ps_window_install.h"
 #include "render/renderer.h"
 #include "render/ui/renderer_ui.h"
 #include "wordlist/searching_dialog_factory.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
         static TQarnSearchDialogs searchDialogs([] { return GetUIMainActiveGroup(); });
         SetMainSearchDialogs(&searchDialogs);
         InstallPopupWiring();
+        InstallPopupSearchWindow();
         InstallFatalSignalHandler(MakeTempPathA("qarn_nlog.txt").c_str());
         form = std::make_unique<TQarnMain>();
         TheQarnAppVcl()->SetMainForm(form.get());

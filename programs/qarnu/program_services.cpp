@@ -1,10 +1,14 @@
 #include "program_services.h"
 
+#include "app/startup_services.h"
 #include "app/ui/shell/main_commands.h"
 #include "groups/dic_group.h"
 #include "groups/ui/dic_setting_dialog.h"
+#include "popup/ui/ps_window_install.h"
 #include "wizards/dic_vup_notify.h"
 #include "wizards/ui/dic_wzd_dialog.h"
+#include "wizards/ui/w32_wzd_dialog.h"
+#include "wizards/w32_reg_profile.h"
 
 std::map<std::u16string, std::u16string> UpgradeKeysByGroupName(const tnstrW_vec* names) {
     GroupTextMap byKey;
@@ -23,14 +27,20 @@ std::map<std::u16string, std::u16string> UpgradeKeysByGroupName(const tnstrW_vec
 
 namespace {
 
-class TProgramCommandServices : public TMainCommandServices {
+class TProgramCommandServices : public TPSWindowCommandServices {
 public:
     int ExecDicWizard(QWidget* owner, int mode, const tnstrW_vec* list, const char16_t* file) override {
         const std::map<std::u16string, std::u16string> keys = UpgradeKeysByGroupName(list);
         ::ExecDicWizard(owner, mode, &keys, file);
         return 0;
     }
+    bool ExecW32Wizard(QWidget* owner) override { return ::ExecW32Wizard(owner, false); }
+    bool HasOlderEditionProfile() override { return TW32RegProfile().OpenRoot(); }
 };
+
+bool OlderEditionProfileExists() { return TW32RegProfile().OpenRoot(); }
+// At start-up, before any window: all categories chosen, no owner.
+bool StartupMigration() { return ExecW32Wizard(nullptr, true); }
 
 // The dictionary settings' group panel over the version-up notifier.
 class TProgramGroupVersions : public GroupVersionSource {
@@ -48,4 +58,8 @@ void InstallProgramCommandServices() {
     SetMainCommandServices(&services);
     static TProgramGroupVersions versions;
     SetGroupVersionSource(&versions);
+    StartupServices startup = GetStartupServices();
+    startup.older_edition_profile_exists = &OlderEditionProfileExists;
+    startup.exec_w32_wizard = &StartupMigration;
+    SetStartupServices(startup);
 }

@@ -10,8 +10,9 @@
 
 #include "foundation/string_list.h"
 
-// Sets the program's services as the commands' services, and the group
-// panel's version source of the dictionary settings.
+// Sets the program's services as the commands' services, the group
+// panel's version source of the dictionary settings, and the start-up's
+// migration from the older edition (after InstallWizardStartupServices).
 void InstallProgramCommandServices();
 
 // Group name -> upgrade key of every stored group with a valid key; with

@@ -48,6 +48,8 @@ public:
     // candidate, whose file-name part and extension are the stored name's.
     bool GetFullPath(__tnstrW& out);
     bool IsSoundFile() const;
+    // A linked or embedded sound file plays in place (mp3, wav, wma, ogg, mid).
+    bool IsInlineAudio() override { return IsSoundFile(); }
 
     // Operations 28 to 30 of the object table.
     virtual int Open(void* owner, int activate, int flags) = 0;

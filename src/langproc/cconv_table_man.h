@@ -26,6 +26,13 @@
 
 extern __tnstrW DefaultCCTableFolder;
 
+// An 8-bit sample decoded with the table of that file name in the default
+// folder: a byte the table marks as a lead takes the next byte with it
+// (a lead before the terminating NUL ends the text), codes that map to 0
+// are dropped; at most one unit per byte. Empty when the table cannot be
+// loaded.
+__tnstrW DecodeSample(const char* text, const char16_t* tableFile);
+
 class TCConvTableMan {
 public:
     // folder null: DefaultCCTableFolder. A folder is kept with a trailing

@@ -87,6 +87,8 @@ public:
     // The progress display of the main window (a web search's, kind 2).
     virtual void ShowProgress(int /*value*/, int /*kind*/) {}
     virtual QObject* OpenPopupSearchWindow() = 0;
+    // The Popup Search Window when it exists, without opening it.
+    virtual QObject* GetPopupSearchWindowHandle() { return nullptr; }
     virtual QObject* GetPopupEditHandle() = 0;
     virtual void SetPopupText(const char16_t* text) = 0;
     // Kind 1 or 2; kind 1 without a text takes the word input's.

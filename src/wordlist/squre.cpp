@@ -59,6 +59,7 @@ Squre::~Squre() {
     CancelWebSearch();
     ReleaseWebCounter();
     for (int i = 0; i < tempFiles.Count(); ++i) RemoveOwnTempFile(tempFiles.Text(i));
+    DeletePopup();
     delete capture;
 }
 

@@ -446,9 +446,13 @@ public:
     // The link timers killed, the offer withdrawn, the pop-up deleted.
     void StopHover();
     void ArmLinkPopup(const THyperLink& link, int x, int y);
+    // The page's pop-up search: hidden (it stays), hidden and deleted,
+    // whether its window shows.
     void HidePopup();
     void DeletePopup();
     bool IsPopupVisible() const;
+    // The Popup Search Window of the main window; null without adapter.
+    QObject* GetPSWHandle();
     // Inverts the changed part of an automatic word's band (2 pixels at the
     // bottom of each text line); nothing for the entry's own links.
     void DrawLinkRange(int area, int oldStart, int oldEnd, int newStart, int newEnd, int line);
@@ -599,10 +603,13 @@ public:
     // Sets a mark bit of a line's entry in its dictionaries (line, bit,
     // set); installed by the entry commands, none: the mark stays.
     std::function<void(int, int, bool)> markSetter = [this](int line, int bit, bool on) { SetMarkAt(line, bit, on); };
-    // Starts the pop-up search for a link or an offered word at a screen
-    // point (x, y, link kind, target, link); installed with the pop-up
-    // search, none: nothing is shown.
-    std::function<void(int, int, int, const char16_t*, const THyperLink*)> linkPopupStarter;
+    // Starts the page's pop-up search for a link or an offered word at a
+    // screen point (owner control, x, y, link kind, target, link); by
+    // default the pop-up part's (squ_popup.h), none: nothing is shown.
+    std::function<void(QObject*, int, int, int, const char16_t*, const THyperLink*)> linkPopupStarter =
+        [this](QObject* owner, int x, int y, int kind, const char16_t* text, const THyperLink* link) {
+            StartPagePopup(owner, x, y, kind, text, link);
+        };
     // The pop-up of a given link at the offer's point (null: hidden).
     void ShowLinkPopup(const THyperLink* link);
     // Unless `keep`, a held press of the mouse layer ends.
@@ -615,7 +622,10 @@ public:
     // Whether the point lies on the level column of the line.
     bool HitTestLevel(int line, int x, int y);
     // The link pop-up at a screen point; nothing for kind -1.
-    void StartLinkPopup(int x, int y, int kind, const char16_t* text, const THyperLink* link);
+    void StartLinkPopup(QObject* owner, int x, int y, int kind, const char16_t* text, const THyperLink* link);
+    // The default link pop-up starter: the page's pop-up search shows the
+    // target (nothing while the page has none).
+    void StartPagePopup(QObject* owner, int x, int y, int kind, const char16_t* text, const THyperLink* link);
 
     // --- the search driver (squre_search.cpp, squre_idle.cpp) ------------
     // Stops what runs and starts a search of `text`; with an output sink
@@ -904,7 +914,13 @@ private:
     void HoverCheck(int id);
     void LinkPopupTimer();
     void ToggleBox(THyperLink* link, int line);
-    bool OfferWord(int line, int area, int p, int x, int y, bool showPopup);
+    // The longest dictionary word at character p of an area offered with
+    // its band; no word under the point, or none of the dictionaries'.
+    enum class WordOffer { kOffered, kNoWord, kNotFound };
+    WordOffer OfferWord(int line, int area, int p, int x, int y, bool showPopup);
+    // Link n of a line offered (an old offer's band removed first with
+    // `replace`); with `showPopup` its pop-up armed, answering 1.
+    int OfferLink(int line, int area, int n, const THyperLink& link, bool replace, bool showPopup, int x, int y);
 };
 
 // The linked file of a "file:" link: with a group, the first dictionary

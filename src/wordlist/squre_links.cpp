@@ -19,13 +19,19 @@
 #include "langproc/match_info.h"
 #include "render/draw4_params.h"
 #include "wordlist/mouse_capture.h"
+#include "popup/popup_options.h"
+#include "popup/popup_worker.h"
 #include "wordlist/squ_font.h"
+#include "wordlist/squ_popup.h"
 #include "wordlist/squre.h"
 
 namespace {
 
 constexpr uint32_t kMsgLinkOpenFailed = 0x100002B5;
-constexpr uint32_t kPopupSearchFlags = 0x20F;
+// The pre-search of an offered word adds every hyphen mode; the word
+// list's own pop-up keeps no fixed position or size.
+constexpr uint32_t kPreSearchFlags = 0x20F;
+constexpr uint32_t kPagePopupRemovedBits = 0x440000;
 constexpr int kOwnerTranslation = 1;
 
 int OwnerArea(int owner) {
@@ -131,28 +137,52 @@ int Squre::HoverLink(int x, int y, bool showPopup, bool autoLink) {
             const int area = record.hitItem;
             const int n = FindLinkAt(line, x, y);
             THyperLink* link = n >= 0 ? GetLinkItem(line, n) : nullptr;
-            if (link && !link->IsOpenBox()) {
-                if (offer.IsSame(line, area, n, link->start)) {
+            // An open box is a link whose shown text may hold dictionary
+            // words: the word under the pointer goes before the box.
+            bool replace = false;
+            bool remembered = false;
+            TAutoLink kept = offer;
+            if (link) {
+                const bool openBox = link->IsOpenBox();
+                const bool same = offer.HasOffer() && offer.line == line && offer.area == area &&
+                                  offer.start == link->start && (link->owner < 64 || link->ref1 == offer.linkValue);
+                if (!offer.HasOffer()) {
+                    if (!openBox) return OfferLink(line, area, n, *link, false, showPopup, x, y);
+                } else if (same) {
                     if (showPopup && !IsPopupVisible()) ArmLinkPopup(*link, x, y);
-                    return showPopup ? 1 : 0;
+                    if (!openBox || !autoLink) return showPopup ? 1 : 0;
+                    remembered = true;
+                } else if (!openBox) {
+                    CancelHover();
+                    return OfferLink(line, area, n, *link, false, showPopup, x, y);
+                } else {
+                    replace = true;
                 }
-                if (offer.HasOffer()) CancelHover();
-                offer.line = line;
-                offer.area = area;
-                offer.link = n;
-                offer.start = link->start;
-                offer.end = link->start + link->length;
-                offer.linkValue = link->ref1;
-                if (showPopup) {
-                    ArmLinkPopup(*link, x, y);
-                    return 1;
-                }
-                return 0;
             }
-            if (autoLink && (area == kSquItemPron || area == kSquItemTrans || area == kSquItemExample) &&
-                record.pos >= 0) {
-                if (OfferWord(line, area, record.pos, x, y, showPopup)) return 1;
-                return 0;
+            const bool textArea = area == kSquItemPron || area == kSquItemTrans || area == kSquItemExample;
+            if (autoLink && textArea && record.pos >= 0) {
+                switch (OfferWord(line, area, record.pos, x, y, showPopup)) {
+                    case WordOffer::kOffered: return 1;
+                    case WordOffer::kNoWord:
+                        if (remembered) {
+                            offer.line = kept.line;
+                            offer.area = kept.area;
+                            offer.link = kept.link;
+                            offer.start = kept.start;
+                            offer.end = kept.end;
+                        }
+                        if (link) return OfferLink(line, area, n, *link, replace, showPopup, x, y);
+                        break;
+                    case WordOffer::kNotFound:
+                        if (link) return OfferLink(line, area, n, *link, replace, showPopup, x, y);
+                        if (offer.HasOffer()) {
+                            offer.Redraw();
+                            offer.Clear();
+                        }
+                        return 0;
+                }
+            } else if (link && (!autoLink || textArea)) {
+                return OfferLink(line, area, n, *link, replace, showPopup, x, y);
             }
         }
     }
@@ -160,31 +190,53 @@ int Squre::HoverLink(int x, int y, bool showPopup, bool autoLink) {
     return 0;
 }
 
-bool Squre::OfferWord(int line, int area, int p, int x, int y, bool showPopup) {
+int Squre::OfferLink(int line, int area, int n, const THyperLink& link, bool replace, bool showPopup, int x, int y) {
+    TAutoLink& offer = Capture()->autoLink;
+    if (replace) {
+        offer.Redraw();
+        HidePopup();
+    }
+    offer.line = line;
+    offer.area = area;
+    offer.link = n;
+    offer.start = link.start;
+    offer.end = link.start + link.length;
+    offer.linkValue = link.ref1;
+    HidePopup();
+    if (!showPopup) return 0;
+    ArmLinkPopup(link, x, y);
+    return 1;
+}
+
+Squre::WordOffer Squre::OfferWord(int line, int area, int p, int x, int y, bool showPopup) {
     TAutoLink& offer = Capture()->autoLink;
     const char16_t* text = GetAreaText(line, area);
     TLangProc* processor = group ? group->GetLangProc() : nullptr;
     int s = 0, e = 0;
-    if (!processor || !text || !processor->GetWordSpan(text, p, &s, &e, true, 10) || e <= s) {
-        if (offer.HasOffer()) CancelHover();
-        return false;
-    }
+    if (!processor || !text || !processor->GetWordSpan(text, p, &s, &e, true, 10) || e <= s) return WordOffer::kNoWord;
     if (offer.HasOffer() && offer.link == -1 && offer.line == line && offer.area == area &&
         offer.record.kind == kLinkWord && offer.record.ref1 == p)
-        return true;
+        return WordOffer::kOffered;
+    // Each word gets a pop-up search of its own, filled by this pre-search.
+    HidePopup();
+    MatchArray local;
+    MatchArray* hits = &local;
+    if (SquPopupSearchIF* part = SquPopupSearch()) {
+        popup = part->Renew(popup, kPagePopupRemovedBits);
+        if (popup) hits = part->Hits(popup);
+    }
     const std::u16string_view all(text);
     const __tnstrW w(all.substr(static_cast<size_t>(s), static_cast<size_t>(e - s)));
-    MatchArray matches;
-    const int k = processor->SearchLongest(group.get(), w.c_str(), w.c_str(), p - s, kPopupSearchFlags, &matches);
-    if (k < 1 || matches.Count() == 0) {
-        if (offer.HasOffer()) CancelHover();
-        return false;
-    }
-    const MATCHINFO* m = matches[matches.Count() - 1];
+    const int k = LongestWordSearch(group.get(), w.c_str(), w.c_str(), p - s, GetPopupSearchFlags() | kPreSearchFlags,
+                                    0, hits);
+    if (k < 1 || hits->Count() == 0) return WordOffer::kNotFound;
+    const MATCHINFO* m = (*hits)[hits->Count() - 1];
     const int s2 = s + m->start;
-    if (!(offer.HasOffer() && offer.link == -1 && offer.line == line && offer.area == area && offer.start == s2 &&
-          offer.end == s2 + k)) {
-        if (offer.HasOffer()) CancelHover();
+    if (!(offer.HasOffer() && offer.link == -1 && offer.line == line && offer.area == area && offer.start == s2)) {
+        if (offer.HasOffer()) {
+            offer.Redraw();
+            offer.Clear();
+        }
         offer.record = THyperLink{};
         offer.record.target = m->word;
         offer.record.kind = kLinkWord;
@@ -197,7 +249,7 @@ bool Squre::OfferWord(int line, int area, int p, int x, int y, bool showPopup) {
     }
     offer.record.ref1 = p;
     if (showPopup) ArmLinkPopup(offer.record, x, y);
-    return true;
+    return WordOffer::kOffered;
 }
 
 void Squre::CancelHover() {
@@ -226,8 +278,18 @@ void Squre::LinkPopupTimer() {
     if (!offer.HasOffer() || !uiMain || !IsPoolLine(offer.line)) return;
     int x = offer.pointX, y = offer.pointY;
     if (view) view->ClientToScreen(&x, &y);
+    QObject* owner = view ? view->Window() : nullptr;
     if (offer.link < 0) {
-        StartLinkPopup(x, y, offer.record.kind, offer.record.target.c_str(), &offer.record);
+        // The word's pop-up search went (a hidden page, a deleted pop-up):
+        // the offer is made again, with a search of its own.
+        if (!popup && SquPopupSearch()) {
+            const int px = offer.pointX, py = offer.pointY;
+            const bool ctrl = (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+            CancelHover();
+            hoverActive = HoverLink(px, py, false, capture->AutoLinkApplies(ctrl)) != 0;
+            if (!offer.HasOffer() || offer.link >= 0) return;
+        }
+        StartLinkPopup(owner, x, y, offer.record.kind, offer.record.target.c_str(), &offer.record);
         return;
     }
     THyperLink* link = GetLinkItem(offer.line, offer.link);
@@ -238,12 +300,30 @@ void Squre::LinkPopupTimer() {
     }
     __tnstrW target;
     GetLinkTarget(*link, target, GetAreaText(offer.line, OwnerArea(link->owner)));
-    StartLinkPopup(x, y, link->kind, target.c_str(), link);
+    popup = RenewPopupSearch(popup);
+    StartLinkPopup(owner, x, y, link->kind, target.c_str(), link);
 }
 
-void Squre::StartLinkPopup(int x, int y, int kind, const char16_t* text, const THyperLink* link) {
+void Squre::StartLinkPopup(QObject* owner, int x, int y, int kind, const char16_t* text, const THyperLink* link) {
     if (kind == -1) return;
-    if (linkPopupStarter) linkPopupStarter(x + 4, y + 4, kind, text, link);
+    if (linkPopupStarter) linkPopupStarter(owner, x + 4, y + 4, kind, text, link);
+}
+
+void Squre::StartPagePopup(QObject* owner, int x, int y, int kind, const char16_t* text, const THyperLink* link) {
+    SquPopupSearchIF* part = SquPopupSearch();
+    if (!part || !popup) return;
+    SquLinkPopupRequest request;
+    request.x = x;
+    request.y = y;
+    request.kind = kind;
+    request.text = text ? text : u"";
+    if (link) {
+        request.aux = link->aux;
+        request.ref2 = link->ref2;
+        request.source = link->source;
+    }
+    request.owner = owner;
+    part->Start(popup, request);
 }
 
 void Squre::ShowLinkPopup(const THyperLink* link) {
@@ -255,7 +335,45 @@ void Squre::ShowLinkPopup(const THyperLink* link) {
     int x = offer.pointX, y = offer.pointY;
     if (view) view->ClientToScreen(&x, &y);
     const __tnstrW target(link->target.c_str());
-    StartLinkPopup(x, y, link->kind, target.c_str(), link);
+    popup = RenewPopupSearch(popup);
+    StartLinkPopup(nullptr, x, y, link->kind, target.c_str(), link);
+}
+
+void Squre::HidePopup() {
+    if (popup)
+        if (SquPopupSearchIF* part = SquPopupSearch()) part->Hide(popup);
+}
+
+void Squre::DeletePopup() {
+    if (!popup) return;
+    if (SquPopupSearchIF* part = SquPopupSearch()) part->Delete(popup);
+    popup = nullptr;
+}
+
+bool Squre::IsPopupVisible() const {
+    SquPopupSearchIF* part = popup ? SquPopupSearch() : nullptr;
+    return part && part->Visible(popup);
+}
+
+QObject* Squre::GetPSWHandle() { return uiMain ? uiMain->GetPopupSearchWindowHandle() : nullptr; }
+
+// --- the pop-up part --------------------------------------------------------------
+
+namespace {
+SquPopupSearchIF* g_popupPart = nullptr;
+}  // namespace
+
+SquPopupSearchIF* SetSquPopupSearch(SquPopupSearchIF* part) {
+    SquPopupSearchIF* old = g_popupPart;
+    g_popupPart = part;
+    return old;
+}
+
+SquPopupSearchIF* SquPopupSearch() { return g_popupPart; }
+
+TPopupSearch* RenewPopupSearch(TPopupSearch* old) {
+    SquPopupSearchIF* part = SquPopupSearch();
+    return part ? part->Renew(old, 0) : nullptr;
 }
 
 void Squre::ReleaseMouse(bool keep) {
@@ -311,10 +429,6 @@ void Squre::DrawLinkRange(int area, int oldStart, int oldEnd, int newStart, int 
              kLineDraw | kLineSelOnly | kLineItemOnly | kLineNoObjectMark, &record);
     params.selBar = bar;
 }
-
-void Squre::HidePopup() {}
-void Squre::DeletePopup() {}
-bool Squre::IsPopupVisible() const { return false; }
 
 // --- links ----------------------------------------------------------------------
 
@@ -571,7 +685,8 @@ void Squre::PopupFileLink() {
     record.target = path;
     int x = ColLeft(kSquItemTrans), y = LineTop(cursor);
     if (view) view->ClientToScreen(&x, &y);
-    StartLinkPopup(x, y, kLinkFile, path.c_str(), &record);
+    popup = RenewPopupSearch(popup);
+    StartLinkPopup(view ? view->Window() : nullptr, x, y, kLinkFile, path.c_str(), &record);
 }
 
 // --- linked files ----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,38 @@ TEST(CConvTableMan, EmptyAndMissingFoldersListNothingAndTheDefaultIsCopiedAtCons
     man.Refresh();
     EXPECT_EQ(Texts(man.displayNames), std::vector<std::u16string>{u"T"}) << "later defaults do not reach it";
     EXPECT_EQ(man.Folder().view().back(), u'/');
+    DefaultCCTableFolder = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// Samples decoded with the generated CP932 table and with a small table of
+// the test's own (a lead byte 0x81, a dropped code).
+TEST(DecodeSample, DecodesLeadBytePairsDropsUnmappedCodesAndStopsAtALoneLead) {
+    const __tnstrW saved = DefaultCCTableFolder;
+    DefaultCCTableFolder = u"" QARN_BIN_DIR "/";
+    // 日本語①～ in CP932.
+    EXPECT_EQ(DecodeSample("\x93\xfa\x96\x7b\x8c\xea\x87\x40\x81\x60", u"CP932.TXT").ToWideString(), u"日本語①～");
+    ScratchDir dir;
+    dir.Write("t.tbl", "# Name: T\n0x8140 0x3000\n0x41 0x61\n0x42 0\n");
+    DefaultCCTableFolder = dir.FileW("");
+    struct Case {
+        const char* text;
+        std::u16string decoded;
+    } cases[] = {
+        {"A\x81\x40" "C", u"a\u3000C"},  // a pair, mapped and identity codes
+        {"ABA", u"aa"},                   // 0x42 maps to 0: dropped
+        {"A\x81", u"a"},                  // a lead byte before the end
+        {"", u""},
+    };
+    for (const Case& c : cases) {
+        const __tnstrW out = DecodeSample(c.text, u"t.tbl");
+        EXPECT_EQ(out.ToWideString(), c.decoded) << c.text;
+        EXPECT_LE(out.Length(), std::strlen(c.text)) << "at most one unit per byte";
+    }
+    EXPECT_TRUE(DecodeSample("A", u"missing.tbl").IsEmpty());
     DefaultCCTableFolder = saved;
 }
 

@@ -1,12 +1,19 @@
 // The entry frame of a result window: links open their nested pop-up on a
 // 100 ms hover, on a click only with flag 0x2000, from the keyboard at the
-// frame's corner; the wheel scrolls by lines or, with Ctrl, by pages. A
+// frame's corner; the wheel scrolls by lines or, with Ctrl, by pages;
+// attached objects take their places and a sound plays on a click. A
 // result window and its nested pop-up are pictured.
 #include <gtest/gtest.h>
 
+#include <QMediaPlayer>
 #include <QScrollBar>
+#include <QUrl>
 
+#include <cstdio>
+
+#include "dictionary/jlink_file.h"
 #include "popup/ui/japa_frame.h"
+#include "popup/ui/media_panel.h"
 #include "popup_fixture.h"
 
 namespace {
@@ -122,6 +129,92 @@ TEST_F(EntryFrame, TheWheelScrollsLinesOrWithCtrlPages) {
     EXPECT_EQ(bar->value(), 2 * f->height());
     f->Wheel(Qt::ControlModifier, 240);
     EXPECT_EQ(bar->value(), 0);
+}
+
+// A tenth of a second of silence as a WAV file, 8 kHz mono 16 bit.
+void WriteSilence(const std::string& path) {
+    const uint32_t samples = 800;
+    auto le = [](std::string& out, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    std::string wav = "RIFF";
+    le(wav, 36 + samples * 2, 4);
+    wav += "WAVEfmt ";
+    le(wav, 16, 4);
+    le(wav, 1, 2);
+    le(wav, 1, 2);
+    le(wav, 8000, 4);
+    le(wav, 16000, 4);
+    le(wav, 2, 2);
+    le(wav, 16, 2);
+    wav += "data";
+    le(wav, samples * 2, 4);
+    wav.append(samples * 2, '\0');
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(wav.data(), 1, wav.size(), f);
+    std::fclose(f);
+}
+
+TEST_F(EntryFrame, ObjectsTakeTheirPlacesAndInlineAudioPlaysOnAClick) {
+    // The Debian image's GStreamer has no WAV parser; the FFmpeg back end
+    // decodes it (the player needs no audio device to play).
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    InstallMediaAudioPlayer();
+    const std::string wav = folder_ + "/voice.wav";
+    WriteSilence(wav);
+    const std::string notes = folder_ + "/notes.txt";
+    FILE* f = std::fopen(notes.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("notes\n", f);
+    std::fclose(f);
+    TPopupSearch search;
+    TPopupWindow* w = ShowLinked(search);
+    auto* e = new Japa;
+    e->translation = u"a sound and a note";
+    e->objects.Add(new JLFile(nullptr, Utf8ToU16(notes).c_str(), 1));
+    e->objects.Add(new JLFile(nullptr, Utf8ToU16(wav).c_str(), 2));
+    w->SetEntry(e);
+    w->Prepare();
+    QApplication::processEvents();
+    TJapaFrame* frame = w->Frame();
+    // Where each object lies: the first point of the content over it.
+    auto find = [&](int index, QPoint* at, int* top) {
+        for (int y = 0; y < frame->PaintBox()->height(); ++y)
+            for (int x = 0; x < frame->PaintBox()->width(); ++x) {
+                int left = 0;
+                if (frame->ObjectAt(x, y, &left, top) == index) {
+                    *at = QPoint(x + 2, y + 2);
+                    return true;
+                }
+            }
+        return false;
+    };
+    QPoint audio, file;
+    int audioTop = -1, fileTop = -1;
+    ASSERT_TRUE(find(1, &audio, &audioTop)) << "the sound file is drawn";
+    ASSERT_TRUE(find(0, &file, &fileTop)) << "the linked file is drawn";
+    EXPECT_EQ(audioTop, 0) << "inline audio stands on the first line, without a pronunciation";
+    EXPECT_GT(fileTop, audioTop + frame->LineHeight()) << "other objects below the translation";
+    EXPECT_TRUE(w->findChild<QWidget*>("pnlMCIBase")->isHidden()) << "inline audio takes no media panel";
+    const QImage picture = w->grab().toImage();
+    picture.save(QString::fromStdString(ScreenshotPath("popup_objects.png")));
+    const QImage box = frame->PaintBox()->grab().toImage();
+    bool inked = false;
+    for (int y = fileTop; y < fileTop + 8 && !inked; ++y)
+        for (int x = 0; x < box.width() && !inked; ++x) inked = box.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_TRUE(inked) << "the linked file draws itself";
+
+    // A click on text holds nothing; a click on the sound plays it once.
+    QTest::mouseClick(frame->PaintBox(), Qt::LeftButton, {}, QPoint(frame->PaintBox()->width() - 2, audio.y() + 30));
+    EXPECT_EQ(MediaAudioPlayer(), nullptr);
+    QTest::mouseClick(frame->PaintBox(), Qt::LeftButton, {}, audio);
+    QMediaPlayer* player = MediaAudioPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->source(), QUrl::fromLocalFile(QString::fromStdString(wav)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->playbackState() == QMediaPlayer::PlayingState; }, 3000));
+    EXPECT_EQ(player->error(), QMediaPlayer::NoError);
+    player->stop();
 }
 
 }  // namespace

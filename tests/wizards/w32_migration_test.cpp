@@ -14,6 +14,7 @@
 
 #include "platform/registry.h"
 #include "settings/reg_key_r.h"
+#include "wizards/older_edition.h"
 
 namespace {
 
@@ -32,10 +33,7 @@ protected:
         fs::remove_all(folder_);
     }
     // The older key's section (made for the test).
-    std::unique_ptr<TRegKeyR> Old(const char16_t* path) {
-        std::u16string full = std::u16string(kOlderEditionRegistryPath) + u"\\" + path;
-        return std::unique_ptr<TRegKeyR>(TRegKeyR::OpenRoot(*store_, full.c_str(), true));
-    }
+    std::unique_ptr<TRegKeyR> Old(const char16_t* path) { return OlderKey(*store_, path); }
     static void Labels(TRegKeyR& key, std::initializer_list<std::u16string> items) {
         std::vector<uint8_t> bytes;
         for (const std::u16string& s : items) {
@@ -127,10 +125,7 @@ protected:
         fs::create_directories(old_);
         Old(u"Common")->WriteString(u"Path", U16(old_).c_str());
     }
-    std::unique_ptr<TRegKey> Old(const char16_t* path) {
-        std::u16string full = std::u16string(kOlderEditionRegistryPath) + u"\\" + path;
-        return std::unique_ptr<TRegKey>(TRegKeyR::OpenRoot(*profile_->Store(), full.c_str(), true));
-    }
+    std::unique_ptr<TRegKey> Old(const char16_t* path) { return OlderKey(*profile_->Store(), path); }
     // An older group of the given stored names, with values in its sub-key.
     void OldGroup(const char16_t* name, std::initializer_list<const char16_t*> files, int irr = -1,
                   const char16_t* link = nullptr) {

@@ -42,7 +42,7 @@ protected:
         const Word words[] = {
             {u"alpha", u"see word:beta now"},
             {u"beta", u"go word:gamma or word:delta"},
-            {u"box", u"a <bx title=\"More\">hidden body\nsecond line\nthird</bx> end"},
+            {u"box", u"a <bx title=\"More\">hidden delta\nsecond line\nthird</bx> end"},
             {u"delta", u"plain text only"},
             {u"gamma", u"some plain words about delta here"},
             {u"mark", u"web http://example.org/page"},
@@ -320,9 +320,68 @@ TEST_F(PageMouseTest, ClickOnABoxOpensItAndMeasuresTheLineAgain) {
     EXPECT_EQ(page_->lineHeights[page_->top + line], closed);
 }
 
+TEST_F(PageMouseTest, WordsInsideAnOpenBoxGoBeforeTheBox) {
+    const int line = Line(u"box");
+    const std::u16string text(page_->GetAreaText(line, kSquItemTrans));
+    const int delta = static_cast<int>(text.find(u"delta"));
+    const int hidden = static_cast<int>(text.find(u"hidden"));
+    // The box link, by a point over its title.
+    int box = -1;
+    QPoint title;
+    for (int y = page_->LineTop(line) + 1; y < page_->LineTop(line) + 20 && box < 0; ++y)
+        for (int x = 0; x < kWidth && box < 0; ++x) {
+            const int n = page_->FindLinkAt(line, x, y);
+            if (n >= 0 && page_->GetLinkItem(line, n)->kind == kLinkBox) {
+                box = n;
+                title = QPoint(x + 1, y);
+            }
+        }
+    ASSERT_GE(box, 0);
+    TAutoLink& offer = page_->Capture()->autoLink;
+    // Closed, the box is a link like any other.
+    EXPECT_EQ(page_->HoverLink(title.x(), title.y(), false, true), 0);
+    EXPECT_EQ(offer.link, box);
+    page_->CancelHover();
+    Press(title);
+    Release(title);
+    Flush();
+    ASSERT_TRUE(page_->GetLinkItem(line, box)->IsOpenBox());
+    const QPoint word = At(line, kSquItemTrans, delta + 1);
+    const QPoint plain = At(line, kSquItemTrans, hidden + 1);
+    ASSERT_EQ(page_->FindLinkAt(line, word.x(), word.y()), box) << "the open box covers its body";
+    const QImage before = Picture();
+
+    struct Step {
+        QPoint at;
+        bool autoLink;
+        int answer;
+        int link;   // the offer's link number
+        bool band;
+    };
+    const Step steps[] = {
+        {word, true, 1, -1, true},     // the dictionary word in the box
+        {word, true, 1, -1, true},     // unchanged
+        {plain, true, 0, box, false},  // no headword there: the box itself
+        {word, true, 1, -1, true},     // the box's offer gives way to the word
+        {word, false, 0, box, false},  // without automatic links the box
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const Step& s = steps[i];
+        EXPECT_EQ(page_->HoverLink(s.at.x(), s.at.y(), false, s.autoLink), s.answer) << i;
+        ASSERT_TRUE(offer.HasOffer()) << i;
+        EXPECT_EQ(offer.link, s.link) << i;
+        if (s.link == -1) {
+            EXPECT_EQ(offer.start, delta) << i;
+        }
+        EXPECT_EQ(Picture() != before, s.band) << i;
+    }
+    page_->CancelHover();
+    EXPECT_EQ(Picture(), before);
+}
+
 TEST_F(PageMouseTest, FileLinkOfTheCursorEntryPopsUpOnce) {
     std::vector<std::u16string> popups;
-    page_->linkPopupStarter = [&](int, int, int kind, const char16_t* text, const THyperLink*) {
+    page_->linkPopupStarter = [&](QObject*, int, int, int kind, const char16_t* text, const THyperLink*) {
         popups.push_back(std::u16string(text) + u"/" + Utf8ToU16(std::to_string(kind)));
     };
     page_->SetCursor(Line(u"delta"), false);
@@ -343,7 +402,7 @@ TEST_F(PageMouseTest, TimerOfAnOfferScrolledOutOfThePoolDoesNothing) {
     offer.line = page_->pool.Count() + 3;   // the pool changed under it
     QCursor::setPos(Box()->mapToGlobal(QPoint(kWidth + 50, kHeight + 50)));
     std::vector<std::u16string> popups;
-    page_->linkPopupStarter = [&](int, int, int kind, const char16_t* text, const THyperLink*) {
+    page_->linkPopupStarter = [&](QObject*, int, int, int kind, const char16_t* text, const THyperLink*) {
         popups.push_back(std::u16string(text) + u"/" + Utf8ToU16(std::to_string(kind)));
     };
     const QImage before = Picture();

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 
+#include "app/file_kinds.h"
 #include "app/ui/window_utils.h"
+#include "dictionary/jlink_file.h"
 #include "dictionary/japa.h"
 #include "render/draw4.h"
 #include "render/draw4_params.h"
@@ -21,11 +23,16 @@
 #include "popup/ui/popup_mouse.h"
 #include "popup/ui/popup_search.h"
 #include "popup/ui/vk_keys.h"
+#include "settings/qn_profile.h"
 #include "wordlist/squ_font.h"
 
 namespace {
 
 constexpr int kOwnerTrans = 1, kOwnerExample = 2, kOwnerPron = 8;
+// Object kinds the frame draws, and the image mode of files.
+constexpr int kObjectOle = 1, kObjectFileLink = 2, kObjectOleEmbedded = 4, kObjectFileImage = 5;
+constexpr int kObjectBookReference = 7;
+constexpr unsigned kObjectImageMode = 0x10000;
 constexpr int kKeyboardBit = 0x10000000;
 
 // The paint box: draws the frame's entry and passes the mouse to it.
@@ -135,7 +142,7 @@ const char16_t* TJapaFrame::OwnerText(int owner) const {
     }
 }
 
-int TJapaFrame::Render(DrawContext* dc, const DrawRect& area, bool measure, int* outWidth) {
+int TJapaFrame::Render(DrawContext* dc, const DrawRect& area, bool measure, int* outWidth, TJapaObjectHit* hit) {
     DrawRect rect = area;
     rect.left += margin_;
     if (!entry_) {
@@ -146,35 +153,65 @@ int TJapaFrame::Render(DrawContext* dc, const DrawRect& area, bool measure, int*
     dc->textColor = 0x000000;
     dc->bgColor = 0xFFFFFF;
     const unsigned mode = measure ? kDrawTextMeasure : kDrawTextDraw;
+    // Objects draw themselves: bit 0x01 draws, without it they measure.
+    const unsigned objectMode = measure ? 0u : 0x01u;
     const uint32_t view = viewFlags_;
     THyperLinks* links = (frameFlags_ & 0x20) ? &links_ : nullptr;
     const int top0 = rect.top;
     int widest = 0;
-    auto part = [&](int item, const char16_t* text, int owner) {
-        if (!text || !*text) return;
+    auto part = [&](int item, const char16_t* text, int owner, int indent) {
+        if (!text || !*text) return 0;
         TNFONT* font = SquFont(item);
         if (!font) font = SquFont(kSquCommonFont);
-        if (!font) return;
+        if (!font) return 0;
         SelectFont(dc, font);
         lineHeight_ = std::max(lineHeight_, SquFontLineHeight(item));
+        DrawRect r = rect;
+        r.left += indent;
+        r.bottom = measure ? 99999 : area.bottom;
         if (links) {
             links->current = static_cast<uint8_t>(owner);
             if (links->collect & static_cast<uint32_t>(owner)) {
-                Draw4CollectLinks(font, text, rect, links);
+                Draw4CollectLinks(font, text, r, links);
                 links->collect &= ~static_cast<uint32_t>(owner);
             }
         }
         EnphTextVec spans;
         if (links) spans.AddLinks(*links, owner);
         if (links) links->Rewind();
-        DrawRect r = rect;
-        r.bottom = measure ? 99999 : area.bottom;
-        const int h = Draw4Text(font, text, &r, rect.right - rect.left, mode, nullptr,
-                                spans.Count() ? &spans : nullptr, links);
-        widest = std::max(widest, rect.left + Draw4MaxWidth());
-        rect.top += h;
+        const int h = Draw4Text(font, text, &r, rect.right - r.left, mode, nullptr, spans.Count() ? &spans : nullptr,
+                                links);
+        widest = std::max(widest, r.left + Draw4MaxWidth());
+        return h;
     };
-    if (view & 0x8) part(kSquItemPron, entry_->pronunciation.c_str(), kOwnerPron);
+    // One attached object at the rectangle's top-left; its height.
+    auto object = [&](int k, JLink* o, int item, int left, unsigned extra) {
+        SelectFont(dc, SquFont(item) ? SquFont(item) : SquFont(kSquCommonFont));
+        DrawRect r{left, rect.top, rect.right, rect.top};
+        const int h = o->Draw(dc, &r, objectMode | extra);
+        if (hit && hit->index < 0 && hit->x >= r.left && hit->x < r.right && hit->y >= r.top && hit->y < r.top + h) {
+            hit->index = k;
+            hit->left = r.left;
+            hit->top = r.top;
+        }
+        widest = std::max(widest, r.right);
+        return std::pair<int, int>(h, r.right);
+    };
+    const int objects = entry_->objects.Count();
+    if (view & 0x8) {
+        // The pronunciation line: inline audio objects from the left, the
+        // pronunciation to their right.
+        int left = rect.left, tallest = 0;
+        for (int k = 0; k < objects; ++k) {
+            JLink* o = entry_->objects.Get(k);
+            if (!o->IsInlineAudio()) continue;
+            const auto [h, right] = object(k, o, kSquCommonFont, left, 0);
+            tallest = std::max(tallest, h);
+            left = right + 2;
+        }
+        const int h = part(kSquItemPron, entry_->pronunciation.c_str(), kOwnerPron, left - rect.left);
+        rect.top += std::max(h, tallest);
+    }
     const int level = entry_->attribute & 0x0F;
     if ((view & 0x4) && level) {
         const int h = std::max(SquFontLineHeight(kSquCommonFont), 8);
@@ -187,32 +224,89 @@ int TJapaFrame::Render(DrawContext* dc, const DrawRect& area, bool measure, int*
         widest = std::max(widest, rect.left + level * h);
     }
     rect.right -= margin_;
-    if (view & 0x1) part(kSquItemTrans, entry_->translation.c_str(), kOwnerTrans);
-    if (view & 0x2) part(kSquItemExample, entry_->example.c_str(), kOwnerExample);
+    auto isBook = [](JLink* o) { return o->kind() == kObjectBookReference; };
+    bool booksFirst = false;
+    if ((view & 0x100) && AppProfile().GetEPWINGFirst()) {
+        for (int k = 0; k < objects; ++k) {
+            JLink* o = entry_->objects.Get(k);
+            if (!isBook(o)) continue;
+            lineHeight_ = std::max(lineHeight_, SquFontLineHeight(kSquItemObject));
+            rect.top += object(k, o, kSquItemObject, rect.left, 0).first;
+            booksFirst = true;
+        }
+    }
+    if (view & 0x1) rect.top += part(kSquItemTrans, entry_->translation.c_str(), kOwnerTrans, 0);
+    if (view & 0x2) rect.top += part(kSquItemExample, entry_->example.c_str(), kOwnerExample, 0);
+    for (int k = 0; k < objects; ++k) {
+        JLink* o = entry_->objects.Get(k);
+        if (o->IsInlineAudio()) continue;
+        const int kind = o->kind();
+        unsigned extra = 0;
+        if (kind == kObjectOle || kind == kObjectOleEmbedded) {
+            if (!(view & 0x400)) continue;
+        } else if (kind == kObjectFileLink || kind == kObjectFileImage) {
+            // Audio and video files play in the window's media panels.
+            if (HasMediaPanel(o)) continue;
+            extra = kObjectImageMode;
+        } else if (isBook(o)) {
+            if (!(view & 0x100) || booksFirst) continue;
+        } else {
+            continue;
+        }
+        lineHeight_ = std::max(lineHeight_, SquFontLineHeight(kSquItemObject));
+        rect.top += object(k, o, kSquItemObject, rect.left, extra).first;
+    }
     if (links) links->collect = 0;
     EndSquFonts();
     if (outWidth) *outWidth = widest;
     return rect.top - top0;
 }
 
+int TJapaFrame::ObjectAt(int x, int y, int* left, int* top) {
+    TJapaObjectHit hit;
+    hit.x = x;
+    hit.y = y;
+    DrawContext dc;
+    Render(&dc, DrawRect{0, 0, std::max(paintBox_->width(), 1), 99999}, true, nullptr, &hit);
+    if (left) *left = hit.left;
+    if (top) *top = hit.top;
+    return hit.index;
+}
+
+void TJapaFrame::OpenObject(int index) {
+    JLink* o = entry_ && index >= 0 && index < entry_->objects.Count() ? entry_->objects.Get(index) : nullptr;
+    if (o && o->CanOpen()) o->DoCommand(window(), 0);
+}
+
+bool HasMediaPanel(JLink* object) {
+    auto* file = dynamic_cast<JLFileCommon*>(object);
+    __tnstrW path;
+    if (!file || file->IsInlineAudio() || !file->GetFullPath(path)) return false;
+    const int kind = GetFileTypeByExtension(path.c_str(), nullptr);
+    return kind == 7 || kind == 8 || kind == 9 || kind == 11;
+}
+
 int TJapaFrame::Measure(int width, int* outWidth) {
     DrawContext dc;
-    return Render(&dc, DrawRect{0, 0, width, 99999}, true, outWidth);
+    return Render(&dc, DrawRect{0, 0, width, 99999}, true, outWidth, nullptr);
 }
 
 void TJapaFrame::PaintContent(QPainter& painter, const QRect& clip) {
     const QSize size = paintBox_->size();
     if (size.isEmpty()) return;
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    // The canvas is kept from paint to paint (a new one costs its pages
+    // every time); only the part to paint is cleared and drawn.
+    if (canvas_.size() != size) canvas_ = QImage(size, QImage::Format_RGB32);
     int height = 0;
     {
-        QPainter ip(&image);
-        DrawContext dc(image, ip);
+        QPainter ip(&canvas_);
+        ip.setClipRect(clip);
+        ip.fillRect(clip, Qt::white);
+        DrawContext dc(canvas_, ip);
         int w = 0;
-        height = Render(&dc, DrawRect{0, 0, size.width(), size.height()}, false, &w);
+        height = Render(&dc, DrawRect{0, 0, size.width(), size.height()}, false, &w, nullptr);
     }
-    painter.drawImage(clip.topLeft(), image, clip);
+    painter.drawImage(clip.topLeft(), canvas_, clip);
     if (needsRange_) {
         needsRange_ = false;
         if (height != paintBox_->height()) Relayout();

@@ -1,5 +1,7 @@
 // TJapaFrame: the frame inside a pop-up result window that shows one entry
-// (pronunciation line, level marks, translation, example) top to bottom
+// (the pronunciation line with its inline audio objects, level marks, book
+// references, translation, example and the other attached objects) top to
+// bottom
 // through the entry renderer in a vertically scrolling paint box. It finds
 // the entry's links, opens a nested pop-up search for a link that is
 // hovered (100 ms), clicked or chosen from the keyboard, toggles
@@ -13,6 +15,7 @@
 // Threads: GUI thread only.
 #pragma once
 
+#include <QImage>
 #include <QScrollArea>
 #include <QTimer>
 #include <QWidget>
@@ -26,7 +29,22 @@ class IPopupSearch;
 class Japa;
 struct DrawContext;
 struct DrawRect;
+class JLink;
 class TPopupMouse;
+
+// A point to hit-test while measuring, and the attached object found there
+// (index -1: none) with its top-left corner.
+struct TJapaObjectHit {
+    int x = 0;
+    int y = 0;
+    int index = -1;
+    int left = 0;
+    int top = 0;
+};
+
+// Whether an attached object is an audio or video file that plays in a
+// media panel of the window (inline audio plays by itself).
+bool HasMediaPanel(JLink* object);
 
 class TJapaFrame : public QWidget {
     Q_OBJECT
@@ -48,8 +66,14 @@ public:
 
     int CollectLinks();
     // Draws (dc with a painter) or measures the entry in `rect`; answers
-    // the height and leaves the widest line in *outWidth.
-    int Render(DrawContext* dc, const DrawRect& rect, bool measure, int* outWidth);
+    // the height and leaves the widest line in *outWidth. A hit record
+    // receives the attached object under its point.
+    int Render(DrawContext* dc, const DrawRect& rect, bool measure, int* outWidth, TJapaObjectHit* hit);
+    // The attached object drawn under a point of the content (-1: none),
+    // with its top-left corner.
+    int ObjectAt(int x, int y, int* left, int* top);
+    // Opens an attached object (inline audio plays).
+    void OpenObject(int index);
     // Measures the entry `width` pixels wide.
     int Measure(int width, int* outWidth);
     void Relayout();
@@ -98,4 +122,5 @@ private:
     QScrollArea* scroller_ = nullptr;
     QWidget* paintBox_ = nullptr;
     std::unique_ptr<TPopupMouse> mouse_;
+    QImage canvas_;  // what the paint box shows, kept between paints
 };

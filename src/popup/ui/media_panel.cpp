@@ -1,6 +1,7 @@
 #include "popup/ui/media_panel.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMediaPlayer>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QVideoWidget>
 
+#include "dictionary/file_link_view.h"
 #include "foundation/debug_monitor.h"
 
 QWidget* CreateMediaPanel(QWidget* parent, const std::u16string& path, QMediaPlayer** player) {
@@ -50,3 +52,42 @@ QWidget* CreateMediaPanel(QWidget* parent, const std::u16string& path, QMediaPla
 void PlayMediaPanel(QMediaPlayer* player) {
     if (player) player->play();
 }
+
+namespace {
+
+class TMediaAudioFile final : public TAudioFile {
+public:
+    int Play(const char16_t* path, bool stopFirst, int) override {
+        const QFileInfo info(QString::fromUtf16(path ? path : u""));
+        if (!info.isFile() || !info.isReadable()) return 0;
+        if (!player_) {
+            player_ = new QMediaPlayer(QCoreApplication::instance());
+            player_->setAudioOutput(new QAudioOutput(player_));
+            QObject::connect(player_, &QMediaPlayer::errorOccurred, player_,
+                             [](QMediaPlayer::Error, const QString& text) { DbgPrintf("audio: %s", qPrintable(text)); });
+        }
+        if (stopFirst) player_->stop();
+        player_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+        if (player_->error() != QMediaPlayer::NoError) return 0;
+        player_->play();
+        return 1;
+    }
+    void Stop() override {
+        if (player_) player_->stop();
+    }
+    QMediaPlayer* Player() const { return player_; }
+
+private:
+    QMediaPlayer* player_ = nullptr;  // a child of the application
+};
+
+TMediaAudioFile& MediaAudio() {
+    static TMediaAudioFile audio;
+    return audio;
+}
+
+}  // namespace
+
+void InstallMediaAudioPlayer() { SetAudioPlayer(&MediaAudio()); }
+
+QMediaPlayer* MediaAudioPlayer() { return MediaAudio().Player(); }

@@ -209,7 +209,7 @@ void TPopupBaseWindowUser::SetInitialSelection(int index) {
     if (TMenuWindow* m = Menu()) m->SetInitialSelection(index);
 }
 
-TPopupWindowUser::TPopupWindowUser(QWidget* owner) { SetWindow(new TPopupWindow(owner)); }
+TPopupWindowUser::TPopupWindowUser(QWidget* owner) { SetWindow(TPopupWindow::TakeSpare(owner)); }
 TPopupWindowUser::~TPopupWindowUser() = default;
 
 TMenuWindowUser::TMenuWindowUser(QWidget* owner) { SetWindow(new TMenuWindow(owner)); }

@@ -6,6 +6,7 @@
 #include "popup/ui/popup_search.h"
 #include "popup/ui/popup_services.h"
 #include "popup/ui/popup_window.h"
+#include "wordlist/squre.h"
 
 // One pop-up window as the key commands use it; aimed at a window per call.
 class TPopupKeyServices::Window : public TSquPopupWindow {
@@ -71,7 +72,7 @@ bool TPopupKeyServices::ClipboardCapture() { return Next().ClipboardCapture(); }
 void TPopupKeyServices::SetFocusReturn() { Next().SetFocusReturn(); }
 void TPopupKeyServices::CloseAllPopupSearches() { ::CloseAllPopupSearches(); }
 void TPopupKeyServices::ShowPopupConfigDialog(bool flag) { ::ShowPopupConfigDialog(nullptr, flag ? 1 : 0); }
-bool TPopupKeyServices::PagePopupShowing(Squre* page) { return Next().PagePopupShowing(page); }
+bool TPopupKeyServices::PagePopupShowing(Squre* page) { return page && page->IsPopupVisible(); }
 void TPopupKeyServices::RecordHistoryWord(const char16_t* word) { Next().RecordHistoryWord(word); }
 void TPopupKeyServices::RemoveWordFromHistory(const char16_t* word) { Next().RemoveWordFromHistory(word); }
 void TPopupKeyServices::ToggleMark(Squre* page, const char16_t* key, uint8_t bit) { Next().ToggleMark(page, key, bit); }

@@ -3,11 +3,17 @@
 #include "dictionary/japa.h"
 #include "popup/ui/japa_frame.h"
 
+namespace {
+constexpr int kObjectPart = 16;  // part 16 + n: attached object n
+}  // namespace
+
 bool TPopupMouseViewIF::HitTest(int, TMouseHitInfo* hit) {
-    // The frame draws no attached objects of its own yet, so nothing is
-    // hit: every press goes on to the frame.
-    if (hit) hit->part = -1;
-    return false;
+    // Only the attached objects take part: text gives no part, so a press
+    // there goes on to the frame.
+    if (!hit) return false;
+    const int index = frame_->ObjectAt(hit->x, hit->y, &hit->objLeft, &hit->objTop);
+    hit->part = index >= 0 ? kObjectPart + index : -1;
+    return index >= 0;
 }
 
 int TPopupMouseViewIF::HitArea(int, int, int mask, DrawRect*) { return (mask & kAreaItem) ? kAreaItem : 0; }
@@ -19,7 +25,7 @@ JLink* TPopupMouseViewIF::GetObject(int, int index) {
 
 void TPopupMouseViewIF::RedrawObject(int, int) { frame_->PaintBox()->update(); }
 
-void TPopupMouseViewIF::OpenObject(int, int, int) {}
+void TPopupMouseViewIF::OpenObject(int, int index, int) { frame_->OpenObject(index); }
 
 DrawContext* TPopupMouseViewIF::BeginDraw() { return nullptr; }
 

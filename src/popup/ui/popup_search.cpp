@@ -683,6 +683,8 @@ void TPopupSearch::RunPopupLoop(std::u16string* wordOut, bool clickSearch) {
     if (g_root == this) g_root = nullptr;
     --g_nesting;
     --ZOrderGuardHook();
+    // The next pop-up takes a window made while nobody waits.
+    TPopupWindow::MakeSpareSoon();
 }
 
 // --- launchers --------------------------------------------------------------

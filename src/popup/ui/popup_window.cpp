@@ -35,6 +35,33 @@ constexpr int kFrameWidth = 4;  // the resize frame on each side
 
 }  // namespace
 
+namespace {
+// A result window made ahead of need (never shown), or null.
+TPopupWindow* g_spare = nullptr;
+bool g_spareQueued = false;
+}  // namespace
+
+TPopupWindow* TPopupWindow::TakeSpare(QWidget* owner) {
+    if (owner || !g_spare) return new TPopupWindow(owner);
+    TPopupWindow* w = g_spare;
+    g_spare = nullptr;
+    // The options may have changed since it was made.
+    w->flags_ = (PopupOptions().SetFocus ? 0u : 0x1000u) | 0x1;
+    return w;
+}
+
+void TPopupWindow::MakeSpareSoon() {
+    if (g_spare || g_spareQueued) return;
+    g_spareQueued = true;
+    QTimer::singleShot(0, qApp, [] {
+        g_spareQueued = false;
+        if (g_spare) return;
+        g_spare = new TPopupWindow(nullptr);
+        // Its native window too: creating that is most of a first show.
+        g_spare->create();
+    });
+}
+
 TPopupWindow::TPopupWindow(QWidget* owner) : TPopupBaseWindow(owner) {
     setObjectName("PopupWindow");
     resize(481, 236);
@@ -402,9 +429,20 @@ void TPopupWindow::ShowTranslation() {
 
 void TPopupWindow::PlayMedia(bool forced) {
     if (played_ && !forced) return;
-    for (auto& [key, info] : media_)
-        if (info.player) PlayMediaPanel(info.player);
+    if (JLink* audio = InlineAudio()) {
+        audio->DoCommand(this, 0);
+    } else {
+        for (auto& [key, info] : media_)
+            if (info.player) PlayMediaPanel(info.player);
+    }
     played_ = true;
+}
+
+JLink* TPopupWindow::InlineAudio() const {
+    const Japa* e = frame_->Entry();
+    for (int i = 0; e && i < e->objects.Count(); ++i)
+        if (e->objects.Get(i)->IsInlineAudio()) return e->objects.Get(i);
+    return nullptr;
 }
 
 void TPopupWindow::SpeakWord() {
@@ -449,7 +487,7 @@ void TPopupWindow::UpdateMenuStates() {
     act("miCopyWord")->setVisible(!objectMode);
     act("miCopyJapa")->setVisible(!objectMode);
     act("miCopyBoth")->setVisible(!objectMode);
-    act("miPlay")->setVisible(!media_.empty());
+    act("miPlay")->setVisible(!media_.empty() || InlineAudio());
     const bool link = !textOnly && frame_->HasWordLink(true);
     act("miForwardLink")->setVisible(link);
     act("miForwardLink")->setEnabled(link);
@@ -602,13 +640,9 @@ void TPopupWindow::BuildMediaPanels() {
     if (!e) return;
     for (int i = 0; i < e->objects.Count(); ++i) {
         JLink* link = e->objects.Get(i);
-        if (link->kind() != 2 && link->kind() != 5) continue;
-        auto* file = dynamic_cast<JLFileCommon*>(link);
-        if (!file) continue;
+        if ((link->kind() != 2 && link->kind() != 5) || !HasMediaPanel(link)) continue;
         __tnstrW path;
-        if (!file->GetFullPath(path)) continue;
-        const int kind = GetFileTypeByExtension(path.c_str(), nullptr);
-        if (kind != 7 && kind != 8 && kind != 9 && kind != 11) continue;
+        dynamic_cast<JLFileCommon*>(link)->GetFullPath(path);
         char key[16];
         std::snprintf(key, sizeof key, "%08x", static_cast<unsigned>(link->id()));
         AddMediaPanel(Utf8ToU16(key), path.ToWideString(), link);

@@ -34,6 +34,11 @@ class QVideoWidget;
 class TPopupWindow : public TPopupBaseWindow {
     Q_OBJECT
 public:
+    // A new window, or the one made ahead of need when it has no owner
+    // (making one costs a millisecond that the user would wait for).
+    static TPopupWindow* TakeSpare(QWidget* owner);
+    // Makes the next one once the events pending now are handled.
+    static void MakeSpareSoon();
     struct TMMInfo {
         QWidget* panel = nullptr;
         QMediaPlayer* player = nullptr;
@@ -97,6 +102,8 @@ protected:
 
 private:
     std::u16string DisplayWord() const;
+    // The entry's first inline audio object, null when it has none.
+    JLink* InlineAudio() const;
     void LayoutPanels();
     void StartPress(const QPoint& client, const QPoint& global);
     void DragTo(const QPoint& global);

@@ -178,7 +178,10 @@ int TSquareIF::ShowWordInMain(uintptr_t, intptr_t lparam) {
     return SquareLookupWord(engine_.get(), reinterpret_cast<const char16_t*>(lparam));
 }
 
-int TSquareIF::PopupLink(uintptr_t, intptr_t) { return 0; }
+int TSquareIF::PopupLink(uintptr_t, intptr_t link) {
+    engine_->ShowLinkPopup(reinterpret_cast<const THyperLink*>(link));
+    return 0;
+}
 
 int TSquareIF::ReleaseMouse(bool) { return 0; }
 
