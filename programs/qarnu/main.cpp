@@ -20,6 +20,7 @@
 #include "app/single_instance.h"
 #include "app/ui/app_icon.h"
 #include "app/ui/qarn_app_vcl.h"
+#include "app/ui/shell/entry_wiring.h"
 #include "app/ui/shell/fatal_signal.h"
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/popup_wiring.h"
@@ -43,6 +44,7 @@
 #include "program_services.h"
 #include "platform/ui/winmsg_pump.h"
 #include "popup/ui/ps_window_install.h"
+#include "popup/ui/capture/text_capture.h"
 #include "render/renderer.h"
 #include "render/ui/renderer_ui.h"
 #include "wordlist/searching_dialog_factory.h"
@@ -101,6 +103,7 @@ int main(int argc, char** argv) {
         static TQarnSearchDialogs searchDialogs([] { return GetUIMainActiveGroup(); });
         SetMainSearchDialogs(&searchDialogs);
         InstallPopupWiring();
+        InstallEntryCommands();
         InstallPopupSearchWindow();
         InstallFatalSignalHandler(MakeTempPathA("qarn_nlog.txt").c_str());
         form = std::make_unique<TQarnMain>();
@@ -108,6 +111,7 @@ int main(int argc, char** argv) {
         SetMainWindowHandle(form.get());
         SetActiveGroupProvider([] { return GetUIMainActiveGroup(); });
         form->FormCreate();
+        InstallTextCapture(*form);
         form->FormShow();
         // The first idle applies the start-up parameters and gives them
         // back (which frees the start-up lock); later ones step the pages
@@ -115,10 +119,12 @@ int main(int argc, char** argv) {
         InstallIdleDriver([&form] {
             if (!form) return true;
             const bool done = form->Idle();
+            FlushTextCapture();
             WriteBackAllMirrors();
             return done;
         });
         app.exec();
+        UninstallTextCapture();
     } catch (const std::exception& e) {
         ShowException(e);
     }

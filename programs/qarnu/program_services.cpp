@@ -3,6 +3,9 @@
 #include "app/startup_services.h"
 #include "app/ui/shell/main_commands.h"
 #include "groups/dic_group.h"
+#include "popup/ui/capture/cb_capture_impl.h"
+#include "popup/ui/capture/clip_history_dialog.h"
+#include "popup/ui/capture/text_capture.h"
 #include "groups/ui/dic_setting_dialog.h"
 #include "popup/ui/ps_window_install.h"
 #include "wizards/dic_vup_notify.h"
@@ -36,6 +39,21 @@ public:
     }
     bool ExecW32Wizard(QWidget* owner) override { return ::ExecW32Wizard(owner, false); }
     bool HasOlderEditionProfile() override { return TW32RegProfile().OpenRoot(); }
+    // Text capture and hot keys (popup/ui/capture/text_capture.h).
+    QDialog* NewClipHistoryDialog(QWidget* owner) override { return ::NewClipHistoryDialog(owner); }
+    bool HotKeysPending() override { return ::HotKeysPending(); }
+    void ReinstallHotKeys(bool reportAll) override { ::ReinstallHotKeys(reportAll); }
+    uint32_t CaptureMode() override {
+        return TextCapture() ? TextCapture()->TCBCapture::GetMode() : TMainCommandServices::CaptureMode();
+    }
+    void SetCaptureMode(uint32_t mode) override {
+        if (TextCapture()) TextCapture()->TCBCapture::SetMode(mode);
+        else TMainCommandServices::SetCaptureMode(mode);
+    }
+    void SetAutoMode(uint32_t target) override {
+        if (TextCapture()) TextCapture()->TCBCapture::SetAutoMode(target & 0x420u);
+        else TMainCommandServices::SetAutoMode(target);
+    }
 };
 
 bool OlderEditionProfileExists() { return TW32RegProfile().OpenRoot(); }

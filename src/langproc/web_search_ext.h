@@ -28,6 +28,7 @@
 
 #include "foundation/strings.h"
 #include "langproc/langproc.h"
+#include "langproc/web_search_counter.h"
 
 class TLangProcGroup;
 class TWebSearchThread;
@@ -39,35 +40,6 @@ struct TWebSearchRequest {
     int value = 0;
 };
 
-// Reference-counted counter shared with a web-search thread.
-class TWebSearchCounter {
-public:
-    TWebSearchCounter() = default;
-    TWebSearchCounter(const TWebSearchCounter&) = delete;
-    TWebSearchCounter& operator=(const TWebSearchCounter&) = delete;
-
-    void AddRef() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++refs_;
-    }
-    // Drops one reference; the last one deletes the counter.
-    void Release() {
-        bool last;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            last = --refs_ == 0;
-        }
-        if (last) delete this;
-    }
-    std::mutex& Mutex() { return mutex_; }
-    int value1 = 0;  // guarded by Mutex()
-    int value2 = 0;
-
-private:
-    ~TWebSearchCounter() = default;
-    std::mutex mutex_;
-    int refs_ = 1;
-};
 
 class TWebSearchThreadOwner {
 public:

@@ -127,6 +127,11 @@ int64_t SendCopyData(WindowHandle to, uint64_t code, const char16_t* text, int t
 bool PostWindowMessage(WindowHandle to, uint32_t message, uint64_t wparam, uint64_t lparam,
                        const void* data = nullptr, size_t bytes = 0);
 
+// The same post through the endpoint's socket even when the endpoint lives
+// in this process: for a shared library that carries its own copy of this
+// layer, which does not know the endpoints of the process that loaded it.
+bool PostWindowMessageViaSocket(WindowHandle to, uint32_t message, uint64_t wparam, uint64_t lparam);
+
 // One listening window found on the desktop.
 struct WindowInfo {
     WindowHandle handle = 0;

@@ -446,6 +446,12 @@ bool PostWindowMessage(WindowHandle to, uint32_t message, uint64_t wparam, uint6
     return r.status == SendStatus::kAnswered;
 }
 
+bool PostWindowMessageViaSocket(WindowHandle to, uint32_t message, uint64_t wparam, uint64_t lparam) {
+    if (to == 0) return false;
+    SendResult r = RemoteSend(to, kFramePost, message, wparam, lparam, nullptr, 0, 1000);
+    return r.status == SendStatus::kAnswered;
+}
+
 std::vector<WindowInfo> EnumWindowsOfClass(std::string_view class_name, const FindOptions& options) {
     std::vector<WindowInfo> found;
     std::string folder = WindowFolder();

@@ -1,10 +1,12 @@
-// EditObjList: the page frame's list of entry objects that are being edited
-// outside the view (an object opened in its own program, a file link being
+// EditObjListIF: the page frame's view of the entry objects that are being
+// edited outside the view (an object opened in its own program, a file link being
 // edited). A page may not close its group while one of them still runs,
 // because the edit would be saved back into a dictionary that is gone.
 //
-// The word-editing part of the program fills the list; until it is in
-// place the frame holds TEditObjListNone, which never has a pending edit.
+// The word-editing part of the program fills the list (its own record list
+// is EditObjList, editing/edit_objects.h: one name a class, so the two never
+// meet in one program); until it is in place the frame holds
+// TEditObjListNone, which never has a pending edit.
 //
 // Ownership: the frame owns the list; pages borrow it. Threads: GUI thread.
 #pragma once
@@ -18,9 +20,9 @@ inline constexpr int kEditObjChanged = 1;
 inline constexpr int kEditObjSaved = 2;
 inline constexpr int kEditObjInPlace = 8;
 
-class EditObjList {
+class EditObjListIF {
 public:
-    virtual ~EditObjList() = default;
+    virtual ~EditObjListIF() = default;
     // Forgets the edits that have ended (their program closed).
     virtual void DropEnded() = 0;
     // Forgets every edit, ended or not.
@@ -43,7 +45,7 @@ public:
     virtual JLink* Object(int i) const { return nullptr; }
 };
 
-class TEditObjListNone : public EditObjList {
+class TEditObjListNone : public EditObjListIF {
 public:
     void DropEnded() override {}
     void Clear() override {}

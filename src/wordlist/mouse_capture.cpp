@@ -62,6 +62,10 @@ void TMouseViewIF::ItemSelected(int item) {
     if (item != page->cursor) page->SelectLine(item);
 }
 
+void TMouseViewIF::ObjectPressed(JLink* object, int, int) {
+    page->ShowObjectMenu(object, page->menuPointX, page->menuPointY);
+}
+
 JLink* TMouseViewIF::GetObject(int item, int index) {
     Japa* entry = page->IsPoolLine(item) ? page->EntryOf(page->top + item) : nullptr;
     if (!entry || index < 0 || index >= entry->objects.Count()) return nullptr;
@@ -309,7 +313,17 @@ void TMouseCapture::RButtonDown(int x, int y, int keys) {
                 if (record.part >= kObjectArea) {
                     hit = record;
                     state = kAreaItem | line;
+                    page->menuPointX = x;
+                    page->menuPointY = y;
                     ObjectPressAt(line, record.part - kObjectArea, x - record.objLeft, y - record.objTop, keys);
+                    if (item != line || part != record.part) {
+                        // The object left the press to the view: it becomes
+                        // the selected object and shows its menu.
+                        item = line;
+                        part = record.part;
+                        anchor = end = 0;
+                        page->ShowObjectMenu(viewIF.GetObject(line, record.part - kObjectArea), x, y);
+                    }
                     return;
                 }
                 if (part >= kObjectArea) EndSelection();

@@ -48,7 +48,8 @@ public:
     void ActivateObject(int item, int index) override;
     const char16_t* GetItemText(int item) override;
     void OpenObject(int item, int index, int flag) override;
-    void ObjectPressed(JLink* object, int x, int y) override {}
+    // A right press an object took: its menu at the press's point.
+    void ObjectPressed(JLink* object, int x, int y) override;
     DrawContext* BeginDraw() override;
     void EndDraw() override;
     void InvalidateItem(int item) override;

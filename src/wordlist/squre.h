@@ -22,9 +22,12 @@
 // squre_idle.cpp: the idle round, the related-word collection and the
 // history-word search; squre_incsearch.cpp: look-up while typing and the
 // sub search; squre_related.cpp: the related-word search, the threaded
-// companion state, listed words and the web search. The entry points of
-// the mouse layer, the page's links, the key commands and the entry
-// commands do nothing until those parts are in place (squre_stubs.cpp).
+// companion state, listed words and the web search. squre_commands.cpp,
+// squre_object_commands.cpp, squre_highlight.cpp and squre_menus.cpp: the
+// entry commands, the objects' commands, the highlight marks and the
+// entry menu's state; squre_font_settings.cpp: the font record and the
+// font steps. What other parts of the program answer for the commands
+// comes through SquEntryServices (squ_entry_services.h).
 //
 // Searches: `srch` fills the pool, `subSrch` collects related words
 // beside it (for a multi-threaded search on the dictionaries' workers,
@@ -80,12 +83,13 @@
 #include "wordlist/mqarn.h"
 #include "wordlist/squ_search_services.h"
 #include "wordlist/squ_item_view.h"
+#include "wordlist/squ_menu.h"
 #include "wordlist/squ_ui_main.h"
 #include "wordlist/squ_view_if.h"
 #include "wordlist/view_colors.h"
 #include "wordlist/view_config.h"
 
-class EditObjList;
+class EditObjListIF;
 class SrchOutBase;
 class TInetDicUIMan;
 class TMouseCapture;
@@ -345,6 +349,9 @@ public:
     int MeasureLines(int first, int last);
     void MeasureMissing(int first, int last);
     void RemeasureLine(int line);
+    // Only one item of a line drawn again (kSquItemMarks, kSquItemLevel),
+    // in the view's colours; the rest of the line is left as it is.
+    void RedrawItemOnly(int line, int item);
     void ClearHeight(int line);
     // The pool index that best matches a typed word, from `from` on; the
     // index past the last entry when the word sorts after all of them.
@@ -542,13 +549,37 @@ public:
     // The tag text of highlight commands 170-173 and 175-178; empty else.
     static __tnstrW HighlightTag(int id);
     // An attached object made, copied, moved or deleted; 1 done, 0 when
-    // cancelled or failed. Flags 0x01: the source object leaves its entry
-    // afterwards. Sources: 2 object `object` of line `line`. Actions: 1 to
-    // the clipboard, 3 nothing (a delete with 0x01). Other sources and
-    // adding to an entry (action 10) are not built yet: they answer 0.
+    // cancelled or failed (squre_object_commands.cpp). Flags 0x01: the
+    // source object leaves its entry afterwards; 0x04: the clipboard's
+    // OLE link. Sources: 1 the clipboard, 2 object `object` of line
+    // `line`, 4 a new OLE object, 5 a new file link, 6 a new embedded file
+    // (SquEntryServices makes those). Actions: 1 to the clipboard, 3
+    // nothing (a delete with 0x01), 10 added to the entry of `word` in its
+    // dictionary (the registration dialog adds it without a word).
     int InsertObject(int flags, int source, int line, int object, int action, const char16_t* word);
-    // 250-252 on the capture's selected object; false without one.
+    // 160, 249, 250-252 and the verbs 200-220 on the capture's selected
+    // object; false without one.
     bool ObjectCommand(int id);
+    // 122, 521, 254, 255 and 256 into the entry of the search word; false
+    // for other ids.
+    bool InsertCommand(int id);
+    // The objects dialog over object n's entry in its dictionary, written
+    // back when it changed; true then.
+    bool EditEntryObjects(int line, int n);
+    // Object n's title asked for and written into its dictionary.
+    bool RetitleObject(int line, int n);
+    // The object menu of a pressed object at a view point.
+    void ShowObjectMenu(JLink* object, int x, int y);
+    // The main window's search word: the word last searched, else the
+    // input's text.
+    __tnstrW SearchWord() const;
+    // The stored key that a new object of `word` goes to: the word itself
+    // when a dictionary holds it as a key, else the processor's key form.
+    __tnstrW ObjectKey(const char16_t* word) const;
+    // The dictionary a new object of `key` goes to, -1 when cancelled.
+    int ObjectTarget(const __tnstrW& key);
+    // The dictionary's error shown for its code and file.
+    void ShowDicError(Qarn* dictionary);
     // 0 when the dictionary choice or the question was cancelled, else 1.
     int DeleteWordAt(int line, bool ask);
     void SetLevel(int line, int level, const DicSet& set);
@@ -564,9 +595,14 @@ public:
     // One size step, its sign kept: larger while the magnitude is below
     // 100 (0 becomes -1), smaller while it is above 1.
     static int StepFontSize(int size, bool larger);
-    // Every view font one step, written to the fonts' key, the view laid
-    // out again.
+    // Every entry of the font record one step, each changed one saved, the
+    // view laid out again once.
     void StepViewFonts(bool larger);
+    // The font record filled from the page, and one entry of it taken back
+    // and written to the fonts' key (0 the common font, 1-5 items 2, 3, 5,
+    // 6, 7); with `redraw` the view is laid out again (squre_font_settings.cpp).
+    void LoadFontSettings(TRChangeFont* record);
+    void Save(const TRChangeFont& record, int entry, bool redraw);
     // Chooses among the dictionaries of `offered` (caption: a message id);
     // an empty set is a cancel. Installed with the dictionary selection
     // dialog; none: every offered dictionary.
@@ -590,13 +626,25 @@ public:
     void cmdBatchDeleteWord();
     // The ticked words of a request copied (the joined text) or deleted.
     __tnstrW RunBatch(const BatchRequest& request);
+    // The current line's displayed headword spoken (2001), under a wait
+    // cursor.
+    void Speak();
+    // The selected text translated into a pop-up at the mouse (257), with
+    // Common\GoogleTransKey set.
+    void TranslateSelection();
+    // The entry menu of a line at a view point, from its state
+    // (squre_menus.cpp); it remembers the link text under the point.
+    EntryMenuState MenuStateAt(int line, int x, int y);
     // The link text the view remembered when it opened its menu (114).
     __tnstrW menuLinkText;
 
     // Common\AutoLink, set by the page frame.
     bool autoLinkEnabled = true;
-    // The line of the last context menu.
+    // The line of the last context menu, and the point of the last right
+    // press on an object.
     int menuLine = -1;
+    int menuPointX = 0;
+    int menuPointY = 0;
     // Corner of the selected object, as drawing placed it.
     int objectCornerX = 0;
     int objectCornerY = 0;
@@ -760,7 +808,7 @@ public:
     bool hoverActive = false;
     tnstrW_vec linkHistory;
     int linkPos = 0;
-    EditObjList* editObjs = nullptr;
+    EditObjListIF* editObjs = nullptr;
     TSquItemView* itemView = nullptr;
     int fileLinkMode = 2;
     bool longBar = false;

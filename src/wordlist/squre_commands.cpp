@@ -7,6 +7,9 @@
 // Common\OldMem is on: then it is written into the dictionaries as well.
 //
 // Threads: GUI thread only.
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -26,6 +29,9 @@
 #include "render/hyper_link.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
+#include "wordlist/edit_obj_list.h"
+#include "wordlist/mouse_capture.h"
+#include "wordlist/squ_entry_services.h"
 #include "wordlist/squ_font.h"
 #include "wordlist/squre.h"
 #include "wordlist/view_switches.h"
@@ -166,7 +172,9 @@ bool Squre::HasOpenBox(const char16_t* word) {
 
 namespace {
 
-// The dictionaries of `set` that hold the word.
+// The dictionaries of `set` that hold the word. A line's word is a stored
+// key and is looked up as it stands (the group's ReadWordAt would form a
+// key of it again, which a key without a display part never matches).
 DicSet Holders(MultiQarn* group, const char16_t* word, const DicSet& set, int* count) {
     DicSet holders;
     *count = 0;
@@ -186,10 +194,6 @@ std::u16string_view KeyPart(const char16_t* text) {
     return v.substr(0, std::min(v.find(u'\t'), v.size()));
 }
 
-void ShowDicError(QObject* owner, Qarn* dictionary) {
-    if (dictionary) ShowErrorMessage(owner, dictionary->error(), dictionary->GetFileName(), nullptr);
-}
-
 }  // namespace
 
 int Squre::DeleteWordAt(int line, bool ask) {
@@ -207,10 +211,10 @@ int Squre::DeleteWordAt(int line, bool ask) {
         if (!set.Has(i)) continue;
         if (group->Dic(i)->ExistWord(word.c_str()) == 0) continue;
         if (group->Erase(word.c_str(), i) == 0) {
-            ForgetObjectEdits(word.c_str());
+            if (editObjs) editObjs->Remove(word.c_str(), i);
             ++erased;
         } else {
-            ShowDicError(hwnd, group->Dic(i));
+            ShowDicError(group->Dic(i));
         }
     }
     if (erased > 0) {
@@ -287,10 +291,8 @@ void Squre::SetMarkAt(int line, int bit, bool on) {
     ChangeMarks(key.c_str(), old, bit, on);
     entry->attribute = WithBookmarkMark(key.c_str(), group->GetAttr(key.c_str()));
     const bool markBit = bit == kMemoryBit || bit == kModifiedBit;
-    if (entry->attribute != old && markBit && IsVisibleLine(line)) {
-        RefreshLine(top + line);
-        if (line == cursor) DrawCursorWord(line, 1);
-    }
+    if (entry->attribute != old && markBit && ItemShown(kSquItemMarks) && IsVisibleLine(line))
+        RedrawItemOnly(line, kSquItemMarks);
 }
 
 void Squre::SetMark(const char16_t* word, int bit, bool on) {
@@ -348,55 +350,47 @@ void Squre::SetLevel(int line, int level, const DicSet& chosen) {
         if (group->Dic(0)->Record(key.c_str(), &placeholder, true) >= 0)
             counted = 1;
         else
-            ShowDicError(hwnd, group->Dic(0));
+            ShowDicError(group->Dic(0));
     }
     if (counted == 0) return;
     entry->attribute = static_cast<uint8_t>((entry->attribute & ~kLevelMask) | bits);
-    if (IsVisibleLine(line)) RefreshLine(top + line);
-}
-
-// --- font steps ---------------------------------------------------------------
-
-int Squre::StepFontSize(int size, bool larger) {
-    const int magnitude = std::abs(size);
-    if (larger) {
-        if (magnitude >= 100) return size;
-        return size > 0 ? size + 1 : size - 1;
+    if (!ItemShown(kSquItemLevel) || !IsVisibleLine(line)) return;
+    // Bars of a new level may wrap the line: only an unchanged height lets
+    // the level alone be drawn.
+    const int oldHeight = lineHeights[top + line];
+    RemeasureLine(line);
+    if (oldHeight != 0 && lineHeights[top + line] == oldHeight) {
+        RedrawItemOnly(line, kSquItemLevel);
+    } else {
+        UpdateScrollRange();
+        InvalidateView();
     }
-    if (magnitude <= 1) return size;
-    return size > 0 ? size - 1 : size + 1;
 }
 
-namespace {
+// --- speech and translation -----------------------------------------------------
 
-void StepFonts(bool larger) {
-    SquFontTable& fonts = SquFonts();
-    auto step = [larger](TFontAttr& attr) {
-        attr.height = static_cast<int8_t>(Squre::StepFontSize(attr.height, larger));
-    };
-    step(fonts.common);
-    for (int item : kSquFontItems) step(fonts.items[item]);
+void Squre::Speak() {
+    if (!IsPoolLine(cursor)) return;
+    const __tnstrW shown(GetDisplayWord(pool.Word(top + cursor)));
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    EntryServices().SpeakText(hwnd, shown.c_str());
+    QGuiApplication::restoreOverrideCursor();
 }
 
-}  // namespace
-
-void Squre::FontLarger() { StepViewFonts(true); }
-
-void Squre::FontSmaller() { StepViewFonts(false); }
-
-void Squre::StepViewFonts(bool larger) {
-    StepFonts(larger);
-    std::unique_ptr<TRegKey> key;
-    if (GroupUniq() & kUniqFonts) key.reset(OpenGroupSettings(nullptr));
-    SaveColors(key ? key.get() : AppProfile().GetCommonKey());
-    ResetLayout();
-    InvalidateView();
+void Squre::TranslateSelection() {
+    if (!capture || !capture->HasTextSelection() || AppProfile().GetGoogleTransKey().IsEmpty()) return;
+    const __tnstrW text = GetSelectionString();
+    if (text.IsEmpty()) return;
+    const QPoint at = QCursor::pos();
+    EntryServices().TranslateToPopup(this, text.c_str(), at.x(), at.y());
 }
 
 // --- dispatch -----------------------------------------------------------------
 
 void Squre::Command(int id) {
-    if ((id >= 250 && id <= 252) && ObjectCommand(id)) return;
+    const bool objectCommand = id == 160 || id == 249 || (id >= 250 && id <= 252) || (id >= 200 && id <= 220);
+    if (objectCommand && ObjectCommand(id)) return;
+    if (InsertCommand(id)) return;
     switch (id) {
     case kCopyWord:
     case kCopyTrans:
@@ -436,6 +430,8 @@ void Squre::Command(int id) {
         FollowWordLink(text.c_str());
         return;
     }
+    case 257: TranslateSelection(); return;
+    case 2001: Speak(); return;
     case 251:
         if (!IsObjectSelected()) {
             const __tnstrW text = GetSelectionString();

@@ -411,6 +411,16 @@ void Squre::ClearHeight(int line) {
     if (index >= 0 && index < kPoolWindow) lineHeights[index] = 0;
 }
 
+void Squre::RedrawItemOnly(int line, int item) {
+    if (!IsPoolLine(line)) return;
+    DrawScope scope(this);
+    if (!dc || !dc->CanDraw()) return;
+    Draw4PosInfo record;
+    InitHitInfo(&record, item);
+    const unsigned flags = kLineDraw | kLineItemOnly | (item == kSquItemLevel ? kLineLevelArea : 0);
+    DrawLine(line, pool.Word(top + line), line == cursor, EntryOf(top + line), flags, &record);
+}
+
 void Squre::RemeasureLine(int line) {
     ClearHeight(line);
     EntryHeight(top + line);

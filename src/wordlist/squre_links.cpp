@@ -574,11 +574,6 @@ void Squre::EditCurrentWord() {
     if (uiMain) uiMain->EditWord(true, -1, nullptr, nullptr, 0, 0);
 }
 
-void Squre::ShowContextMenu(int line, int x, int y) {
-    menuLine = line;
-    if (view) view->ShowPopupMenu(SquMenu(), x, y);
-}
-
 void Squre::InvertRectangle(const DrawRect& rect) {
     DrawScope scope(this);
     if (dc && dc->CanDraw()) ::InvertRect(dc, rect);

@@ -14,10 +14,15 @@
 #include "history/custom_history.h"
 #include "render/draw4_params.h"
 #include "settings/qn_profile.h"
+#include "settings/reg_key.h"
+#include "wordlist/edit_obj_list.h"
+#include "wordlist/mouse_capture.h"
+#include "wordlist/squ_entry_services.h"
 #include "wordlist/ui/batch_del_word_dialog.h"
 #include "wordlist_ui/page_fixture.h"
 
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -86,6 +91,24 @@ protected:
         for (int i = 0; links && i < links->Count(); ++i)
             if (links->Item(i)->IsBox()) out.push_back(links->Item(i)->state & kBoxOpen);
         return out;
+    }
+    // The first and last x where two pictures differ; -1, -1 when none.
+    static std::pair<int, int> ChangedColumns(const QImage& before, const QImage& after) {
+        int first = -1, last = -1;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    if (first < 0 || x < first) first = x;
+                    last = std::max(last, x);
+                }
+        return {first, last};
+    }
+    // Fonts the steps wrote to Common put back for the tests after.
+    void RestoreFonts(const SquFontTable& fonts) {
+        SquFonts() = fonts;
+        TRChangeFont record;
+        page_->LoadFontSettings(&record);
+        for (int i = 0; i < TRChangeFont::kItems; ++i) page_->Save(record, i, false);
     }
     static std::u16string Clipboard() { return QGuiApplication::clipboard()->text().toStdU16String(); }
 
@@ -188,18 +211,66 @@ TEST_F(EntryCommandsTest, FontStepsKeepTheSignAndStopAtTheLimits) {
     page_->FontLarger();
     EXPECT_EQ(SquFonts().common.height, -100);
     EXPECT_EQ(SquFonts().items[kSquItemTrans].height, 15);
+    EXPECT_EQ(AppProfile().GetCommonKey()->ReadInteger(u"FontHeight5", 0), 15) << "an item's step is kept";
     page_->FontSmaller();
     page_->FontSmaller();
     EXPECT_EQ(SquFonts().common.height, -98);
     EXPECT_EQ(SquFonts().items[kSquItemTrans].height, 13);
-    // The steps were written to Common: the fonts the other tests read
-    // are put back.
-    SquFonts() = before;
-    page_->SaveColors(AppProfile().GetCommonKey());
+    RestoreFonts(before);
 }
+
+TEST_F(EntryCommandsTest, FontRecordGoesToTheFontsKeyEntryByEntry) {
+    const SquFontTable before = SquFonts();
+    TRChangeFont record;
+    page_->LoadFontSettings(&record);
+    EXPECT_EQ(std::u16string(record.items[0].name), u"Common");
+    EXPECT_EQ(std::u16string(record.items[3].name), page_->itemView->items[kSquItemTrans].name.ToWideString());
+    EXPECT_TRUE(record.items[3].useCommon);
+
+    // Entry 3 is the translation (item 5): its own font, written as such.
+    TRChangeFontItem& trans = record.items[3];
+    trans.faceName = u"Serif";
+    trans.height = -20;
+    trans.bold = true;
+    trans.useCommon = false;
+    trans.normalSize = true;
+    trans.charColor = 0x112233;
+    page_->Save(record, 3, false);
+    TRegKey* common = AppProfile().GetCommonKey();
+    EXPECT_EQ(common->ReadString(u"FontName5", u"").ToWideString(), u"Serif");
+    EXPECT_EQ(common->ReadInteger(u"FontHeight5", 0), -20);
+    EXPECT_EQ(common->ReadInteger(u"FontBold5", 0) != 0, true);
+    EXPECT_EQ(common->ReadInteger(u"FontUseUniq5", 0), 1);
+    EXPECT_EQ(common->ReadInteger(u"Color5", 0), 0x112233);
+    EXPECT_EQ(common->ReadInteger(u"NormalSize", 0) & NormalSizeBit(kSquItemTrans), NormalSizeBit(kSquItemTrans));
+    EXPECT_TRUE(SquFonts().OwnFont(kSquItemTrans));
+    EXPECT_EQ(SquFonts().items[kSquItemTrans].height, -20);
+    EXPECT_EQ(SquFonts().common.faceName.ToWideString(), before.common.faceName.ToWideString()) << "only the saved entry changed";
+
+    // What the page reads back is the record it wrote.
+    TRChangeFont again;
+    page_->LoadFontSettings(&again);
+    EXPECT_EQ(again.items[3].faceName.ToWideString(), u"Serif");
+    EXPECT_EQ(again.items[3].charColor, 0x112233);
+    EXPECT_FALSE(again.items[3].useCommon);
+    RestoreFonts(before);
+}
+
+// The pending object edits a delete drops, by word and dictionary.
+class DroppedEdits : public EditObjListIF {
+public:
+    void DropEnded() override {}
+    void Clear() override {}
+    void Remove(const char16_t* word, int dictionary) override { removed.emplace_back(word, dictionary); }
+    int Count() const override { return 0; }
+    std::vector<std::pair<std::u16string, int>> removed;
+};
 
 TEST_F(EntryCommandsTest, DeleteAsksWhichDictionaryThenTheQuestion) {
     EditHistory().Enable(true);
+    DroppedEdits edits;
+    page_->editObjs = &edits;
+    const std::unique_ptr<Squre, void (*)(Squre*)> lent(page_.get(), [](Squre* page) { page->editObjs = nullptr; });
     std::vector<DicSet> offered;
     DicSet answer;
     answer.Set(1, true);
@@ -230,6 +301,7 @@ TEST_F(EntryCommandsTest, DeleteAsksWhichDictionaryThenTheQuestion) {
     page_->Command(130);
     EXPECT_NE(page_->group->Dic(0)->ExistWord(u"beta"), 0);
     EXPECT_EQ(page_->group->Dic(1)->ExistWord(u"beta"), 0);
+    EXPECT_EQ(edits.removed, (std::vector<std::pair<std::u16string, int>>{{u"beta", 1}}));
     EXPECT_EQ(main_.Calls("ShowStatusMessage").back().value, 0x100002B1);
     ASSERT_TRUE(EditHistory().Flush());
     QFile log(QString::fromStdU16String(EditHistory().GetFileName().ToWideString()));
@@ -253,16 +325,9 @@ TEST_F(EntryCommandsTest, MemoryMarkLivesInTheBookmarksUnlessOldMemIsOn) {
     Flush();
     const QImage before = Picture();
     page_->Command(131);
-    Flush();
     const QImage after = Picture();
-    // The mark appears in the attribute column and nowhere else.
-    int first = -1, last = -1;
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x)
-            if (before.pixel(x, y) != after.pixel(x, y)) {
-                if (first < 0 || x < first) first = x;
-                last = std::max(last, x);
-            }
+    // The mark is drawn at once, in the attribute column and nowhere else.
+    const auto [first, last] = ChangedColumns(before, after);
     EXPECT_GE(first, 0);
     EXPECT_LT(last, page_->itemView->Width(kSquItemMarks));
     EXPECT_TRUE(BookmarkMan().Find(u"alpha"));
@@ -287,7 +352,15 @@ TEST_F(EntryCommandsTest, MemoryMarkLivesInTheBookmarksUnlessOldMemIsOn) {
 
 TEST_F(EntryCommandsTest, LevelGoesIntoEveryHoldingDictionary) {
     Current(u"beta");
+    Flush();
+    const QImage before = Picture();
     page_->Command(143);
+    // Drawn at once (no paint in between), and only in the level column.
+    const QImage after = Picture();
+    const auto [first, last] = ChangedColumns(before, after);
+    EXPECT_GE(first, page_->itemView->Left(kSquItemLevel));
+    EXPECT_LT(last, page_->itemView->Left(kSquItemLevel) + page_->itemView->Width(kSquItemLevel));
+    EXPECT_GE(first, 0) << "the level was not drawn";
     EXPECT_EQ(StoredAttr(0, u"beta") & 0x0F, 3);
     EXPECT_EQ(StoredAttr(1, u"beta") & 0x0F, 3);
     EXPECT_EQ(page_->pool.Item(IndexOf(u"beta"))->Entry()->attribute & 0x0F, 3);
@@ -359,6 +432,62 @@ TEST_F(EntryCommandsTest, BatchDialogTicksModesAndConfirmsDelete) {
     EXPECT_EQ(request.action, Squre::kBatchDelete);
     EXPECT_EQ(request.copyMode, 2);
     EXPECT_EQ(request.ticked, (std::vector<bool>{true, false, true}));
+}
+
+// Speech and translation through services that are there (the program's
+// defaults have neither).
+class SpeakingServices : public SquEntryServices {
+public:
+    bool SpeechAvailable() override { return true; }
+    int SpeakText(QObject*, const char16_t* text) override {
+        spoken.emplace_back(text);
+        return 0;
+    }
+    bool TranslationAvailable() override { return true; }
+    void TranslateToPopup(Squre*, const char16_t* text, int, int) override { translated.emplace_back(text); }
+    std::vector<std::u16string> spoken, translated;
+};
+
+TEST_F(EntryCommandsTest, MenuFollowsTheLineTheSelectionAndTheServices) {
+    const int box = IndexOf(u"box") - page_->top;
+    const int alpha = IndexOf(u"alpha") - page_->top;
+    EntryMenuState state = page_->MenuStateAt(alpha, 100, page_->LineTop(alpha) + 2);
+    EXPECT_FALSE(state.speechAvailable);
+    EXPECT_FALSE(state.hasBoxLink);
+    EXPECT_FALSE(state.hasSelection);
+    EXPECT_TRUE(state.groupTakesObjects);
+    AppProfile().SetGoogleTransKey(u"key");
+    EXPECT_FALSE(page_->MenuStateAt(alpha, 100, page_->LineTop(alpha) + 2).hasTranslationKey) << "no service";
+    EXPECT_TRUE(page_->MenuStateAt(box, 100, page_->LineTop(box) + 2).hasBoxLink);
+
+    SpeakingServices services;
+    SquEntryServices* previous = SetEntryServices(&services);
+    // A right click on the box line's headword: its menu offers the boxes
+    // and speech.
+    page_->RButtonDown(2, page_->itemView->Left(kSquItemWord) + 4, page_->LineTop(box) + 4);
+    const std::vector<int> ids = ShownMenuCommands();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 116), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 2001), ids.end());
+    EXPECT_EQ(PoolWord(page_->top + page_->cursor), u"box") << "the click selects the line";
+
+    page_->Command(2001);
+    EXPECT_EQ(services.spoken, std::vector<std::u16string>{u"box"});
+
+    // The selected text is translated only with a key.
+    Current(u"beta");
+    TMouseCapture* capture = page_->Capture();
+    capture->item = page_->cursor;
+    capture->part = kSquItemTrans;
+    capture->anchor = 0;
+    capture->end = 3;
+    EXPECT_TRUE(page_->MenuStateAt(page_->cursor, 100, 10).hasTranslationKey);
+    EXPECT_TRUE(page_->MenuStateAt(page_->cursor, 100, 10).hasSelection);
+    page_->Command(257);
+    EXPECT_EQ(services.translated, std::vector<std::u16string>{u"sec"});
+    AppProfile().SetGoogleTransKey(u"");
+    page_->Command(257);
+    EXPECT_EQ(services.translated.size(), 1u);
+    SetEntryServices(previous);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
 
 #include <cstdio>
@@ -204,6 +205,17 @@ protected:
         return -1;
     }
     QImage Picture() const { return view_->Image(); }
+    // The command ids of the menu the view shows (top level, in order),
+    // which is closed; empty when none shows.
+    std::vector<int> ShownMenuCommands() const {
+        std::vector<int> ids;
+        auto* menu = view_->findChild<QMenu*>();
+        if (!menu) return ids;
+        for (QAction* action : menu->actions())
+            if (action->data().isValid()) ids.push_back(action->data().toInt());
+        menu->close();
+        return ids;
+    }
     QRgb Background() const { return ToQColor(ResolveBackColor(page_->bkColor)).rgb() | 0xFF000000u; }
     QRgb TextColour() const { return ToQColor(ResolveTextColor(page_->textColor)).rgb() | 0xFF000000u; }
 

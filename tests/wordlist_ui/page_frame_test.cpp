@@ -23,7 +23,7 @@
 
 namespace {
 
-class PendingEdits : public EditObjList {
+class PendingEdits : public EditObjListIF {
 public:
     void DropEnded() override {}
     void Clear() override { count = 0; }

@@ -422,7 +422,7 @@ TEST_F(PageMouseTest, TimerOfAnOfferScrolledOutOfThePoolDoesNothing) {
 namespace {
 
 // The open edits of the frame, kept as records.
-class RecordingEdits : public EditObjList {
+class RecordingEdits : public EditObjListIF {
 public:
     struct Rec {
         std::u16string word;

@@ -23,7 +23,7 @@
 #include "platform/desktop.h"
 #include "popup/popup_options.h"
 #include "popup/popup_worker.h"
-#include "popup/web_search_counter.h"
+#include "langproc/web_search_counter.h"
 #include "popup/ui/menu_window.h"
 #include "popup/ui/popup_adapters.h"
 #include "popup/ui/popup_base_window.h"

@@ -19,7 +19,7 @@
 #include "foundation/ui/window_helpers.h"
 #include "platform/ui/app_message.h"
 #include "popup/popup_options.h"
-#include "popup/web_search_counter.h"
+#include "langproc/web_search_counter.h"
 #include "popup/ui/japa_frame.h"
 #include "popup/ui/media_panel.h"
 #include "popup/ui/popup_adapters.h"

@@ -9,6 +9,7 @@
 
 #include "dictionary/find_str.h"
 #include "foundation/message_box.h"
+#include "foundation/ui/dialog_exec.h"
 
 namespace {
 
@@ -75,6 +76,6 @@ void TBatchDelWordDialog::Take(Squre::BatchRequest* request) const {
 
 void RunBatchDelWordDialog(QWidget* owner, Squre::BatchRequest& request) {
     TBatchDelWordDialog dialog(owner, request);
-    dialog.exec();
+    ExecDialog(&dialog);
     dialog.Take(&request);
 }

@@ -93,7 +93,7 @@ TSquareIF* TSquareFrame::Page(int i) const {
 Squre* TSquareFrame::GetActiveEngine() const { return activePage_ ? activePage_->Engine() : nullptr; }
 MultiQarn* TSquareFrame::GetActiveDic() const { return activePage_ ? activePage_->GetDic() : nullptr; }
 
-void TSquareFrame::SetObjectEdits(std::unique_ptr<EditObjList> edits) {
+void TSquareFrame::SetObjectEdits(std::unique_ptr<EditObjListIF> edits) {
     if (!edits) edits = std::make_unique<TEditObjListNone>();
     objectEdits_ = std::move(edits);
     for (auto& page : pages_) page->Engine()->editObjs = objectEdits_.get();

@@ -101,10 +101,10 @@ public:
 
     // What the pages share and the frame's parts.
     TSquItemView& ItemView() { return itemView_; }
-    EditObjList& ObjectEdits() { return *objectEdits_; }
+    EditObjListIF& ObjectEdits() { return *objectEdits_; }
     // Replaces the pending-edit list (the word-editing part installs its
     // own); the frame owns it.
-    void SetObjectEdits(std::unique_ptr<EditObjList> edits);
+    void SetObjectEdits(std::unique_ptr<EditObjListIF> edits);
     TSquUIMain* Main() const { return main_; }
     TSquUIWord* WordEdit() const { return wordEdit_; }
     TSquareIF* ActivePage() const { return activePage_; }
@@ -144,5 +144,5 @@ private:
     bool movingTab_ = false;
     TSquItemView itemView_;
     bool autoLink_ = true;
-    std::unique_ptr<EditObjList> objectEdits_;
+    std::unique_ptr<EditObjListIF> objectEdits_;
 };

@@ -5,6 +5,7 @@
 #include "foundation/message_texts.h"
 #include "settings/qn_profile.h"
 #include "wordlist/edit_obj_list.h"
+#include "wordlist/squ_entry_services.h"
 #include "wordlist/squ_key_command.h"
 #include "wordlist/squ_search_ids.h"
 #include "wordlist/srch_out.h"
@@ -25,6 +26,7 @@ TSquareIF::TSquareIF(TSquareFrame* frame, TSquareView* view)
             frame->ShowStatus(page, text, elapsed, count, percent);
         };
     }
+    RunSquPageSetup(*engine_);
 }
 
 TSquareIF::~TSquareIF() = default;
@@ -161,12 +163,12 @@ void TSquareIF::ApplyItemLayout() {
     engine_->SaveDisplayOptions(nullptr);
 }
 
-void TSquareIF::MarkMemory(int) {}
-void TSquareIF::ToggleMark(const char16_t*, int) {}
-void TSquareIF::SetMark(const char16_t*, int, bool) {}
-int TSquareIF::DeleteWord() { return 0; }
+void TSquareIF::MarkMemory(int bit) { engine_->ToggleCurrentMark(bit); }
+void TSquareIF::ToggleMark(const char16_t* word, int bit) { engine_->ToggleMark(word, bit); }
+void TSquareIF::SetMark(const char16_t* word, int bit, bool on) { engine_->SetMark(word, bit, on); }
+int TSquareIF::DeleteWord() { return engine_->DeleteWordAt(engine_->cursor, true); }
 void TSquareIF::CopyToClipboard(int form) { engine_->Command(form); }
-void TSquareIF::Speak() {}
+void TSquareIF::Speak() { engine_->Speak(); }
 
 int TSquareIF::RefreshWord(uintptr_t wparam, intptr_t lparam) {
     const auto* word = reinterpret_cast<const char16_t*>(lparam);
@@ -234,10 +236,10 @@ void TSquareIF::StartSubSearch(const char16_t* word) {
     if (engine_->WantsSubSearch()) engine_->StartSubSearch(word, true);
 }
 
-void TSquareIF::Translate() {}
+void TSquareIF::Translate() { engine_->TranslateSelection(); }
 void TSquareIF::SelectObject(int) {}
-void TSquareIF::BatchDelete() {}
-void TSquareIF::CopySelection() {}
+void TSquareIF::BatchDelete() { engine_->cmdBatchDeleteWord(); }
+void TSquareIF::CopySelection() { engine_->Command(251); }
 void TSquareIF::StopTimers() {}
 int TSquareIF::IsPopupOpen() const { return SquKeyServices().PagePopupShowing(engine_.get()) ? 1 : 0; }
 bool TSquareIF::CtrlDown() { return false; }

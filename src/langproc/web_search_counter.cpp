@@ -1,4 +1,4 @@
-#include "popup/web_search_counter.h"
+#include "langproc/web_search_counter.h"
 
 TWebSearchCounter* TWebSearchCounter::AddRef() {
     std::lock_guard<std::mutex> hold(lock_);
@@ -28,12 +28,15 @@ int TWebSearchCounter::References() {
     return refs_;
 }
 
-void TWebSearchCounterDestructor(TWebSearchCounter* counter) {
-    if (!counter) return;
+void TWebSearchCounter::Release() {
     bool last = false;
     {
-        std::lock_guard<std::mutex> hold(counter->lock_);
-        last = --counter->refs_ == 0;
+        std::lock_guard<std::mutex> hold(lock_);
+        last = --refs_ == 0;
     }
-    if (last) delete counter;
+    if (last) delete this;
+}
+
+void TWebSearchCounterDestructor(TWebSearchCounter* counter) {
+    if (counter) counter->Release();
 }

@@ -1,7 +1,9 @@
-// TWebSearchCounter: the progress of one pop-up search's web-dictionary
-// requests, shared by the search, its result window and the web workers.
-// Every holder keeps one reference; the holder that drops the last one
-// deletes it (TWebSearchCounterDestructor).
+// TWebSearchCounter: the progress of one search's web-dictionary requests,
+// shared by the language processor's web-search threads that make it, the
+// word list and pop-up search that show it, and their result windows. One
+// class for every holder (the processors hand it out through
+// TWebSearchCounter**). Every holder keeps one reference; the holder that
+// drops the last one (Release, or TWebSearchCounterDestructor) deletes it.
 //
 // Threads: any; counts and references change only under the lock.
 #pragma once
@@ -15,6 +17,8 @@ public:
     TWebSearchCounter& operator=(const TWebSearchCounter&) = delete;
 
     TWebSearchCounter* AddRef();
+    // Drops one reference; the last one deletes the counter.
+    void Release();
     // Requests started and still outstanding.
     void Start(int requests);
     void Finish();
@@ -22,7 +26,6 @@ public:
     int References();
 
 private:
-    friend void TWebSearchCounterDestructor(TWebSearchCounter* counter);
     ~TWebSearchCounter() = default;
 
     std::mutex lock_;
