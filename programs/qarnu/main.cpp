@@ -51,6 +51,7 @@
 #include "render/ui/renderer_ui.h"
 #include "wordlist/searching_dialog_factory.h"
 #include "wordlist/ui/squ_open_dialogs.h"
+#include "vocabtest/ui/exec_word_test.h"
 #include "wizards/startup_install.h"
 #include "wizards/ui/vup_notify_dialog.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     InstallWizardStartupServices();
     InstallProgramCommandServices();
     InstallVupNotifyDialog();
+    InstallWordTests();
 
     try {
         SetApplicationIcon();

@@ -94,21 +94,25 @@ int MultiQarn::CleanPlaceholder(const char16_t* word) {
     return -2;
 }
 
-int MultiQarn::SetAttrAll(const char16_t* word, uint8_t bits) {
+int MultiQarn::SetAttrAll(const char16_t* word, uint8_t bits, int* failed) {
     int changed = 0;
-    for (Qarn* d : dics_) {
-        int r = d->SetAttr(word, bits);
+    if (failed) *failed = -1;
+    for (int i = 0; i < Count(); ++i) {
+        int r = Dic(i)->SetAttr(word, bits);
         if (r > 0) changed += r;
+        if (r < 0 && failed && *failed < 0 && !IsReadOnly(i)) *failed = i;
     }
     if (changed > 0 && Count() > 0 && !IsReadOnly(0)) CleanPlaceholder(word);
     return changed;
 }
 
-int MultiQarn::ResetAttrAll(const char16_t* word, uint8_t bits) {
+int MultiQarn::ResetAttrAll(const char16_t* word, uint8_t bits, int* failed) {
     int changed = 0;
-    for (Qarn* d : dics_) {
-        int r = d->ResetAttr(word, bits);
+    if (failed) *failed = -1;
+    for (int i = 0; i < Count(); ++i) {
+        int r = Dic(i)->ResetAttr(word, bits);
         if (r > 0) changed += r;
+        if (r < 0 && failed && *failed < 0 && !IsReadOnly(i)) *failed = i;
     }
     if (changed > 0 && Count() > 0 && !IsReadOnly(0)) CleanPlaceholder(word);
     return changed;
@@ -120,6 +124,18 @@ int MultiQarn::ChangeAttrBits(const char16_t* word, uint8_t setBits, uint8_t cle
         if (!set.Has(i)) continue;
         int r = Dic(i)->ChangeAttrBits(word, setBits, clearBits);
         if (r > 0) changed += r;
+    }
+    return changed;
+}
+
+int MultiQarn::SetLevelAll(const char16_t* word, uint8_t level, uint8_t mask, DicSet set, int* failed) {
+    int changed = 0;
+    if (failed) *failed = -1;
+    for (int i = 0; i < Count(); ++i) {
+        if (!set.Has(i)) continue;
+        int r = Dic(i)->ChangeAttrBits(word, static_cast<uint8_t>(level & mask), mask);
+        if (r > 0) changed += r;
+        if (r < 0 && failed && *failed < 0 && !IsReadOnly(i)) *failed = i;
     }
     return changed;
 }

@@ -146,8 +146,13 @@ public:
     void BeginChange(int n);
     int CommitChange(int n, bool keep = true);
     uint8_t GetAttr(const char16_t* word);
-    int SetAttrAll(const char16_t* word, uint8_t bits);
-    int ResetAttrAll(const char16_t* word, uint8_t bits);
+    // The number of changes; with `failed`, the first writable dictionary
+    // whose write failed (-1 when none did) goes there.
+    int SetAttrAll(const char16_t* word, uint8_t bits, int* failed = nullptr);
+    int ResetAttrAll(const char16_t* word, uint8_t bits, int* failed = nullptr);
+    // Writes `level` under `mask` into the attribute byte of the word in
+    // every dictionary of the set; the number of changes, `failed` as above.
+    int SetLevelAll(const char16_t* word, uint8_t level, uint8_t mask, DicSet set, int* failed = nullptr);
     int ChangeAttrBits(const char16_t* word, uint8_t setBits, uint8_t clearBits, DicSet set);
     int ChangeAttrBitsAll(const char16_t* word, uint8_t setBits, uint8_t clearBits);
     int ChangeAttr(const char16_t* word, uint8_t bits, bool set, uint8_t oldAttr);

@@ -338,6 +338,24 @@ void CloseWebWindow() {
     if (IsWebWindowVisible()) MainCommandServices().CloseWebWindow();
 }
 
+namespace {
+TWordTestCommands g_wordTests;
+}  // namespace
+
+void SetWordTestCommands(const TWordTestCommands& commands) { g_wordTests = commands; }
+
+void TMainCommandServices::ExecWordTest(QWidget* owner, bool flag) {
+    if (g_wordTests.group) g_wordTests.group(owner, flag);
+}
+
+void TMainCommandServices::ExecWordTestBookmark(QWidget* owner) {
+    if (g_wordTests.bookmark) g_wordTests.bookmark(owner);
+}
+
+void TMainCommandServices::ExecWordTestHistory(QWidget* owner) {
+    if (g_wordTests.history) g_wordTests.history(owner);
+}
+
 void ExecWordTest(QWidget* owner) { MainCommandServices().ExecWordTest(owner, false); }
 void ExecWordTestBookmark(QWidget* owner) { MainCommandServices().ExecWordTestBookmark(owner); }
 void ExecWordTestHistory(QWidget* owner) { MainCommandServices().ExecWordTestHistory(owner); }

@@ -84,10 +84,10 @@ public:
         return false;
     }
 
-    // Vocabulary tests.
-    virtual void ExecWordTest(QWidget* /*owner*/, bool /*flag*/) {}
-    virtual void ExecWordTestBookmark(QWidget* /*owner*/) {}
-    virtual void ExecWordTestHistory(QWidget* /*owner*/) {}
+    // Vocabulary tests: the installed commands (SetWordTestCommands).
+    virtual void ExecWordTest(QWidget* owner, bool flag);
+    virtual void ExecWordTestBookmark(QWidget* owner);
+    virtual void ExecWordTestHistory(QWidget* owner);
 
     // The Popup Search Window (a modeless single window).
     virtual bool PopupSearchWindowVisible() { return false; }
@@ -213,6 +213,14 @@ void CloseWebWindow();
 void ExecWordTest(QWidget* owner);
 void ExecWordTestBookmark(QWidget* owner);
 void ExecWordTestHistory(QWidget* owner);
+// The vocabulary tests' entry points that the default services run (null:
+// none yet), installed by the vocabulary test at start-up.
+struct TWordTestCommands {
+    void (*group)(QWidget* owner, bool wizard) = nullptr;
+    void (*history)(QWidget* owner) = nullptr;
+    void (*bookmark)(QWidget* owner) = nullptr;
+};
+void SetWordTestCommands(const TWordTestCommands& commands);
 bool ShowBookmarkDialog(QWidget* owner);
 void SetBookmarkFileName();
 void SaveBookmarksIfModified();
