@@ -5,12 +5,6 @@
 // at the writer's next start.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -19,9 +13,8 @@
 
 #include "history/bookmark_man.h"
 #include "history_env.h"
+#include "platform/child_process.h"
 #include "platform/temp_home.h"
-
-extern char** environ;
 
 namespace {
 
@@ -40,44 +33,7 @@ struct WriterRun {
 // would otherwise use up the window), kills it, and answers every line it
 // had written.
 WriterRun RunAndKill(const std::string& folder, int first, int ms) {
-    int out[2];
-    EXPECT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string start = std::to_string(first);
-    char* args[] = {const_cast<char*>(QARN_KILL_WRITER), const_cast<char*>(folder.c_str()),
-                    const_cast<char*>(start.c_str()), nullptr};
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, QARN_KILL_WRITER, &actions, nullptr, args, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string text;
-    char buffer[4096];
-    // At most 10 s for the start; the window opens with the first line.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    bool started = false;
-    for (;;) {
-        int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
-        if (left <= 0) break;
-        pollfd p{out[0], POLLIN, 0};
-        if (::poll(&p, 1, left) > 0) {
-            ssize_t n = ::read(out[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<size_t>(n));
-            if (!started && text.find('\n') != std::string::npos) {
-                started = true;
-                until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-            }
-        }
-    }
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
+    const std::string text = RunAndKillWriter({QARN_KILL_WRITER, folder, std::to_string(first)}, "\n", ms);
     WriterRun run;
     size_t start_at = 0;
     for (size_t nl; (nl = text.find('\n', start_at)) != std::string::npos; start_at = nl + 1)

@@ -118,5 +118,52 @@ private:
     std::string buffer_;
 };
 
+#ifdef QARN_BIN_DIR
 // A program built beside the test programs (the bin folder of the build).
 inline std::string BinProgram(const char* name) { return std::string(QARN_BIN_DIR) + "/" + name; }
+#endif
+
+// The kill tests' run of a writer: starts `argv` with its standard output on
+// a pipe, waits (at most 10 s) until what it wrote holds `ready` (a slow
+// start, as under a sanitizer on a busy machine, would otherwise use up the
+// window), lets it run `ms` milliseconds more, kills it with SIGKILL and
+// answers everything it wrote, what the pipe still holds included (that was
+// written before the kill). *started tells whether `ready` came.
+inline std::string RunAndKillWriter(const std::vector<std::string>& argv, const char* ready, int ms,
+                                    bool* started = nullptr) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return std::string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    bool ready_seen = false;
+    if (rc == 0) {
+        char buffer[4096];
+        int64_t until = ChildProcess::Now() + 10000;
+        for (int64_t now; (now = ChildProcess::Now()) < until;) {
+            pollfd p{out[0], POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(until - now)) <= 0) continue;
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<size_t>(n));
+            if (!ready_seen && text.find(ready) != std::string::npos) {
+                ready_seen = true;
+                until = ChildProcess::Now() + ms;
+            }
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    if (started) *started = ready_seen;
+    return text;
+}
