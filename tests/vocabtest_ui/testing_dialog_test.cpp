@@ -35,8 +35,9 @@ QString Msg(uint32_t id) { return QString::fromUtf16(GetResTextDefault(id)); }
 class TestingDialogTest : public VocabTest {
 protected:
     // A dialog of the form with one question word shown through its model.
-    TWordTestingStdModel* Open(int form, const std::u16string& word, const std::u16string& translation = u"訳") {
-        dialog_ = new TWordTestingDialog(nullptr, form, 0, 0);
+    TWordTestingStdModel* Open(int form, const std::u16string& word, const std::u16string& translation = u"訳",
+                               uint32_t hidden = 0) {
+        dialog_ = new TWordTestingDialog(nullptr, form, 0, hidden);
         model_ = std::make_unique<TWordTestingStdModel>(dialog_, 0, form, false, nullptr);
         Japa entry;
         entry.translation = translation.c_str();
@@ -186,6 +187,23 @@ TEST_F(TestingDialogTest, TheMemorisationTestShowsTheAnswerThenRates) {
     EXPECT_TRUE(Find<QPushButton>("btn21")->isVisible());
     Click("btn22");
     EXPECT_EQ(model_->ModalResult(), kWtUnsure);
+}
+
+TEST_F(TestingDialogTest, TheAnswerFieldTakesTheEditKeys) {
+    Open(1, u"word");
+    Type("one two");
+    QTest::keyClick(Find<QLineEdit>("edWord"), Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_EQ(Find<QLineEdit>("edWord")->text(), QStringLiteral("one ")) << "Ctrl+Backspace deletes the word";
+}
+
+// Parts the main window's list does not show never show in the test.
+TEST_F(TestingDialogTest, PartsTheListHidesStayHidden) {
+    Open(0, u"word", u"訳", TWordTestingDialog::kPartPronunciation | TWordTestingDialog::kPartExample);
+    EXPECT_FALSE(Shown(TWordTestingDialog::kPartPronunciation));
+    Click("btn1");  // the answer: every part the list shows
+    EXPECT_TRUE(Shown(TWordTestingDialog::kPartTranslation));
+    EXPECT_FALSE(Shown(TWordTestingDialog::kPartPronunciation));
+    EXPECT_FALSE(Shown(TWordTestingDialog::kPartExample));
 }
 
 // A whole group test through the program's entry point: the settings

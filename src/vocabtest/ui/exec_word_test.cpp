@@ -27,6 +27,7 @@
 #include "vocabtest/word_source.h"
 #include "vocabtest/wtest_setting.h"
 #include "wordlist/squre.h"
+#include "wordlist/squ_item_view.h"
 #include "wordlist/ui/square_if.h"
 
 namespace {
@@ -61,7 +62,19 @@ WordTestGroupProvider SetWordTestGroupProvider(WordTestGroupProvider provider) {
 
 // --- services ---------------------------------------------------------------------
 
-uint32_t TQtWordTestServices::HiddenParts() { return 0; }
+uint32_t TQtWordTestServices::HiddenParts() {
+    // Items of the word list: 3 pronunciation, 4 level, 6 example.
+    TUIMain* main = UIMain();
+    TSquareIF* square = main ? main->GetSquareIF() : nullptr;
+    const Squre* engine = square ? square->Engine() : nullptr;
+    const TSquItemView* view = engine ? engine->itemView : nullptr;
+    if (!view) return 0;
+    uint32_t hidden = 0;
+    if (!view->IsVisible(3)) hidden |= TWordTestingDialog::kPartPronunciation;
+    if (!view->IsVisible(4)) hidden |= TWordTestingDialog::kPartLevel;
+    if (!view->IsVisible(6)) hidden |= TWordTestingDialog::kPartExample;
+    return hidden;
+}
 
 std::unique_ptr<TWordTestingModel> TQtWordTestServices::NewModel(const WTestSetting& s, WTestDic* sound, bool choice) {
     auto* dialog = new TWordTestingDialog(owner_, choice ? WTestSetting::kChoice : s.TestForm,

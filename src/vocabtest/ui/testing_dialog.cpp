@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/ui/edit_keys.h"
 #include "foundation/error_messages.h"
 #include "foundation/message_box.h"
 #include "foundation/text_utils.h"
@@ -28,6 +29,7 @@
 #include "vocabtest/wtest_dic.h"
 #include "vocabtest/wtest_random.h"
 #include "vocabtest/wtest_setting.h"
+#include "wordlist/ui/item_font.h"
 
 namespace {
 
@@ -99,6 +101,7 @@ TWordTestingDialog::TWordTestingDialog(QWidget* owner, int test_form, int source
     auto* word_label = new QLabel(QString::fromUtf8("見出語(&W)"), pnlWord_);
     edWord_ = new QLineEdit(pnlWord_);
     edWord_->setObjectName("edWord");
+    InstallEditKeys(edWord_);  // Ctrl+Backspace and Ctrl+Space
     word_label->setBuddy(edWord_);
     word_row->addWidget(word_label);
     word_row->addWidget(edWord_, 1);
@@ -122,6 +125,7 @@ TWordTestingDialog::TWordTestingDialog(QWidget* owner, int test_form, int source
     rgSelect_ = new QGroupBox(QString::fromUtf8("正しい回答を選択してください"), pnlJapaBase_);
     rgSelect_->setObjectName("rgSelect");
     rgSelect_->setFocusPolicy(Qt::TabFocus);
+    rgSelect_->installEventFilter(this);
     selectLayout_ = new QVBoxLayout(rgSelect_);
     rgSelect_->hide();
     base->addWidget(pnlCategory_);
@@ -203,6 +207,8 @@ uint32_t TWordTestingDialog::view_flags() const { return japa_->ViewFlags(); }
 
 void TWordTestingDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    QFont wordFont = edWord_->font();
+    SetItemFont(0x10, &wordFont, edWord_, -1);  // the list's headword font
     if (form_ == WTestSetting::kChoice) {
         pnlJapa_->hide();
         pnlCategory_->show();
@@ -246,6 +252,15 @@ void TWordTestingDialog::wheelEvent(QWheelEvent* event) {
 }
 
 bool TWordTestingDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == rgSelect_ && event->type() == QEvent::FocusIn) {
+        // The group passes the focus on to its choices: the chosen one, else the first.
+        const QList<QRadioButton*> choices = rgSelect_->findChildren<QRadioButton*>();
+        QRadioButton* target = choices.isEmpty() ? nullptr : choices.front();
+        for (QRadioButton* b : choices)
+            if (b->isChecked()) target = b;
+        if (target) target->setFocus();
+        return false;
+    }
     if (event->type() == QEvent::Wheel && watched != japa_ && !japa_->isAncestorOf(qobject_cast<QWidget*>(watched))) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         japa_->Wheel(wheel->modifiers(), wheel->angleDelta().y());
