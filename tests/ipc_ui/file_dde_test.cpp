@@ -195,7 +195,11 @@ TEST(RequestFolder, AHundredMegabyteInIsReadWithFlatMemory) {
     EXPECT_TRUE(saw_last);
     EXPECT_GE(lines, 100u * 1000u);
     EXPECT_LT(longest, TIPCWaitor::kMaxLine);
+#if !defined(__SANITIZE_ADDRESS__)
+    // (AddressSanitizer keeps freed blocks in its quarantine, so the peak
+    // says nothing there.)
     EXPECT_LT(PeakKb() - before, 40 * 1024) << "kB more at the peak";
+#endif
     struct stat st;
     ASSERT_EQ(stat((folder + "/in").c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 0);

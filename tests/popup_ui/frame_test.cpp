@@ -156,6 +156,16 @@ void WriteSilence(const std::string& path) {
     std::fclose(f);
 }
 
+}  // namespace
+
+// Under LeakSanitizer: the FFmpeg libraries behind the media back end keep
+// a few small allocations of their own past exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libavutil.so\nleak:libavformat.so\nleak:libavcodec.so\n";
+}
+
+namespace {
+
 TEST_F(EntryFrame, ObjectsTakeTheirPlacesAndInlineAudioPlaysOnAClick) {
     // The Debian image's GStreamer has no WAV parser; the FFmpeg back end
     // decodes it (the player needs no audio device to play).
