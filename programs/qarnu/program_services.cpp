@@ -30,6 +30,8 @@ std::map<std::u16string, std::u16string> UpgradeKeysByGroupName(const tnstrW_vec
 
 namespace {
 
+bool OlderEditionProfileExists() { return TW32RegProfile().OpenRoot(); }
+
 class TProgramCommandServices : public TPSWindowCommandServices {
 public:
     int ExecDicWizard(QWidget* owner, int mode, const tnstrW_vec* list, const char16_t* file) override {
@@ -38,7 +40,7 @@ public:
         return 0;
     }
     bool ExecW32Wizard(QWidget* owner) override { return ::ExecW32Wizard(owner, false); }
-    bool HasOlderEditionProfile() override { return TW32RegProfile().OpenRoot(); }
+    bool HasOlderEditionProfile() override { return OlderEditionProfileExists(); }
     // Text capture and hot keys (popup/ui/capture/text_capture.h).
     QDialog* NewClipHistoryDialog(QWidget* owner) override { return ::NewClipHistoryDialog(owner); }
     bool HotKeysPending() override { return ::HotKeysPending(); }
@@ -56,7 +58,6 @@ public:
     }
 };
 
-bool OlderEditionProfileExists() { return TW32RegProfile().OpenRoot(); }
 // At start-up, before any window: all categories chosen, no owner.
 bool StartupMigration() { return ExecW32Wizard(nullptr, true); }
 

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "dictionary/dic_bytes.h"
 #include "dictionary/japa.h"
 #include "foundation/strings.h"
 
@@ -60,14 +61,13 @@ enum DicFormat : int {
     kFormatAuto = 9999,
 };
 
-// Error numbers of the format objects (the engine's list).
+// Error numbers of the format objects: the engine's list (dic_bytes.h),
+// under the names the converter uses for the four it adds meaning to.
 enum : int {
-    kDicErrNone = 0,
-    kDicErrNotFound = 1,
-    kDicErrReadWrite = 5,
-    kDicErrNoMemory = 11,
-    kDicErrUnsupported = 28,
-    kDicErrTooLong = 29,
+    kDicErrNone = kDicOk,
+    kDicErrNotFound = kDicErrNoFile1,
+    kDicErrReadWrite = kDicErrRead,
+    kDicErrUnsupported = kDicErrType,
 };
 
 class TUtyDicView {

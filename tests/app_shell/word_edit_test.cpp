@@ -108,21 +108,24 @@ TEST(FileHistoryMenu, CaptionsNewestFirstAndEntries) {
     TFileHistoryMenu files(&parent, 12, [&](QAction* item) { clicked = item; }, nullptr);
     files.SetFlags(files.Flags() | TFileHistoryMenu::kWithPosition);
     for (int i = 1; i <= 11; ++i) files.Add(Utf8ToU16("/d/f" + std::to_string(i) + ".txt").c_str(), i * 10, i * 100);
-    // The same path in another case is the same file, now the newest.
-    files.Add(u"/D/F2.TXT", 7, 8);
+    // A path in another case is another file; the same path again is
+    // moved to the top with its new position.
+    files.Add(u"/D/F2.TXT", 1, 1);
+    files.Add(u"/d/f2.txt", 7, 8);
     files.BuildMenu();
     const QList<QAction*> items = parent.actions();
-    ASSERT_EQ(items.size(), 11);
-    EXPECT_EQ(items[0]->text(), QStringLiteral("&1 /D/F2.TXT"));
-    EXPECT_EQ(items[1]->text(), QStringLiteral("&2 /d/f11.txt"));
-    EXPECT_EQ(items[9]->text(), QStringLiteral("&0 /d/f3.txt"));
-    EXPECT_EQ(items[10]->text(), QStringLiteral("/d/f1.txt"));
+    ASSERT_EQ(items.size(), 12);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("&1 /d/f2.txt"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("&2 /D/F2.TXT"));
+    EXPECT_EQ(items[2]->text(), QStringLiteral("&3 /d/f11.txt"));
+    EXPECT_EQ(items[9]->text(), QStringLiteral("&0 /d/f4.txt"));
+    EXPECT_EQ(items[11]->text(), QStringLiteral("/d/f1.txt"));
 
     int line = -1, offset = -1;
-    EXPECT_EQ(files.GetEntry(items[0], &line, &offset).ToUtf8(), "/D/F2.TXT");
+    EXPECT_EQ(files.GetEntry(items[0], &line, &offset).ToUtf8(), "/d/f2.txt");
     EXPECT_EQ(line, 7);
     EXPECT_EQ(offset, 8);
-    EXPECT_EQ(files.GetEntry(items[10], &line, &offset).ToUtf8(), "/d/f1.txt");
+    EXPECT_EQ(files.GetEntry(items[11], &line, &offset).ToUtf8(), "/d/f1.txt");
     EXPECT_EQ(line, 10);
     EXPECT_EQ(offset, 100);
     QAction stranger(QStringLiteral("x"));

@@ -39,9 +39,7 @@ int Decimal(std::u16string_view text) {
 }  // namespace
 
 TFileHistoryMenu::TFileHistoryMenu(QMenu* parent, int maximum, ClickHandler onClick, QWidget* owner)
-    : HistoryArray(maximum), parent_(parent), onClick_(std::move(onClick)), owner_(owner) {
-    flags |= kIgnoreCase;
-}
+    : HistoryArray(maximum), parent_(parent), onClick_(std::move(onClick)), owner_(owner) {}
 
 void TFileHistoryMenu::Add(const char16_t* path, int line, int offset) {
     if (!(flags & kWithPosition)) {

@@ -1,7 +1,7 @@
 // TFileHistoryMenu: a list of recently used files and the menu items that
 // reopen them (the Popup Search Window's recent-files menu). The list keeps
-// the oldest entry first and at most its maximum; equal paths compare
-// without case. With kWithPosition each entry is "path TAB line TAB offset"
+// the oldest entry first and at most its maximum; paths compare
+// exactly, as the file system does. With kWithPosition each entry is "path TAB line TAB offset"
 // and only the path is its key and its caption.
 //
 // BuildMenu puts the newest entry first: "&1 " to "&9 ", then "&0 " for
