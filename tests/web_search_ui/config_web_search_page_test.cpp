@@ -85,6 +85,7 @@ TEST_F(WebSearchPageTest, LoadsUpToTheFirstGapAndSavesWithoutGaps) {
     Type("edSiteName", QStringLiteral("Zed"));
     EXPECT_EQ(List()->item(0)->text(), QStringLiteral("Zed"));
     Click("btnDown");
+    holder_->grab().save(QString::fromStdString(ScreenshotPath("web_search_page.png")));
     ASSERT_TRUE(page_->Apply());
     EXPECT_EQ(ReadWebSites(), (Sites{{u"One", "https://one.example/%s"}, {u"Zed", "https://zero.example/%s"}}));
     EXPECT_EQ(ValueCount(), 4);  // "3" and "url3" are gone

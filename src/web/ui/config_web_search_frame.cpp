@@ -38,7 +38,6 @@ __tnstrW& LastImportPath() {
 }
 
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
-QString Q(const char16_t* s) { return QString::fromUtf16(s ? s : u""); }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, bool tabStop) {
     auto* b = new QPushButton(caption, parent);
