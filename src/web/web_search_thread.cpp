@@ -57,21 +57,28 @@ TWebDicSearchThread::~TWebDicSearchThread() {
 
 bool TWebDicSearchThread::Start() {
     if (!thread_.joinable()) return false;
-    {
-        std::lock_guard<std::mutex> guard(start_lock_);
-        started_ = true;
-    }
+    // Signalled under the lock: once it is released the worker may run to
+    // its end and delete the object.
+    std::lock_guard<std::mutex> guard(start_lock_);
+    started_ = true;
     start_signal_.notify_one();
     return true;
 }
 
 void TWebDicSearchThread::Cancel() {
-    cancelled_ = true;
-    event_ = nullptr;
-    if (TWebSearchThreadOwner* owner = owner_.exchange(nullptr)) owner->ThreadGone(this);
+    TWebSearchThreadOwner* owner;
+    {
+        std::lock_guard<std::mutex> guard(state_lock_);
+        cancelled_ = true;
+        event_ = nullptr;
+        owner = owner_.exchange(nullptr);
+    }
+    // Only the owner is touched from here: the thread may be gone.
+    if (owner) owner->ThreadGone(this);
 }
 
 void TWebDicSearchThread::ClearOwner() {
+    std::lock_guard<std::mutex> guard(state_lock_);
     event_ = nullptr;
     owner_ = nullptr;
 }
@@ -119,6 +126,9 @@ void TWebDicSearchThread::Run() {
     }
     finished_ = true;
     Emit(kEventFinished, hits_.load());
+    // A Cancel or ClearOwner that saw the thread running finishes its part
+    // before the thread goes.
+    { std::lock_guard<std::mutex> guard(state_lock_); }
     delete this;
 }
 

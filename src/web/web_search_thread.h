@@ -15,7 +15,10 @@
 // lets the worker end and waits for it). The thread keeps the site list it
 // was made with, so discarding the process-wide list does not pull it away.
 // Threads: Cancel and ClearOwner from any thread; the event function runs
-// on the worker.
+// on the worker. An owner that calls Cancel must know the thread has not
+// finished (its "finished" event not yet handled, as TSearchLongestWordExt
+// ensures under its lock); the owner itself must outlive the worker's last
+// event and its report that the thread is gone.
 #pragma once
 
 #include <atomic>
@@ -70,6 +73,7 @@ private:
     std::atomic<int> hits_{0};
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> finished_{false};
+    std::mutex state_lock_;  // Cancel and ClearOwner against the worker's end
     std::mutex start_lock_;
     std::condition_variable start_signal_;
     bool started_ = false;  // under start_lock_
