@@ -6,6 +6,7 @@
 
 #include "foundation/message_texts.h"
 #include "foundation/strings.h"
+#include "settings/batched_writes.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
 
@@ -41,6 +42,24 @@ std::vector<TWebSite> ParseDefaults(std::u16string_view text) {
     return sites;
 }
 
+// Writes sites[from...] under their numbers, in one write of the store;
+// with `replace` every value of the section goes first.
+void WriteSites(const std::vector<TWebSite>& sites, size_t from, bool replace) {
+    std::unique_ptr<TRegKey> key(AppProfile().CreateKey(kWebSearchSection));
+    if (!key) return;
+    {
+        const TBatchedWrites batch(key.get());
+        if (replace) key->DeleteValue(nullptr);
+        for (size_t i = from; i < sites.size(); ++i) {
+            const int n = static_cast<int>(i);
+            key->WriteString(Number(n).c_str(), sites[i].name.c_str());
+            key->WriteString(UrlName(n).c_str(), Utf8ToU16(sites[i].url).c_str());
+        }
+    }
+    key->Flush();
+    NotifyWebSitesChanged();
+}
+
 }  // namespace
 
 std::vector<TWebSite> GetWebSiteList() {
@@ -70,18 +89,7 @@ std::vector<TWebSite> ReadWebSites() {
     return sites;
 }
 
-void WriteWebSites(const std::vector<TWebSite>& sites) {
-    std::unique_ptr<TRegKey> key(AppProfile().CreateKey(kWebSearchSection));
-    if (!key) return;
-    key->DeleteValue(nullptr);
-    for (size_t i = 0; i < sites.size(); ++i) {
-        const int n = static_cast<int>(i);
-        key->WriteString(Number(n).c_str(), sites[i].name.c_str());
-        key->WriteString(UrlName(n).c_str(), Utf8ToU16(sites[i].url).c_str());
-    }
-    key->Flush();
-    NotifyWebSitesChanged();
-}
+void WriteWebSites(const std::vector<TWebSite>& sites) { WriteSites(sites, 0, true); }
 
 void WriteDefaultWebSites() {
     if (ReadWebSites().empty()) WriteWebSites(GetWebSiteList());
@@ -89,26 +97,16 @@ void WriteDefaultWebSites() {
 
 int AddMissingWebSites() {
     std::vector<TWebSite> sites = ReadWebSites();
-    int added = 0;
+    const size_t had = sites.size();
     for (const TWebSite& site : GetWebSiteList()) {
         bool found = false;
         for (const TWebSite& have : sites) found = found || have.name == site.name;
-        if (found || sites.size() >= static_cast<size_t>(kMaxWebSites)) continue;
-        sites.push_back(site);
-        ++added;
+        if (!found && sites.size() < static_cast<size_t>(kMaxWebSites)) sites.push_back(site);
     }
-    if (added == 0) return 0;
+    if (sites.size() == had) return 0;
     // Only the new numbers are written: the user's own values stay as stored.
-    std::unique_ptr<TRegKey> key(AppProfile().CreateKey(kWebSearchSection));
-    if (!key) return 0;
-    for (size_t i = sites.size() - static_cast<size_t>(added); i < sites.size(); ++i) {
-        const int n = static_cast<int>(i);
-        key->WriteString(Number(n).c_str(), sites[i].name.c_str());
-        key->WriteString(UrlName(n).c_str(), Utf8ToU16(sites[i].url).c_str());
-    }
-    key->Flush();
-    NotifyWebSitesChanged();
-    return added;
+    WriteSites(sites, had, false);
+    return static_cast<int>(sites.size() - had);
 }
 
 void NotifyWebSitesChanged() {
