@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "groups/multi_qarn.h"
+#include "groups/ui/dic_setting_dialog.h"
 #include "history/history_main.h"
 #include "langproc/web_search_ext.h"
 #include "options/ui/setting_dialog.h"
@@ -110,6 +111,19 @@ void InstallWebSearch() {
     SetHistoryServices(&history);
     static TWebSquKeyServices keys(SquKeyServices());
     SetSquKeyServices(&keys);
+    WebDicSettings webDic;
+    webDic.has_settings = [](const char16_t* file, bool* can_configure) {
+        int flag = 0;
+        const bool has = SharedWebDicSites()->HasSettings(file ? file : u"", &flag);
+        if (can_configure) *can_configure = flag != 0;
+        return has;
+    };
+    webDic.configure = [](QWidget* owner, const char16_t* file) {
+        std::shared_ptr<TWebDicSite> sites = SharedWebDicSites();
+        if (TWebDicInfo* site = sites->FindSite(file ? file : u""))
+            site->Configure(owner, owner ? static_cast<unsigned long>(owner->window()->winId()) : 0);
+    };
+    SetWebDicSettings(std::move(webDic));
     TSettingDialog::SetPageMaker(TConfigWebSearchFrame::kPage,
                                  [](QWidget* sheet) -> TConfigDummyFrame* { return new TConfigWebSearchFrame(sheet); });
 }

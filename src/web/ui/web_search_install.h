@@ -1,7 +1,8 @@
 // Start-up of the web search: the web-dictionary service of the language
 // processors (over the profile's web-dictionary folder), the sites in the
-// pop-up, history and word-list menus, the options dialog's web-search page
-// and the built-in sites written when the profile has none. The main
+// pop-up, history and word-list menus, the group settings' item of a
+// web-dictionary site's settings, the options dialog's web-search page and
+// the built-in sites written when the profile has none. The main
 // window's commands reach the web search window and the sites through the
 // functions below.
 //
