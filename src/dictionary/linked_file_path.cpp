@@ -100,6 +100,43 @@ bool FindLinkedFileAmong(const char16_t* stored, const char16_t* dictionary_file
     return false;
 }
 
+bool ShortLinkName(const char16_t* path, const char16_t* dictionary_file, const char16_t* link_folder,
+                   const char16_t* extra_folder, __tnstrW& relative) {
+    relative.Clear();
+    if (!path || path[0] != u'/') return false;
+    const std::u16string full = Normalized(path);
+    if (full.empty()) return false;
+    std::u16string dictionary_folder;
+    if (dictionary_file && dictionary_file[0] == u'/') {
+        std::u16string d(dictionary_file);
+        d.resize(d.rfind(u'/') + 1);
+        dictionary_folder = FullFolder(d.c_str(), {});
+    }
+    const std::u16string folders[] = {
+        dictionary_folder,
+        FullFolder(link_folder, dictionary_folder),
+        FullFolder(extra_folder, dictionary_folder),
+    };
+    std::u16string best;
+    for (const std::u16string& folder : folders) {
+        if (folder.empty()) continue;
+        const std::u16string root = folder == u"/" ? folder : folder + u"/";
+        if (full.size() <= root.size() || full.compare(0, root.size(), root) != 0) continue;
+        const std::u16string name = full.substr(root.size());
+        if (!best.empty() && best.size() <= name.size()) continue;
+        // Stored names are looked up again through the folders in order: the
+        // name counts only when it leads back to this file.
+        __tnstrW found;
+        if (FindLinkedFileAmong(__tnstrW(std::u16string_view(name)).c_str(), dictionary_file, link_folder,
+                                extra_folder, 0, found) &&
+            found.ToWideString() == full)
+            best = name;
+    }
+    if (best.empty()) return false;
+    relative = __tnstrW(std::u16string_view(best));
+    return true;
+}
+
 void SetGlobalLinkFolder(const char16_t* folder) {
     std::lock_guard<std::mutex> hold(g_folder_lock);
     *GlobalFolderText() = folder ? folder : u"";
