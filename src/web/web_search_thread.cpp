@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<uint32_t> g_next_id{1};
+std::atomic<int> g_live{0};
 
 void LowerPriority() {
     const auto tid = static_cast<id_t>(syscall(SYS_gettid));
@@ -31,6 +32,7 @@ TWebDicSearchThread::TWebDicSearchThread(TWebSearchThreadOwner* owner, const TWe
       event_(event),
       data_(data),
       counter_(new TWebSearchCounter) {
+    ++g_live;
     try {
         thread_ = std::thread([this] { Run(); });
     } catch (const std::system_error&) {
@@ -41,19 +43,23 @@ TWebDicSearchThread::TWebDicSearchThread(TWebSearchThreadOwner* owner, const TWe
 TWebDicSearchThread::~TWebDicSearchThread() {
     TWebSearchCounterDestructor(counter_);
     if (TWebSearchThreadOwner* owner = owner_.exchange(nullptr)) owner->ThreadGone(this);
-    if (!thread_.joinable()) return;
-    if (thread_.get_id() == std::this_thread::get_id()) {
-        thread_.detach();  // the worker deleting itself after its last event
-        return;
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id()) {
+            thread_.detach();  // the worker deleting itself after its last event
+        } else {
+            {
+                std::lock_guard<std::mutex> guard(start_lock_);
+                abandoned_ = true;
+            }
+            cancelled_ = true;
+            start_signal_.notify_one();
+            thread_.join();
+        }
     }
-    {
-        std::lock_guard<std::mutex> guard(start_lock_);
-        abandoned_ = true;
-    }
-    cancelled_ = true;
-    start_signal_.notify_one();
-    thread_.join();
+    --g_live;
 }
+
+int TWebDicSearchThread::LiveThreads() { return g_live.load(); }
 
 bool TWebDicSearchThread::Start() {
     if (!thread_.joinable()) return false;
@@ -125,6 +131,14 @@ void TWebDicSearchThread::Run() {
         counter_->Finish();
     }
     finished_ = true;
+    // The owner forgets the thread before its last event, so that nothing
+    // of the owner is touched once that event has returned.
+    TWebSearchThreadOwner* owner;
+    {
+        std::lock_guard<std::mutex> guard(state_lock_);
+        owner = owner_.exchange(nullptr);
+    }
+    if (owner) owner->ThreadGone(this);
     Emit(kEventFinished, hits_.load());
     // A Cancel or ClearOwner that saw the thread running finishes its part
     // before the thread goes.

@@ -17,8 +17,9 @@
 // Threads: Cancel and ClearOwner from any thread; the event function runs
 // on the worker. An owner that calls Cancel must know the thread has not
 // finished (its "finished" event not yet handled, as TSearchLongestWordExt
-// ensures under its lock); the owner itself must outlive the worker's last
-// event and its report that the thread is gone.
+// ensures under its lock). A finished thread reports itself gone before its
+// last event, and touches nothing of its owner once that event returned;
+// the owner must outlive that event.
 #pragma once
 
 #include <atomic>
@@ -57,6 +58,8 @@ public:
     void ClearOwner() override;
     int HitCount() const override { return hits_.load(); }
     TWebSearchCounter* Counter() override { return counter_; }
+    // Threads made and not yet deleted, in the whole process.
+    static int LiveThreads();
 
 private:
     void Run();

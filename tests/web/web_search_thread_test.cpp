@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "langproc/langproc_group.h"
@@ -73,8 +74,17 @@ protected:
         previous_ = SetWebSearchService(&service_);
     }
     void TearDown() override {
+        WaitThreadsGone();
         SetWebSearchService(previous_);
         DiscardWebDicSites();
+    }
+    // The worker's last event returns before it deletes itself: the owner
+    // of a search outlives that.
+    static void WaitThreadsGone() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (TWebDicSearchThread::LiveThreads() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        ASSERT_EQ(TWebDicSearchThread::LiveThreads(), 0);
     }
     TWebDicSearchService service_{[](TLangProcGroup* g) { return static_cast<NamedGroup*>(g)->files; }};
     TWebSearchService* previous_ = nullptr;
@@ -100,6 +110,8 @@ TEST_F(WebSearchThreadTest, ThePluginAnswerReachesTheOwnerAsEvent2) {
         ASSERT_EQ(owner.StartWebSearch(&group, &request, nullptr, &id, &Heard::OnEvent, &heard, &counter), 1);
         EXPECT_NE(id, 0u);
         heard.Wait();
+        WaitThreadsGone();
+        EXPECT_FALSE(owner.IsBusy());
         EXPECT_EQ(heard.events, (std::vector<std::pair<int, std::u16string>>{
                                     {2, u"tabledic:apple=りんご #1"}, {1, u""}}))
             << "round " << round;
@@ -142,6 +154,7 @@ TEST_F(WebSearchThreadTest, NeverStartedOrCancelledThreadsStaySilent) {
     // search on the same owner is unaffected.
     ASSERT_EQ(owner.StartWebSearch(&group, &request, nullptr, &id, &Heard::OnEvent, &heard, nullptr), 1);
     heard.Wait();
+    WaitThreadsGone();
     ASSERT_EQ(heard.events.size(), 2u);
     EXPECT_EQ(heard.events[0].first, 2);
 }
