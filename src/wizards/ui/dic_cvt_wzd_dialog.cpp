@@ -168,6 +168,9 @@ TDicCvtWzdCodeBaseFrame::TDicCvtWzdCodeBaseFrame(QWidget* parent, int item) : TW
                             "文字コードと言語の対応はヘルプをご覧ください。\n\n"
                             "※辞書に登録されていない項目は\"Sample\"と表示されます。"),
                           true);
+    edDescription_->setFixedHeight(edDescription_->fontMetrics().lineSpacing() * 6);
+    edDescription_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edDescription_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edDescription_->hide();
     layout->addWidget(edDescription_);
     connect(cbCodePage_, &QComboBox::activated, this, [this](int) { cbCodePageChange(); });
