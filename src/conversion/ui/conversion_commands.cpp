@@ -94,43 +94,46 @@ bool CheckAndOptimize(const char16_t* path) {
     return ok;
 }
 
+namespace {
+
+// The record of one dialog over the converter's settings and histories.
+TConvertOptions MakeOptions(HistoryGroupArray* sources, HistoryGroupArray* targets, int sourceFormat,
+                            int targetFormat) {
+    ConvertSettings& settings = TUtyConvertBase::Settings();
+    TConvertOptions options;
+    options.SourceHistory = sources;
+    options.DestinationHistory = targets;
+    options.SourceFormat = sourceFormat;
+    options.DestinationFormat = targetFormat;
+    options.MergeMode = settings.merge_mode;
+    options.Advanced = &AdvancedSettings();
+    options.ItemMask = &settings.trs_items;
+    return options;
+}
+
+}  // namespace
+
 int UtyConvertDictionary(QWidget* owner, const char16_t* source) {
     TUtyConvertBase::LoadSettings();
     ConvertSettings& settings = TUtyConvertBase::Settings();
     HistoryGroupArray fixedSource(5);
     if (source) fixedSource.Add(source);
-    TConvertOptions options;
-    options.SourceHistory = source ? &fixedSource : &settings.history1;
-    options.DestinationHistory = &settings.history2;
-    options.SourceFormat = source ? GetDicFileType(source) : 0;
-    options.DestinationFormat = 1;
-    options.MergeMode = settings.merge_mode;
-    options.Advanced = &AdvancedSettings();
-    options.ItemMask = &settings.trs_items;
+    TConvertOptions options = MakeOptions(source ? &fixedSource : &settings.history1, &settings.history2,
+                                          source ? GetDicFileType(source) : 0, 1);
     DicPair pair;
     TConvertConfigDialog dialog(owner, &pair);
     if (source) dialog.DisableSourceSide();
     const int changed = RunDialog(owner, dialog, pair, options);
-    if (source) {
-        // The fixed source goes into the shared history as well.
-        settings.history1.Add(source);
-    }
+    // A fixed source goes into the shared history as well.
+    if (source) settings.history1.Add(source);
     return changed;
 }
 
 int UtyMergeDictionary(QWidget* owner, int, const char16_t* target, void*, __tnstrW* targetOut, const char16_t*) {
     TUtyConvertBase::LoadSettings();
-    ConvertSettings& settings = TUtyConvertBase::Settings();
     HistoryGroupArray fixedTarget(5);
     if (target) fixedTarget.Add(target);
-    TConvertOptions options;
-    options.SourceHistory = &settings.history1;
-    options.DestinationHistory = &fixedTarget;
-    options.SourceFormat = 0;
-    options.DestinationFormat = 0;
-    options.MergeMode = settings.merge_mode;
-    options.Advanced = &AdvancedSettings();
-    options.ItemMask = &settings.trs_items;
+    TConvertOptions options = MakeOptions(&TUtyConvertBase::Settings().history1, &fixedTarget, 0, 0);
     DicPair pair;
     TMergeConfigDialog dialog(owner, &pair);
     const int changed = RunDialog(owner, dialog, pair, options);
