@@ -39,8 +39,9 @@ measure() {
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 read -r n_sec n_kb < <(measure "$BUILD/bin/qnconv32" -c words.tsv words.dic)
+echo "qnconv32: $(tr '\r' '\n' <"$WORK/out.txt" | grep -v '^$' | tail -1)"
 read -r c_sec c_kb < <(measure "$BUILD/bench/bench_cp932_convert" "$BUILD/bin" "$BUILD/bin" old.dic converted.dic)
-cat "$WORK/out.txt"
+echo "converter: $(cat "$WORK/out.txt")"
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 printf "%-34s %10s %12s\n" "" "time [s]" "peak [KiB]"
 printf "%-34s %10s %12s\n" "qnconv32 -c (UTF-8 TSV)" "$n_sec" "$n_kb"
