@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -117,6 +118,8 @@ TEST_F(ConvertConfigTest, ACsvDestinationAndTheOptimisation) {
     EXPECT_FALSE(d.lbJMerge->isEnabled());
     EXPECT_FALSE(d.cbOptimizeAfterConv->isVisible());
     EXPECT_FALSE(d.OptimizeRequested());
+    QDir().mkpath(QStringLiteral(QARN_TEST_OUTPUT_DIR));
+    d.grab().save(QStringLiteral(QARN_TEST_OUTPUT_DIR "/convert_config_csv.png"));
     ChooseFormat(d.cbFormat1, 4);  // an EPWING source, destination CSV
     EXPECT_TRUE(d.btnAdv->isEnabled());
     ChooseFormat(d.cbFormat1, 0);

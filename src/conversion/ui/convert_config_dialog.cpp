@@ -41,7 +41,9 @@ QComboBox* Combo(QWidget* parent, const char* name, bool editable) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(editable);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     if (editable) {
+        c->setMinimumWidth(360);
         c->setInsertPolicy(QComboBox::NoInsert);
         InstallEditKeys(c);
     }
