@@ -3,7 +3,8 @@
 // of the first, the enabling rule for a CSV destination, the optimisation
 // only for a native destination, JoinTexts, the refusal of a file of the
 // advanced list that is also a source, and a merge of a TSV file into a
-// native dictionary run through UtyMergeDictionary.
+// native dictionary run through UtyMergeDictionary, checked and optimised
+// afterwards.
 #include "conversion/ui/convert_config_dialog.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,10 @@ TEST_F(ConvertConfigTest, MergeAddsTheSourcesEntriesToTheFixedDictionary) {
         EXPECT_EQ(d->cbFile2->currentText().toStdString(), target);
         d->cbFile1->setEditText(QString::fromStdString(source));
         EXPECT_EQ(d->GetFormat(0), 20);
+        // The merged dictionary is checked and optimised afterwards; a
+        // failure there would show a box.
+        d->cbOptimizeAfterConv->setChecked(true);
+        EXPECT_TRUE(d->OptimizeRequested());
         d->btnOK->click();
     });
     Boxes boxes(kIdOk);
