@@ -21,6 +21,7 @@
 #include "foundation/ui/dialog_exec.h"
 #include "groups/ui/dic_add_sel_dialog.h"
 #include "groups/ui/dic_setting_dialog.h"
+#include "groups/ui/dic_utilities.h"
 #include <QAbstractButton>
 #include <QButtonGroup>
 
@@ -525,6 +526,55 @@ TEST_F(DicSettingTest, PictureOfAGroupOfThreeDictionariesWithTheirCounts) {
     EXPECT_TRUE(Cell(0, 3).endsWith(u'%'));
     QImage shot = d.grab().toImage();
     ASSERT_TRUE(shot.save(QString::fromStdString(ScreenshotPath("dic_setting_dialog.png"))));
+}
+
+}  // namespace
+
+namespace {
+
+// Stands for the code-conversion wizard (its own tests drive it): answers
+// a converted file and records what it was asked for.
+class OlderConverter : public BuiltInDicUtilities {
+public:
+    bool HasConvertOlder() override { return true; }
+    bool ConvertOlder(QWidget*, const char16_t* file, __tnstrW* converted) override {
+        asked.push_back(file);
+        *converted = result.c_str();
+        return true;
+    }
+    std::vector<std::u16string> asked;
+    std::u16string result;
+};
+
+// A dictionary of an older generation (state 2) is converted through the
+// wizard and its name replaced in the group; other rows keep the
+// utilities' conversion.
+TEST_F(DicSettingTest, AnOlderDictionaryIsConvertedAndItsNameReplaced) {
+    auto a = MakeDic(folder_, "a.dic", {u"w"});
+    auto old = Utf8ToU16(folder_ + "/old.dic");
+    WriteFileBytes(folder_ + "/old.dic", std::string(300, 'x'));
+    StoreGroup(u"One", {a, old});
+    OlderConverter converter;
+    converter.result = MakeDic(folder_, "oldU.dic", {u"v"});
+    SetDicUtilities(&converter);
+    TDicSettingDialog& d = Open();
+    ASSERT_TRUE(WaitInfo());
+    DicInfoResult older;
+    older.generation = d.Generation();
+    older.index = 1;
+    older.fileType = 19;
+    d.PostResultForTest(older);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(State(1), 2);
+    SelectRows({1});
+    d.UpdateDicMenu();
+    EXPECT_TRUE(Enabled("miConvert"));
+    d.ConvertDic();
+    ASSERT_EQ(converter.asked.size(), 1u);
+    EXPECT_EQ(converter.asked[0], old);
+    EXPECT_EQ(d.Names()[1]->FullPath().ToWideString(), converter.result);
+    EXPECT_TRUE(d.GroupsChanged());
+    SetDicUtilities(nullptr);
 }
 
 }  // namespace

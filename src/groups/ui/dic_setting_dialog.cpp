@@ -205,7 +205,7 @@ void TDicSettingDialog::BuildMenus() {
     connect(Action(pmDicList, d, "miMerge", QStringLiteral("辞書のマージ(&M)"), Qt::CTRL | Qt::Key_M),
             &QAction::triggered, this, &TDicSettingDialog::MergeDic);
     connect(Action(pmDicList, d, "miConvert", QStringLiteral("辞書の変換(&C)"), Qt::CTRL | Qt::Key_C),
-            &QAction::triggered, this, [this] { RunFileUtility(&DicUtilities::Convert); });
+            &QAction::triggered, this, &TDicSettingDialog::ConvertDic);
     connect(Action(pmDicList, d, "miDicCheck", QStringLiteral("辞書のチェック(&K)"), Qt::CTRL | Qt::Key_K),
             &QAction::triggered, this, &TDicSettingDialog::CheckDics);
     connect(Action(pmDicList, d, "miDicCreate", QStringLiteral("辞書の初期化(&T)"), Qt::CTRL | Qt::Key_T),

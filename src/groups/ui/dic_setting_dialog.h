@@ -72,6 +72,11 @@ public:
     virtual int Extract(QWidget*, const char16_t* /*file*/) { return 0; }
     virtual int Bookmark(QWidget*, const char16_t* /*file*/) { return 0; }
     virtual int Waei(QWidget*, const char16_t* /*file*/) { return 0; }
+    // A dictionary of an older generation (state 2) turned into a native
+    // one; true with the new file's name, which replaces the old in the
+    // group.
+    virtual bool HasConvertOlder() { return false; }
+    virtual bool ConvertOlder(QWidget*, const char16_t* /*file*/, __tnstrW* /*converted*/) { return false; }
 };
 // Installs the utilities (not owned; null: the built-in ones, which
 // convert to a text file and make the reversed dictionary).
@@ -136,6 +141,9 @@ public:
     void MergeDic();
     // Runs a utility of the installed DicUtilities on the selected file.
     void RunFileUtility(int (DicUtilities::*command)(QWidget*, const char16_t*));
+    // The conversion command: the code-conversion of an older dictionary
+    // for a row in state 2, the utilities' conversion otherwise.
+    void ConvertDic();
     void UpdateDicMenu();
     void ShowDicInfo(const DicInfoResult& result);
 

@@ -200,7 +200,8 @@ void TDicSettingDialog::UpdateDicMenu() {
     set("miMoveDown", selected);
     set("miDicCheck", read);
     set("miMerge", read && !converted && g_utilities && g_utilities->HasMerge());
-    set("miConvert", read && !converted && g_utilities && g_utilities->HasConvert());
+    set("miConvert", (read && !converted && g_utilities && g_utilities->HasConvert()) ||
+                         (state == 2 && g_utilities && g_utilities->HasConvertOlder()));
     set("miWaei", read && !converted && g_utilities && g_utilities->HasWaei());
     set("miExtract", read && !converted && g_utilities && g_utilities->HasExtract());
     set("miConvertBookmark", read && !converted && g_utilities && g_utilities->HasBookmark());
@@ -499,6 +500,24 @@ void TDicSettingDialog::RunFileUtility(int (DicUtilities::*command)(QWidget*, co
     __tnstrW full;
     names_[n]->GetFullPath(full);
     RunUtility([&] { return (g_utilities->*command)(this, full.c_str()); });
+}
+
+void TDicSettingDialog::ConvertDic() {
+    const int n = SelectedDic();
+    if (n < 0 || n >= names_.Count() || !g_utilities) return;
+    if (lvDicList->topLevelItem(n)->data(0, kStateRole).toInt() != 2) {
+        RunFileUtility(&DicUtilities::Convert);
+        return;
+    }
+    __tnstrW full;
+    names_[n]->GetFullPath(full);
+    RunUtility([&] {
+        __tnstrW converted;
+        if (!g_utilities->ConvertOlder(this, full.c_str(), &converted) || converted.IsEmpty()) return 0;
+        names_[n]->SetName(converted.c_str());
+        groups_changed_ = true;
+        return 1;
+    });
 }
 
 void TDicSettingDialog::MergeDic() {
