@@ -60,7 +60,7 @@ void AllSearchThread::Join() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-bool AllSearchThread::Start(bool forward, bool entries) {
+bool AllSearchThread::Start(bool forward, bool entries, bool batches) {
     // Called for every step: the worker reads the direction at each record,
     // so it is written only when it changes.
     const bool turned = forward_.load(std::memory_order_relaxed) != forward;
@@ -75,11 +75,19 @@ bool AllSearchThread::Start(bool forward, bool entries) {
         }
         Join();  // a worker that ended or was asked to end is not reused
     }
-    if (queue_.empty()) {
-        try {
-            queue_.resize(kQueueDepth);
-        } catch (const std::bad_alloc&) {
-            return false;
+    {
+        // The worker does not run: the depth may change while no hit is
+        // queued. A queue that cannot grow keeps its depth.
+        std::lock_guard<std::mutex> hold(mutex_);
+        if (count_ == 0) {
+            const int depth = batches && !entries ? kBatchQueueDepth : kQueueDepth;
+            try {
+                if (queue_.size() < static_cast<size_t>(depth)) queue_.resize(static_cast<size_t>(depth));
+                depth_ = depth;
+                head_ = 0;
+            } catch (const std::bad_alloc&) {
+                if (queue_.empty()) return false;
+            }
         }
     }
     stop_.store(false);
@@ -116,16 +124,17 @@ void AllSearchThread::Run() {
     for (;;) {
         // A full queue is let drain to half before the walk goes on, so
         // that the two threads do not wake each other for every hit.
-        if (count_ == kQueueDepth) {
+        if (count_ == depth_) {
             waiting_ = true;
-            signal_.wait(hold, [this] { return stop_.load() || count_ <= kQueueDepth / 2; });
+            signal_.wait(hold, [this] { return stop_.load() || count_ <= depth_ / 2; });
             waiting_ = false;
         }
         if (stop_.load()) break;
         // Fetch moves head_ and count_ together: the first free slot stays
         // where it is, and more may only come free, while the run fills.
-        const int first = (head_ + count_) % kQueueDepth;
-        const int room = std::min(kQueueDepth - count_, kHitsPerRun);
+        const int depth = depth_;
+        const int first = (head_ + count_) % depth;
+        const int room = std::min(depth - count_, kHitsPerRun);
         const bool entries = entries_;
         hold.unlock();
         int filled = 0;
@@ -136,7 +145,7 @@ void AllSearchThread::Run() {
             autolock<TReadWriteLockR> reading(dic_->lock());
             while (filled < room) {
                 // The slot is not counted yet: Fetch leaves it alone.
-                Hit* slot = &queue_[static_cast<size_t>((first + filled) % kQueueDepth)];
+                Hit* slot = &queue_[static_cast<size_t>((first + filled) % depth)];
                 if (entries && !slot->entry) slot->entry = std::make_unique<Japa>();
                 Japa* entry = entries ? slot->entry.get() : nullptr;
                 for (int blocks = 0;; ++blocks) {
@@ -192,6 +201,11 @@ int AllSearchThread::State() const {
     return final_;
 }
 
+int AllSearchThread::Depth() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return depth_;
+}
+
 int AllSearchThread::Refill() {
     // Read before the mutex is taken: a report made after this load shows
     // in the next poll.
@@ -205,26 +219,29 @@ int AllSearchThread::Refill() {
         std::unique_lock<std::mutex> hold(mutex_, std::try_to_lock);
         if (!hold.owns_lock()) return kStepRunning;
         if (count_ > 0) {
-            // The whole queue at once: the worker's slots are swapped for the
-            // batch's handed-out ones, so no text is copied here.
-            if (taken_.size() < static_cast<size_t>(count_)) {
+            // The queue's hits at once, up to kTakeAtOnce: the worker's slots
+            // are swapped for the batch's handed-out ones, so no text is
+            // copied here, and the worker waits for the mutex no longer than
+            // a short swap.
+            const int want = std::min(count_, kTakeAtOnce);
+            if (taken_.size() < static_cast<size_t>(want)) {
                 try {
-                    taken_.resize(static_cast<size_t>(count_));
+                    taken_.resize(static_cast<size_t>(want));
                 } catch (const std::bad_alloc&) {
                     taken_.clear();
                 }
             }
-            const int n = std::min(count_, static_cast<int>(taken_.size()));
+            const int n = std::min(want, static_cast<int>(taken_.size()));
             for (int i = 0; i < n; ++i) {
                 Hit& mine = taken_[static_cast<size_t>(i)];
-                Hit& queued = queue_[static_cast<size_t>((head_ + i) % kQueueDepth)];
+                Hit& queued = queue_[static_cast<size_t>((head_ + i) % depth_)];
                 mine.key.Swap(queued.key);
                 mine.word.Swap(queued.word);
                 mine.entry.swap(queued.entry);
             }
             taken_head_ = 0;
             taken_end_ = static_cast<size_t>(n);
-            head_ = (head_ + n) % kQueueDepth;
+            head_ = (head_ + n) % depth_;
             count_ -= n;
             wake = waiting_;
             answer = n > 0 ? 1 : kStepRunning;

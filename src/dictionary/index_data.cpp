@@ -447,7 +447,7 @@ int IndexData::ThreadedStep(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c
 
 int IndexData::ThreadedHits(HitBatch* hits, int most, int dictionary, __tnstrbufA* last_key, AllSearchParam* c,
                             bool forward) {
-    if (!c->EnsureWorker(this, forward, false)) {
+    if (!c->EnsureWorker(this, forward, false, true)) {
         error_ = kDicErrNoMemory;
         return -1;
     }
