@@ -6,21 +6,21 @@
 // Protocol: Start makes the thread (once) and starts the walk. The worker
 // walks on by itself through blocks without hits and puts each hit into a
 // queue of at most kQueueDepth hits (kBatchQueueDepth for a walk whose hits
-// are taken in batches, without entries), counting them in runs of up to kHitsPerRun under one hold of its
-// mutex, waiting while the queue is full; a
-// walk that ends (-2) or fails (-1) ends the worker after the hits before
+// are taken in batches, without entries), counting them in runs of up to
+// kHitsPerRun under one hold of its mutex, waiting while the queue is full;
+// a walk that ends (-2) or fails (-1) ends the worker after the hits before
 // it. Fetch, called by the GUI thread without waiting, takes the oldest
 // hit; while none is there it answers -5 (or -4 while starting). So the
 // walk never waits for the GUI thread's idle steps unless it is that far
 // ahead of them. The deep queue of a batch walk lets the walk run on
 // through the time a busy machine keeps the taking thread off its core (a
-// scheduler slice is thousands of hits). Fetch takes the queued hits, up
-// to kTakeAtOnce, under one hold of
-// the mutex, and hands them out one by one from its own batch (FetchWords,
-// as many as the caller takes at once). The worker also decodes each hit's
-// word, so that the thread that takes the hits only moves buffers and copies
-// words. Hits that a stopped worker left in the queue are handed out by the
-// next Fetch; Discard drops them when the cursor is set up anew.
+// scheduler slice is thousands of hits). Fetch takes the queued hits, up to
+// kTakeAtOnce, under one hold of the mutex, and hands them out one by one
+// from its own batch (FetchWords, as many as the caller takes at once). The
+// worker also decodes each hit's word, so that the thread that takes the
+// hits only moves buffers and copies words. Hits that a stopped worker left
+// in the queue are handed out by the next Fetch; Discard drops them when
+// the cursor is set up anew.
 //
 // States (State()): -2 before the first start, -4 while starting, -5 while
 // the walk runs with no hit waiting, 1 while a hit waits, else the walk's
