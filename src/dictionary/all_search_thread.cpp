@@ -76,18 +76,23 @@ bool AllSearchThread::Start(bool forward, bool entries, bool batches) {
         Join();  // a worker that ended or was asked to end is not reused
     }
     {
-        // The worker does not run: the depth may change while no hit is
-        // queued. A queue that cannot grow keeps its depth.
+        // The worker does not run. A walk starts with kQueueDepth slots and
+        // a batch walk's worker adds more only once the taker falls behind,
+        // so that a taker that keeps up never pays for them. The depth
+        // changes only while no hit is queued.
         std::lock_guard<std::mutex> hold(mutex_);
+        max_depth_ = batches && !entries ? kBatchQueueDepth : kQueueDepth;
         if (count_ == 0) {
-            const int depth = batches && !entries ? kBatchQueueDepth : kQueueDepth;
             try {
-                if (queue_.size() < static_cast<size_t>(depth)) queue_.resize(static_cast<size_t>(depth));
-                depth_ = depth;
-                head_ = 0;
+                if (queue_.size() < static_cast<size_t>(kQueueDepth)) queue_.resize(kQueueDepth);
+                // Room for the deepest queue, so that growing it constructs
+                // slots in place and never copies the queued ones.
+                queue_.reserve(static_cast<size_t>(max_depth_));
             } catch (const std::bad_alloc&) {
-                if (queue_.empty()) return false;
+                if (queue_.size() < static_cast<size_t>(kQueueDepth)) return false;
             }
+            depth_ = kQueueDepth;
+            head_ = 0;
         }
     }
     stop_.store(false);
@@ -124,7 +129,7 @@ void AllSearchThread::Run() {
     for (;;) {
         // A full queue is let drain to half before the walk goes on, so
         // that the two threads do not wake each other for every hit.
-        if (count_ == depth_) {
+        if (count_ == depth_ && !Grow()) {
             waiting_ = true;
             signal_.wait(hold, [this] { return stop_.load() || count_ <= depth_ / 2; });
             waiting_ = false;
@@ -199,6 +204,27 @@ int AllSearchThread::State() const {
     if (starting_) return kStarting;
     if (running_) return kStepRunning;
     return final_;
+}
+
+bool AllSearchThread::Grow() {
+    const int depth = std::min(2 * depth_, max_depth_);
+    // The queued hits wrap from the ring's end to its start: the wrapped
+    // ones move behind the old end, which needs the ring to double.
+    if (depth < depth_ + head_ || depth <= depth_) return false;
+    try {
+        if (queue_.size() < static_cast<size_t>(depth)) queue_.resize(static_cast<size_t>(depth));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int k = 0; k < head_; ++k) {
+        Hit& from = queue_[static_cast<size_t>(k)];
+        Hit& to = queue_[static_cast<size_t>(depth_ + k)];
+        from.key.Swap(to.key);
+        from.word.Swap(to.word);
+        from.entry.swap(to.entry);
+    }
+    depth_ = depth;
+    return true;
 }
 
 int AllSearchThread::Depth() const {

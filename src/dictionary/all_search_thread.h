@@ -12,9 +12,9 @@
 // it. Fetch, called by the GUI thread without waiting, takes the oldest
 // hit; while none is there it answers -5 (or -4 while starting). So the
 // walk never waits for the GUI thread's idle steps unless it is that far
-// ahead of them. The deep queue of a batch walk lets the walk run on
-// through the time a busy machine keeps the taking thread off its core (a
-// scheduler slice is thousands of hits). Fetch takes the queued hits, up to
+// ahead of them. A batch walk's queue grows, while the taker lags, up to a
+// depth that lets the walk run on through the time a busy machine keeps the
+// taking thread off its core (a scheduler slice is thousands of hits). Fetch takes the queued hits, up to
 // kTakeAtOnce, under one hold of the mutex, and hands them out one by one
 // from its own batch (FetchWords, as many as the caller takes at once). The
 // worker also decodes each hit's word, so that the thread that takes the
@@ -76,8 +76,8 @@ public:
     // Sets the direction of the walk (next hit or previous hit) and makes
     // and starts the thread unless it runs; with `entries` the worker also
     // decodes each hit's entry; with `batches` (and no entries) the hits
-    // are taken by FetchWords, and the queue is deep. The depth changes
-    // only while no hit is queued. False when the thread cannot be made.
+    // are taken by FetchWords, and the queue may grow deep. False when the
+    // thread cannot be made.
     bool Start(bool forward, bool entries = true, bool batches = false);
     // 1: the oldest queued hit is moved into out_key and, when given, its
     // word into out_word and (when decoded) its entry into out_entry; the
@@ -116,6 +116,9 @@ private:
 
     void Run();
     void Join();
+    // With the queue full: doubles its depth up to max_depth_, keeping the
+    // queued hits in order (the mutex held). False when it may not grow.
+    bool Grow();
     // With the batch empty: trades the queued hits into it. 1 when it holds
     // hits then, else what Fetch answers without one.
     int Refill();
@@ -141,7 +144,8 @@ private:
     alignas(64) mutable std::mutex mutex_;
     std::condition_variable signal_;
     std::vector<Hit> queue_;  // a ring of depth_ slots
-    int depth_ = kQueueDepth;  // changed only while the queue is empty
+    int depth_ = kQueueDepth;  // grown by the worker, reset while the queue is empty
+    int max_depth_ = kQueueDepth;
     int head_ = 0;
     int count_ = 0;
     bool ready_ = false;      // a hit or the end was reported since the last WaitReady
