@@ -17,6 +17,7 @@
 #include "popup/ui/config_clip_history_frame.h"
 #include "popup/ui/ps_main_form.h"
 #include "app/ui/shell/main_commands.h"
+#include "web/ui/config_ini_file_frame.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void InstallProgramLinks() {
     SetHotKeyReinstaller([] { ReinstallHotKeysFromSettings(); });
     TSettingDialog::SetPageMaker(kClipHistoryPage,
                                  [](QWidget* sheet) -> TConfigDummyFrame* { return new TConfigClipHistoryPage(sheet); });
+    InstallWebDiagnostics();
     TClipHistoryDialog::SetSettingsOpener([](QWidget* owner) { ShowSettingDialog(owner, 3); });
     // Capture target 0x20: the text goes to the Popup Search Window's editor.
     TCBCaptureImpl::SetSearchWindowTextSink([](const std::u16string& text) {
