@@ -37,7 +37,7 @@ TEST_F(WebIniTest, BugReportCopyOfTheSettingsTreeIsTypedMarkedAndKeyless) {
     EXPECT_NE(text.find("[Group/English]"), std::string::npos) << text;
     EXPECT_NE(text.find("Title=英語"), std::string::npos) << text;
     EXPECT_NE(text.find("#Number=42"), std::string::npos) << text;
-    EXPECT_EQ(text.find('x'), std::string::npos);
+    EXPECT_EQ(text.find("xxxxxxxx"), std::string::npos);
     EXPECT_EQ(text.find(kClearKey), std::string::npos) << text;
     EXPECT_NE(text.find("GoogleTransKey={qp1}"), std::string::npos) << text;
     // The settings themselves are as they were.

@@ -79,5 +79,7 @@ void TConfigIniFileFrame::btnLoadClick() {
 void InstallWebDiagnostics() {
     TSettingDialog::SetPageMaker(kSettingsFilePage,
                                  [](QWidget* sheet) -> TConfigDummyFrame* { return new TConfigIniFileFrame(sheet); });
-    qAddPostRoutine([] { qarn::web::DeleteBugReportIni(); });
+    static bool once = false;
+    if (!once) qAddPostRoutine([] { qarn::web::DeleteBugReportIni(); });
+    once = true;
 }
