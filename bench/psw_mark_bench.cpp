@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,14 +35,10 @@ namespace {
 constexpr int kHeadwords = 150000;
 constexpr int kTextWords = 100000;
 
+// Deterministic: the same words and text in every run.
 struct Rng {
-    uint64_t s = 0x2545F4914F6CDD1Dull;
-    uint32_t Next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return static_cast<uint32_t>(s >> 16);
-    }
+    std::mt19937 engine{20260101u};
+    uint32_t Next() { return static_cast<uint32_t>(engine()); }
 };
 
 std::u16string Syllables(Rng& rng) {
