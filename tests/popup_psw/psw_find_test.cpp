@@ -9,6 +9,7 @@
 
 #include "app/ui/find_word_dialog.h"
 #include "editing/ui/rich_edit_helper.h"
+#include "foundation/regexp_binding.h"
 #include "foundation/ui/dialog_exec.h"
 #include "history/custom_history.h"
 #include "platform/spawn_recorder.h"
@@ -33,8 +34,9 @@ protected:
     }
     // Runs ShowFind; the dialog gets `pattern` (unless empty) and the case
     // flag, then OK or Cancel.
-    void Find(TPSMainForm* form, const QString& pattern, bool caseSensitive, bool ok) {
+    void Find(TPSMainForm* form, const QString& pattern, bool caseSensitive, bool ok, bool regular = false) {
         ScopedDialogRunner runner([&](QDialog* d) {
+            d->findChild<QCheckBox*>(QStringLiteral("cbRegular"))->setChecked(regular);
             shownPattern_ = d->findChild<QComboBox*>(QStringLiteral("cbxPattern"))->currentText();
             if (!pattern.isEmpty()) d->findChild<QComboBox*>(QStringLiteral("cbxPattern"))->setCurrentText(pattern);
             d->findChild<QCheckBox*>(QStringLiteral("cbCaseSense"))->setChecked(caseSensitive);
@@ -65,6 +67,25 @@ TEST_F(PswFind, FindAndFindNextWalkTheHitsAndStopWithTheSelectionKept) {
     e->Helper().SetSel(5, 5);
     Find(form, QString(), true, true);
     EXPECT_EQ(Selection(e), std::make_pair(23, 28));
+}
+
+TEST_F(PswFind, RegularExpressionsFindTheirMatchAndABadOneSearchesNothing) {
+    TBregonig::SetLibraryName(__tnstrW(QARN_BIN_DIR "/bregonig.dll", true).c_str());
+    TPSMainForm* form = Window();
+    TPopEditFrame* e = form->GetActiveEditor();
+    e->SetText(u"dog cat COT cut", false);
+    e->Helper().SetSel(0, 0);
+    Find(form, QStringLiteral("c.t"), false, true, true);
+    EXPECT_EQ(Selection(e), std::make_pair(4, 7));
+    form->FindNext();
+    EXPECT_EQ(Selection(e), std::make_pair(8, 11)) << "case is ignored";
+    form->FindNext();
+    EXPECT_EQ(Selection(e), std::make_pair(12, 15));
+    shown_.clear();
+    e->Helper().SetSel(0, 0);
+    Find(form, QStringLiteral("c(t"), false, true, true);
+    EXPECT_TRUE(ShownMessage(0x100002B7));
+    EXPECT_EQ(Selection(e), std::make_pair(0, 0));
 }
 
 TEST_F(PswFind, ASelectionIsOfferedAndCancelTakesItBackOut) {

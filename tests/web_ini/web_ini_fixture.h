@@ -43,9 +43,10 @@ protected:
         temp_ = GetTempFolder().ToUtf8();
         for (const char* f : {"qncfgtrans.ini", "qncfgtrans.zip", "qarn2.ini", "qarn_tlog.txt", "qarn_nlog.txt"})
             std::remove((temp_ + f).c_str());
-        SetMessageBoxHook([this](void*, const char16_t* text, const char16_t*, unsigned) {
+        // Questions are answered Yes.
+        SetMessageBoxHook([this](void*, const char16_t* text, const char16_t*, unsigned flags) {
             boxes_.emplace_back(text ? text : u"");
-            return kIdOk;
+            return (flags & kMbButtonMask) == kMbYesNo ? kIdYes : kIdOk;
         });
     }
     void TearDown() override {

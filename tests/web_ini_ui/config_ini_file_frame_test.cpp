@@ -1,6 +1,7 @@
 // The settings-file page, the upload with its confirmation, and the
 // dump-log viewer, driven as a user would (offscreen).
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -50,6 +51,32 @@ TEST_F(IniFilePageTest, DebugModeAddsLoadAndUploadAtActivation) {
     EXPECT_TRUE(visible("btnLoad"));
     EXPECT_TRUE(visible("btnTransIni"));
     EXPECT_FALSE(visible("btnShowLog"));
+}
+
+// The export and the import ask for the file in the one-line input dialog,
+// then tell how it went.
+TEST_F(IniFilePageTest, SaveAndLoadAskForTheFileAndTellTheOutcome) {
+    AppProfile().WriteInteger(u"Common", u"Debug", 1);
+    TConfigIniFileFrame page(nullptr);
+    page.Activate();
+    const std::string file = dir_ + "/exported.ini";
+    std::vector<QString> prompts;
+    ScopedDialogRunner runner([&](QDialog* d) {
+        prompts.push_back(d->windowTitle());
+        d->findChild<QLineEdit*>(QStringLiteral("edText"))->setText(QString::fromStdString(file));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], GetResText(0x100000BC));
+    EXPECT_NE(Text(file).size(), 0u);
+
+    AppProfile().WriteInteger(u"Common", u"Number", 7);
+    QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("btnLoad")), Qt::LeftButton);
+    EXPECT_EQ(AppProfile().ReadInteger(u"Common", u"Number", 0), 42);
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[0], QString::fromUtf16(GetResText(0x1000030F)));
+    EXPECT_EQ(prompts[1], QString::fromUtf16(GetResText(0x10000310)));
 }
 
 TEST_F(IniFilePageTest, CancelSendsNothingAndLeavesNoSettingsCopy) {
