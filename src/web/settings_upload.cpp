@@ -1,6 +1,7 @@
 #include "web/settings_upload.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string_view>
 #include <vector>

@@ -22,8 +22,12 @@ class IniFilePageTest : public WebIniTest {
 protected:
     // Runs UploadSettings; the confirmation answers `send` after its text
     // has been read into shown_.
-    bool Upload(bool send) {
-        ScopedDialogRunner runner([this, send](QDialog* dialog) {
+    bool Upload(bool send, const char* screenshot = nullptr) {
+        ScopedDialogRunner runner([this, send, screenshot](QDialog* dialog) {
+            if (screenshot) {
+                dialog->show();
+                EXPECT_TRUE(dialog->grab().save(QString::fromStdString(ScreenshotPath(screenshot))));
+            }
             auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("edText"));
             EXPECT_NE(text, nullptr);
             if (text) shown_ = text->toPlainText().toStdString();
@@ -81,7 +85,7 @@ TEST_F(IniFilePageTest, SaveAndLoadAskForTheFileAndTellTheOutcome) {
 
 TEST_F(IniFilePageTest, CancelSendsNothingAndLeavesNoSettingsCopy) {
     StartServer();
-    EXPECT_FALSE(Upload(false));
+    EXPECT_FALSE(Upload(false, "transfer_ini_dialog.png"));
     EXPECT_NE(shown_.find("[Group/English]"), std::string::npos) << shown_;
     EXPECT_EQ(shown_.find(kClearKey), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(Temp("qncfgtrans.ini")));
