@@ -18,6 +18,7 @@
 #include "popup/ui/ps_main_form.h"
 #include "app/ui/shell/main_commands.h"
 #include "web/ui/config_ini_file_frame.h"
+#include "web/ui/web_search_install.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void InstallProgramLinks() {
     };
     SetCaptureLink(link);
     SetHotKeyReinstaller([] { ReinstallHotKeysFromSettings(); });
+    InstallWebSearch();
     TSettingDialog::SetPageMaker(kClipHistoryPage,
                                  [](QWidget* sheet) -> TConfigDummyFrame* { return new TConfigClipHistoryPage(sheet); });
     InstallWebDiagnostics();
