@@ -18,6 +18,7 @@
 #include "popup/ui/config_clip_history_frame.h"
 #include "popup/ui/ps_main_form.h"
 #include "app/ui/shell/main_commands.h"
+#include "web/ui/config_ini_file_frame.h"
 #include "web/ui/web_search_install.h"
 #include "wizards/ui/dic_cvt_wzd_dialog.h"
 
@@ -74,6 +75,7 @@ void InstallProgramLinks() {
     InstallWebSearch();
     TSettingDialog::SetPageMaker(kClipHistoryPage,
                                  [](QWidget* sheet) -> TConfigDummyFrame* { return new TConfigClipHistoryPage(sheet); });
+    InstallWebDiagnostics();
     TClipHistoryDialog::SetSettingsOpener([](QWidget* owner) { ShowSettingDialog(owner, 3); });
     // Capture target 0x20: the text goes to the Popup Search Window's editor.
     TCBCaptureImpl::SetSearchWindowTextSink([](const std::u16string& text) {
