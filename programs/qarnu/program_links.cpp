@@ -17,6 +17,8 @@
 #include "popup/ui/config_clip_history_frame.h"
 #include "popup/ui/ps_main_form.h"
 #include "app/ui/shell/main_commands.h"
+#include "foundation/ui/screens.h"
+#include "wordlist/ui/ep_convert_ui.h"
 
 namespace {
 
@@ -63,6 +65,9 @@ void InstallProgramLinks() {
         capture->SetRestriction(exclusions ? std::u16string(exclusions) : std::u16string());
     };
     SetCaptureLink(link);
+    // The book driver: Init's main window, help, drawing and links of book
+    // references, the OLE table and the conversion's progress dialog.
+    InstallEPWingBridge(MainWindowHandle());
     SetHotKeyReinstaller([] { ReinstallHotKeysFromSettings(); });
     TSettingDialog::SetPageMaker(kClipHistoryPage,
                                  [](QWidget* sheet) -> TConfigDummyFrame* { return new TConfigClipHistoryPage(sheet); });
