@@ -10,6 +10,7 @@
 #include "dictionary/dic_header.h"
 #include "dictionary/dic_lang_proc.h"
 #include "dictionary/japa.h"
+#include "dictionary/japa_merge.h"
 #include "dictionary/jlink.h"
 #include "dictionary/qarn.h"
 #include "dictionary/yovwif.h"
@@ -495,7 +496,7 @@ bool TEPConvert::Write(const char16_t* headword, const __tnstrW* text, int32_t p
             if (target_->ReadWord(headword, &entry) < 0) entry.Clear();
             Japa book;
             book.translation = *text;
-            entry.Merge(book, u"\r\n", target_, 0, nullptr);
+            entry.Merge(book, u"\r\n", target_, kMergeAll, nullptr);
             entry.objects.Add(ref->CloneFor(nullptr));
             if (target_->Update(headword, &entry) < 0) return fail(target_);
             if (scratch_->Update(headword, &stored) < 0) return fail(scratch_);
@@ -514,7 +515,7 @@ bool TEPConvert::Write(const char16_t* headword, const __tnstrW* text, int32_t p
         book.translation = *text;
         book.objects.Add(ref->CloneFor(nullptr));
         if (there > 0) {
-            existing.Merge(book, u"\r\n", target_, 0, nullptr);
+            existing.Merge(book, u"\r\n", target_, kMergeAll, nullptr);
             if (target_->Update(headword, &existing) < 0) return fail(target_);
         } else if (target_->Record(headword, &book, false) < 0) {
             return fail(target_);
@@ -545,11 +546,16 @@ int ConvertEPWing(void* owner, const char16_t* book, const char16_t* dictionary,
     if (created) *created = false;
     if (error) *error = 0;
     YOVWIF& bridge = EPWingBridge();
-    if (!bridge.EnsureLoaded()) {
+    if (!bridge.Acquire()) {
         if (error) *error = kErrNoDriver;
         Box(owner, 0x100002C8, kMbOk | kMbIconWarning, u"YOVU.DLL");
         return 0;
     }
+    // The conversion holds the driver for its duration.
+    struct Hold {
+        YOVWIF& bridge;
+        ~Hold() { bridge.Release(); }
+    } hold{bridge};
     bridge.indexParam.options = AppProfile().ReadInteger(u"EPWING", u"Option", bridge.indexParam.options);
     if (!FileExists(dictionary)) {
         made = true;

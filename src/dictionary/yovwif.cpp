@@ -78,6 +78,7 @@ bool YOVWIF::LoadLocked() {
     if (!accepted) {
         DbgPrintf("YOVU version %d refused", driver.version);
         driver = EPWingDriverIF{};
+        helpTopic = nullptr;
         TDllLoader::Unload();
         return false;
     }
@@ -100,6 +101,7 @@ void YOVWIF::Release() {
         ole_filled_ = false;
         ole_ = OleFuncTable{};
         driver = EPWingDriverIF{};
+        helpTopic = nullptr;
     }
 }
 
@@ -131,11 +133,14 @@ YOVWIF& EPWingBridge() {
 
 YOVWObject::YOVWObject() {
     YOVWIF& bridge = EPWingBridge();
-    if (bridge.EnsureLoaded() && bridge.driver.CreateEPObject != nullptr) handle_ = bridge.driver.CreateEPObject();
+    if (!bridge.Acquire()) return;
+    if (bridge.driver.CreateEPObject != nullptr) handle_ = bridge.driver.CreateEPObject();
+    if (handle_ == nullptr) bridge.Release();
 }
 
 YOVWObject::~YOVWObject() {
+    if (handle_ == nullptr) return;
     YOVWIF& bridge = EPWingBridge();
-    if (handle_ != nullptr && bridge.IsLoaded() && bridge.driver.DeleteEPObject != nullptr)
-        bridge.driver.DeleteEPObject(handle_);
+    if (bridge.driver.DeleteEPObject != nullptr) bridge.driver.DeleteEPObject(handle_);
+    bridge.Release();
 }

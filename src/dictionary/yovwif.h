@@ -70,7 +70,8 @@ private:
 YOVWIF& EPWingBridge();
 
 // YOVWObject: one book object of the driver (CreateEPObject), given back
-// (DeleteEPObject) by the destructor; null without a driver.
+// (DeleteEPObject) by the destructor; null without a driver. An object
+// holds one use of the driver while it lives.
 class YOVWObject {
 public:
     YOVWObject();

@@ -100,7 +100,7 @@ int DrawEPWingRef(JLEPWing* ref, DrawContext* dc, DrawRect* rect, unsigned flags
     positions.positions = &position;
     std::u16string face;
     Draw4Context context{};
-    context.dc = draw ? dc->painter : nullptr;
+    context.dc = dc != nullptr ? dc->painter : nullptr;
     context.textColor = dc != nullptr ? dc->textColor : 0;
     if (dc != nullptr && dc->font != nullptr) {
         context.lineHeight = dc->font->lineHeight;
