@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 #include "dictionary/dic_header.h"
@@ -242,6 +243,7 @@ constexpr int kErrOldDriver = 36;
 constexpr int kTextModeVersion = 265;
 constexpr int kMaxObjects = 20;
 constexpr int kProgressStep = 64;
+constexpr size_t kHeldWrites = size_t{4} << 20;
 constexpr int64_t kProgressInterval = 100;   // ms
 
 EPConvertProgressMaker g_progress_maker = nullptr;
@@ -260,12 +262,13 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// One pass: a byte never becomes more than one UTF-16 unit.
 std::u16string FromAnsi(const char* text) {
-    int n = MultiByteToWide(kCpAnsi, text, -1, nullptr, 0);
-    if (n <= 0) return std::u16string();
-    std::u16string out(size_t(n), u'\0');
-    n = MultiByteToWide(kCpAnsi, text, -1, out.data(), n);
-    out.resize(size_t(std::max(n - 1, 0)));
+    size_t bytes = strlen(text);
+    if (bytes == 0) return std::u16string();
+    std::u16string out(bytes + 1, u'\0');
+    int n = MultiByteToWide(kCpAnsi, text, int(bytes), out.data(), int(out.size()));
+    out.resize(size_t(std::max(n, 0)));
     return out;
 }
 
@@ -361,10 +364,12 @@ bool TEPConvert::MakeScratch() {
     scratch_ = MakeDictionary(scratch_name_.c_str(), true, 0, &error);
     if (scratch_ == nullptr) return false;
     scratch_->SetFastMode(false, true);
+    // Nobody else reads the scratch: its writes may wait in memory.
+    scratch_->file().SetWriteBack(kHeldWrites);
     return true;
 }
 
-int TEPConvert::Run(void* owner, const char16_t* book, const char16_t* dictionary, int* error) {
+int TEPConvert::Run(void* owner, const char16_t* book, const char16_t* dictionary, int* error, bool fresh) {
     YOVWIF& bridge = EPWingBridge();
     int open_error = 0;
     target_ = MakeDictionary(dictionary, false, 0, &open_error);
@@ -373,6 +378,8 @@ int TEPConvert::Run(void* owner, const char16_t* book, const char16_t* dictionar
         return 0;
     }
     target_->SetFastMode(false, true);
+    // A dictionary made for this conversion is ours alone until it ends.
+    if (fresh) target_->file().SetWriteBack(kHeldWrites);
     text_mode_ = (bridge.indexParam.options & kEPOptionTextMode) != 0;
     if (text_mode_) {
         if (bridge.driver.version <= kTextModeVersion) {
@@ -466,65 +473,50 @@ bool TEPConvert::AddHeadword(const char* part, int32_t position, uint8_t* stop, 
 }
 
 bool TEPConvert::Write(const char16_t* headword, const __tnstrW* text, int32_t position, bool* refused) {
-    Qarn* lookup = text_mode_ ? scratch_ : target_;
-    Japa stored;
-    int found = lookup->ReadWord(headword, &stored);
-    if (found < 0) {
-        error_ = lookup->error() ? lookup->error() : kDicErrRead;
-        return false;
-    }
     auto fail = [&](Qarn* q) {
         error_ = q->error() ? q->error() : kDicErrWrite;
         return false;
     };
-    auto* ref = new JLEPWing(target_, target_->IncModifyCount(), subbook_, uint32_t(position));
+    // One lookup for a new headword: RecordNew records it, or hands the
+    // stored entry back (answer 1) to be extended.
+    Qarn* refs = text_mode_ ? scratch_ : target_;
+    Japa entry;
+    entry.objects.Add(new JLEPWing(target_, target_->IncModifyCount(), subbook_, uint32_t(position)));
+    Japa stored;
+    int found = refs->RecordNew(headword, &entry, &stored);
+    if (found < 0) return fail(refs);
     if (found > 0) {
         if (HasReference(stored, subbook_, uint32_t(position))) {
-            delete ref;
             *refused = true;
             return true;
         }
         if (stored.objects.Count() >= kMaxObjects) {
-            delete ref;
             ++skipped_;
             *refused = true;
             return true;
         }
-        stored.objects.Add(ref);
-        if (text_mode_) {
-            Japa entry;
-            if (target_->ReadWord(headword, &entry) < 0) entry.Clear();
-            Japa book;
-            book.translation = *text;
-            entry.Merge(book, u"\r\n", target_, kMergeAll, nullptr);
-            entry.objects.Add(ref->CloneFor(nullptr));
-            if (target_->Update(headword, &entry) < 0) return fail(target_);
-            if (scratch_->Update(headword, &stored) < 0) return fail(scratch_);
-        } else if (target_->Update(headword, &stored) < 0) {
-            return fail(target_);
-        }
-        ++updated_;
+        stored.objects.Add(entry.objects.Get(0)->CloneFor(nullptr));
+        if (refs->Update(headword, &stored) < 0) return fail(refs);
+    }
+    if (!text_mode_) {
+        ++(found > 0 ? updated_ : added_);
         return true;
     }
-    Japa entry;
-    entry.objects.Add(ref);
-    if (text_mode_) {
-        Japa existing;
-        int there = target_->ReadWord(headword, &existing);
-        Japa book;
-        book.translation = *text;
-        book.objects.Add(ref->CloneFor(nullptr));
-        if (there > 0) {
-            existing.Merge(book, u"\r\n", target_, kMergeAll, nullptr);
-            if (target_->Update(headword, &existing) < 0) return fail(target_);
-        } else if (target_->Record(headword, &book, false) < 0) {
-            return fail(target_);
-        }
-        if (scratch_->Record(headword, &entry, false) < 0) return fail(scratch_);
-    } else if (target_->Record(headword, &entry, false) < 0) {
-        return fail(target_);
+    // The target: the book's text as the translation, merged into what the
+    // headword has there already, with the reference.
+    Japa book;
+    book.translation = *text;
+    book.objects.Add(entry.objects.Get(0)->CloneFor(nullptr));
+    Japa existing;
+    int there = target_->RecordNew(headword, &book, &existing);
+    if (there < 0) return fail(target_);
+    if (there > 0) {
+        existing.Merge(book, u"\r\n", target_, kMergeAll, nullptr);
+        if (target_->Update(headword, &existing) < 0) return fail(target_);
+        ++updated_;
+    } else {
+        ++added_;
     }
-    ++added_;
     return true;
 }
 
@@ -578,5 +570,5 @@ int ConvertEPWing(void* owner, const char16_t* book, const char16_t* dictionary,
         if (created) *created = true;
     }
     TEPConvert convert(lang_proc);
-    return convert.Run(owner, book, dictionary, error);
+    return convert.Run(owner, book, dictionary, error, made);
 }

@@ -67,7 +67,9 @@ public:
     TEPConvert(const TEPConvert&) = delete;
     TEPConvert& operator=(const TEPConvert&) = delete;
 
-    int Run(void* owner, const char16_t* book, const char16_t* dictionary, int* error);
+    // `fresh`: the dictionary was made for this run (its writes may wait in
+    // memory until the end).
+    int Run(void* owner, const char16_t* book, const char16_t* dictionary, int* error, bool fresh = false);
 
     int added() const { return added_; }
     int updated() const { return updated_; }

@@ -12,12 +12,11 @@ namespace {
 
 constexpr uint8_t kCopyrightIndex = 0x02;
 
+// One pass: a UTF-16 unit never becomes more than two bytes of the page.
 std::string ToAnsi(const std::u16string& text) {
     if (text.empty()) return std::string();
-    int n = WideToMultiByte(kCpAnsi, text.data(), int(text.size()), nullptr, 0);
-    if (n <= 0) return std::string();
-    std::string out(size_t(n), '\0');
-    n = WideToMultiByte(kCpAnsi, text.data(), int(text.size()), out.data(), n);
+    std::string out(text.size() * 2, '\0');
+    int n = WideToMultiByte(kCpAnsi, text.data(), int(text.size()), out.data(), int(out.size()));
     out.resize(size_t(std::max(n, 0)));
     return out;
 }
