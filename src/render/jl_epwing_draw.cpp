@@ -103,8 +103,10 @@ int DrawEPWingRef(JLEPWing* ref, DrawContext* dc, DrawRect* rect, unsigned flags
     context.dc = dc != nullptr ? dc->painter : nullptr;
     context.textColor = dc != nullptr ? dc->textColor : 0;
     if (dc != nullptr && dc->font != nullptr) {
+        // The driver takes a pixel size (the em), laid out on the font's
+        // own line advance.
         context.lineHeight = dc->font->lineHeight;
-        context.fontHeight = dc->font->charHeight;
+        context.fontHeight = QFontInfo(dc->font->font).pixelSize();
         context.linkColor = dc->font->linkColor;
         QString family = dc->font->font.family();
         face.assign(reinterpret_cast<const char16_t*>(family.utf16()), size_t(family.size()));
