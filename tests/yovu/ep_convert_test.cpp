@@ -46,20 +46,10 @@ DocumentSelection AllSubbooks(int count) {
     return s;
 }
 
-WBook Kana(bool group, int fixed) {
-    WBook b;
-    b.title = Jis("変換");
-    b.groupLeaves = group;
-    b.fixedKeyLength = fixed;
-    for (const char* w : {"あい", "あいう", "あえ", "かき", "さ"})
-        b.entries.push_back({{Jis(w)}, Jis(w), Jis(w) + Jis("の本文")});
-    return b;
-}
-
 class WholeIndex : public ::testing::TestWithParam<std::pair<bool, int>> {};
 
 TEST_P(WholeIndex, HandsEveryHeadwordWithItsTextPositionInKeyOrder) {
-    WBook b = Kana(GetParam().first, GetParam().second);
+    WBook b = Kana(GetParam().first, GetParam().second, Jis("変換"));
     TempDir dir;
     WrittenBook written = WriteBook(b, dir.Path());
     std::u16string catalog = U16(dir.Path() + "CATALOGS");
@@ -127,7 +117,7 @@ class Selections : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(Selections, DecideWhatIsConverted) {
     const SelectionCase& c = GetParam();
-    WBook b = Kana(false, 0);
+    WBook b = Kana(false, 0, Jis("変換"));
     b.subbooks = 2;
     TempDir dir;
     WriteBook(b, dir.Path());

@@ -181,8 +181,13 @@ typedef uint8_t (*EPAllSearchFunc)(void* reader, EBSearchInfo* state, EBData* hi
 typedef int32_t (*EPSearchAutoLinkFunc)(void* book, int32_t subbook, int32_t position, void* hostLinks);
 typedef int32_t (*EPGetDocumentNumFunc)(void* book, const char16_t* catalog);
 typedef uint8_t (*EPGetDocumentTitleFunc)(void* book, const char16_t* catalog, int32_t subbook, char16_t** title);
+/* SelectDocument: selection is a DocumentSelection, testConversion an
+ * EPTestConvertFunc, font a QFont* for the option dialog's lists (or null).
+ * Answers the number of subbooks chosen, -1 when cancelled. */
 typedef int32_t (*EPSelectDocumentFunc)(const char16_t* catalog, void* selection, intptr_t ignored, EPHelpFunc help,
                                         void* testConversion, GaijiEditParam* gaiji, void* font);
+/* MakeEPWingIndex: filter an EPSubbookFilterFunc (or null), entry an
+ * EPIndexEntryFunc; answers 1 when a subbook could be attempted. */
 typedef int32_t (*EPMakeEPWingIndexFunc)(uint8_t showCopyright, const char16_t* catalog, void* selection,
                                          void* filter, void* entry, intptr_t user);
 typedef int32_t (*EPCopyClipboardFunc)(void* book, void* owner, int32_t subbook, int32_t position);

@@ -33,7 +33,9 @@ bool TestSink(const char* part, int32_t, uint8_t*, intptr_t value) {
     return true;
 }
 
-void ToEPLogFont(const LogFont& in, EPLogFont& out) {
+// The driver's font record and the program's have the same fields.
+template <typename From, typename To>
+void CopyFontFields(const From& in, To& out) {
     out.height = in.height;
     out.width = in.width;
     out.escapement = in.escapement;
@@ -47,24 +49,16 @@ void ToEPLogFont(const LogFont& in, EPLogFont& out) {
     out.clipPrecision = in.clipPrecision;
     out.quality = in.quality;
     out.pitchAndFamily = in.pitchAndFamily;
+}
+
+void ToEPLogFont(const LogFont& in, EPLogFont& out) {
+    CopyFontFields(in, out);
     std::copy(std::begin(in.faceName), std::end(in.faceName), out.faceName);
     out.faceName[31] = 0;
 }
 
 void FromEPLogFont(const EPLogFont& in, LogFont& out) {
-    out.height = in.height;
-    out.width = in.width;
-    out.escapement = in.escapement;
-    out.orientation = in.orientation;
-    out.weight = in.weight;
-    out.italic = in.italic;
-    out.underline = in.underline;
-    out.strikeOut = in.strikeOut;
-    out.charSet = in.charSet;
-    out.outPrecision = in.outPrecision;
-    out.clipPrecision = in.clipPrecision;
-    out.quality = in.quality;
-    out.pitchAndFamily = in.pitchAndFamily;
+    CopyFontFields(in, out);
     out.SetFaceName(in.faceName);
 }
 
