@@ -15,7 +15,11 @@ void SetEPWingRefDrawer(EPWingRefDrawer drawer) { g_drawer = drawer; }
 int JLEPWing::Draw(DrawContext* dc, DrawRect* rect, unsigned flags) {
     if (AsBookDictionary(dictionary_) == nullptr || g_drawer == nullptr)
         return DrawCaption(dc, rect, flags, u"<<EPWING/EB>>", true);
-    return g_drawer(this, dc, rect, flags);
+    int height = g_drawer(this, dc, rect, flags);
+    // The chosen object is framed, as other objects are.
+    if ((flags & 0x01) && (flags & (0x08 | 0x20)) && height > 0)
+        DrawFrame(dc, DrawRect{rect->left, rect->top, rect->right, rect->top + height});
+    return height;
 }
 
 int JLEPWing::CopyToClipboard(void* owner_window) {

@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{"noCallBack", {0, -1}, 2, false, false, -1, 0, 0},
                       SelectionCase{"filterRefuses", {0, 1, -1}, 2, true, true, -1, 1, 0},
                       SelectionCase{"abortEndsEverything", {0, 1, -1}, 2, false, true, 2, 1, 2},
-                      SelectionCase{"missingSubbookSkipped", {5, 1, -1}, 2, false, true, -1, 1, 5}),
+                      SelectionCase{"missingSubbookSkipped", {5, 1, -1}, 2, false, true, -1, 1, 5},
+                      SelectionCase{"negativeSubbookSkipped", {-5, 1, -1}, 2, false, true, -1, 1, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
