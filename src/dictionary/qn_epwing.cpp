@@ -13,8 +13,9 @@ void QNEPWing::SetBook(const char16_t* catalog, const char16_t* gaiji_table) {
 int QNEPWing::Open(const char16_t* name, int mode) {
     if (open_count() > 0) return Qarn::Open(name, mode);
     YOVWIF& bridge = EPWingBridge();
+    // Without a driver there is no book object either.
     if (!bridge.Acquire()) {
-        set_error(kErrNoBook + 1);
+        set_error(kErrNoBook);
         return -1;
     }
     if (object_.handle() == nullptr) {

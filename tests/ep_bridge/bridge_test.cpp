@@ -7,6 +7,7 @@
 
 #include "bridge_fixture.h"
 #include "conversion/ep_convert.h"
+#include "dictionary/qarn.h"
 #include "foundation/message_texts.h"
 
 namespace {
@@ -81,6 +82,14 @@ TEST_F(BridgeTest, WithoutADriverAConversionSaysSoAndFailsWith34) {
     expected.replace(expected.find(u"%s"), 2, u"YOVU.DLL");
     EXPECT_EQ(boxes[0].text, expected);
     EXPECT_EQ(boxes[0].caption, std::u16string(GetResText(0x100002C7)));
+}
+
+TEST_F(BridgeTest, WithoutADriverABookDictionaryHasNoBookObject) {
+    UseDriver("/nonexistent/libyovu.so");
+    int error = 0;
+    EXPECT_EQ(CreateQarn(u"/nonexistent/book.dic", u"/nonexistent/catalogs", u"", nullptr, 0, nullptr, &error, 0, 0),
+              nullptr);
+    EXPECT_EQ(error, 33);
 }
 
 TEST_F(BridgeTest, TheOleTableNeedsTheDriversService) {
