@@ -18,9 +18,11 @@
 #include "popup/ui/config_clip_history_frame.h"
 #include "popup/ui/ps_main_form.h"
 #include "app/ui/shell/main_commands.h"
+#include "foundation/ui/screens.h"
 #include "web/ui/config_ini_file_frame.h"
 #include "web/ui/web_search_install.h"
 #include "wizards/ui/dic_cvt_wzd_dialog.h"
+#include "wordlist/ui/ep_convert_ui.h"
 
 namespace {
 
@@ -71,6 +73,9 @@ void InstallProgramLinks() {
         capture->SetRestriction(exclusions ? std::u16string(exclusions) : std::u16string());
     };
     SetCaptureLink(link);
+    // The book driver: Init's main window, help, drawing and links of book
+    // references, the OLE table and the conversion's progress dialog.
+    InstallEPWingBridge(MainWindowHandle());
     SetHotKeyReinstaller([] { ReinstallHotKeysFromSettings(); });
     InstallWebSearch();
     TSettingDialog::SetPageMaker(kClipHistoryPage,
