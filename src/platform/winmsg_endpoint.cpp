@@ -47,6 +47,7 @@ struct Connection {
     int64_t deadline = 0;
     uint8_t header[kFrameHeaderSize];
     size_t header_got = 0;
+    std::vector<uint8_t> early;  // data read with the header
     FrameHeader frame;
     std::vector<uint8_t> data;
     size_t data_got = 0;
@@ -62,7 +63,15 @@ void ReadFrame(Connection& c, const WindowEndpoint::Options& options, const char
     for (;;) {
         ssize_t got;
         if (c.header_got < kFrameHeaderSize) {
-            got = recv(c.fd, c.header + c.header_got, kFrameHeaderSize - c.header_got, 0);
+            // The header and, for a small frame, its data in one read.
+            uint8_t buffer[kFrameHeaderSize + 1024];
+            got = recv(c.fd, buffer, kFrameHeaderSize - c.header_got + 1024, 0);
+            if (got > 0) {
+                const size_t head = std::min(static_cast<size_t>(got), kFrameHeaderSize - c.header_got);
+                std::memcpy(c.header + c.header_got, buffer, head);
+                c.early.assign(buffer + head, buffer + got);
+                got = static_cast<ssize_t>(head);
+            }
         } else if (c.data_got < c.data.size()) {
             got = recv(c.fd, c.data.data() + c.data_got, c.data.size() - c.data_got, 0);
         } else {
@@ -102,6 +111,11 @@ void ReadFrame(Connection& c, const WindowEndpoint::Options& options, const char
             }
             c.data.assign(c.frame.length, 0);
             c.data_got = 0;
+            // What came with the header (bytes past the frame stay unread,
+            // as ever).
+            c.data_got = std::min(c.early.size(), c.data.size());
+            if (c.data_got) std::memcpy(c.data.data(), c.early.data(), c.data_got);
+            c.early.clear();
         } else if (c.data_got < c.data.size()) {
             c.data_got += static_cast<size_t>(got);
         }
@@ -419,8 +433,10 @@ void WindowEndpoint::Core::ListenerMain() {
             }
         }
 
+        // One connection per wake: the poll reports the next at once, and
+        // no accept is spent to learn that none waits.
         if (fds[0].revents & POLLIN) {
-            for (;;) {
+            for (int accepted = 0; accepted < 1; ++accepted) {
                 int fd = accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
                 if (fd < 0) break;
                 uint32_t pid = 0;
