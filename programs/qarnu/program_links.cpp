@@ -17,6 +17,7 @@
 #include "popup/ui/config_clip_history_frame.h"
 #include "popup/ui/ps_main_form.h"
 #include "app/ui/shell/main_commands.h"
+#include "web/ui/web_search_install.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void InstallProgramLinks() {
     };
     SetCaptureLink(link);
     SetHotKeyReinstaller([] { ReinstallHotKeysFromSettings(); });
+    InstallWebSearch();
     TSettingDialog::SetPageMaker(kClipHistoryPage,
                                  [](QWidget* sheet) -> TConfigDummyFrame* { return new TConfigClipHistoryPage(sheet); });
     TClipHistoryDialog::SetSettingsOpener([](QWidget* owner) { ShowSettingDialog(owner, 3); });

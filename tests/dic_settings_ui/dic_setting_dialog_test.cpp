@@ -414,6 +414,47 @@ TEST_F(DicSettingTest, TheDictionaryMenuFollowsTheSelectionAndWhatWasRead) {
     EXPECT_FALSE(d.pmDicList->isVisible());
 }
 
+// The web-dictionary item shows for a dictionary that a site serves and is
+// enabled as the site says; it opens that site's settings. (The sites come
+// from the web search's plug-ins, which have tests of their own; here a
+// table answers for them.)
+TEST_F(DicSettingTest, TheWebDictionaryItemFollowsTheSiteOfTheSelection) {
+    auto a = MakeDic(folder_, "a.dic", {u"w"});
+    auto b = MakeDic(folder_, "bsite.dic", {u"w"});
+    auto c = MakeDic(folder_, "csite.dic", {u"w"});
+    StoreGroup(u"One", {a, b, c});
+    std::vector<std::u16string> configured;
+    WebDicSettings web;
+    web.has_settings = [](const char16_t* file, bool* can) {
+        const std::u16string f(file);
+        *can = f.find(u"bsite") != std::u16string::npos;
+        return *can || f.find(u"csite") != std::u16string::npos;
+    };
+    web.configure = [&](QWidget*, const char16_t* file) { configured.emplace_back(file); };
+    SetWebDicSettings(web);
+    TDicSettingDialog& d = Open();
+    ASSERT_TRUE(WaitInfo());
+    QAction* item = d.pmDicList->findChild<QAction*>("miConfigWebDic");
+    // Selected through the selection model: the item view's own selection
+    // follows the modifiers an earlier test's key clicks may have left.
+    auto select = [&d](int row) {
+        d.lvDicList->selectionModel()->setCurrentIndex(d.lvDicList->model()->index(row, 0),
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    const std::vector<std::pair<bool, bool>> expected{{false, false}, {true, true}, {true, false}};
+    for (int row = 0; row < 3; ++row) {
+        select(row);
+        d.UpdateDicMenu();
+        EXPECT_EQ(std::make_pair(item->isVisible(), item->isEnabled()), expected[static_cast<size_t>(row)]) << row;
+    }
+    select(1);
+    d.UpdateDicMenu();
+    item->trigger();
+    SetWebDicSettings({});
+    ASSERT_EQ(configured.size(), 1u);
+    EXPECT_NE(configured[0].find(u"bsite.dic"), std::u16string::npos);
+}
+
 // Stands for the version-up notifier (its own tests read the group keys):
 // answers from a table and records the hand-overs.
 class TableVersions : public GroupVersionSource {

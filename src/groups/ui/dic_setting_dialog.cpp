@@ -188,7 +188,9 @@ void TDicSettingDialog::BuildMenus() {
     QWidget* d = lvDicList;
     connect(Action(pmDicList, d, "miProperty", QStringLiteral("プロパティ(&P)"), Qt::Key_Return), &QAction::triggered,
             this, &TDicSettingDialog::ShowProperty);
-    Action(pmDicList, d, "miConfigWebDic", QStringLiteral("&Web辞書検索の設定"), Qt::ALT | Qt::Key_Return)->setVisible(false);
+    QAction* webDic = Action(pmDicList, d, "miConfigWebDic", QStringLiteral("&Web辞書検索の設定"), Qt::ALT | Qt::Key_Return);
+    webDic->setVisible(false);
+    connect(webDic, &QAction::triggered, this, &TDicSettingDialog::ConfigWebDic);
     pmDicList->addSeparator();
     connect(Action(pmDicList, d, "miAddNewDic", QStringLiteral("新規辞書の追加(&N)"), Qt::CTRL | Qt::Key_N),
             &QAction::triggered, this, &TDicSettingDialog::AddNewDic);

@@ -20,6 +20,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 #include "foundation/strings.h"
@@ -87,6 +88,16 @@ public:
 };
 // Installs the source (not owned; null: none, and the panel never shows).
 void SetGroupVersionSource(GroupVersionSource* source);
+
+// The settings of the web-dictionary site that serves a dictionary file:
+// whether a site serves it (and may be configured), and its settings
+// dialog. Empty until the web search installs them: the menu item stays
+// hidden.
+struct WebDicSettings {
+    std::function<bool(const char16_t* file, bool* can_configure)> has_settings;
+    std::function<void(QWidget* owner, const char16_t* file)> configure;
+};
+void SetWebDicSettings(WebDicSettings settings);
 
 class TDicSettingDialog : public QDialog {
     Q_OBJECT
@@ -166,6 +177,7 @@ private:
     // names none the format it carries.
     QWidget* DragSource(const QDropEvent* event) const;
     void BuildMenus();
+    void ConfigWebDic();
     QAction* Action(QMenu* menu, QWidget* list, const char* name, const QString& text, const QKeySequence& key);
     bool WriteBack();
     void LoadGroup(int n);
