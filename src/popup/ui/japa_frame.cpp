@@ -109,11 +109,12 @@ bool TJapaFrame::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-void TJapaFrame::SetEntry(Japa* entry) {
+void TJapaFrame::SetEntry(Japa* entry, bool collectLinks) {
     links_.Clear();
     currentLink_ = -1;
     entry_.reset(entry);
     ForgetMeasured();
+    if (collectLinks) FindLinks();
     needsRange_ = true;
     Relayout();
     paintBox_->update();
@@ -130,8 +131,8 @@ void TJapaFrame::SetViewFlags(uint32_t flags, uint32_t mask) {
     viewFlags_ = view;
 }
 
-int TJapaFrame::CollectLinks() {
-    if (!entry_) return 0;
+void TJapaFrame::FindLinks() {
+    if (!entry_) return;
     links_.Clear();
     links_.FindLinks(kOwnerPron, entry_->pronunciation.c_str());
     links_.FindLinks(kOwnerTrans, entry_->translation.c_str());
@@ -140,6 +141,11 @@ int TJapaFrame::CollectLinks() {
     // The next drawing records where each link lies.
     links_.collect = 0xFFFF;
     ForgetMeasured();
+}
+
+int TJapaFrame::CollectLinks() {
+    if (!entry_) return 0;
+    FindLinks();
     int w = 0;
     Measure(std::max(paintBox_->width(), 1), &w);
     return links_.Count();

@@ -65,7 +65,9 @@ public:
     explicit TJapaFrame(QWidget* parent);
     ~TJapaFrame() override;
 
-    void SetEntry(Japa* entry);
+    // Takes the entry and lays the frame out; with `collectLinks` the
+    // entry's links are found and placed by that same layout.
+    void SetEntry(Japa* entry, bool collectLinks = false);
     const Japa* Entry() const { return entry_.get(); }
     void SetFrameFlags(uint32_t flags);
     uint32_t FrameFlags() const { return frameFlags_; }
@@ -118,6 +120,8 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // Finds the entry's links; the next drawing or measurement places them.
+    void FindLinks();
     // One measurement and the widths it answers for.
     struct Measured {
         int from = 0;  // the narrowest width laid out alike

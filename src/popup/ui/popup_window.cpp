@@ -264,13 +264,14 @@ void TPopupWindow::Prepare() {
     } else {
         lbNums_->hide();
     }
-    frame_->SetEntry(pending_ ? pending_.release() : new Japa);
+    // The links are found and placed by the frame's first layout of the
+    // entry, not by a second one at the same width.
+    frame_->SetEntry(pending_ ? pending_.release() : new Japa, (flags_ & 0x20) != 0);
     BuildMediaPanels();
     QFont title = CreateItemFont(kSquItemWord, false);
     title.setBold(true);
     lbTitle_->setFont(title);
     lbTitle_->adjustSize();
-    if (flags_ & 0x20) frame_->CollectLinks();
     AdjustSizeToContent();
     frame_->Relayout();
     if (owner_ && !(flags_ & 0x100000)) memoryMark_ = (Notify(31) & 0x20) != 0;
