@@ -9,6 +9,7 @@
 // captured text is the line from the word on, the line its context.
 // Prints p50, p99 and the maximum in microseconds of both, and the count.
 #include <QApplication>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -117,7 +118,14 @@ int main(int argc, char** argv) {
         TPopupSearch::SetLoopHook([&](TPopupSearch* s) {
             if (!painted) {
                 if (TPopupBaseWindowUser* a = s->ActiveAdapter()) {
-                    a->GetHandle()->repaint();
+                    // A window the server has not exposed yet paints
+                    // nothing: its first paint waits for the exposure.
+                    QWidget* w = a->GetHandle();
+                    QWindow* native = w->windowHandle();
+                    const auto limit = Clock::now() + std::chrono::seconds(1);
+                    while (native && !native->isExposed() && Clock::now() < limit)
+                        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+                    w->repaint();
                     t1 = Clock::now();
                     painted = true;
                     if (s->ResultAdapter()) ++shown;

@@ -62,6 +62,11 @@ struct X11ClipboardWatcher::Impl {
     bool ok = false;
     std::u16string text;
 
+    // The selection's owner as the XFixes notifies report it (the thread's
+    // own view: events arrive in the server's order, so when the answer to
+    // a conversion comes every earlier owner change has been seen).
+    Window owner = None;
+
     // Thread side of the read in progress.
     bool pending = false;
     Atom property = 0;
@@ -88,10 +93,9 @@ struct X11ClipboardWatcher::Impl {
             if (serial == taken) return;  // nothing new asked for
             taken = serial;
         }
-        if (XGetSelectionOwner(display, clipboard) == None) {
-            Answer(false, {});
-            return;
-        }
+        // No owner query first: a clipboard without owner answers the
+        // conversion at once with no property, which costs the same
+        // round trip.
         pending = true;
         property = properties[next_property];
         next_property = (next_property + 1) % 4;
@@ -105,7 +109,7 @@ struct X11ClipboardWatcher::Impl {
     void OnSelectionNotify(const XSelectionEvent& e) {
         if (!pending || e.requestor != window) return;
         if (e.property == None) {
-            if (e.target == utf8 && target == utf8) {
+            if (e.target == utf8 && target == utf8 && owner != None) {
                 target = XA_STRING;  // the owner has no UTF-8: Latin-1
                 XConvertSelection(display, clipboard, target, property, window, CurrentTime);
                 XFlush(display);
@@ -175,6 +179,7 @@ struct X11ClipboardWatcher::Impl {
                 XEvent event;
                 XNextEvent(display, &event);
                 if (event.type == fixes_event + XFixesSelectionNotify) {
+                    owner = reinterpret_cast<XFixesSelectionNotifyEvent&>(event).owner;
                     if (on_change) on_change();
                 } else if (event.type == SelectionNotify) {
                     OnSelectionNotify(event.xselection);
@@ -206,6 +211,8 @@ std::unique_ptr<X11ClipboardWatcher> X11ClipboardWatcher::Open(const char* displ
     const char* names[4] = {"QARN_CLIP_0", "QARN_CLIP_1", "QARN_CLIP_2", "QARN_CLIP_3"};
     for (int i = 0; i < 4; ++i) impl->properties[i] = XInternAtom(d, names[i], False);
     XFixesSelectSelectionInput(d, impl->window, impl->clipboard, XFixesSetSelectionOwnerNotifyMask);
+    // Later changes come as notifies (selected before this query).
+    impl->owner = XGetSelectionOwner(d, impl->clipboard);
     XFlush(d);
     impl->on_change = std::move(on_change);
     Impl* raw = impl.get();

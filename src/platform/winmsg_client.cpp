@@ -1,5 +1,6 @@
 // The sending side: the socket folder, finding windows, sends and posts.
 #include <dirent.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -53,6 +54,20 @@ bool ParseSocketName(const std::string& name, SocketName* out) {
     out->token = name.substr(0, mid);
     return ParseUnsigned(name.substr(mid + 1, last - mid - 1), &out->pid) &&
            ParseUnsigned(name.substr(last + 1), &out->serial);
+}
+
+// Our process id, asked for once and again in a forked child (every send
+// compares handles with it).
+uint32_t OwnPid() {
+    static std::atomic<uint32_t> pid{0};
+    static std::once_flag hooked;
+    std::call_once(hooked, [] { pthread_atfork(nullptr, nullptr, [] { pid.store(0); }); });
+    uint32_t p = pid.load(std::memory_order_relaxed);
+    if (p == 0) {
+        p = static_cast<uint32_t>(getpid());
+        pid.store(p, std::memory_order_relaxed);
+    }
+    return p;
 }
 
 bool ProcessGone(uint32_t pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
@@ -225,8 +240,22 @@ SendResult RemoteSend(WindowHandle to, uint32_t flags, uint32_t message, uint64_
         }
         return out;
     }
-    uint8_t head[kReplyHeaderSize];
-    int r = ReadAll(fd, head, sizeof head, deadline);
+    // The answer comes once the handler ran: wait before reading, and take
+    // the header with what follows of a small answer in one read.
+    uint8_t head[kReplyHeaderSize + 1024];
+    size_t got = 0;
+    int r = 1;
+    while (got < kReplyHeaderSize) {
+        r = WaitReady(fd, POLLIN, deadline);
+        if (r <= 0) break;
+        ssize_t n = recv(fd, head + got, sizeof head - got, 0);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+            r = -1;
+            break;
+        }
+    }
     if (r > 0) {
         int64_t result;
         uint32_t length;
@@ -236,8 +265,10 @@ SendResult RemoteSend(WindowHandle to, uint32_t flags, uint32_t message, uint64_
             out.status = SendStatus::kFailed;
             return out;
         }
-        out.data.assign(length, 0);
-        r = ReadAll(fd, out.data.data(), length, deadline);
+        const size_t early = std::min<size_t>(got - kReplyHeaderSize, length);
+        out.data.assign(head + kReplyHeaderSize, head + kReplyHeaderSize + early);
+        out.data.resize(length);
+        r = ReadAll(fd, out.data.data() + early, length - early, deadline);
         if (r > 0) {
             out.status = SendStatus::kAnswered;
             out.result = result;
@@ -392,7 +423,7 @@ void SetWindowFolder(const std::string& folder) {
 }
 
 bool IsLocalWindow(WindowHandle handle) {
-    return handle != 0 && WindowProcessId(handle) == static_cast<uint32_t>(getpid());
+    return handle != 0 && WindowProcessId(handle) == OwnPid();
 }
 
 SendResult SendWindowMessage(WindowHandle to, uint32_t message, uint64_t wparam, uint64_t lparam, const void* data,

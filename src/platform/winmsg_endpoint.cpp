@@ -39,7 +39,7 @@ uint64_t Fnv1a64(const std::string& text) {
 // One connection of the listener: reading a frame, waiting for the owner
 // thread's answer, or writing the answer.
 struct Connection {
-    enum State { kReading, kQueued, kAwaitingAnswer, kWriting };
+    enum State { kReading, kQueued, kWriting };
     uint64_t id = 0;
     int fd = -1;
     uint32_t pid = 0;
@@ -47,6 +47,7 @@ struct Connection {
     int64_t deadline = 0;
     uint8_t header[kFrameHeaderSize];
     size_t header_got = 0;
+    std::vector<uint8_t> early;  // data read with the header
     FrameHeader frame;
     std::vector<uint8_t> data;
     size_t data_got = 0;
@@ -62,7 +63,15 @@ void ReadFrame(Connection& c, const WindowEndpoint::Options& options, const char
     for (;;) {
         ssize_t got;
         if (c.header_got < kFrameHeaderSize) {
-            got = recv(c.fd, c.header + c.header_got, kFrameHeaderSize - c.header_got, 0);
+            // The header and, for a small frame, its data in one read.
+            uint8_t buffer[kFrameHeaderSize + 1024];
+            got = recv(c.fd, buffer, kFrameHeaderSize - c.header_got + 1024, 0);
+            if (got > 0) {
+                const size_t head = std::min(static_cast<size_t>(got), kFrameHeaderSize - c.header_got);
+                std::memcpy(c.header + c.header_got, buffer, head);
+                c.early.assign(buffer + head, buffer + got);
+                got = static_cast<ssize_t>(head);
+            }
         } else if (c.data_got < c.data.size()) {
             got = recv(c.fd, c.data.data() + c.data_got, c.data.size() - c.data_got, 0);
         } else {
@@ -102,6 +111,11 @@ void ReadFrame(Connection& c, const WindowEndpoint::Options& options, const char
             }
             c.data.assign(c.frame.length, 0);
             c.data_got = 0;
+            // What came with the header (bytes past the frame stay unread,
+            // as ever).
+            c.data_got = std::min(c.early.size(), c.data.size());
+            if (c.data_got) std::memcpy(c.data.data(), c.early.data(), c.data_got);
+            c.early.clear();
         } else if (c.data_got < c.data.size()) {
             c.data_got += static_cast<size_t>(got);
         }
@@ -179,6 +193,7 @@ int WindowEndpoint::Open(const Options& options, Handler handler) {
     }
     core->owner_thread = std::this_thread::get_id();
     core->owner_queue = ThreadQueue::Current();
+    core->self = core;
     core->open = true;
     RegisterLocalEndpoint(core);
     core->listener = std::thread([raw = core.get()] { raw->ListenerMain(); });
@@ -239,20 +254,38 @@ void WindowEndpoint::Core::Wake() {
     }
 }
 
-void WindowEndpoint::Core::PostReply(uint64_t connection, int64_t result, const std::vector<uint8_t>& data) {
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        if (stop) return;
-        replies.push_back(Reply{connection, EncodeReply(result, data.data(), data.size())});
-    }
-    Wake();
+PendingAnswer::PendingAnswer(std::shared_ptr<WindowEndpoint::Core> endpoint, int socket)
+    : core(std::move(endpoint)), fd(socket) {
+    ++core->answering;
 }
 
-void WindowEndpoint::Core::PostRefusal(uint64_t connection) {
+PendingAnswer::~PendingAnswer() {
+    if (fd >= 0) close(fd);
+    --core->answering;
+}
+
+void WindowEndpoint::Core::Answer(std::unique_ptr<PendingAnswer> to, int64_t result, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> bytes = EncodeReply(result, data.data(), data.size());
+    size_t put = 0;
+    while (put < bytes.size()) {
+        ssize_t n = send(to->fd, bytes.data() + put, bytes.size() - put, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            put += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        } else {
+            return;  // the sender left: the connection just closes
+        }
+    }
+    if (put == bytes.size()) return;
     {
         std::lock_guard<std::mutex> guard(lock);
         if (stop) return;
-        replies.push_back(Reply{connection, {}});
+        bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(put));
+        replies.push_back(Reply{to->fd, std::move(bytes)});
+        to->fd = -1;  // the listener's now
     }
     Wake();
 }
@@ -272,8 +305,40 @@ void WindowEndpoint::Core::ListenerMain() {
         drop(i, true);
     };
 
+    // Reads what a connection has sent; false when it was dropped (refused,
+    // or a probe that left without a byte). A query is answered here.
+    auto advance = [&](size_t k, bool readable, int64_t now) {
+        Connection& c = conns[k];
+        const char* why = nullptr;
+        bool quiet = false;
+        if (readable) ReadFrame(c, options, &why, &quiet);
+        if (!why && !quiet && c.state == Connection::kReading && now >= c.deadline) {
+            why = "frame not complete in time";
+        }
+        if (why) {
+            refuse(k, why);
+            return false;
+        }
+        if (quiet) {
+            drop(k, false);
+            return false;
+        }
+        if (c.state == Connection::kWriting) {  // a query: the listener answers it
+            std::string info = options.class_name;
+            info.push_back('\0');
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                info += title;
+            }
+            c.out = EncodeReply(1, info.data(), info.size());
+            c.out_put = 0;
+            c.deadline = now + deadline_ms;
+        }
+        return true;
+    };
+
     for (;;) {
-        // Answers from the owner thread.
+        // Answers the owner thread left to finish.
         std::vector<Reply> ready;
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -281,18 +346,13 @@ void WindowEndpoint::Core::ListenerMain() {
             ready.swap(replies);
         }
         for (Reply& reply : ready) {
-            for (size_t i = 0; i < conns.size(); ++i) {
-                if (conns[i].id != reply.connection || conns[i].state != Connection::kAwaitingAnswer) continue;
-                if (reply.bytes.empty()) {
-                    drop(i, false);
-                } else {
-                    conns[i].out = std::move(reply.bytes);
-                    conns[i].out_put = 0;
-                    conns[i].state = Connection::kWriting;
-                    conns[i].deadline = NowMs() + deadline_ms;
-                }
-                break;
-            }
+            Connection c;
+            c.id = next_id++;
+            c.fd = reply.fd;
+            c.state = Connection::kWriting;
+            c.out = std::move(reply.rest);
+            c.deadline = NowMs() + deadline_ms;
+            conns.push_back(std::move(c));
         }
 
         // Queue whole frames to the owner thread, each peer process's in the
@@ -305,7 +365,8 @@ void WindowEndpoint::Core::ListenerMain() {
                 reading.insert(c.pid);
             } else if (c.state == Connection::kQueued && !reading.count(c.pid)) {
                 QueuedMessage item;
-                item.endpoint = FindLocalEndpoint(handle);
+                item.endpoint = self.lock();
+                if (item.endpoint && !item.endpoint->open.load()) item.endpoint.reset();
                 item.message.message = c.frame.message;
                 item.message.wparam = c.frame.wparam;
                 item.message.lparam = c.frame.lparam;
@@ -314,13 +375,18 @@ void WindowEndpoint::Core::ListenerMain() {
                 bool post = (c.frame.flags & kFramePost) != 0;
                 item.message.posted = post;
                 item.sent = !post;
-                item.connection = post ? 0 : c.id;
                 auto queue = owner_queue.lock();
-                if (!item.endpoint || !queue || !queue->Push(std::move(item)) || post) {
+                if (!item.endpoint || !queue || post) {
+                    if (item.endpoint && queue) queue->Push(std::move(item));
                     drop(i, false);
                     continue;
                 }
-                c.state = Connection::kAwaitingAnswer;
+                // The answer goes out from the owner thread: the
+                // connection is the message's from here on.
+                item.answer = std::make_unique<PendingAnswer>(item.endpoint, c.fd);
+                queue->Push(std::move(item));
+                conns.erase(conns.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
             }
             ++i;
         }
@@ -349,35 +415,11 @@ void WindowEndpoint::Core::ListenerMain() {
         // Existing connections, last first so that dropping one keeps the
         // indexes of the others in step with fds[2...].
         int64_t now = NowMs();
-        for (size_t k = conns.size(); k-- > 0;) {
+        for (size_t k = std::min(conns.size(), fds.size() - 2); k-- > 0;) {
             Connection& c = conns[k];
             short rev = fds[2 + k].revents;
             if (c.state == Connection::kReading) {
-                const char* why = nullptr;
-                bool quiet = false;
-                if (rev & (POLLIN | POLLHUP | POLLERR)) ReadFrame(c, options, &why, &quiet);
-                if (!why && !quiet && c.state == Connection::kReading && now >= c.deadline) {
-                    why = "frame not complete in time";
-                }
-                if (why) {
-                    refuse(k, why);
-                    continue;
-                }
-                if (quiet) {
-                    drop(k, false);
-                    continue;
-                }
-                if (c.state == Connection::kWriting) {  // a query: the listener answers it
-                    std::string info = options.class_name;
-                    info.push_back('\0');
-                    {
-                        std::lock_guard<std::mutex> guard(lock);
-                        info += title;
-                    }
-                    c.out = EncodeReply(1, info.data(), info.size());
-                    c.out_put = 0;
-                    c.deadline = now + deadline_ms;
-                }
+                advance(k, (rev & (POLLIN | POLLHUP | POLLERR)) != 0, now);
             } else if (c.state == Connection::kWriting) {
                 if (rev & (POLLOUT | POLLHUP | POLLERR)) {
                     ssize_t put = send(c.fd, c.out.data() + c.out_put, c.out.size() - c.out_put, MSG_NOSIGNAL);
@@ -388,14 +430,13 @@ void WindowEndpoint::Core::ListenerMain() {
                     }
                 }
                 if (now >= c.deadline) drop(k, false);
-            } else if (rev & (POLLHUP | POLLERR)) {
-                // The sender gave up; its answer, when it comes, is dropped.
-                if (c.state == Connection::kAwaitingAnswer) drop(k, false);
             }
         }
 
+        // One connection per wake: the poll reports the next at once, and
+        // no accept is spent to learn that none waits.
         if (fds[0].revents & POLLIN) {
-            for (;;) {
+            for (int accepted = 0; accepted < 1; ++accepted) {
                 int fd = accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
                 if (fd < 0) break;
                 uint32_t pid = 0;
@@ -405,7 +446,7 @@ void WindowEndpoint::Core::ListenerMain() {
                     close(fd);
                     continue;
                 }
-                if (static_cast<int>(conns.size()) >= options.max_connections) {
+                if (static_cast<int>(conns.size()) + answering.load() >= options.max_connections) {
                     ++refused;
                     close(fd);
                     continue;
@@ -416,8 +457,14 @@ void WindowEndpoint::Core::ListenerMain() {
                 c.pid = pid;
                 c.deadline = NowMs() + deadline_ms;
                 conns.push_back(std::move(c));
+                // A sender writes its frame right after connecting: it is
+                // usually there already.
+                advance(conns.size() - 1, true, NowMs());
             }
         }
     }
     for (Connection& c : conns) close(c.fd);
+    std::lock_guard<std::mutex> guard(lock);
+    for (Reply& reply : replies) close(reply.fd);
+    replies.clear();
 }

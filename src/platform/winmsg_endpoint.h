@@ -10,9 +10,12 @@
 // (SO_PEERCRED), a header with unknown flags, a message not on the accept
 // list, data over the cap, and a frame not complete by its deadline; it goes
 // on serving the others. Whole frames that pass are queued to the owner
-// thread in the order each peer process sent them; answers are handed back
-// to the listener, which writes them (MSG_NOSIGNAL, bounded by the same
-// deadline), so the owner thread never blocks on a socket.
+// thread in the order each peer process sent them, with their connection;
+// the owner thread writes each answer without waiting (MSG_NOSIGNAL |
+// MSG_DONTWAIT) and hands what the socket did not take back to the
+// listener, which finishes it by the same deadline, so the owner thread
+// never blocks on a socket. Connections waiting for their answer count
+// against max_connections.
 //
 // Messages to the endpoint's handle from this process skip the socket and
 // the accept list (private messages are taken only from inside).

@@ -32,12 +32,28 @@ struct LocalReply {
     std::vector<uint8_t> data;
 };
 
+// The connection of a socket send while its answer is due. The owner
+// thread writes the answer itself when the socket takes it at once (a
+// sender waits on an empty socket, so a usual answer always fits), else
+// hands the rest to the listener, which finishes it by the deadline; the
+// owner never waits on a socket. Dropped unanswered, it closes the
+// connection: the refusal the sender sees. Counts against the endpoint's
+// connection limit while it lives.
+struct PendingAnswer {
+    PendingAnswer(std::shared_ptr<WindowEndpoint::Core> core, int fd);
+    ~PendingAnswer();
+    PendingAnswer(const PendingAnswer&) = delete;
+    PendingAnswer& operator=(const PendingAnswer&) = delete;
+    std::shared_ptr<WindowEndpoint::Core> core;
+    int fd = -1;
+};
+
 struct QueuedMessage {
     std::shared_ptr<WindowEndpoint::Core> endpoint;
     WindowMessage message;
-    bool sent = false;                  // a send waits for the answer
-    uint64_t connection = 0;            // socket sends: the listener's connection id
-    std::shared_ptr<LocalReply> local;  // local sends from another thread
+    bool sent = false;                      // a send waits for the answer
+    std::unique_ptr<PendingAnswer> answer;  // socket sends: where the answer goes
+    std::shared_ptr<LocalReply> local;      // local sends from another thread
 };
 
 // The queue of one thread. Pushed from any thread; pumped by its thread.
@@ -90,8 +106,10 @@ struct WindowEndpoint::Core {
     std::string path;
     std::thread::id owner_thread;
     std::weak_ptr<ThreadQueue> owner_queue;
+    std::weak_ptr<Core> self;
     std::atomic<bool> open{false};
     std::atomic<uint64_t> refused{0};
+    std::atomic<int> answering{0};  // live PendingAnswers
 
     int listen_fd = -1;
     int wake_fd = -1;  // eventfd: answers are waiting, or stop
@@ -99,16 +117,17 @@ struct WindowEndpoint::Core {
 
     std::mutex lock;  // guards title, replies, stop
     std::string title;
+    // Answers the owner thread could not write whole; the listener owns
+    // their descriptors.
     struct Reply {
-        uint64_t connection;
-        std::vector<uint8_t> bytes;  // encoded answer; empty: close without answer
+        int fd;
+        std::vector<uint8_t> rest;
     };
     std::vector<Reply> replies;
     bool stop = false;
 
     // From the owner thread (or a dispatcher): the answer of a socket send.
-    void PostReply(uint64_t connection, int64_t result, const std::vector<uint8_t>& data);
-    void PostRefusal(uint64_t connection);
+    void Answer(std::unique_ptr<PendingAnswer> to, int64_t result, const std::vector<uint8_t>& data);
     void Wake();
     void ListenerMain();
 };

@@ -175,7 +175,7 @@ void ThreadQueue::DropMessagesOf(const WindowEndpoint::Core* core) {
 
 void FailQueued(QueuedMessage& item) {
     if (item.local) item.local->Complete(SendStatus::kNoWindow, 0, {});
-    if (item.connection && item.endpoint) item.endpoint->PostRefusal(item.connection);
+    item.answer.reset();
 }
 
 void DispatchQueued(QueuedMessage& item) {
@@ -190,11 +190,11 @@ void DispatchQueued(QueuedMessage& item) {
     if (reply.size() > kWinMsgMaxData) {
         // An answer over the cap cannot travel; the sender learns it failed.
         if (item.local) item.local->Complete(SendStatus::kFailed, 0, {});
-        if (item.connection) core->PostRefusal(item.connection);
+        item.answer.reset();
         return;
     }
+    if (item.answer) core->Answer(std::move(item.answer), result, reply);
     if (item.local) item.local->Complete(SendStatus::kAnswered, result, std::move(reply));
-    if (item.connection) core->PostReply(item.connection, result, reply);
 }
 
 std::shared_ptr<WindowEndpoint::Core> FindLocalEndpoint(WindowHandle handle) {

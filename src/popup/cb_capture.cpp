@@ -191,7 +191,8 @@ int TCBCapture::Process(uint32_t mode) {
         if (mode & kCbBringUp) BringUp();
         return 1;
     }
-    return PopupText(text, CurrentDesktop().ForegroundWindow(), (mode & kCbNoMenu) != 0) ? 1 : 0;
+    const uint64_t front = PopupTextUsesWindow() ? CurrentDesktop().ForegroundWindow() : 0;
+    return PopupText(text, front, (mode & kCbNoMenu) != 0) ? 1 : 0;
 }
 
 int TCBCapture::CaptureOnce() { return Process(mode_ | kCbPopup); }

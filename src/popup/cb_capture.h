@@ -110,6 +110,9 @@ protected:
     virtual bool HasDictionaries() { return false; }
     virtual void RegisterWordAndTranslation(const std::u16string& word, const Japa* entry) {}
     virtual bool PopupText(const std::u16string& text, uint64_t window, bool noMenu) { return false; }
+    // Whether PopupText uses its window (asking the desktop for the
+    // foreground window costs a round trip to the display server).
+    virtual bool PopupTextUsesWindow() const { return true; }
     virtual void MainSearch(const std::u16string& text, bool remember) {}
     virtual void BringUp() {}
     virtual void ForceForeground() {}

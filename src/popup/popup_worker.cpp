@@ -44,6 +44,50 @@ private:
     bool kept_ = false;
 };
 
+// The worker thread kept between searches. Made on first use and never
+// ended (nor destroyed: it may still wait when the program exits).
+class KeptWorker {
+public:
+    // Hands `job` to the kept thread; false when it is busy.
+    bool TryRun(std::function<void()> job) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (busy_) return false;
+        if (!started_) {
+            std::thread([this] { Loop(); }).detach();
+            started_ = true;
+        }
+        busy_ = true;
+        job_ = std::move(job);
+        wake_.notify_one();
+        return true;
+    }
+
+private:
+    void Loop() {
+        std::unique_lock<std::mutex> hold(lock_);
+        for (;;) {
+            wake_.wait(hold, [this] { return job_ != nullptr; });
+            std::function<void()> job = std::move(job_);
+            job_ = nullptr;
+            hold.unlock();
+            job();
+            hold.lock();
+            busy_ = false;
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::function<void()> job_;
+    bool busy_ = false;
+    bool started_ = false;
+};
+
+KeptWorker& Kept() {
+    static auto* worker = new KeptWorker;
+    return *worker;
+}
+
 }  // namespace
 
 int LongestWordSearch(MultiQarn* group, const char16_t* text, const char16_t* context, int position,
@@ -69,9 +113,7 @@ int LongestWordSearch(MultiQarn* group, const char16_t* text, const char16_t* co
     }
 }
 
-PrePopupSearchThread::~PrePopupSearchThread() {
-    if (thread_.joinable()) thread_.join();
-}
+PrePopupSearchThread::~PrePopupSearchThread() { Result(); }
 
 PrePopupSearchThread::SearchFn PrePopupSearchThread::SetSearchFunction(SearchFn fn) { return g_search.exchange(fn); }
 
@@ -86,7 +128,19 @@ void PrePopupSearchThread::Start(Request request, std::function<void()> on_finis
     on_finished_ = std::move(on_finished);
     held_ = AcquireSemaphore(wait_ms);
     if (!held_) DbgPrintf("PrePopupSearchThread::wait_and_resume: timeout");
-    thread_ = std::thread([this] { Run(); });
+    kept_ = Kept().TryRun([this] {
+        Run();
+        Done();
+    });
+    if (!kept_) thread_ = std::thread([this] { Run(); });
+}
+
+void PrePopupSearchThread::Done() {
+    // Nothing of this object is touched after the notify: its owner may
+    // destroy it at once.
+    std::lock_guard<std::mutex> hold(done_lock_);
+    done_ = true;
+    done_cv_.notify_all();
 }
 
 void PrePopupSearchThread::Run() {
@@ -103,6 +157,11 @@ void PrePopupSearchThread::Run() {
 }
 
 int PrePopupSearchThread::Result() {
-    if (thread_.joinable()) thread_.join();
+    if (kept_) {
+        std::unique_lock<std::mutex> hold(done_lock_);
+        done_cv_.wait(hold, [this] { return done_; });
+    } else if (thread_.joinable()) {
+        thread_.join();
+    }
     return result_;
 }

@@ -7,20 +7,28 @@
 // and, on every way out (an exception included), puts the option bits back
 // and unregisters the thread.
 //
-// PrePopupSearchThread: one search on a thread of its own. A process-wide
+// PrePopupSearchThread: one search on a worker thread. A process-wide
 // semaphore of count 1 lets one worker at a time search: Start waits for it
 // at most `wait_ms` (10,000 ms by default) on the caller's thread, and a
 // worker that did not get it runs anyway (logged). The finish callback runs
 // on the worker thread once the result and the hits are final; the owner
-// then reads them. The destructor joins the thread.
+// then reads them. The destructor waits until the worker is done with it.
+//
+// The worker is one thread kept from search to search, woken for each: a
+// sleeping thread that is woken runs at once, where a new thread queues
+// behind the running tasks for a time slice, a millisecond of the pop-up's
+// latency on a busy machine. A search that finds the kept thread busy (one
+// that ran on after the semaphore's time-out) gets a thread of its own.
 //
 // Threads: Start, Result and the destructor on the owner's thread; the hit
 // list belongs to the worker from Start until Finished() answers true.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -67,10 +75,16 @@ public:
 
 private:
     void Run();
+    // The kept thread's last step with this object.
+    void Done();
 
     Request request_;
     std::function<void()> on_finished_;
-    std::thread thread_;
+    std::thread thread_;  // a thread of its own, when the kept one was busy
+    bool kept_ = false;
+    std::mutex done_lock_;
+    std::condition_variable done_cv_;
+    bool done_ = false;
     std::atomic<bool> finished_{false};
     bool held_ = false;
     int result_ = 0;

@@ -114,6 +114,46 @@ TEST_F(EntryFrame, ABoxClickedTwiceOpensAndClosesAndTheWindowFollows) {
     EXPECT_FALSE(f->Links().Item(box)->IsOpenBox());
 }
 
+// The size loop measures one entry at many widths; a width answered from
+// an earlier measurement must give what laying the entry out there gives.
+TEST_F(EntryFrame, MeasurementsKeptForAWidthRangeMatchFreshLayouts) {
+    const char16_t* texts[] = {
+        u"a cat, a dog and a horse went down the long road to the old town by the sea",
+        u"word:cat links here; then\tafter a tab\nand a second line with more words in it",
+        u"supercalifragilisticexpialidocious antidisestablishmentarianism x",
+    };
+    TJapaFrame kept(nullptr), fresh(nullptr);
+    for (const char16_t* text : texts) {
+        auto entry = [&] {
+            auto* e = new Japa;
+            e->translation = text;
+            e->example = u"an example below the translation";
+            return e;
+        };
+        kept.SetEntry(entry());
+        for (int width : {640, 600, 420, 415, 300, 299, 180, 181, 120, 400, 640, 90, 95}) {
+            fresh.SetEntry(entry());
+            int keptWidest = 0, freshWidest = 0;
+            const int before = kept.LayoutCount();
+            const int keptHeight = kept.Measure(width, &keptWidest);
+            const bool reused = kept.LayoutCount() == before;
+            EXPECT_EQ(keptHeight, fresh.Measure(width, &freshWidest)) << width << (reused ? " kept" : "");
+            EXPECT_EQ(keptWidest, freshWidest) << width << (reused ? " kept" : "");
+        }
+    }
+    // Narrowing inside the widest line's range costs no second layout.
+    kept.SetEntry(new Japa);
+    auto* e = new Japa;
+    e->translation = u"short";
+    kept.SetEntry(e);
+    int widest = 0;
+    kept.Measure(640, &widest);
+    const int layouts = kept.LayoutCount();
+    kept.Measure(widest + 200, &widest);
+    kept.Measure(639, &widest);
+    EXPECT_EQ(kept.LayoutCount(), layouts);
+}
+
 TEST_F(EntryFrame, TheWheelScrollsLinesOrWithCtrlPages) {
     std::u16string tall;
     for (int i = 0; i < 200; ++i) tall += u"line of a tall entry\n";

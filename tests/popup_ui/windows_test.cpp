@@ -499,4 +499,24 @@ TEST_F(MenuWindow, OnlyASuggestionForItsOwnWordIsTaken) {
     EXPECT_EQ(m->Result(), 4);
 }
 
+// While a search builds its windows each profile value is read once; the
+// windows' own writes reach the store and later reads, and outside the
+// scope every read goes to the store.
+TEST_F(OptionsDialog, ProfileValuesAreReadOncePerPopupAndWrittenThrough) {
+    AppProfile().WriteInteger(u"PSWindow", u"Width", 500);
+    {
+        PopupProfileScope scope;
+        EXPECT_EQ(PopupProfileInteger(u"PSWindow", u"Width", 640), 500);
+        AppProfile().WriteInteger(u"PSWindow", u"Width", 510);  // behind the pop-up's back
+        EXPECT_EQ(PopupProfileInteger(u"PSWindow", u"Width", 640), 500);
+        EXPECT_EQ(PopupProfileInteger(u"PSWindow", u"Width", 1), 510);  // another default reads anew
+        PopupProfileWriteInteger(u"PSWindow", u"Width", 520);
+        EXPECT_EQ(PopupProfileInteger(u"PSWindow", u"Width", 640), 520);
+        EXPECT_EQ(PopupProfileInteger(u"PSWindow", u"Width", 1), 520);
+        EXPECT_EQ(AppProfile().ReadInteger(u"PSWindow", u"Width", 0), 520);
+    }
+    AppProfile().WriteInteger(u"PSWindow", u"Width", 530);
+    EXPECT_EQ(PopupProfileInteger(u"PSWindow", u"Width", 640), 530);
+}
+
 }  // namespace

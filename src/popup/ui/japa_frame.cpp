@@ -109,17 +109,30 @@ bool TJapaFrame::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-void TJapaFrame::SetEntry(Japa* entry) {
+void TJapaFrame::SetEntry(Japa* entry, bool collectLinks) {
     links_.Clear();
     currentLink_ = -1;
     entry_.reset(entry);
+    ForgetMeasured();
+    if (collectLinks) FindLinks();
     needsRange_ = true;
     Relayout();
     paintBox_->update();
 }
 
-int TJapaFrame::CollectLinks() {
-    if (!entry_) return 0;
+void TJapaFrame::SetFrameFlags(uint32_t flags) {
+    if (flags != frameFlags_) ForgetMeasured();
+    frameFlags_ = flags;
+}
+
+void TJapaFrame::SetViewFlags(uint32_t flags, uint32_t mask) {
+    const uint32_t view = (viewFlags_ & ~mask) | (flags & mask & 0x20800C0F);
+    if (view != viewFlags_) ForgetMeasured();
+    viewFlags_ = view;
+}
+
+void TJapaFrame::FindLinks() {
+    if (!entry_) return;
     links_.Clear();
     links_.FindLinks(kOwnerPron, entry_->pronunciation.c_str());
     links_.FindLinks(kOwnerTrans, entry_->translation.c_str());
@@ -127,6 +140,12 @@ int TJapaFrame::CollectLinks() {
     links_.AddObjectReferences(*entry_);
     // The next drawing records where each link lies.
     links_.collect = 0xFFFF;
+    ForgetMeasured();
+}
+
+int TJapaFrame::CollectLinks() {
+    if (!entry_) return 0;
+    FindLinks();
     int w = 0;
     Measure(std::max(paintBox_->width(), 1), &w);
     return links_.Count();
@@ -149,6 +168,8 @@ int TJapaFrame::Render(DrawContext* dc, const DrawRect& area, bool measure, int*
         if (outWidth) *outWidth = rect.left;
         return 0;
     }
+    ++layoutCount_;
+    dc->layouts = &layouts_;
     BeginSquFonts(dc);
     dc->textColor = 0x000000;
     dc->bgColor = 0xFFFFFF;
@@ -286,9 +307,44 @@ bool HasMediaPanel(JLink* object) {
     return kind == 7 || kind == 8 || kind == 9 || kind == 11;
 }
 
+void TJapaFrame::ForgetMeasured() { measured_.clear(); }
+
+std::vector<TFontAttr> TJapaFrame::PartFonts() const {
+    SquFontTable& table = SquFonts();
+    return {table.RecordOf(kSquCommonFont), table.RecordOf(kSquItemPron), table.RecordOf(kSquItemTrans),
+            table.RecordOf(kSquItemExample)};
+}
+
 int TJapaFrame::Measure(int width, int* outWidth) {
+    // Objects draw and size themselves, and collecting changes the links:
+    // neither is answered from an earlier measurement.
+    const bool reusable = entry_ && entry_->objects.Count() == 0 && links_.collect == 0;
+    if (reusable && !measured_.empty()) {
+        const std::vector<TFontAttr> fonts = PartFonts();
+        bool same = fonts.size() == measuredFonts_.size() && QApplication::font() == measuredAppFont_;
+        for (size_t i = 0; same && i < fonts.size(); ++i) same = !fonts[i].Differs(measuredFonts_[i]);
+        if (!same) ForgetMeasured();
+        for (const Measured& m : measured_) {
+            if (width < m.from || width > m.width) continue;
+            if (outWidth) *outWidth = m.widest;
+            return m.height;
+        }
+    }
     DrawContext dc;
-    return Render(&dc, DrawRect{0, 0, width, 99999}, true, outWidth, nullptr);
+    int widest = 0;
+    const int height = Render(&dc, DrawRect{0, 0, width, 99999}, true, &widest, nullptr);
+    if (outWidth) *outWidth = widest;
+    if (reusable) {
+        if (measured_.empty()) {
+            measuredFonts_ = PartFonts();
+            measuredAppFont_ = QApplication::font();
+        }
+        // Every line fits from `widest` and the right margin on, and every
+        // wrap stays a wrap below `width`.
+        if (measured_.size() >= 4) measured_.erase(measured_.begin());
+        measured_.push_back(Measured{widest + margin_, width, height, widest});
+    }
+    return height;
 }
 
 void TJapaFrame::PaintContent(QPainter& painter, const QRect& clip) {
@@ -456,6 +512,7 @@ void TJapaFrame::OpenLink(int index, bool keyboard) {
     if (link->kind == kLinkBox) {
         const uint8_t open = static_cast<uint8_t>(link->state >> 1);
         link->state = static_cast<uint8_t>((link->state & 1) | ((open == 0 ? 1 : 0) << 1));
+        ForgetMeasured();
         if (search_) search_->AdjustSize();
         paintBox_->update();
         needsRange_ = true;

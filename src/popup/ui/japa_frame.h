@@ -10,8 +10,18 @@
 // Coordinates: links and mouse points are in the drawn content's
 // coordinates (origin at the entry's top-left as drawn).
 //
-// Ownership: the frame owns its entry, its link list and the word-capture
-// object; the nested search it opens is handed to the window's search.
+// Measuring: the window's size loop measures the entry at several widths.
+// Greedy line breaking lays the entry out alike at every width from its
+// widest line (and the right margin) up to the width it was laid out at,
+// so a measurement answers for that whole range; the last few are kept
+// until the entry, the flags, the link states or the fonts change. Entries
+// with attached objects, and measurements that collect links, are always
+// measured anew. Drawing and measuring share a layout cache, so the first
+// paint at a width the frame was measured at only draws.
+//
+// Ownership: the frame owns its entry, its link list, its layouts and the
+// word-capture object; the nested search it opens is handed to the
+// window's search.
 // Threads: GUI thread only.
 #pragma once
 
@@ -22,8 +32,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "render/font_attr.h"
 #include "render/hyper_link.h"
+#include "render/layout_cache.h"
 
 class IPopupSearch;
 class Japa;
@@ -52,13 +65,13 @@ public:
     explicit TJapaFrame(QWidget* parent);
     ~TJapaFrame() override;
 
-    void SetEntry(Japa* entry);
+    // Takes the entry and lays the frame out; with `collectLinks` the
+    // entry's links are found and placed by that same layout.
+    void SetEntry(Japa* entry, bool collectLinks = false);
     const Japa* Entry() const { return entry_.get(); }
-    void SetFrameFlags(uint32_t flags) { frameFlags_ = flags; }
+    void SetFrameFlags(uint32_t flags);
     uint32_t FrameFlags() const { return frameFlags_; }
-    void SetViewFlags(uint32_t flags, uint32_t mask) {
-        viewFlags_ = (viewFlags_ & ~mask) | (flags & mask & 0x20800C0F);
-    }
+    void SetViewFlags(uint32_t flags, uint32_t mask);
     uint32_t ViewFlags() const { return viewFlags_; }
     void SetOwnerControl(QObject* owner) { owner_ = owner; }
     void SetPopupSearch(IPopupSearch* search) { search_ = search; }
@@ -74,8 +87,10 @@ public:
     int ObjectAt(int x, int y, int* left, int* top);
     // Opens an attached object (inline audio plays).
     void OpenObject(int index);
-    // Measures the entry `width` pixels wide.
+    // Measures the entry `width` pixels wide (see Measuring above).
     int Measure(int width, int* outWidth);
+    // Layouts made for drawing or measuring (tests).
+    int LayoutCount() const { return layoutCount_; }
     void Relayout();
     int LinkAt(int x, int y) const;
     std::u16string LinkTextAt(int x, int y) const;
@@ -105,8 +120,21 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    // Finds the entry's links; the next drawing or measurement places them.
+    void FindLinks();
+    // One measurement and the widths it answers for.
+    struct Measured {
+        int from = 0;  // the narrowest width laid out alike
+        int width = 0;
+        int height = 0;
+        int widest = 0;
+    };
     const char16_t* OwnerText(int owner) const;
     void OpenLink(int index, bool keyboard);
+    // Forgets the measurements (the layout they stand for changed).
+    void ForgetMeasured();
+    // The fonts the entry's parts are drawn in, as measured.
+    std::vector<TFontAttr> PartFonts() const;
 
     std::unique_ptr<Japa> entry_;
     THyperLinks links_;
@@ -123,4 +151,9 @@ private:
     QWidget* paintBox_ = nullptr;
     std::unique_ptr<TPopupMouse> mouse_;
     QImage canvas_;  // what the paint box shows, kept between paints
+    TextLayoutCache layouts_{16};
+    std::vector<Measured> measured_;  // most recent last
+    std::vector<TFontAttr> measuredFonts_;
+    QFont measuredAppFont_;
+    int layoutCount_ = 0;
 };

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <string>
 
 #include "app/ui/window_utils.h"
 #include "foundation/ui/screens.h"
@@ -34,6 +36,47 @@ QPointer<TPopupBaseWindow> g_pendingMenu;
 constexpr int kFrame = 4;  // the resize frame's width
 
 }  // namespace
+
+namespace {
+
+int g_profileScopes = 0;
+// Section, name and default to the value read.
+std::map<std::u16string, int> g_profileValues;
+
+std::u16string ProfileKey(const char16_t* section, const char16_t* name) {
+    std::u16string key(section);
+    key += u'\\';
+    key += name;
+    key += u'\\';
+    return key;
+}
+
+}  // namespace
+
+PopupProfileScope::PopupProfileScope() { ++g_profileScopes; }
+
+PopupProfileScope::~PopupProfileScope() {
+    if (--g_profileScopes == 0) g_profileValues.clear();
+}
+
+int PopupProfileInteger(const char16_t* section, const char16_t* name, int def) {
+    if (g_profileScopes == 0) return AppProfile().ReadInteger(section, name, def);
+    const std::u16string key = ProfileKey(section, name) + Utf8ToU16(std::to_string(def));
+    const auto found = g_profileValues.find(key);
+    if (found != g_profileValues.end()) return found->second;
+    const int value = AppProfile().ReadInteger(section, name, def);
+    g_profileValues.emplace(key, value);
+    return value;
+}
+
+void PopupProfileWriteInteger(const char16_t* section, const char16_t* name, int value) {
+    AppProfile().WriteInteger(section, name, value);
+    // Every default of the name reads the stored value from now on.
+    const std::u16string prefix = ProfileKey(section, name);
+    for (auto it = g_profileValues.lower_bound(prefix);
+         it != g_profileValues.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+        it->second = value;
+}
 
 int64_t PopupTickCount() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -130,7 +173,7 @@ void TPopupBaseWindow::ShowNoActivate() {
 
 void TPopupBaseWindow::Prepare() {
     // Fade-in.
-    g_fadeInStep = AppProfile().ReadInteger(u"Common", u"FadeInStep", g_fadeInStep);
+    g_fadeInStep = PopupProfileInteger(u"Common", u"FadeInStep", g_fadeInStep);
     if (g_fadeInStep <= 0) g_fadeInStep = 1;
     targetAlpha_ = PopupOptions().Alpha;
     if (suspended_) targetAlpha_ /= 2;
@@ -141,7 +184,7 @@ void TPopupBaseWindow::Prepare() {
     } else {
         ApplyAlpha(targetAlpha_);
     }
-    updateImmediately_ = AppProfile().ReadInteger(u"PSWindow", u"UpdateImmediately", updateImmediately_ ? 1 : 0) != 0;
+    updateImmediately_ = PopupProfileInteger(u"PSWindow", u"UpdateImmediately", updateImmediately_ ? 1 : 0) != 0;
     lineHeight_ = GetUILineHeight();
     charWidth_ = GetUICharWidth();
     if (checkArmed_ && !(flags_ & 0x200)) {
@@ -151,8 +194,8 @@ void TPopupBaseWindow::Prepare() {
         checkTag_ = PopupTickCount();
     }
     if (!(flags_ & 0x200) && (flags_ & 0x400000)) {
-        const int fx = AppProfile().ReadInteger(u"PSWindow", u"FixedX", -1);
-        const int fy = AppProfile().ReadInteger(u"PSWindow", u"FixedY", -1);
+        const int fx = PopupProfileInteger(u"PSWindow", u"FixedX", -1);
+        const int fy = PopupProfileInteger(u"PSWindow", u"FixedY", -1);
         if (fx != -1) move(fx, fy);
     }
     if (!IsRegisteredPopupWindow(this)) RegisterPopupWindow(this);

@@ -188,6 +188,20 @@ private:
 // another program's.
 QWidget* OwnTopLevelWindow(uint64_t id);
 
+// The profile values the pop-up windows read. While a PopupProfileScope
+// lives (a search building its windows), each value is read from the
+// settings store once and the windows' own writes go through to both;
+// outside one every call reads the store.
+int PopupProfileInteger(const char16_t* section, const char16_t* name, int def);
+void PopupProfileWriteInteger(const char16_t* section, const char16_t* name, int value);
+class PopupProfileScope {
+public:
+    PopupProfileScope();
+    ~PopupProfileScope();
+    PopupProfileScope(const PopupProfileScope&) = delete;
+    PopupProfileScope& operator=(const PopupProfileScope&) = delete;
+};
+
 // Milliseconds of a monotonic clock (the windows' tick count).
 int64_t PopupTickCount();
 // Tests move the clock forward; 0 goes back to the real one.

@@ -293,6 +293,8 @@ int TPopupSearch::DoSearch(QObject* owner, IPopupSearch* parent, const PopupSear
                            int positionOffset, uint32_t searchFlags, const std::u16string& url) {
     MultiQarn* group = GetActiveDicGroup();
     if (!group || g_busy) return 0;
+    // The windows shown below read the profile once.
+    PopupProfileScope profile;
     // The worker fills hits_ until it reports finished.
     PrePopupSearchThread thread;
     QObject waker;
@@ -562,6 +564,7 @@ bool TPopupSearch::DeleteIfMatch(intptr_t value) {
 }
 
 void TPopupSearch::ShowLinkTarget(IPopupSearch* parent, const std::u16string& text, bool keepPosition) {
+    PopupProfileScope profile;
     request_ = PopupSearchRequest{};
     request_.text = text;
     text_ = text;
@@ -570,6 +573,7 @@ void TPopupSearch::ShowLinkTarget(IPopupSearch* parent, const std::u16string& te
 
 void TPopupSearch::ShowText(QObject* owner, IPopupSearch* parent, const std::u16string& word,
                             const std::u16string& text, const std::u16string& url) {
+    PopupProfileScope profile;
     ownerControl = owner;
     parent_ = parent;
     linkKind = kPsLinkText;

@@ -246,9 +246,9 @@ void TPopupWindow::FollowFirstLink() { frame_->HasWordLink(false); }
 
 void TPopupWindow::Prepare() {
     TPopupBaseWindow::Prepare();
-    maxWidth_ = AppProfile().ReadInteger(u"PSWindow", u"Width", 640);
-    maxHeight_ = AppProfile().ReadInteger(u"PSWindow", u"Height", 400);
-    historyMinTime_ = AppProfile().ReadInteger(u"PSWindow", u"HistoryAddMinTime", 1000);
+    maxWidth_ = PopupProfileInteger(u"PSWindow", u"Width", 640);
+    maxHeight_ = PopupProfileInteger(u"PSWindow", u"Height", 400);
+    historyMinTime_ = PopupProfileInteger(u"PSWindow", u"HistoryAddMinTime", 1000);
     frame_->SetFrameFlags(frame_->FrameFlags() | flags_);
     frame_->SetViewFlags(viewFlags_, 0x20800C0F);
     frame_->SetOwnerControl(owner_);
@@ -264,13 +264,14 @@ void TPopupWindow::Prepare() {
     } else {
         lbNums_->hide();
     }
-    frame_->SetEntry(pending_ ? pending_.release() : new Japa);
+    // The links are found and placed by the frame's first layout of the
+    // entry, not by a second one at the same width.
+    frame_->SetEntry(pending_ ? pending_.release() : new Japa, (flags_ & 0x20) != 0);
     BuildMediaPanels();
     QFont title = CreateItemFont(kSquItemWord, false);
     title.setBold(true);
     lbTitle_->setFont(title);
     lbTitle_->adjustSize();
-    if (flags_ & 0x20) frame_->CollectLinks();
     AdjustSizeToContent();
     frame_->Relayout();
     if (owner_ && !(flags_ & 0x100000)) memoryMark_ = (Notify(31) & 0x20) != 0;
@@ -308,8 +309,8 @@ void TPopupWindow::resizeEvent(QResizeEvent* e) {
         userSizing_ = false;
         maxWidth_ = width();
         maxHeight_ = height();
-        AppProfile().WriteInteger(u"PSWindow", u"Width", width());
-        AppProfile().WriteInteger(u"PSWindow", u"Height", height());
+        PopupProfileWriteInteger(u"PSWindow", u"Width", width());
+        PopupProfileWriteInteger(u"PSWindow", u"Height", height());
         frame_->Relayout();
     }
 }
@@ -559,8 +560,8 @@ void TPopupWindow::MouseUpAt(const QPoint& client, const QPoint& global) {
         }
     }
     if (!closing_) {
-        AppProfile().WriteInteger(u"PSWindow", u"FixedX", x());
-        AppProfile().WriteInteger(u"PSWindow", u"FixedY", y());
+        PopupProfileWriteInteger(u"PSWindow", u"FixedX", x());
+        PopupProfileWriteInteger(u"PSWindow", u"FixedY", y());
     }
 }
 
@@ -627,7 +628,7 @@ void TPopupWindow::Cleanup() {
     pnlMCIBase_->hide();
     for (auto& [key, info] : media_) delete info.panel;
     media_.clear();
-    if (recordHistory_ && (AppProfile().ReadInteger(u"Common", u"History", 3) & 3) &&
+    if (recordHistory_ && (PopupProfileInteger(u"Common", u"History", 3) & 3) &&
         PopupTickCount() - shownAt_ >= historyMinTime_) {
         auto& s = PopupServices();
         if (s.recordHistory) s.recordHistory(word_, historyText_);

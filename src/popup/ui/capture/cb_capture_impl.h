@@ -57,6 +57,7 @@ protected:
     bool HasDictionaries() override;
     void RegisterWordAndTranslation(const std::u16string& word, const Japa* entry) override;
     bool PopupText(const std::u16string& text, uint64_t window, bool noMenu) override;
+    bool PopupTextUsesWindow() const override { return false; }
     void MainSearch(const std::u16string& text, bool remember) override;
     void BringUp() override;
     void ForceForeground() override;
