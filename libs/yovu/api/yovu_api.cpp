@@ -151,21 +151,6 @@ YOVU_EXPORT uint8_t Init(void* module, EPWingDriverIF* record, const char* setti
     return 0;
 }
 
-// The OLE service's exports, in the order of the host's table; none is
-// built yet, so their slots stay null.
-YOVU_EXPORT uint8_t SetFuncAddress(void* module, void** table) try {
-    static const char* const kOleExports[29] = {
-        "OLEGetVersion", "OLESetAppName", "OLECreateObject", "OLECreateObjectFromDataObject", "OLEDestroyObject",
-        "OLEInsertDialog", "OLEDraw", "OLEGetRect", "OLEDoVerb", "OLESetFocus", "OLESetCallback", "OLEMouse",
-        "OLECopy", "OLEPaste", "OLEPasteSpecial", "OLECanPaste", "OLEPropertyDialog", "OLEChangeIconDialog",
-        "OLEAddVerbMenu", "OLESetData", "OLEGetData", "OLEIsOpened", "OLEClose", "OLEGetClassName",
-        "OLEGetObjectType", "OLECanDragDrop", "OLEDoDragDrop", "RegistTarget", "UnregistTarget"};
-    if (table == nullptr) return 0;
-    for (int i = 0; i < 29; ++i) table[i] = module != nullptr ? dlsym(module, kOleExports[i]) : nullptr;
-    return 1;
-} catch (...) {
-    return 0;
-}
 #else
 YOVU_EXPORT uint8_t Init(void* module, void* window, EPWingDriverIF* record, intptr_t, EPHelpFunc) try {
     if (record == nullptr) return 0;
