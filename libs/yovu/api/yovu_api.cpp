@@ -298,6 +298,5 @@ YOVU_EXPORT int32_t CopyClipboardAppend(void* book, int32_t subbook, int32_t pos
 
 YOVU_EXPORT uint8_t AddVerbMenu(void*, void*, void*, void*) { return 1; }
 
-YOVU_EXPORT void GaijiEdit(void*, const char16_t*, const char16_t*, EPHelpFunc, GaijiEditParam*) {}
 
 __attribute__((destructor)) static void DetachLibrary() { Uninit(); }
