@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QWidget>
 #include <QDragEnterEvent>
+#include <QTest>
 #include <cstring>
 
 #include "qnapi/ole_table.h"
@@ -305,4 +306,34 @@ TEST(OleService, RegisteredWindowsHandTheirDragsToTheHost) {
     QApplication::sendEvent(&window, &after);
     EXPECT_EQ(g_seen.enter, 3) << "no longer heard";
     delete mime;
+}
+
+TEST(OleService, ADragWithoutADropAnswersFalseAndKeepsTheFlag) {
+    Driver<char16_t> d(YOVU_LIB);
+    auto& t = d.t;
+    using Regist = void* (*)(void*, intptr_t, void*, void*, void*, void*);
+    auto regist = reinterpret_cast<Regist>(reinterpret_cast<void*>(t.RegistTarget));
+    g_seen = Seen{};
+    g_seen.create = t.OLECreateObjectFromDataObject;
+    g_seen.get_data = t.OLEGetData;
+    QWidget window;
+    window.resize(100, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    void* target = regist(&window, 5, reinterpret_cast<void*>(&OnEnter), reinterpret_cast<void*>(&OnOver),
+                          reinterpret_cast<void*>(&OnLeave), reinterpret_cast<void*>(&OnDrop));
+    void* h = t.OLECreateObject("QARN");
+    const cfbtest::Bytes image = Picture();
+    ASSERT_NE(t.OLESetData(h, image.data(), static_cast<int32_t>(image.size()), 1), 0);
+
+    // Without a held button the drag ends at once, without a drop.
+    uint8_t flag = 7;
+    EXPECT_EQ(t.OLEDoDragDrop(h, &flag), 0);
+    EXPECT_EQ(flag, 7) << "left as it was";
+    EXPECT_EQ(g_seen.drop, 0);
+
+    t.UnregistTarget(target, &window);
+    // An empty container makes no drag at all.
+    void* empty = t.OLECreateObject("QARN");
+    EXPECT_EQ(t.OLEDoDragDrop(empty, &flag), 0);
 }
