@@ -119,6 +119,36 @@ std::vector<std::string> StoredForms(const std::string& path) {
     return forms;
 }
 
+// Opens a.dic, whose entry "pic" holds one OLE object without an item of
+// the service: its kept head answers the parameters and the image, and
+// writing the entry again with another translation leaves its stored
+// form as it was.
+void ExpectRewrittenUnchanged(Installed& lib, int16_t scale, int32_t size) {
+    const auto before = StoredForms(lib.Path("a.dic"));
+    ASSERT_EQ(before.size(), 1u);
+    void* h = lib.api.CreateHandle();
+    ASSERT_EQ(lib.api.Open(h, lib.File("a.dic").c_str(), 0), 1);
+    Record r;
+    ASSERT_EQ(lib.api.Find(h, u"pic", &r), 1);
+    ASSERT_EQ(r.objectCount, 1);
+    EXPECT_EQ(lib.api.GetObjectType(r.objects[0]), QN_OBJECT_OLE);
+    QNOleParam param{};
+    ASSERT_EQ(lib.get_param(r.objects[0], &param), 1);
+    EXPECT_EQ(param.scale, scale);
+    EXPECT_EQ(param.dataSize, size);
+    std::vector<char> image(static_cast<size_t>(size));
+    EXPECT_EQ(lib.get_data(r.objects[0], image.data(), nullptr), size);
+    const std::u16string word = u"pic", text = u"changed";
+    Record again;
+    again.word = word.c_str();
+    again.translation = text.c_str();
+    again.objectCount = 1;
+    again.objects[0] = r.objects[0];
+    ASSERT_EQ(lib.api.RecordEntry(h, &again), 1);
+    lib.api.DeleteHandle(h);
+    EXPECT_EQ(StoredForms(lib.Path("a.dic")), before);
+}
+
 }  // namespace
 
 TEST(DriverBridge, AcceptsItsVersionsAndCountsItsUses) {
@@ -275,31 +305,7 @@ TEST(DriverBridge, OleObjectsWithoutAnItemKeepTheirStoredBytes) {
         SCOPED_TRACE(c.driver);
         Installed lib(c.driver);
         std::ofstream(lib.Path("a.dic"), std::ios::binary) << *c.file;
-        const auto before = StoredForms(lib.Path("a.dic"));
-        ASSERT_EQ(before.size(), 1u);
-        void* h = lib.api.CreateHandle();
-        ASSERT_EQ(lib.api.Open(h, lib.File("a.dic").c_str(), 0), 1);
-        Record r;
-        ASSERT_EQ(lib.api.Find(h, u"pic", &r), 1);
-        ASSERT_EQ(r.objectCount, 1);
-        EXPECT_EQ(lib.api.GetObjectType(r.objects[0]), QN_OBJECT_OLE);
-        // The kept head still answers the parameters and the image.
-        QNOleParam param{};
-        ASSERT_EQ(lib.get_param(r.objects[0], &param), 1);
-        EXPECT_EQ(param.scale, 70);
-        EXPECT_EQ(param.dataSize, 7);
-        char image[8] = {};
-        EXPECT_EQ(lib.get_data(r.objects[0], image, nullptr), 7);
-        // The entry written again, with another translation.
-        const std::u16string word = u"pic", text = u"changed";
-        Record again;
-        again.word = word.c_str();
-        again.translation = text.c_str();
-        again.objectCount = 1;
-        again.objects[0] = r.objects[0];
-        ASSERT_EQ(lib.api.RecordEntry(h, &again), 1);
-        lib.api.DeleteHandle(h);
-        EXPECT_EQ(StoredForms(lib.Path("a.dic")), before);
+        ExpectRewrittenUnchanged(lib, 70, 7);
     }
 }
 
@@ -362,22 +368,5 @@ TEST(DriverBridge, TheRealDriverKeepsObjectImagesByteForByte) {
     refused[at + 2 * 512 + 79] = 0;
     Installed lib("libyovu.so");
     std::ofstream(lib.Path("a.dic"), std::ios::binary) << refused;
-    const auto before = StoredForms(lib.Path("a.dic"));
-    void* h = lib.api.CreateHandle();
-    ASSERT_EQ(lib.api.Open(h, lib.File("a.dic").c_str(), 0), 1);
-    Record r;
-    ASSERT_EQ(lib.api.Find(h, u"pic", &r), 1);
-    ASSERT_EQ(r.objectCount, 1);
-    QNOleParam param{};
-    ASSERT_EQ(lib.get_param(r.objects[0], &param), 1);
-    EXPECT_EQ(param.dataSize, static_cast<int32_t>(image.size()));
-    const std::u16string word = u"pic", text = u"changed";
-    Record again;
-    again.word = word.c_str();
-    again.translation = text.c_str();
-    again.objectCount = 1;
-    again.objects[0] = r.objects[0];
-    ASSERT_EQ(lib.api.RecordEntry(h, &again), 1);
-    lib.api.DeleteHandle(h);
-    EXPECT_EQ(StoredForms(lib.Path("a.dic")), before);
+    ExpectRewrittenUnchanged(lib, 50, static_cast<int32_t>(image.size()));
 }

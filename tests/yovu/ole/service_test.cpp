@@ -244,20 +244,25 @@ uint8_t OnDrop(intptr_t user, void* data, uint32_t, int32_t, int32_t, uint32_t*)
     return 1;
 }
 
-}  // namespace
-
-TEST(OleService, RegisteredWindowsHandTheirDragsToTheHost) {
-    Driver<char16_t> d(YOVU_LIB);
-    auto& t = d.t;
+// Makes the window a drop target whose functions record into g_seen.
+void* RegisterSeen(const qnapi::OleFuncTableT<char16_t>& t, QWidget& window) {
     using Regist = void* (*)(void*, intptr_t, void*, void*, void*, void*);
     auto regist = reinterpret_cast<Regist>(reinterpret_cast<void*>(t.RegistTarget));
     g_seen = Seen{};
     g_seen.create = t.OLECreateObjectFromDataObject;
     g_seen.get_data = t.OLEGetData;
+    return regist(&window, 5, reinterpret_cast<void*>(&OnEnter), reinterpret_cast<void*>(&OnOver),
+                  reinterpret_cast<void*>(&OnLeave), reinterpret_cast<void*>(&OnDrop));
+}
+
+}  // namespace
+
+TEST(OleService, RegisteredWindowsHandTheirDragsToTheHost) {
+    Driver<char16_t> d(YOVU_LIB);
+    auto& t = d.t;
     QWidget window;
     window.resize(100, 100);
-    void* target = regist(&window, 5, reinterpret_cast<void*>(&OnEnter), reinterpret_cast<void*>(&OnOver),
-                          reinterpret_cast<void*>(&OnLeave), reinterpret_cast<void*>(&OnDrop));
+    void* target = RegisterSeen(t, window);
     ASSERT_NE(target, nullptr);
     EXPECT_TRUE(window.acceptDrops());
 
@@ -311,17 +316,11 @@ TEST(OleService, RegisteredWindowsHandTheirDragsToTheHost) {
 TEST(OleService, ADragWithoutADropAnswersFalseAndKeepsTheFlag) {
     Driver<char16_t> d(YOVU_LIB);
     auto& t = d.t;
-    using Regist = void* (*)(void*, intptr_t, void*, void*, void*, void*);
-    auto regist = reinterpret_cast<Regist>(reinterpret_cast<void*>(t.RegistTarget));
-    g_seen = Seen{};
-    g_seen.create = t.OLECreateObjectFromDataObject;
-    g_seen.get_data = t.OLEGetData;
     QWidget window;
     window.resize(100, 100);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    void* target = regist(&window, 5, reinterpret_cast<void*>(&OnEnter), reinterpret_cast<void*>(&OnOver),
-                          reinterpret_cast<void*>(&OnLeave), reinterpret_cast<void*>(&OnDrop));
+    void* target = RegisterSeen(t, window);
     void* h = t.OLECreateObject("QARN");
     const cfbtest::Bytes image = Picture();
     ASSERT_NE(t.OLESetData(h, image.data(), static_cast<int32_t>(image.size()), 1), 0);
