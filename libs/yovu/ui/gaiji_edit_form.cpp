@@ -37,8 +37,11 @@ TGaijiEditForm::PathChooser& Chooser() {
 QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 std::u16string U(const QString& s) { return s.toStdU16String(); }
 
-// The editor's message texts.
-const char16_t* Text(uint32_t id) {
+TGaijiEditForm::TextSource g_text_source = nullptr;
+
+// The editor's message texts: the driver's words when its text resource
+// has them, else these.
+const char16_t* OwnText(uint32_t id) {
     switch (id) {
     case 0x10000009: return u"The subbook cannot be opened.";
     case 0x1000000b: return u"The conversion table has changed. Save it?";
@@ -49,9 +52,14 @@ const char16_t* Text(uint32_t id) {
     case 0x10000010: return u"The hexadecimal field holds a character that is not a hexadecimal digit or a space.";
     case 0x10000011: return u"The table has changed.";
     case 0x10000012: return u"Gaiji conversion table";
-    case 0x10000013: return u"The table file cannot be created; the table is kept unsaved.";
+    case 0x10000018: return u"The table file cannot be created; the table is kept unsaved.";
     default: return u"";
     }
+}
+
+std::u16string Text(uint32_t id) {
+    std::u16string text = g_text_source ? g_text_source(id) : std::u16string();
+    return text.empty() ? std::u16string(OwnText(id)) : text;
 }
 
 int HexDigit(char16_t c) {
@@ -193,6 +201,7 @@ W* Named(W* w, const char* name) {
 }  // namespace
 
 void TGaijiEditForm::SetPathChooser(PathChooser chooser) { Chooser() = std::move(chooser); }
+void TGaijiEditForm::SetTextSource(TextSource source) { g_text_source = source; }
 
 TGaijiEditForm::TGaijiEditForm(QWidget* owner, const std::u16string& catalog, const std::u16string& table,
                                EPHelpFunc help, int document)
@@ -320,7 +329,7 @@ uint16_t TGaijiEditForm::GlyphCode(int index) const { return EPWGaiji::GlyphCode
 
 int TGaijiEditForm::Message(uint32_t id, unsigned flags, const QString& caption) {
     const std::u16string title = U(caption.isEmpty() ? windowTitle() : caption);
-    return ShowMessageBox(this, Text(id), title.c_str(), flags);
+    return ShowMessageBox(this, Text(id).c_str(), title.c_str(), flags);
 }
 
 void TGaijiEditForm::Status(const QString& text) { lbStatus->setText(text); }
@@ -536,7 +545,7 @@ bool TGaijiEditForm::WriteTable(const std::u16string& path, bool pictures, bool 
     if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), static_cast<qint64>(out.size())) !=
                                                 static_cast<qint64>(out.size()) || !file.commit()) {
         file.cancelWriting();
-        Message(0x10000013, kMbOk | kMbIconError, Q(Text(0x1000000c)));
+        Message(0x10000018, kMbOk | kMbIconError, Q(Text(0x1000000c)));
         return false;
     }
     return true;

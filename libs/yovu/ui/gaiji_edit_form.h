@@ -46,6 +46,10 @@ public:
     // chosen path, empty for cancel. Null: the real dialogs.
     using PathChooser = std::function<QString(bool save, const QString& current)>;
     static void SetPathChooser(PathChooser chooser);
+    // Where the form's message texts come from (the driver's text
+    // resource); an empty answer takes the form's own words.
+    using TextSource = std::u16string (*)(uint32_t id);
+    static void SetTextSource(TextSource source);
 
     TGaijiEditForm(QWidget* owner, const std::u16string& catalog, const std::u16string& table, EPHelpFunc help,
                    int document);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <iterator>
 
@@ -304,4 +305,36 @@ TEST_F(GaijiEditor, ShowsTheGlyphs) {
         for (int x = 0; x < 48; ++x) big += qGray(magnified.pixel(x, y)) < 64;
     EXPECT_GE(big, 9 * 16) << "the selected glyph three times enlarged";
     EXPECT_EQ(f->edTCode->text().toStdU16String(), u"\u3042");
+}
+
+TEST_F(GaijiEditor, RunsModallyAndHandsItsParametersBack) {
+    GaijiEditParam param{};
+    param.width = 700;
+    param.height = 500;
+    param.extendedFormat = 0;
+    param.document = -1;
+    param.codeFont.height = -20;
+    const std::u16string face = u"DejaVu Sans";
+    std::copy(face.begin(), face.end(), param.codeFont.faceName);
+    QFont seen;
+    bool checked = true;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TGaijiEditForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        seen = form->edTCode->font();
+        checked = form->cbQARN->isChecked();
+        EXPECT_EQ(form->glyphCount(), 300);
+        form->resize(720, 520);
+        form->close();
+    });
+    const std::u16string catalog(catalog_.begin(), catalog_.end());
+    RunGaijiEdit(nullptr, catalog.c_str(), u"", nullptr, &param);
+    EXPECT_EQ(seen.pixelSize(), 20);
+    EXPECT_EQ(seen.family(), "DejaVu Sans");
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(param.width, 720);
+    EXPECT_EQ(param.height, 520);
+    EXPECT_EQ(param.extendedFormat, 0);
+    EXPECT_EQ(param.codeFont.height, -20);
+    EXPECT_EQ(std::u16string(param.codeFont.faceName), face);
 }
