@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPushButton>
@@ -238,6 +239,30 @@ TGaijiEditForm::TGaijiEditForm(QWidget* owner, const std::u16string& catalog, co
     PaintBox = new TGaijiGrid(this);
     ScrollBox->setWidget(PaintBox);
     ScrollBox->setWidgetResizable(false);
+    // The grid's pop-up menu; its keys work while the grid has the focus.
+    ShortcutMenu = Named(new QMenu(this), "ShortcutMenu");
+    struct Item {
+        const char* text;
+        Qt::Key key;
+        void (TGaijiEditForm::*move)();
+    };
+    for (const Item& item : {Item{"&Edit", Qt::Key_Return, nullptr}, Item{"&Left", Qt::Key_Left, &TGaijiEditForm::MoveLeft},
+                             Item{"&Right", Qt::Key_Right, &TGaijiEditForm::MoveRight},
+                             Item{"&Up", Qt::Key_Up, &TGaijiEditForm::MoveUp},
+                             Item{"&Down", Qt::Key_Down, &TGaijiEditForm::MoveDown}}) {
+        QAction* a = ShortcutMenu->addAction(item.text);
+        a->setShortcut(QKeySequence(item.key));
+        a->setShortcutContext(Qt::WidgetShortcut);  // the grid handles the keys itself
+        auto move = item.move;
+        connect(a, &QAction::triggered, this, [this, move] {
+            if (move) (this->*move)();
+            else edTCode->setFocus();
+        });
+    }
+    PaintBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PaintBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (open_) ShortcutMenu->popup(PaintBox->mapToGlobal(at));
+    });
 
     auto* info = new QGridLayout;
     info->addWidget(new QLabel("Catalog:"), 0, 0);
@@ -359,7 +384,9 @@ void TGaijiEditForm::showEvent(QShowEvent* event) {
 bool TGaijiEditForm::OpenCatalog(const std::u16string& catalog) {
     catalog_ = catalog;
     const int subbook = document_ >= 0 ? document_ : 0;
+    title_.clear();
     book_.CountDocuments(catalog);
+    if (book_.flags & kBookEB) book_.GetDocumentTitle(catalog, subbook, title_);
     if (!book_.OpenDocument(catalog, subbook, std::u16string())) {
         Message(0x10000009, kMbOk | kMbIconError);
         return false;
@@ -553,6 +580,7 @@ bool TGaijiEditForm::WriteTable(const std::u16string& path, bool pictures, bool 
 
 void TGaijiEditForm::UpdateCaptions() {
     QString name = Q(catalog_);
+    if (!title_.empty()) name += " - " + Q(title_);
     lbCatalogName->setText(name);
     if (!table_path_.empty()) setWindowTitle(Q(Text(0x10000012)) + QString(" [ %1 ]").arg(Q(table_path_)));
 }

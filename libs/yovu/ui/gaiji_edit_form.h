@@ -25,6 +25,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 
@@ -93,6 +94,7 @@ private:
 
     std::u16string catalog_;
     std::u16string table_path_;
+    std::u16string title_;       // the subbook's title (EB books)
     EPHelpFunc help_ = nullptr;
     int document_ = -1;
     EPWing book_;
@@ -115,6 +117,7 @@ public:
     QWidget* pbMagnify;
     QScrollArea* ScrollBox;
     TGaijiGrid* PaintBox;
+    QMenu* ShortcutMenu;
 };
 
 // The modal editor as the export GaijiEdit runs it; the parameters are
