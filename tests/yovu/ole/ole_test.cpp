@@ -76,7 +76,7 @@ TEST(CompoundFile, RefusesDamagedImages) {
     };
     const Case cases[] = {
         {"truncated to the header", [](cfbtest::Bytes& b) { b.resize(512); }},
-        {"cut inside a stream", [](cfbtest::Bytes& b) { b.resize(b.size() - 1024); }},
+        {"cut inside a stream", [](cfbtest::Bytes& b) { b.erase(b.end() - 1024, b.end()); }},
         {"wrong signature", [](cfbtest::Bytes& b) { b[0] = 0; }},
         {"unknown sector size", [](cfbtest::Bytes& b) { cfbtest::Put16(b, 30, 10); }},
         {"table sector outside", [](cfbtest::Bytes& b) { cfbtest::Put32(b, 76, 5000); }},
