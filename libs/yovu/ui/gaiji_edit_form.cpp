@@ -60,7 +60,8 @@ const char16_t* OwnText(uint32_t id) {
 
 std::u16string Text(uint32_t id) {
     std::u16string text = g_text_source ? g_text_source(id) : std::u16string();
-    return text.empty() ? std::u16string(OwnText(id)) : text;
+    // A reserved line ("-") holds no words yet.
+    return text.empty() || text == u"-" ? std::u16string(OwnText(id)) : text;
 }
 
 int HexDigit(char16_t c) {
