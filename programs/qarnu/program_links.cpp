@@ -1,7 +1,8 @@
 // Links between areas that do not know each other, made once the main
 // window exists: the options dialog and the text capture (the capture's
 // live settings, the hot keys, the clipboard-history page and the history
-// dialog's settings button), and the capture's Popup Search Window target.
+// dialog's settings button), the capture's Popup Search Window target, and
+// the code-conversion wizard with the converter's dialogs.
 #include "program_services.h"
 
 #include <QWidget>
@@ -17,6 +18,8 @@
 #include "popup/ui/config_clip_history_frame.h"
 #include "popup/ui/ps_main_form.h"
 #include "app/ui/shell/main_commands.h"
+#include "web/ui/web_search_install.h"
+#include "wizards/ui/dic_cvt_wzd_dialog.h"
 
 namespace {
 
@@ -47,6 +50,10 @@ private:
 }  // namespace
 
 void InstallProgramLinks() {
+    // After the word-list dialogs: the opening of a group and the group
+    // settings dialog reach the code-conversion wizard and the converter's
+    // merge and batch editing.
+    InstallDicCvtWizard();
     TCaptureLink link;
     link.read = [](int* mode, int* maxChars, __tnstrW* exclusions) {
         TCBCaptureImpl* capture = TextCapture();
@@ -64,6 +71,7 @@ void InstallProgramLinks() {
     };
     SetCaptureLink(link);
     SetHotKeyReinstaller([] { ReinstallHotKeysFromSettings(); });
+    InstallWebSearch();
     TSettingDialog::SetPageMaker(kClipHistoryPage,
                                  [](QWidget* sheet) -> TConfigDummyFrame* { return new TConfigClipHistoryPage(sheet); });
     TClipHistoryDialog::SetSettingsOpener([](QWidget* owner) { ShowSettingDialog(owner, 3); });
