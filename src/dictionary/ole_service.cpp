@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "foundation/logs.h"
+
 namespace {
 
 std::atomic<OleTableSource> g_source{nullptr};
@@ -66,7 +68,7 @@ OleItem::OleItem(int32_t id) : id_(id) {
 
 OleItem::OleItem(int32_t id, void* data_object, int flag) : id_(id) {
     const OleFuncTable* t = EnsureOleService();
-    if (t && t->OLECreateObjectFromDataObject) Attach(t->OLECreateObjectFromDataObject(data_object, kTag, flag));
+    if (t && t->OLECreateObjectFromDataObject) Attach(t->OLECreateObjectFromDataObject(data_object, kTag, static_cast<uint8_t>(flag)));
 }
 
 void OleItem::Attach(void* object) {
@@ -94,29 +96,55 @@ void OleItem::Release() {
     if (!object_ || !t || !t->name) return 0;                          \
     return t->name(object_, ##__VA_ARGS__)
 
+// A void entry point: called, then answered as done.
+#define OLE_DO(name, ...)                                              \
+    const OleFuncTable* t = EnsureOleService();                            \
+    if (!object_ || !t || !t->name) return 0;                          \
+    t->name(object_, ##__VA_ARGS__);                                   \
+    return 1
+
 bool OleItem::SetData(const void* data, uint32_t length, uint32_t data_word) {
     const OleFuncTable* t = EnsureOleService();
-    return object_ && t && t->OLESetData && t->OLESetData(object_, data, length, data_word) != 0;
+    if (!object_ || !t || !t->OLESetData || length > 0x7FFFFFFFu) return false;
+    if (t->OLESetData(object_, data, static_cast<int32_t>(length), static_cast<int32_t>(data_word)) != 0) return true;
+    DebugLogPrintf("SetData error");
+    return false;
 }
 
-uint32_t OleItem::GetDataSize() { OLE_CALL(OLEGetData, nullptr, nullptr); }
-uint32_t OleItem::GetData(void* place, uint32_t* data_word) { OLE_CALL(OLEGetData, place, data_word); }
+uint32_t OleItem::GetDataSize() {
+    const OleFuncTable* t = EnsureOleService();
+    if (!object_ || !t || !t->OLEGetData) return 0;
+    const int32_t n = t->OLEGetData(object_, nullptr, nullptr);
+    return n > 0 ? static_cast<uint32_t>(n) : 0;
+}
+uint32_t OleItem::GetData(void* place, uint32_t* data_word) {
+    const OleFuncTable* t = EnsureOleService();
+    if (!object_ || !t || !t->OLEGetData) return 0;
+    int32_t aspect = 0;
+    const int32_t n = t->OLEGetData(object_, place, &aspect);
+    if (n <= 0) return 0;
+    if (data_word) *data_word = static_cast<uint32_t>(aspect);
+    return static_cast<uint32_t>(n);
+}
 
 int OleItem::GetClassName(char16_t* buffer, int room) {
     if (buffer && room > 0) buffer[0] = 0;
     const OleFuncTable* t = EnsureOleService();
     if (!object_ || !t || !t->OLEGetClassName || !buffer) return 0;
-    const int length = t->OLEGetClassName(object_, 0, nullptr);
-    if (length < 0 || room < length + 1) return 0;
-    t->OLEGetClassName(object_, room, buffer);
+    const int length = t->OLEGetClassName(object_, nullptr);
+    if (length <= 0 || room < length + 1) return 0;
+    if (t->OLEGetClassName(object_, buffer) != length) {
+        buffer[0] = 0;
+        return 0;
+    }
     buffer[length] = 0;
     return length;
 }
 
 OleRect OleItem::GetRect() {
     const OleFuncTable* t = EnsureOleService();
-    OleRect r;
-    if (object_ && t && t->OLEGetRect && t->OLEGetRect(object_, 0, &r)) rect_ = r;
+    int32_t r[4] = {0, 0, 0, 0};
+    if (object_ && t && t->OLEGetRect && t->OLEGetRect(object_, 0, r)) rect_ = OleRect{r[0], r[1], r[2], r[3]};
     return rect_;
 }
 
@@ -124,27 +152,31 @@ int OleItem::GetObjectType() { OLE_CALL(OLEGetObjectType); }
 int OleItem::IsOpened() { OLE_CALL(OLEIsOpened); }
 
 int OleItem::Draw(void* dc, int x, int y) {
-    OleRect at{x, y, 0, 0};
-    OLE_CALL(OLEDraw, dc, &at);
+    const int32_t at[2] = {x, y};
+    OLE_DO(OLEDraw, dc, at);
 }
 
-int OleItem::DoVerb(int verb) { OLE_CALL(OLEDoVerb, verb); }
+int OleItem::DoVerb(int verb) { OLE_DO(OLEDoVerb, verb); }
 int OleItem::AddVerbMenu(void* menu, int position, int command_id) {
     OLE_CALL(OLEAddVerbMenu, menu, position, command_id, 0);
 }
-int OleItem::InsertDialog(void* window) { OLE_CALL(OLEInsertDialog, window); }
-int OleItem::PropertyDialog(void* window) { OLE_CALL(OLEPropertyDialog, window); }
-int OleItem::Paste(int value) { OLE_CALL(OLEPaste, value); }
-int OleItem::PasteSpecial(void* window) { OLE_CALL(OLEPasteSpecial, window); }
-int OleItem::Copy() { OLE_CALL(OLECopy); }
-int OleItem::CanPaste(int format) { OLE_CALL(OLECanPaste, format); }
+int OleItem::InsertDialog(void* window) { OLE_CALL(OLEInsertDialog, reinterpret_cast<intptr_t>(window)); }
+int OleItem::PropertyDialog(void* window) { OLE_CALL(OLEPropertyDialog, reinterpret_cast<intptr_t>(window)); }
+int OleItem::Paste(int value) { OLE_DO(OLEPaste, static_cast<uint8_t>(value != 0)); }
+int OleItem::PasteSpecial(void* window) { OLE_CALL(OLEPasteSpecial, reinterpret_cast<intptr_t>(window)); }
+int OleItem::Copy() { OLE_DO(OLECopy); }
+int OleItem::CanPaste(int format) {
+    const OleFuncTable* t = EnsureOleService();
+    return t && t->OLECanPaste ? t->OLECanPaste(0, static_cast<uint8_t>(format != 0)) : 0;
+}
 
 #undef OLE_CALL
+#undef OLE_DO
 
 bool OleItem::DoDragDrop(int* flag) {
     const OleFuncTable* t = EnsureOleService();
     if (!object_ || !t || !t->OLECanDragDrop || !t->OLEDoDragDrop || !t->OLECanDragDrop(object_)) return false;
-    int f = flag ? *flag : 0;
+    uint8_t f = flag && *flag ? 1 : 0;
     const bool done = t->OLEDoDragDrop(object_, &f) != 0;
     if (flag) *flag = f ? 1 : 0;
     return done;

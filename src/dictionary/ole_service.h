@@ -27,41 +27,57 @@ struct OleRect {
     int32_t bottom = 0;
 };
 
-// The service calls it with two values; the host posts them on.
+// The service calls it with the event (0 to 4) and the value given to
+// OLESetCallback; the host posts them on.
 using OleCallback = void (*)(uintptr_t first, intptr_t second);
 
-// The 29 entry points, in the service's order.
+// A drop target's host functions (RegistTarget).
+extern "C" {
+typedef uint8_t (*OleDropEnter)(intptr_t user, uint32_t keys, int32_t x, int32_t y, uint32_t* effect);
+typedef int32_t (*OleDropOver)(intptr_t user, uint32_t keys, int32_t x, int32_t y, uint32_t* effect);
+typedef int32_t (*OleDropLeave)(intptr_t user);
+typedef uint8_t (*OleDrop)(intptr_t user, void* data, uint32_t keys, int32_t x, int32_t y, uint32_t* effect);
+}
+
+// The 29 entry points, in the service's order, with the driver's
+// signatures: handles are the service's object handles, dc the host's
+// QPainter, window the host's QWidget.
 struct OleFuncTable {
-    int (*OLEGetVersion)();
+    int32_t (*OLEGetVersion)();
     void (*OLESetAppName)(const char16_t* name);
-    void* (*OLECreateObject)(const char* tag);
-    void* (*OLECreateObjectFromDataObject)(void* data_object, const char* tag, int flag);
+    void* (*OLECreateObject)(const char* caption);
+    void* (*OLECreateObjectFromDataObject)(void* data_object, const char* caption, uint8_t link);
     void (*OLEDestroyObject)(void* object);
-    int (*OLEInsertDialog)(void* object, void* window);
-    int (*OLEDraw)(void* object, void* dc, const OleRect* rect);
-    int (*OLEGetRect)(void* object, int which, OleRect* rect);
-    int (*OLEDoVerb)(void* object, int verb);
-    int (*OLESetFocus)(void* object, int focus);
+    int32_t (*OLEInsertDialog)(void* object, intptr_t ignored);
+    void (*OLEDraw)(void* object, void* dc, const int32_t* origin);
+    int32_t (*OLEGetRect)(void* object, intptr_t ignored, int32_t* rect);
+    void (*OLEDoVerb)(void* object, int32_t verb);
+    void (*OLESetFocus)(void* object);
     void (*OLESetCallback)(void* object, OleCallback callback, void* value);
-    int (*OLEMouse)(void* object, int kind, int x, int y);
-    int (*OLECopy)(void* object);
-    int (*OLEPaste)(void* object, int value);
-    int (*OLEPasteSpecial)(void* object, void* window);
-    int (*OLECanPaste)(void* object, int format);
-    int (*OLEPropertyDialog)(void* object, void* window);
-    int (*OLEChangeIconDialog)(void* object, void* window);
-    int (*OLEAddVerbMenu)(void* object, void* menu, int position, int command_id, int flags);
-    int (*OLESetData)(void* object, const void* data, uint32_t length, uint32_t data_word);
-    uint32_t (*OLEGetData)(void* object, void* place, uint32_t* data_word);
-    int (*OLEIsOpened)(void* object);
+    intptr_t (*OLEMouse)(void* object, int32_t kind, int32_t keys, int32_t y, int32_t x);
+    void (*OLECopy)(void* object);
+    void (*OLEPaste)(void* object, uint8_t link);
+    int32_t (*OLEPasteSpecial)(void* object, intptr_t ignored);
+    int32_t (*OLECanPaste)(intptr_t ignored, uint8_t link);
+    int32_t (*OLEPropertyDialog)(void* object, intptr_t ignored);
+    int32_t (*OLEChangeIconDialog)(void* object, intptr_t ignored);
+    int32_t (*OLEAddVerbMenu)(void* object, void* menu, int32_t position, int32_t first_id, int32_t convert_id);
+    // The length taken, 0 when the image is refused.
+    int32_t (*OLESetData)(void* object, const void* image, int32_t length, int32_t aspect);
+    // The image's size (null buffer: the size only), 0 on failure.
+    int32_t (*OLEGetData)(void* object, void* buffer, int32_t* aspect);
+    int32_t (*OLEIsOpened)(void* object);
     void (*OLEClose)(void* object);
-    int (*OLEGetClassName)(void* object, int room, char16_t* buffer);
-    int (*OLEGetObjectType)(void* object);
-    int (*OLECanDragDrop)(void* object);
-    int (*OLEDoDragDrop)(void* object, int* flag);
-    int (*RegistTarget)(void* value, void* callback);
-    int (*UnregistTarget)(void* value, void* callback);
+    // The class name's length; the name with its NUL into a given buffer.
+    int32_t (*OLEGetClassName)(void* object, char16_t* buffer);
+    int32_t (*OLEGetObjectType)(void* object);
+    int32_t (*OLECanDragDrop)(void* object);
+    int32_t (*OLEDoDragDrop)(void* object, uint8_t* flag);
+    void* (*RegistTarget)(void* window, intptr_t user, OleDropEnter enter, OleDropOver over, OleDropLeave leave,
+                          OleDrop drop);
+    void (*UnregistTarget)(void* target, void* window);
 };
+static_assert(sizeof(OleFuncTable) == 29 * sizeof(void*), "the OLE table has 29 entries");
 
 // The bridge's answer: the filled table, or null while the driver is not
 // loaded.

@@ -133,3 +133,30 @@ TEST_F(DicPropertyTest, TheJapaneseEnglishSettingsNameTheTargetFile) {
 }
 
 }  // namespace
+
+namespace {
+std::u16string g_catalog, g_table;
+int g_opened = 0;
+void RecordEditor(QWidget*, const std::u16string& catalog, const std::u16string& table) {
+    ++g_opened;
+    g_catalog = catalog;
+    g_table = table;
+}
+}  // namespace
+
+TEST_F(DicPropertyTest, TheEditButtonOpensTheGaijiEditorOnceOneIsInstalled) {
+    auto plain = MakeDic(folder_, "plain.dic", {u"w"});
+    DICNAME name(plain.c_str(), false, false, 1, nullptr, nullptr, nullptr, false);
+    Show(name, -1);
+    EXPECT_FALSE(dialog_->lbEditGaiji->isEnabled()) << "no editor installed";
+    SetGaijiEditorHook(&RecordEditor);
+    Show(name, -1);
+    ASSERT_TRUE(dialog_->lbEditGaiji->isEnabled());
+    dialog_->edEpwing->setText("/books/x/CATALOGS");
+    dialog_->edGaiji->setText("/books/x/table.tbl");
+    dialog_->lbEditGaiji->click();
+    EXPECT_EQ(g_opened, 1);
+    EXPECT_EQ(g_catalog, u"/books/x/CATALOGS");
+    EXPECT_EQ(g_table, u"/books/x/table.tbl");
+    SetGaijiEditorHook(nullptr);
+}

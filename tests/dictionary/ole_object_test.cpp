@@ -187,30 +187,27 @@ struct FakeService {
                 return key;
             };
             t.OLEDestroyObject = [](void* o) { Objects().erase(o); };
-            t.OLESetData = [](void* o, const void* d, uint32_t n, uint32_t w) {
-                Of(o)->data.assign(static_cast<const char*>(d), n);
-                Of(o)->word = w;
-                return 1;
+            t.OLESetData = [](void* o, const void* d, int32_t n, int32_t w) -> int32_t {
+                Of(o)->data.assign(static_cast<const char*>(d), static_cast<size_t>(n));
+                Of(o)->word = static_cast<uint32_t>(w);
+                return n;
             };
-            t.OLEGetData = [](void* o, void* place, uint32_t* w) -> uint32_t {
+            t.OLEGetData = [](void* o, void* place, int32_t* w) -> int32_t {
                 if (place) std::memcpy(place, Of(o)->data.data(), Of(o)->data.size());
-                if (w) *w = Of(o)->word;
-                return static_cast<uint32_t>(Of(o)->data.size());
+                if (w) *w = static_cast<int32_t>(Of(o)->word);
+                return static_cast<int32_t>(Of(o)->data.size());
             };
-            t.OLEGetClassName = [](void* o, int room, char16_t* buffer) {
+            t.OLEGetClassName = [](void* o, char16_t* buffer) -> int32_t {
                 const std::u16string& n = Of(o)->class_name;
-                if (buffer && room > static_cast<int>(n.size())) std::copy(n.begin(), n.end(), buffer);
-                return static_cast<int>(n.size());
+                if (buffer) std::copy(n.begin(), n.end() + 1, buffer);
+                return static_cast<int32_t>(n.size());
             };
-            t.OLEGetRect = [](void*, int, OleRect* r) {
-                *r = OleRect{0, 0, 40, 30};
+            t.OLEGetRect = [](void*, intptr_t, int32_t* r) -> int32_t {
+                r[0] = 0, r[1] = 0, r[2] = 40, r[3] = 30;
                 return 1;
             };
-            t.OLEGetObjectType = [](void* o) { return Of(o)->type; };
-            t.OLEDoVerb = [](void* o, int verb) {
-                Of(o)->verbs.push_back(verb);
-                return 1;
-            };
+            t.OLEGetObjectType = [](void* o) -> int32_t { return Of(o)->type; };
+            t.OLEDoVerb = [](void* o, int32_t verb) { Of(o)->verbs.push_back(verb); };
             return t;
         }();
         return &table;

@@ -151,21 +151,6 @@ YOVU_EXPORT uint8_t Init(void* module, EPWingDriverIF* record, const char* setti
     return 0;
 }
 
-// The OLE service's exports, in the order of the host's table; none is
-// built yet, so their slots stay null.
-YOVU_EXPORT uint8_t SetFuncAddress(void* module, void** table) try {
-    static const char* const kOleExports[29] = {
-        "OLEGetVersion", "OLESetAppName", "OLECreateObject", "OLECreateObjectFromDataObject", "OLEDestroyObject",
-        "OLEInsertDialog", "OLEDraw", "OLEGetRect", "OLEDoVerb", "OLESetFocus", "OLESetCallback", "OLEMouse",
-        "OLECopy", "OLEPaste", "OLEPasteSpecial", "OLECanPaste", "OLEPropertyDialog", "OLEChangeIconDialog",
-        "OLEAddVerbMenu", "OLESetData", "OLEGetData", "OLEIsOpened", "OLEClose", "OLEGetClassName",
-        "OLEGetObjectType", "OLECanDragDrop", "OLEDoDragDrop", "RegistTarget", "UnregistTarget"};
-    if (table == nullptr) return 0;
-    for (int i = 0; i < 29; ++i) table[i] = module != nullptr ? dlsym(module, kOleExports[i]) : nullptr;
-    return 1;
-} catch (...) {
-    return 0;
-}
 #else
 YOVU_EXPORT uint8_t Init(void* module, void* window, EPWingDriverIF* record, intptr_t, EPHelpFunc) try {
     if (record == nullptr) return 0;
@@ -329,6 +314,5 @@ YOVU_EXPORT int32_t CopyClipboardAppend(void* book, int32_t subbook, int32_t pos
 
 YOVU_EXPORT uint8_t AddVerbMenu(void*, void*, void*, void*) { return 1; }
 
-YOVU_EXPORT void GaijiEdit(void*, const char16_t*, const char16_t*, EPHelpFunc, GaijiEditParam*) {}
 
 __attribute__((destructor)) static void DetachLibrary() { Uninit(); }

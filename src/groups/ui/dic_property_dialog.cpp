@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/help.h"
 #include "app/ui/edit_keys.h"
@@ -32,6 +33,11 @@
 #include "langproc/langproc_man.h"
 
 namespace {
+
+GaijiEditorHook& GaijiEditor() {
+    static GaijiEditorHook hook = nullptr;
+    return hook;
+}
 
 QString Q(const char16_t* s) { return QString::fromUtf16(s ? s : u""); }
 __tnstrW W(const QString& s) { return __tnstrW(s.toStdU16String()); }
@@ -138,8 +144,7 @@ TDicPropertyDialog::TDicPropertyDialog(QWidget* owner) : QDialog(owner) {
     edGaiji = AddEdit(ep_grid, 1, QStringLiteral("外字変換ファイル(&G)"), "edGaiji", grpEPWing);
     auto* change_gaiji = AddButton(ep_grid, 1, QStringLiteral("変更(&H)..."), "btnGaiji", grpEPWing);
     lbEditGaiji = AddButton(ep_grid, 1, QStringLiteral("編集(&T)"), "lbEditGaiji", grpEPWing, 3);
-    // The gaiji editor comes with the EPWING driver, which this build lacks.
-    lbEditGaiji->setEnabled(false);
+    lbEditGaiji->setEnabled(GaijiEditor() != nullptr);
     top->addWidget(grpEPWing);
 
     grpSkylex = new QGroupBox(QStringLiteral("ネット共有辞書設定"), this);
@@ -171,6 +176,7 @@ TDicPropertyDialog::TDicPropertyDialog(QWidget* owner) : QDialog(owner) {
     connect(btnWaeiConfig, &QPushButton::clicked, this, &TDicPropertyDialog::btnWaeiConfigClick);
     connect(change_ep, &QPushButton::clicked, this, &TDicPropertyDialog::btnChangeEpwingClick);
     connect(change_gaiji, &QPushButton::clicked, this, &TDicPropertyDialog::btnChangeGaijiClick);
+    connect(lbEditGaiji, &QPushButton::clicked, this, &TDicPropertyDialog::lbEditGaijiClick);
     connect(btnInetConfig, &QPushButton::clicked, this, &TDicPropertyDialog::btnInetConfigClick);
     connect(buttons, &QDialogButtonBox::accepted, this, &TDicPropertyDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TDicPropertyDialog::reject);
@@ -277,6 +283,13 @@ bool TDicPropertyDialog::ChooseFile(QLineEdit* edit, int kind, uint32_t title) {
 void TDicPropertyDialog::btnChangeFileNameClick() { ChooseFile(edFileName, 256, 0); }
 void TDicPropertyDialog::btnChangeEpwingClick() { ChooseFile(edEpwing, 135, 0x1000030B); }
 void TDicPropertyDialog::btnChangeGaijiClick() { ChooseFile(edGaiji, 143, 0x1000030C); }
+
+GaijiEditorHook SetGaijiEditorHook(GaijiEditorHook hook) { return std::exchange(GaijiEditor(), hook); }
+
+void TDicPropertyDialog::lbEditGaijiClick() {
+    if (GaijiEditorHook hook = GaijiEditor())
+        hook(this, edEpwing->text().toStdU16String(), edGaiji->text().toStdU16String());
+}
 void TDicPropertyDialog::btnChangeWaeiFileClick() { ChooseFile(edWaeiFile, 128, 0x1000030E); }
 
 void TDicPropertyDialog::btnWaeiConfigClick() {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
 #include "foundation/strings.h"
 #include "wordlist/squ_key_command.h"
@@ -39,6 +40,12 @@ struct DicProperty : TDicPropRecord {
     int langProcIndex = -1;
 };
 
+// Opens the gaiji table editor for a book and its table, modal over the
+// dialog; the EPWING bridge installs it at start-up. While none is
+// installed the Edit button (lbEditGaiji) stays disabled.
+using GaijiEditorHook = void (*)(QWidget* owner, const std::u16string& catalog, const std::u16string& table);
+GaijiEditorHook SetGaijiEditorHook(GaijiEditorHook hook);
+
 class TDicPropertyDialog : public QDialog {
     Q_OBJECT
 public:
@@ -56,6 +63,7 @@ public:
     void btnChangeFileNameClick();
     void btnChangeEpwingClick();
     void btnChangeGaijiClick();
+    void lbEditGaijiClick();
     void btnChangeWaeiFileClick();
     void btnChangeFileLinkPathClick();
     void btnInetConfigClick();

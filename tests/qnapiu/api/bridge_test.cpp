@@ -14,6 +14,7 @@
 #include "client/qn_client.h"
 #include "gen5_image.h"
 #include "qnapiu.h"
+#include "yovu/compound_writer.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ public:
         std::string pattern = (fs::temp_directory_path() / "qnbridge-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
         fs::copy_file(std::string(QARN_BIN_DIR) + "/libqnapiu.so", dir_ + "/libqnapiu.so");
-        if (!driver.empty()) fs::copy_file(std::string(QARN_FAKE_DRIVERS) + "/" + driver, dir_ + "/libyovu.so");
+        // "libyovu.so" is the real driver, built beside the library.
+        const std::string from = driver == "libyovu.so" ? std::string(QARN_BIN_DIR) : std::string(QARN_FAKE_DRIVERS);
+        if (!driver.empty()) fs::copy_file(from + "/" + driver, dir_ + "/libyovu.so");
         std::string missing;
         loaded_ = api.Load(dir_ + "/libqnapiu.so", &missing);
         EXPECT_TRUE(loaded_) << missing;
@@ -114,6 +117,36 @@ std::vector<std::string> StoredForms(const std::string& path) {
         p += 3 + n;
     }
     return forms;
+}
+
+// Opens a.dic, whose entry "pic" holds one OLE object without an item of
+// the service: its kept head answers the parameters and the image, and
+// writing the entry again with another translation leaves its stored
+// form as it was.
+void ExpectRewrittenUnchanged(Installed& lib, int16_t scale, int32_t size) {
+    const auto before = StoredForms(lib.Path("a.dic"));
+    ASSERT_EQ(before.size(), 1u);
+    void* h = lib.api.CreateHandle();
+    ASSERT_EQ(lib.api.Open(h, lib.File("a.dic").c_str(), 0), 1);
+    Record r;
+    ASSERT_EQ(lib.api.Find(h, u"pic", &r), 1);
+    ASSERT_EQ(r.objectCount, 1);
+    EXPECT_EQ(lib.api.GetObjectType(r.objects[0]), QN_OBJECT_OLE);
+    QNOleParam param{};
+    ASSERT_EQ(lib.get_param(r.objects[0], &param), 1);
+    EXPECT_EQ(param.scale, scale);
+    EXPECT_EQ(param.dataSize, size);
+    std::vector<char> image(static_cast<size_t>(size));
+    EXPECT_EQ(lib.get_data(r.objects[0], image.data(), nullptr), size);
+    const std::u16string word = u"pic", text = u"changed";
+    Record again;
+    again.word = word.c_str();
+    again.translation = text.c_str();
+    again.objectCount = 1;
+    again.objects[0] = r.objects[0];
+    ASSERT_EQ(lib.api.RecordEntry(h, &again), 1);
+    lib.api.DeleteHandle(h);
+    EXPECT_EQ(StoredForms(lib.Path("a.dic")), before);
 }
 
 }  // namespace
@@ -272,30 +305,68 @@ TEST(DriverBridge, OleObjectsWithoutAnItemKeepTheirStoredBytes) {
         SCOPED_TRACE(c.driver);
         Installed lib(c.driver);
         std::ofstream(lib.Path("a.dic"), std::ios::binary) << *c.file;
-        const auto before = StoredForms(lib.Path("a.dic"));
-        ASSERT_EQ(before.size(), 1u);
-        void* h = lib.api.CreateHandle();
+        ExpectRewrittenUnchanged(lib, 70, 7);
+    }
+}
+
+TEST(DriverBridge, TheRealDriverKeepsObjectImagesByteForByte) {
+    // An object of 32 x 16 pixels; a copy whose image is damaged, which
+    // the driver refuses: that object keeps its stored bytes.
+    cfbtest::ObjectSpec spec;
+    spec.width = 847;
+    spec.height = 423;
+    spec.contents = 5000;
+    const cfbtest::Bytes image = cfbtest::Object(spec);
+    const std::string bytes(image.begin(), image.end());
+    std::string written;
+    {
+        Installed lib("libyovu.so");
+        void* h = Fresh(lib, "a.dic");
+        void* ole = lib.api.CreateObject(h, QN_OBJECT_OLE);
+        QNOleParam param{};
+        param.scale = 50;
+        param.ratio = 80;
+        ASSERT_EQ(lib.set_ole(ole, &param, image.data(), static_cast<int32_t>(image.size()), 4), 1);
+        EXPECT_TRUE(lib.DriverLoaded());
+        ASSERT_EQ(Hold(lib, h, u"pic", {ole}), 1);
+        lib.api.DeleteObject(ole);
+        lib.api.Close(h);
         ASSERT_EQ(lib.api.Open(h, lib.File("a.dic").c_str(), 0), 1);
         Record r;
         ASSERT_EQ(lib.api.Find(h, u"pic", &r), 1);
         ASSERT_EQ(r.objectCount, 1);
-        EXPECT_EQ(lib.api.GetObjectType(r.objects[0]), QN_OBJECT_OLE);
-        // The kept head still answers the parameters and the image.
-        QNOleParam param{};
-        ASSERT_EQ(lib.get_param(r.objects[0], &param), 1);
-        EXPECT_EQ(param.scale, 70);
-        EXPECT_EQ(param.dataSize, 7);
-        char image[8] = {};
-        EXPECT_EQ(lib.get_data(r.objects[0], image, nullptr), 7);
-        // The entry written again, with another translation.
-        const std::u16string word = u"pic", text = u"changed";
-        Record again;
-        again.word = word.c_str();
-        again.translation = text.c_str();
-        again.objectCount = 1;
-        again.objects[0] = r.objects[0];
-        ASSERT_EQ(lib.api.RecordEntry(h, &again), 1);
+        QNOleParam back{};
+        ASSERT_EQ(lib.get_param(r.objects[0], &back), 1);
+        EXPECT_EQ(back.rect[2], 32);
+        EXPECT_EQ(back.rect[3], 16);
+        EXPECT_EQ(back.kind, 2);
+        EXPECT_EQ(back.dataSize, static_cast<int32_t>(image.size()));
+        std::string got(image.size(), '\0');
+        int32_t aspect = 0;
+        EXPECT_EQ(lib.get_data(r.objects[0], got.data(), &aspect), static_cast<int32_t>(image.size()));
+        EXPECT_EQ(got, bytes);
+        EXPECT_EQ(aspect, 4);
+        // Into another dictionary, through a fresh object of the driver.
+        void* other = Fresh(lib, "b.dic");
+        ASSERT_EQ(Hold(lib, other, u"copy", {r.objects[0]}), 1);
+        lib.api.DeleteHandle(other);
+        const auto copied = StoredForms(lib.Path("b.dic"));
+        ASSERT_EQ(copied.size(), 1u);
+        EXPECT_NE(copied[0].find(bytes), std::string::npos) << "the image is carried whole";
         lib.api.DeleteHandle(h);
-        EXPECT_EQ(StoredForms(lib.Path("a.dic")), before);
+        written = ReadFile(lib.Path("a.dic"));
+        ASSERT_EQ(StoredForms(lib.Path("a.dic")).size(), 1u);
+        EXPECT_NE(StoredForms(lib.Path("a.dic"))[0].find(bytes), std::string::npos);
     }
+    // The directory's first entry points at itself: not a sound image.
+    std::string refused = written;
+    const size_t at = refused.find(bytes);
+    ASSERT_NE(at, std::string::npos);
+    refused[at + 2 * 512 + 76] = 0;
+    refused[at + 2 * 512 + 77] = 0;
+    refused[at + 2 * 512 + 78] = 0;
+    refused[at + 2 * 512 + 79] = 0;
+    Installed lib("libyovu.so");
+    std::ofstream(lib.Path("a.dic"), std::ios::binary) << refused;
+    ExpectRewrittenUnchanged(lib, 50, static_cast<int32_t>(image.size()));
 }

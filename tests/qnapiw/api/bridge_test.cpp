@@ -15,6 +15,7 @@
 #include "legacy_test_util.h"
 #include "engine/yovw_bridge.h"
 #include "yovu/include/yovu.h"
+#include "yovu/compound_writer.h"
 
 namespace {
 
@@ -242,4 +243,49 @@ TEST(LegacyDriverBridge, OleObjectsStoreTheirHeadAndKeepTheirBytesWithoutAnItem)
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].kind, 1);
     EXPECT_EQ(after[0].data, before[0].data);
+}
+
+TEST(LegacyDriverBridge, TheRealDriverKeepsObjectImagesByteForByte) {
+    cfbtest::ObjectSpec spec;
+    spec.width = 847;  // 32 x 16 pixels
+    spec.height = 423;
+    spec.contents = 5000;
+    const cfbtest::Bytes image = cfbtest::Object(spec);
+    const std::string bytes(image.begin(), image.end());
+    Installed lib("libyovw.so");
+    void* h = lib.Fresh("a.dic");
+    void* ole = lib.api.CreateObject(h, QN_OBJECT_OLE);
+    QNOleParam param{};
+    param.scale = 70;
+    param.ratio = 90;
+    ASSERT_EQ(lib.x.QNSetOleObj(static_cast<QNObject*>(ole), &param, image.data(), static_cast<int32_t>(image.size()), 4),
+              1);
+    ASSERT_EQ(Hold(lib, h, "pic", {ole}), 1);
+    lib.api.DeleteObject(ole);
+    lib.api.Close(h);
+    const auto stored = Stored(lib.Path("a.dic"), "pic");
+    ASSERT_EQ(stored.size(), 1u);
+    const std::string& form = stored[0].data;
+    ASSERT_EQ(form.size(), 4u + 1 + 62 + image.size());
+    const uint8_t* head = reinterpret_cast<const uint8_t*>(form.data()) + 5;
+    EXPECT_STREQ(reinterpret_cast<const char*>(head + 2), "Paint.Picture");
+    EXPECT_EQ(head[26], 4) << "the draw aspect";
+    EXPECT_EQ(head[46], 32) << "the extent's width";
+    EXPECT_EQ(head[54], 2) << "the object type";
+    EXPECT_EQ(form.substr(67), bytes);
+
+    ASSERT_EQ(lib.api.Open(h, lib.Path("a.dic").c_str(), 0), 1);
+    Record r;
+    ASSERT_EQ(lib.api.Find(h, "pic", &r), 1);
+    ASSERT_EQ(r.objectCount, 1);
+    QNOleParam back{};
+    ASSERT_EQ(lib.x.QNGetOleObjParam(static_cast<QNObject*>(r.objects[0]), &back), 1);
+    EXPECT_EQ(back.dataSize, static_cast<int32_t>(image.size()));
+    void* other = lib.Fresh("b.dic");
+    ASSERT_EQ(Hold(lib, other, "copy", {r.objects[0]}), 1);
+    lib.api.DeleteHandle(other);
+    const auto copied = Stored(lib.Path("b.dic"), "copy");
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(copied[0].data.substr(copied[0].data.size() - image.size()), bytes);
+    lib.api.DeleteHandle(h);
 }
