@@ -18,6 +18,9 @@
 #include "popup/ui/config_clip_history_frame.h"
 #include "popup/ui/ps_main_form.h"
 #include "app/ui/shell/main_commands.h"
+#include "conversion/ui/convert_config_dialog.h"
+#include "dictionary/yovwif.h"
+#include "groups/ui/dic_property_dialog.h"
 #include "foundation/ui/screens.h"
 #include "web/ui/config_ini_file_frame.h"
 #include "web/ui/web_search_install.h"
@@ -76,6 +79,15 @@ void InstallProgramLinks() {
     // The book driver: Init's main window, help, drawing and links of book
     // references, the OLE table and the conversion's progress dialog.
     InstallEPWingBridge(MainWindowHandle());
+    // The dictionary properties' Edit button and the conversion settings'
+    // advanced button for a book source reach the driver's dialogs.
+    SetGaijiEditorHook([](QWidget* owner, const std::u16string& catalog, const std::u16string& table) {
+        ShowGaijiEditor(owner, catalog.c_str(), table.c_str());
+    });
+    TConvertEpwingBridge books;
+    books.selectDocuments = [](QWidget* owner, const char16_t* book) { SelectDocuments(book, owner); };
+    books.resetDocumentSelection = [] { EPWingBridge().ResetDocumentSelection(); };
+    SetConvertEpwingBridge(books);
     SetHotKeyReinstaller([] { ReinstallHotKeysFromSettings(); });
     InstallWebSearch();
     TSettingDialog::SetPageMaker(kClipHistoryPage,
