@@ -137,9 +137,10 @@ void RequestFile(benchmark::State& state) {
     unlink(pipe.c_str());
     mkfifo(pipe.c_str(), 0600);
     std::vector<double> ms;
+    bool unanswered = false;
     std::thread client([&] {
         int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 1000 && !unanswered; ++i) {
             const auto start = std::chrono::steady_clock::now();
             {
                 std::ofstream out(in, std::ios::binary | std::ios::app);
@@ -147,12 +148,20 @@ void RequestFile(benchmark::State& state) {
             }
             char buf[64];
             size_t got = 0;
+            // Without a writer the pipe reads as at its end: wait in short
+            // steps, and give the run up after two seconds without an answer.
             while (got < 12) {
+                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2)) {
+                    unanswered = true;
+                    break;
+                }
                 pollfd p{reader, POLLIN, 0};
-                poll(&p, 1, 2000);
+                poll(&p, 1, 10);
                 ssize_t n = read(reader, buf, 12 - got);
                 if (n > 0) got += static_cast<size_t>(n);
+                else if (n == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
+            if (unanswered) break;
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         close(reader);
@@ -160,6 +169,11 @@ void RequestFile(benchmark::State& state) {
     });
     app.exec();
     client.join();
+    if (unanswered) {
+        service.Uninitialize();
+        state.SkipWithError("a request file went unanswered");
+        return;
+    }
     for (auto _ : state) benchmark::DoNotOptimize(ms.size());
     service.Uninitialize();
     std::sort(ms.begin(), ms.end());
