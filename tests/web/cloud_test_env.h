@@ -21,7 +21,9 @@ class CloudServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TSkylexDll::SetLibraryName(u"" QARN_BIN_DIR "/skylex.dll");
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
         dir_ = FreshFolder("cloud_" + name);
         ASSERT_TRUE(server_.Start(dir_));
         using qarn::web::WebEndpoint;
