@@ -69,6 +69,7 @@ TConfigNetworkFrame::TConfigNetworkFrame(QWidget* parent) : TConfigDummyFrame(pa
                          QStringLiteral("2")});
     edTTSText = Edit(this, "edTTSText");
     edTTSText->setText(QString::fromUtf16(kSampleText));
+    edTTSText->setCursorPosition(0);
     btnTTSTest = new QPushButton(QStringLiteral("再生テスト(&P)"), this);
     btnTTSTest->setObjectName("btnTTSTest");
     cbLocalMode = NamedCheck(this, "cbLocalMode", QStringLiteral("ネット共有辞書をローカル編集モードで使用(&L)"));
