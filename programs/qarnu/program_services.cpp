@@ -12,6 +12,9 @@
 #include "wizards/ui/dic_wzd_dialog.h"
 #include "wizards/ui/w32_wzd_dialog.h"
 #include "wizards/w32_reg_profile.h"
+#include "web/ui/web_services_ui.h"
+
+#include <QCursor>
 
 std::map<std::u16string, std::u16string> UpgradeKeysByGroupName(const tnstrW_vec* names) {
     GroupTextMap byKey;
@@ -55,6 +58,10 @@ public:
     void SetAutoMode(uint32_t target) override {
         if (TextCapture()) TextCapture()->TCBCapture::SetAutoMode(target & 0x420u);
         else TMainCommandServices::SetAutoMode(target);
+    }
+    // The word box's cloud translation, into a pop-up at the mouse.
+    void CloudTranslate(QWidget* owner, const char16_t* text) override {
+        ::TranslateToPopup(owner, QCursor::pos(), text ? text : u"");
     }
 };
 

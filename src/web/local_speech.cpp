@@ -111,15 +111,19 @@ int TLocalSpeech::Speak(const std::u16string& text, void* window) {
     wordOffset_ = -1;
     wordLength_ = 0;
     sink_ = sink.get();
-    thread_ = std::thread(&TLocalSpeech::Run, this, U16ToUtf8(text), std::move(offsets), window, std::move(sink));
+    // The voice is chosen here, on the caller's thread, which may read the
+    // program's state.
+    thread_ = std::thread(&TLocalSpeech::Run, this, U16ToUtf8(text), std::move(offsets),
+                          LocalVoiceName(GetSpeechLanguage()), window, std::move(sink));
     return 0;
 }
 
-void TLocalSpeech::Run(std::string utf8, std::vector<int> offsets, void* window, std::unique_ptr<AudioSink> sink) {
+void TLocalSpeech::Run(std::string utf8, std::vector<int> offsets, std::string voice, void* window,
+                       std::unique_ptr<AudioSink> sink) {
     SynthRun run{this, sink.get(), &offsets, window, &stop_, &wordOffset_, &wordLength_};
     {
         std::lock_guard<std::mutex> synth(g_synthLock);
-        espeak_SetVoiceByName(LocalVoiceName(GetSpeechLanguage()).c_str());
+        if (espeak_SetVoiceByName(voice.c_str()) != EE_OK) espeak_SetVoiceByName("en-us");
         espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &run);
     }
     const bool stopped = stop_.load();

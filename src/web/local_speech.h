@@ -58,7 +58,8 @@ public:
     int SampleRate() const { return rate_; }
 
 private:
-    void Run(std::string utf8, std::vector<int> offsets, void* window, std::unique_ptr<AudioSink> sink);
+    void Run(std::string utf8, std::vector<int> offsets, std::string voice, void* window,
+             std::unique_ptr<AudioSink> sink);
     void StopLocked();
 
     std::mutex lock_;

@@ -137,6 +137,8 @@ TEST_F(AudioTest, NoSoundDeviceIsAnErrorNotAHang) {
 TEST_F(AudioTest, LocalSpeechSpeaksIntoTheSinkAndReportsWords) {
     TLocalSpeech& speech = LocalSpeech();
     if (!speech.Available()) GTEST_SKIP() << "espeak-ng has no voice data here";
+    auto log = log_;
+    SetAudioSinkFactory([log] { return std::make_unique<NullSink>(log, false); });  // as fast as it synthesises
     struct Events {
         std::mutex lock;
         std::vector<int> seen;

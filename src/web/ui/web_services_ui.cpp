@@ -159,6 +159,9 @@ void InstallWebServices(std::function<std::u16string()> speechLanguage) {
     TPopupServices& popup = PopupServices();
     popup.speak = [](const std::u16string& text) { qarn::web::SpeakText(text.c_str(), MainWindowHandle()); };
     popup.translationKey = [] { return std::u16string(AppProfile().GetGoogleTransKey().view()); };
+    popup.translate = [](QObject* owner, int x, int y, const std::u16string& text) {
+        TranslateToPopup(owner, QPoint(x, y), text);
+    };
     TSettingDialog::SetPageMaker(kNetworkPage, [](QWidget* sheet) -> TConfigDummyFrame* {
         return new TConfigNetworkFrame(sheet);
     });
