@@ -10,24 +10,23 @@
 // Stop ends the playback within one piece of about 20 ms and returns when
 // the thread has ended. With Common\PlayAudioIssue set, Play hands the
 // file to the safe opener instead (OpenLinkedFile) and answers whether a
-// program took it.
+// program took it. A file of another kind than WAV or MP3 goes to the
+// player that was installed before (the fallback), which Stop stops too.
 //
 // Ownership: one process-wide player (AudioPlayerInstance), kept to the
 // end; installed as the program's player with InstallAudioPlayer.
-// Threads: Play, PlayPcm, Stop and Wait from any thread, serialised by the
-// player's lock; the playback thread only writes the sink.
+// Threads: Play, PlayPcm, Stop and Wait from any thread; the playback
+// thread (SinkWorker) only writes the sink.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "dictionary/file_link_view.h"
 #include "web/audio_data.h"
 #include "web/audio_sink.h"
+#include "web/sink_worker.h"
 
 namespace qarn::web {
 
@@ -43,26 +42,25 @@ public:
 
     // Plays decoded sound; 0 when it plays, else an error code.
     int PlayPcm(std::shared_ptr<const PcmAudio> audio);
-    bool IsPlaying() const { return playing_.load(); }
+    bool IsPlaying() const { return worker_.Running(); }
     // Waits until the playback has ended (at once when none runs).
     void Wait();
     int LastError() const { return lastError_.load(); }
+    // The player for the files this one does not decode (null: none).
+    void SetFallback(TAudioFile* fallback) { fallback_ = fallback; }
 
 private:
-    void StopLocked();
-    void Run(std::shared_ptr<const PcmAudio> audio, std::unique_ptr<AudioSink> sink);
-
-    std::mutex lock_;
-    std::condition_variable done_;
-    std::thread thread_;
-    AudioSink* sink_ = nullptr;  // of the running playback, for Interrupt
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> playing_{false};
+    std::mutex lock_;  // orders Play and Stop of several callers
+    SinkWorker worker_;
     std::atomic<int> lastError_{0};
+    std::atomic<TAudioFile*> fallback_{nullptr};
 };
 
 TQarnAudioPlayer& AudioPlayerInstance();
-// Makes it the program's player (SetAudioPlayer).
+// Makes it the program's player (SetAudioPlayer), the player before it its
+// fallback.
 void InstallAudioPlayer();
+// Stops the program's audio playback (the installed player's and this one's).
+void StopAudio();
 
 }  // namespace qarn::web

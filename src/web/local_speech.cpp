@@ -13,11 +13,10 @@ namespace {
 // The library calls one callback for the whole process; its user data says
 // which run the samples belong to.
 struct SynthRun {
-    TLocalSpeech* speech;
     AudioSink* sink;
     const std::vector<int>* offsets;  // UTF-16 offset of each code point
     void* window;
-    std::atomic<bool>* stop;
+    const std::atomic<bool>* stop;
     std::atomic<int>* wordOffset;
     std::atomic<int>* wordLength;
     int result = 0;
@@ -94,82 +93,53 @@ bool TLocalSpeech::Available() {
 int TLocalSpeech::Speak(const std::u16string& text, void* window) {
     if (!Available()) return 16;
     std::lock_guard<std::mutex> hold(lock_);
-    StopLocked();
+    worker_.Stop();
     std::unique_ptr<AudioSink> sink = MakeAudioSink();
     const int opened = sink->Open(rate_, 1);
     if (opened != 0) return opened;
     // The UTF-16 offset of every code point, and one past the end.
-    std::vector<int> offsets;
+    auto offsets = std::make_shared<std::vector<int>>();
     for (size_t i = 0; i < text.size(); ++i) {
-        offsets.push_back(static_cast<int>(i));
+        offsets->push_back(static_cast<int>(i));
         if (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
             ++i;
     }
-    offsets.push_back(static_cast<int>(text.size()));
-    stop_ = false;
-    speaking_ = true;
+    offsets->push_back(static_cast<int>(text.size()));
     wordOffset_ = -1;
     wordLength_ = 0;
-    sink_ = sink.get();
     // The voice is chosen here, on the caller's thread, which may read the
     // program's state.
-    thread_ = std::thread(&TLocalSpeech::Run, this, U16ToUtf8(text), std::move(offsets),
-                          LocalVoiceName(GetSpeechLanguage()), window, std::move(sink));
-    return 0;
-}
-
-void TLocalSpeech::Run(std::string utf8, std::vector<int> offsets, std::string voice, void* window,
-                       std::unique_ptr<AudioSink> sink) {
-    SynthRun run{this, sink.get(), &offsets, window, &stop_, &wordOffset_, &wordLength_};
-    {
-        std::lock_guard<std::mutex> synth(g_synthLock);
-        if (espeak_SetVoiceByName(voice.c_str()) != EE_OK) espeak_SetVoiceByName("en-us");
-        espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &run);
-    }
-    const bool stopped = stop_.load();
-    if (!stopped && run.result == 0) sink->Drain();
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        sink_ = nullptr;
-    }
-    sink->Close();
-    {
-        std::lock_guard<std::mutex> hold(lock_);
+    const std::string voice = LocalVoiceName(GetSpeechLanguage());
+    const std::string utf8 = U16ToUtf8(text);
+    worker_.Start(std::move(sink), [this, offsets, voice, utf8, window](AudioSink& out, const std::atomic<bool>& stop) {
+        SynthRun run{&out, offsets.get(), window, &stop, &wordOffset_, &wordLength_};
+        {
+            std::lock_guard<std::mutex> synth(g_synthLock);
+            if (espeak_SetVoiceByName(voice.c_str()) != EE_OK) espeak_SetVoiceByName("en-us");
+            espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &run);
+        }
+        const bool stopped = stop.load();
+        if (!stopped && run.result == 0) out.Drain();
         wordOffset_ = -1;
-        speaking_ = false;
-        done_.notify_all();
-    }
-    if (!stopped) Notify(window, kSpeechEnd);
-}
-
-void TLocalSpeech::StopLocked() {
-    stop_ = true;
-    if (sink_) sink_->Interrupt();
-    if (thread_.joinable()) {
-        std::thread running = std::move(thread_);
-        lock_.unlock();
-        running.join();
-        lock_.lock();
-    }
-    stop_ = false;
+        if (!stopped) Notify(window, kSpeechEnd);
+    });
+    return 0;
 }
 
 void TLocalSpeech::Stop() {
     std::lock_guard<std::mutex> hold(lock_);
-    StopLocked();
+    worker_.Stop();
 }
 
-void TLocalSpeech::Wait() {
-    std::unique_lock<std::mutex> hold(lock_);
-    done_.wait(hold, [this] { return !speaking_.load(); });
-}
+void TLocalSpeech::Wait() { worker_.Wait(); }
 
 int TLocalSpeech::Position(int* offset, int* length) const {
     const int at = wordOffset_.load();
-    if (!speaking_.load() || at < 0) {
+    const bool speaking = worker_.Running();
+    if (!speaking || at < 0) {
         if (offset) *offset = -1;
         if (length) *length = 0;
-        return speaking_.load() ? 0 : -1;
+        return speaking ? 0 : -1;
     }
     if (offset) *offset = at;
     if (length) *length = wordLength_.load();

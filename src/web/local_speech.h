@@ -19,7 +19,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "web/audio_sink.h"
+#include "web/sink_worker.h"
 
 namespace qarn::web {
 
@@ -49,7 +49,7 @@ public:
     // library cannot start.
     int Speak(const std::u16string& text, void* window);
     void Stop();
-    bool Speaking() const { return speaking_.load(); }
+    bool Speaking() const { return worker_.Running(); }
     // 1 with the word's offset and length while speaking, -1 when done.
     int Position(int* offset, int* length) const;
     // Waits until the speech thread has ended.
@@ -58,16 +58,8 @@ public:
     int SampleRate() const { return rate_; }
 
 private:
-    void Run(std::string utf8, std::vector<int> offsets, std::string voice, void* window,
-             std::unique_ptr<AudioSink> sink);
-    void StopLocked();
-
-    std::mutex lock_;
-    std::condition_variable done_;
-    std::thread thread_;
-    AudioSink* sink_ = nullptr;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> speaking_{false};
+    std::mutex lock_;  // the library's start, and the order of Speak and Stop
+    SinkWorker worker_;
     std::atomic<int> wordOffset_{-1};
     std::atomic<int> wordLength_{0};
     int rate_ = 0;

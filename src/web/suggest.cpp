@@ -15,11 +15,19 @@ namespace {
 
 constexpr size_t kMaxSuggestions = 100;
 
-std::mutex g_lock;
-std::condition_variable g_idle;
-SuggestReply g_reply;
-std::shared_ptr<WebCancel> g_current;  // the newest fetch's cancel
-int g_running = 0;
+// Workers are detached: what they touch lives to the very end.
+struct SuggestState {
+    std::mutex lock;
+    std::condition_variable idle;
+    SuggestReply reply;
+    std::shared_ptr<WebCancel> current;  // the newest fetch's cancel
+    int running = 0;
+};
+
+SuggestState& State() {
+    static auto* state = new SuggestState;
+    return *state;
+}
 
 }  // namespace
 
@@ -40,20 +48,21 @@ bool ParseSuggestions(const std::string& body, std::vector<std::u16string>* out)
 }
 
 void SetSuggestReply(SuggestReply reply) {
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_reply = std::move(reply);
+    std::lock_guard<std::mutex> hold(State().lock);
+    State().reply = std::move(reply);
 }
 
 void StartSuggestFetch(const std::u16string& word, void* window, uint32_t message) {
     auto cancel = std::make_shared<WebCancel>();
+    SuggestState& state = State();
     {
-        std::lock_guard<std::mutex> hold(g_lock);
-        if (g_current) g_current->Cancel();
-        g_current = cancel;
-        ++g_running;
+        std::lock_guard<std::mutex> hold(state.lock);
+        if (state.current) state.current->Cancel();
+        state.current = cancel;
+        ++state.running;
     }
     const std::string url = FillUrlPattern(GetWebEndpoint(WebEndpoint::kSuggest), word);
-    std::thread([url, word, window, message, cancel] {
+    std::thread([&state, url, word, window, message, cancel] {
         WebAnswer answer;
         std::vector<std::u16string> list;
         bool ok = SendWebRequest(url, {}, nullptr, nullptr, &answer, cancel.get()) == 0 &&
@@ -62,21 +71,27 @@ void StartSuggestFetch(const std::u16string& word, void* window, uint32_t messag
         list.push_back(word);
         SuggestReply reply;
         {
-            std::lock_guard<std::mutex> hold(g_lock);
-            reply = g_reply;
+            std::lock_guard<std::mutex> hold(state.lock);
+            reply = state.reply;
         }
         if (reply && !cancel->Cancelled()) reply(window, message, ok, list);
-        std::lock_guard<std::mutex> hold(g_lock);
-        if (g_current == cancel) g_current.reset();
-        --g_running;
-        g_idle.notify_all();
+        std::lock_guard<std::mutex> hold(state.lock);
+        if (state.current == cancel) state.current.reset();
+        --state.running;
+        state.idle.notify_all();
     }).detach();
 }
 
+void CancelSuggestFetches() {
+    std::lock_guard<std::mutex> hold(State().lock);
+    if (State().current) State().current->Cancel();
+}
+
 void WaitSuggestFetches(bool cancel) {
-    std::unique_lock<std::mutex> hold(g_lock);
-    if (cancel && g_current) g_current->Cancel();
-    g_idle.wait(hold, [] { return g_running == 0; });
+    if (cancel) CancelSuggestFetches();
+    SuggestState& state = State();
+    std::unique_lock<std::mutex> hold(state.lock);
+    state.idle.wait(hold, [&state] { return state.running == 0; });
 }
 
 }  // namespace qarn::web

@@ -25,6 +25,8 @@ using SuggestReply =
     std::function<void(void* window, uint32_t message, bool ok, const std::vector<std::u16string>& list)>;
 void SetSuggestReply(SuggestReply reply);
 void StartSuggestFetch(const std::u16string& word, void* window, uint32_t message);
+// Ends the fetch under way (its reply is not given).
+void CancelSuggestFetches();
 // Waits until no fetch runs, first cancelling the one under way when
 // `cancel` (the shut-down); for tests and the shut-down.
 void WaitSuggestFetches(bool cancel);

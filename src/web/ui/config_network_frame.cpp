@@ -268,12 +268,12 @@ void TConfigNetworkFrame::Transfer(bool save) {
 void TConfigNetworkFrame::InitControls() { UseGoogleTTSClick(); }
 
 bool TConfigNetworkFrame::Deactivate() {
-    AudioPlayerInstance().Stop();
+    StopAudio();
     return TConfigDummyFrame::Deactivate();
 }
 
 bool TConfigNetworkFrame::Apply() {
-    AudioPlayerInstance().Stop();
+    StopAudio();
     if (cbUseGoogleTTS->isChecked() && edGoogleTransApiKey->text().isEmpty()) {
         ShowMessageBox(this, GetResText(kTextEnterKey), u"", kMbOk);
         return false;

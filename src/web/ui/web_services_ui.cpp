@@ -123,8 +123,10 @@ void TranslateToPopup(QObject* owner, QPoint at, const std::u16string& text) {
         auto result = std::make_shared<std::u16string>();
         auto error = std::make_shared<std::u16string>();
         const bool ok = TranslateText(text, key, result.get(), error.get());
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
         QMetaObject::invokeMethod(
-            qApp,
+            app,
             [guard, hadOwner, at, text, ok, result, error] {
                 if (hadOwner && !guard) return;  // the asking window is gone
                 if (ok)
@@ -162,6 +164,12 @@ void InstallWebServices(std::function<std::u16string()> speechLanguage) {
     popup.translate = [](QObject* owner, int x, int y, const std::u16string& text) {
         TranslateToPopup(owner, QPoint(x, y), text);
     };
+    // Nothing of the web services outlives the loop: no sound, no fetch.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+        CancelSuggestFetches();
+        StopSpeaking();
+        AudioPlayerInstance().Stop();
+    });
     TSettingDialog::SetPageMaker(kNetworkPage, [](QWidget* sheet) -> TConfigDummyFrame* {
         return new TConfigNetworkFrame(sheet);
     });
