@@ -1,6 +1,7 @@
 // Time from SpeakText to the first samples in the sound sink, beside
 // espeak-ng called directly (time from espeak_Synth to its first samples),
-// in one run, on the same text, voice and piece length. Both write into a
+// in one run, on the same text, voice and piece length (the voice is set
+// once in both). Both write into a
 // null sink, so neither waits for a sound device. The direct runs go
 // first: they initialise the library themselves, and SpeakText's first
 // call initialises it again for the program's own callback (outside the
@@ -53,10 +54,10 @@ void BM_EspeakDirect(benchmark::State& state) {
         return;
     }
     espeak_SetSynthCallback(&DirectCallback);
+    espeak_SetVoiceByName("en-us");  // once, as the program keeps its voice
     for (auto _ : state) {
         g_got = false;
         const auto start = Clock::now();
-        espeak_SetVoiceByName("en-us");
         espeak_Synth(kText, sizeof kText, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
         const double s = std::chrono::duration<double>(g_first - start).count();
         state.SetIterationTime(s);

@@ -10,8 +10,9 @@
 namespace qarn::web {
 namespace {
 
-// The library calls one callback for the whole process; its user data says
-// which run the samples belong to.
+// The library calls one callback for the whole process: the run being
+// synthesised is kept here, under the synthesis lock, so that no piece
+// depends on the events that come with it.
 struct SynthRun {
     AudioSink* sink;
     const std::vector<int>* offsets;  // UTF-16 offset of each code point
@@ -24,6 +25,8 @@ struct SynthRun {
 
 // The library synthesises one text at a time in the whole process.
 std::mutex g_synthLock;
+SynthRun* g_run = nullptr;  // under g_synthLock
+std::string g_voice;        // the voice set last, under g_synthLock
 
 std::mutex g_notifierLock;
 SpeechNotifier g_notifier;
@@ -38,10 +41,10 @@ void Notify(void* window, int event) {
 }
 
 int SynthCallback(short* wav, int count, espeak_EVENT* events) {
-    SynthRun* run = events ? static_cast<SynthRun*>(events->user_data) : nullptr;
-    if (!run) return 0;
+    SynthRun* run = g_run;  // the synthesising thread holds g_synthLock
+    if (!run) return 1;
     if (run->stop->load()) return 1;
-    for (espeak_EVENT* e = events; e->type != espeakEVENT_LIST_TERMINATED; ++e) {
+    for (espeak_EVENT* e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e) {
         if (e->type != espeakEVENT_WORD) continue;
         const int first = e->text_position - 1;  // 1-based code points
         const int n = static_cast<int>(run->offsets->size()) - 1;
@@ -115,8 +118,14 @@ int TLocalSpeech::Speak(const std::u16string& text, void* window) {
         SynthRun run{&out, offsets.get(), window, &stop, &wordOffset_, &wordLength_};
         {
             std::lock_guard<std::mutex> synth(g_synthLock);
-            if (espeak_SetVoiceByName(voice.c_str()) != EE_OK) espeak_SetVoiceByName("en-us");
+            g_run = &run;
+            // Loading a voice costs more than the first piece: only on a change.
+            if (voice != g_voice) {
+                g_voice = espeak_SetVoiceByName(voice.c_str()) == EE_OK ? voice : std::string();
+                if (g_voice.empty() && espeak_SetVoiceByName("en-us") == EE_OK) g_voice = "en-us";
+            }
             espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &run);
+            g_run = nullptr;
         }
         const bool stopped = stop.load();
         if (!stopped && run.result == 0) out.Drain();

@@ -2,36 +2,49 @@
 
 namespace qarn::web {
 
+SinkWorker::~SinkWorker() {
+    std::unique_lock<std::mutex> hold(lock_);
+    StopLocked(hold);
+    quit_ = true;
+    wake_.notify_all();
+    hold.unlock();
+    if (thread_.joinable()) thread_.join();
+}
+
+void SinkWorker::Loop() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+        wake_.wait(hold, [this] { return quit_ || body_; });
+        if (quit_) return;
+        Body body = std::move(body_);
+        body_ = nullptr;
+        AudioSink* sink = sink_.get();
+        hold.unlock();
+        body(*sink, stop_);
+        sink->Close();
+        hold.lock();
+        sink_.reset();
+        running_ = false;
+        done_.notify_all();
+    }
+}
+
 void SinkWorker::StopLocked(std::unique_lock<std::mutex>& hold) {
+    if (!running_.load()) return;
     stop_ = true;
     if (sink_) sink_->Interrupt();
-    if (thread_.joinable()) {
-        // The thread takes the lock to clear sink_ and running_: let it.
-        std::thread running = std::move(thread_);
-        hold.unlock();
-        running.join();
-        hold.lock();
-    }
+    done_.wait(hold, [this] { return !running_.load(); });
     stop_ = false;
 }
 
 void SinkWorker::Start(std::unique_ptr<AudioSink> sink, Body body) {
     std::unique_lock<std::mutex> hold(lock_);
     StopLocked(hold);
-    sink_ = sink.get();
+    if (!thread_.joinable()) thread_ = std::thread(&SinkWorker::Loop, this);
+    sink_ = std::move(sink);
+    body_ = std::move(body);
     running_ = true;
-    thread_ = std::thread([this, owned = std::move(sink), body = std::move(body)]() mutable {
-        body(*owned, stop_);
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            sink_ = nullptr;
-        }
-        owned->Close();
-        owned.reset();
-        std::lock_guard<std::mutex> guard(lock_);
-        running_ = false;
-        done_.notify_all();
-    });
+    wake_.notify_all();
 }
 
 void SinkWorker::Stop() {

@@ -3,9 +3,11 @@
 // once: a flag the writing body polls between pieces and the sink's
 // Interrupt for a write under way.
 //
-// Start stops what runs, then runs the body on a new thread with the
-// opened sink, which is closed and dropped after the body returns. Stop
-// returns when the thread has ended. A body must not call its worker.
+// The thread is made on the first Start and kept, waiting, between
+// bodies, so that a sound starts without the cost of a new thread. Start
+// stops what runs, then hands the body and its opened sink to the thread;
+// the sink is closed and dropped after the body returns. Stop returns when
+// the body under way has ended. A body must not call its worker.
 //
 // Threads: Start, Stop, Wait and Running from any thread.
 #pragma once
@@ -26,7 +28,7 @@ public:
     using Body = std::function<void(AudioSink& sink, const std::atomic<bool>& stop)>;
 
     SinkWorker() = default;
-    ~SinkWorker() { Stop(); }
+    ~SinkWorker();
     SinkWorker(const SinkWorker&) = delete;
     SinkWorker& operator=(const SinkWorker&) = delete;
 
@@ -37,14 +39,18 @@ public:
     bool Running() const { return running_.load(); }
 
 private:
+    void Loop();
     void StopLocked(std::unique_lock<std::mutex>& hold);
 
     std::mutex lock_;
-    std::condition_variable done_;
+    std::condition_variable wake_;  // a body was handed over, or the end
+    std::condition_variable done_;  // a body ended
     std::thread thread_;
-    AudioSink* sink_ = nullptr;  // of the running body, for Interrupt
+    bool quit_ = false;
+    Body body_;                          // handed over, not yet taken
+    std::unique_ptr<AudioSink> sink_;    // of the body handed over or running
     std::atomic<bool> stop_{false};
-    std::atomic<bool> running_{false};
+    std::atomic<bool> running_{false};   // a body is handed over or running
 };
 
 }  // namespace qarn::web

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -157,8 +158,15 @@ TEST_F(AudioTest, LocalSpeechSpeaksIntoTheSinkAndReportsWords) {
     ASSERT_EQ(speech.Speak(text, reinterpret_cast<void*>(0x77)), 0);
     speech.Wait();
     EXPECT_EQ(log_->rate.load(), speech.SampleRate());
-    EXPECT_GT(log_->frames.load(), speech.SampleRate() / 4);
     EXPECT_GT(log_->nonZero.load(), 1000);
+    // Every piece reached the sink, the first ones too: as many samples as
+    // espeak-ng makes for the text when called directly.
+    FILE* oracle = ::popen((std::string(QARN_ESPEAK_COUNT) + " '" + U16ToUtf8(text) + "'").c_str(), "r");
+    ASSERT_NE(oracle, nullptr);
+    long expected = -1;
+    EXPECT_EQ(std::fscanf(oracle, "%ld", &expected), 1);
+    ::pclose(oracle);
+    EXPECT_EQ(log_->frames.load(), expected);
     int offset = 0;
     EXPECT_EQ(speech.Position(&offset, nullptr), -1);
     std::lock_guard<std::mutex> hold(events->lock);
