@@ -98,12 +98,11 @@ bool SpeakCloudTTS(const std::u16string& text, bool noWait, const std::u16string
                 return false;
             }
             picojson::value v;
-            if (!ParseWebJson(answer.body, &v) || !v.is<picojson::object>() ||
-                !v.get("audioContent").is<std::string>()) {
+            if (!ParseWebJson(answer.body, &v) || !JsonMember(v, "audioContent").is<std::string>()) {
                 *error = u"The answer of the speech service cannot be read";
                 return false;
             }
-            const std::string& text64 = v.get("audioContent").get<std::string>();
+            const std::string& text64 = JsonMember(v, "audioContent").get<std::string>();
             std::string bytes(Base64DecodedSize(text64.size()), '\0');
             bytes.resize(Base64Decode(text64.data(), text64.size(), bytes.data()));
             PcmAudio check;

@@ -18,13 +18,13 @@ TransKeyAsker g_asker;
 bool ParseTranslation(const std::string& body, std::u16string* result, std::u16string* error) {
     result->clear();
     picojson::value v;
-    if (ParseWebJson(body, &v) && v.is<picojson::object>()) {
-        const picojson::value& list = v.get("data").get("translations");
+    if (ParseWebJson(body, &v)) {
+        const picojson::value& list = JsonMember(JsonMember(v, "data"), "translations");
         if (list.is<picojson::array>()) {
             std::string joined;
             for (const picojson::value& item : list.get<picojson::array>())
-                if (item.is<picojson::object>() && item.get("translatedText").is<std::string>())
-                    joined += item.get("translatedText").get<std::string>();
+                if (const picojson::value& text = JsonMember(item, "translatedText"); text.is<std::string>())
+                    joined += text.get<std::string>();
             if (!joined.empty()) {
                 *result = Utf8ToU16(joined);
                 return true;

@@ -61,11 +61,12 @@ bool ParseTTSVoices(const std::string& body, TTSVoices* voices, std::u16string* 
         *error = u"The answer of the speech service cannot be read";
         return false;
     }
-    const picojson::value& list = v.get("voices");
+    const picojson::value& list = JsonMember(v, "voices");
     if (list.is<picojson::array>()) {
         for (const picojson::value& item : list.get<picojson::array>()) {
-            if (!item.is<picojson::object>() || !item.get("name").is<std::string>()) continue;
-            const picojson::value& gender = item.get("ssmlGender");
+            const picojson::value& name = JsonMember(item, "name");
+            if (!name.is<std::string>()) continue;
+            const picojson::value& gender = JsonMember(item, "ssmlGender");
             TTSVoiceItem voice;
             if (gender.is<std::string>() && gender.get<std::string>() == "MALE")
                 voice.gender = kTTSMale;
@@ -73,8 +74,8 @@ bool ParseTTSVoices(const std::string& body, TTSVoices* voices, std::u16string* 
                 voice.gender = kTTSFemale;
             else
                 continue;
-            voice.name = Utf8ToU16(item.get("name").get<std::string>());
-            const picojson::value& codes = item.get("languageCodes");
+            voice.name = Utf8ToU16(name.get<std::string>());
+            const picojson::value& codes = JsonMember(item, "languageCodes");
             if (codes.is<picojson::array>())
                 for (const picojson::value& code : codes.get<picojson::array>())
                     if (code.is<std::string>()) voice.languageCodes.push_back(Utf8ToU16(code.get<std::string>()));

@@ -100,14 +100,21 @@ bool ParseWebJson(const std::string& body, picojson::value* out) {
     return true;
 }
 
+const picojson::value& JsonMember(const picojson::value& v, const char* name) {
+    static const picojson::value kNull;
+    if (!v.is<picojson::object>()) return kNull;
+    const picojson::object& o = v.get<picojson::object>();
+    auto found = o.find(name);
+    return found != o.end() ? found->second : kNull;
+}
+
 std::u16string WebErrorText(const WebAnswer& answer) {
     if (answer.result == kWebNoLibrary) return u"The HTTP library cannot be loaded";
     if (answer.result == kWebTooLarge) return u"The answer is too large";
     picojson::value v;
-    if (!answer.body.empty() && ParseWebJson(answer.body, &v) && v.is<picojson::object>()) {
-        const picojson::value& error = v.get("error");
-        if (error.is<picojson::object>() && error.get("message").is<std::string>())
-            return Utf8ToU16(error.get("message").get<std::string>());
+    if (!answer.body.empty() && ParseWebJson(answer.body, &v)) {
+        const picojson::value& message = JsonMember(JsonMember(v, "error"), "message");
+        if (message.is<std::string>()) return Utf8ToU16(message.get<std::string>());
     }
     if (answer.status && (answer.status < 200 || answer.status >= 300))
         return u"HTTP " + Utf8ToU16(std::to_string(answer.status));

@@ -62,6 +62,9 @@ int SendWebRequest(const std::string& url, const std::vector<std::string>& heade
 std::string ApiKeyHeaderLine(const std::string& key);
 
 bool ParseWebJson(const std::string& body, picojson::value* out);
+// The member `name` of an object; a null value for anything else (the
+// parser's own get throws for a value that is not an object).
+const picojson::value& JsonMember(const picojson::value& v, const char* name);
 
 // The error text of a failed call: the service's own message from a JSON
 // error answer ({"error": {"message": ...}}), else "HTTP <status>", else

@@ -17,6 +17,7 @@
 #include "popup/ui/popup_services.h"
 #include "settings/qn_profile.h"
 #include "web/audio_player.h"
+#include "web/cloud_speech.h"
 #include "web/cloud_translate.h"
 #include "web/cloud_voices.h"
 #include "web/local_speech.h"
@@ -168,7 +169,8 @@ void InstallWebServices(std::function<std::u16string()> speechLanguage) {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
         CancelSuggestFetches();
         StopSpeaking();
-        AudioPlayerInstance().Stop();
+        StopAudio();
+        ClearSpeechCache();  // the kept sound goes with the program
     });
     TSettingDialog::SetPageMaker(kNetworkPage, [](QWidget* sheet) -> TConfigDummyFrame* {
         return new TConfigNetworkFrame(sheet);
