@@ -12,6 +12,7 @@
 
 #include "foundation/strings.h"
 #include "platform/temp_home.h"
+#include "settings/qn_profile.h"
 #include "web/audio_data.h"
 #include "web/audio_player.h"
 #include "web/local_speech.h"
@@ -118,6 +119,23 @@ TEST_F(AudioTest, StopDuringPlaybackReturnsAtOnce) {
     const std::string text = Write("notes.wav", "RIFF....WAVEjunk");
     EXPECT_EQ(player.Play(Utf8ToU16(text).c_str(), true, 0), 0);
     EXPECT_EQ(player.LastError(), kAudioBadFile);
+}
+
+std::u16string g_opened;
+
+TEST_F(AudioTest, PlayAudioIssueHandsTheFileToTheSafeOpener) {
+    const std::string path = Write("word.wav", EncodeWav(Tone(8000, 1, 800)));
+    LinkFileOpener before = SetLinkFileOpener([](void*, const char16_t* file) {
+        g_opened = file;
+        return true;
+    });
+    AppProfile().WriteInteger(u"Common", u"PlayAudioIssue", 1);
+    EXPECT_EQ(AudioPlayerInstance().Play(Utf8ToU16(path).c_str(), true, 0), 1);
+    AppProfile().WriteInteger(u"Common", u"PlayAudioIssue", 0);
+    SetLinkFileOpener(before);
+    EXPECT_EQ(U16ToUtf8(g_opened), path);
+    EXPECT_FALSE(AudioPlayerInstance().IsPlaying());
+    EXPECT_EQ(log_->opens.load(), 0);
 }
 
 TEST_F(AudioTest, NoSoundDeviceIsAnErrorNotAHang) {
