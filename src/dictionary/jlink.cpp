@@ -32,6 +32,11 @@ bool DicOwner::FindLinkedFile(const char16_t* name, uint32_t flags, __tnstrW& ou
     return FindLinkedFileIn(name, nullptr, nullptr, flags, out);
 }
 
+bool DicOwner::ShortLinkName(const char16_t* path, __tnstrW& relative) {
+    const __tnstrW global = GlobalLinkFolder();
+    return ::ShortLinkName(path, nullptr, nullptr, global.c_str(), relative);
+}
+
 // ---- payloads
 
 TMemoryObject::~TMemoryObject() {

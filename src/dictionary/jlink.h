@@ -43,6 +43,9 @@ public:
     // dictionary only the global link folder (and, with the flag, the
     // program folder) are searched.
     virtual bool FindLinkedFile(const char16_t* name, uint32_t flags, __tnstrW& out);
+    // The shorter name a new link to the file at full path `path` is stored
+    // under (ShortLinkName over the same folders); false keeps the path.
+    virtual bool ShortLinkName(const char16_t* path, __tnstrW& relative);
     // The most bytes an object can bring into one record.
     virtual uint64_t RecordRoom() const { return kDefaultRecordRoom; }
     static constexpr uint64_t kDefaultRecordRoom = 0x7FFFFFFF / 3;

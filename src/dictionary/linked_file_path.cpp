@@ -1,5 +1,6 @@
 #include "dictionary/linked_file_path.h"
 
+#include <array>
 #include <cerrno>
 #include <mutex>
 
@@ -46,6 +47,20 @@ std::u16string FullFolder(const char16_t* folder, const std::u16string& base) {
     return f;
 }
 
+// The folders a relative name is looked for in, in order: the dictionary
+// file's folder, its link folder (relative: below the former) and the extra
+// folder; an entry is empty when it cannot be had.
+std::array<std::u16string, 3> SearchFolders(const char16_t* dictionary_file, const char16_t* link_folder,
+                                            const char16_t* extra_folder) {
+    std::u16string dictionary_folder;
+    if (dictionary_file && dictionary_file[0] == u'/') {
+        std::u16string d(dictionary_file);
+        d.resize(d.rfind(u'/') + 1);
+        dictionary_folder = FullFolder(d.c_str(), {});
+    }
+    return {dictionary_folder, FullFolder(link_folder, dictionary_folder), FullFolder(extra_folder, dictionary_folder)};
+}
+
 }  // namespace
 
 bool FindLinkedFileIn(const char16_t* stored, const char16_t* dictionary_file, const char16_t* link_folder,
@@ -72,16 +87,11 @@ bool FindLinkedFileAmong(const char16_t* stored, const char16_t* dictionary_file
     const std::u16string bare = FileNamePart(name);
     if (!Usable(bare)) return false;
 
-    std::u16string dictionary_folder;
-    if (dictionary_file && dictionary_file[0] == u'/') {
-        std::u16string d(dictionary_file);
-        d.resize(d.rfind(u'/') + 1);
-        dictionary_folder = FullFolder(d.c_str(), {});
-    }
+    const std::array<std::u16string, 3> near = SearchFolders(dictionary_file, link_folder, extra_folder);
     const std::u16string folders[] = {
-        dictionary_folder,
-        FullFolder(link_folder, dictionary_folder),
-        FullFolder(extra_folder, dictionary_folder),
+        near[0],
+        near[1],
+        near[2],
         (flags & kLinkInBaseFolder) ? FullFolder(ProgramFolder().c_str(), {}) : std::u16string(),
     };
     std::u16string last = bare;
@@ -98,6 +108,33 @@ bool FindLinkedFileAmong(const char16_t* stored, const char16_t* dictionary_file
     }
     out = __tnstrW(std::u16string_view(last));
     return false;
+}
+
+bool ShortLinkName(const char16_t* path, const char16_t* dictionary_file, const char16_t* link_folder,
+                   const char16_t* extra_folder, __tnstrW& relative) {
+    relative.Clear();
+    if (!path || path[0] != u'/') return false;
+    const std::u16string full = Normalized(path);
+    if (full.empty()) return false;
+    const std::array<std::u16string, 3> folders = SearchFolders(dictionary_file, link_folder, extra_folder);
+    std::u16string best;
+    for (const std::u16string& folder : folders) {
+        if (folder.empty()) continue;
+        const std::u16string root = folder == u"/" ? folder : folder + u"/";
+        if (full.size() <= root.size() || full.compare(0, root.size(), root) != 0) continue;
+        const std::u16string name = full.substr(root.size());
+        if (!best.empty() && best.size() <= name.size()) continue;
+        // Stored names are looked up again through the folders in order: the
+        // name counts only when it leads back to this file.
+        __tnstrW found;
+        if (FindLinkedFileAmong(__tnstrW(std::u16string_view(name)).c_str(), dictionary_file, link_folder,
+                                extra_folder, 0, found) &&
+            found.ToWideString() == full)
+            best = name;
+    }
+    if (best.empty()) return false;
+    relative = __tnstrW(std::u16string_view(best));
+    return true;
 }
 
 void SetGlobalLinkFolder(const char16_t* folder) {

@@ -38,6 +38,14 @@ bool FindLinkedFileIn(const char16_t* name, const char16_t* dictionary_file, con
 bool FindLinkedFileAmong(const char16_t* name, const char16_t* dictionary_file, const char16_t* link_folder,
                          const char16_t* extra_folder, uint32_t flags, __tnstrW& out);
 
+// The shortest name a link to the file at full path `path` can be stored
+// under: the path relative to the first of the folders above (without the
+// program folder) that holds it and from which FindLinkedFileAmong finds
+// this very file again. False (relative empty) when the path lies in none
+// of them, or another file of the same name would be found first.
+bool ShortLinkName(const char16_t* path, const char16_t* dictionary_file, const char16_t* link_folder,
+                   const char16_t* extra_folder, __tnstrW& relative);
+
 // The global link folder (the setting Common\FileLinkPath); empty at first.
 void SetGlobalLinkFolder(const char16_t* folder);
 __tnstrW GlobalLinkFolder();

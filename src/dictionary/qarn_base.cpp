@@ -106,6 +106,11 @@ bool QarnBase::FindLinkedFile(const char16_t* name, uint32_t flags, __tnstrW& ou
     return FindLinkedFileIn(name, GetFileName(), link_folders_.c_str(), flags, out);
 }
 
+bool QarnBase::ShortLinkName(const char16_t* path, __tnstrW& relative) {
+    const __tnstrW global = GlobalLinkFolder();
+    return ::ShortLinkName(path, GetFileName(), link_folders_.c_str(), global.c_str(), relative);
+}
+
 uint32_t QarnBase::IncModifyCount() {
     uint32_t v = IndexData::IncModifyCount();
     if (shared_mode_ == 2 && file_.IsOpen() && !file_.read_only()) WriteHeader();

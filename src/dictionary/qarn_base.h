@@ -78,6 +78,7 @@ public:
     // (and with kLinkInBaseFolder the program folder), by the rules of
     // linked_file_path.h; true when found.
     bool FindLinkedFile(const char16_t* name, uint32_t flags, __tnstrW& out) override;
+    bool ShortLinkName(const char16_t* path, __tnstrW& relative) override;
 
     // --- file life -------------------------------------------------------
     virtual int Create(const char16_t* name, const char16_t* title, int unused, uint8_t type_flags, int32_t lang_id);

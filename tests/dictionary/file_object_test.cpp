@@ -313,6 +313,41 @@ TEST_F(LinkedFilePaths, AreFoundOnlyInTheLinkFolders) {
     EXPECT_EQ(Str(out), root_ + "links/linked.txt");
 }
 
+// A new link is stored under the shortest name that finds the same file
+// again, and whole where a shorter name would find another file.
+TEST_F(LinkedFilePaths, NewLinksAreStoredShortOnlyWhereTheNameLeadsBack) {
+    WriteFile(root_ + "links/local.txt", "7");
+    const std::string dictionary = root_ + "dic/words.dic";
+    struct Case {
+        const char* path;      // below the test's root
+        const char* stored;    // null: kept whole
+    } cases[] = {
+        {"dic/local.txt", "local.txt"},
+        {"dic/sub/deep.txt", "sub/deep.txt"},
+        {"links/linked.txt", "linked.txt"},
+        {"global/global.txt", "global.txt"},
+        // The dictionary's own local.txt would be found first.
+        {"links/local.txt", nullptr},
+        {"outside.txt", nullptr},
+        {"dic/../dic/local.txt", "local.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        __tnstrW relative;
+        const bool shortened = ShortLinkName(U16(root_ + c.path).c_str(), U16(dictionary).c_str(), u"../links",
+                                             U16(root_ + "global").c_str(), relative);
+        EXPECT_EQ(shortened, c.stored != nullptr);
+        EXPECT_EQ(Str(relative), c.stored ? c.stored : "");
+    }
+    __tnstrW relative;
+    EXPECT_FALSE(ShortLinkName(u"local.txt", U16(dictionary).c_str(), nullptr, nullptr, relative));
+    // Without a dictionary only the global folder shortens.
+    FolderOwner none;
+    EXPECT_TRUE(none.ShortLinkName(U16(root_ + "global/global.txt").c_str(), relative));
+    EXPECT_EQ(Str(relative), "global.txt");
+    EXPECT_FALSE(none.ShortLinkName(U16(root_ + "dic/local.txt").c_str(), relative));
+}
+
 TEST_F(LinkedFilePaths, ARelativeNameIsNeverTakenFromTheCurrentFolder) {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);

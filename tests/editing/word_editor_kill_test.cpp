@@ -237,7 +237,9 @@ TEST_F(WordEditKillTest, AKilledEditIsWholeOrAbsent) {
     std::mt19937 random(44);
     std::uniform_int_distribution<int64_t> moment(0, span.count());
     int killedMidway = 0;
-    for (int round = 0; round < 200; ++round) {
+    // At least 200 rounds; on a loaded machine the timed span fits less
+    // well, so more rounds run until enough kills landed mid-way.
+    for (int round = 0; round < 200 || (killedMidway <= 20 && round < 1000); ++round) {
         const std::string dir = base_ + "/round";
         const int acks = Round(dir, std::chrono::microseconds(moment(random)), &finished);
         ASSERT_GE(acks, 0) << round;

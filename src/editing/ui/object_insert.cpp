@@ -54,7 +54,11 @@ ObjectPathMaker SetObjectPathMaker(ObjectPathMaker maker) {
 
 __tnstrW MakeObjectPath(DicOwner* dictionary, const __tnstrW& path) {
     __tnstrW relative;
-    if (PathMaker() && PathMaker()(dictionary, path, relative) && !relative.IsEmpty()) return relative;
+    if (PathMaker()) {
+        if (PathMaker()(dictionary, path, relative) && !relative.IsEmpty()) return relative;
+        return path;
+    }
+    if (dictionary && dictionary->ShortLinkName(path.c_str(), relative) && !relative.IsEmpty()) return relative;
     return path;
 }
 

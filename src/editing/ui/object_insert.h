@@ -46,7 +46,8 @@ using ObjectFilePrompt = std::function<bool(QWidget* owner, __tnstrW& path)>;
 ObjectFilePrompt SetObjectFilePrompt(ObjectFilePrompt prompt);
 // The object-folder rule of InsertFileLink: writes the shorter relative
 // path and answers true when `path` lies inside one of the dictionary's
-// object folders. Until the word list installs its rule, paths stay whole.
+// object folders. Until a rule is installed the dictionary's own
+// (DicOwner::ShortLinkName: its folder, its link folder, the global one).
 using ObjectPathMaker = std::function<bool(DicOwner* dictionary, const __tnstrW& path, __tnstrW& relative)>;
 ObjectPathMaker SetObjectPathMaker(ObjectPathMaker maker);
 // The path as the installed rule makes it for the dictionary: the relative

@@ -35,13 +35,18 @@ namespace {
 constexpr uint32_t kMsgHistoryUnreadable = 0x100002A4;
 constexpr uint32_t kMsgHistoryEmpty = 0x100002A3;
 
+// The main window's word-list engine, or null.
+Squre* ActiveSqure() {
+    TUIMain* main = UIMain();
+    TSquareIF* square = main ? main->GetSquareIF() : nullptr;
+    return square ? square->Engine() : nullptr;
+}
+
 WordTestGroupProvider& Provider() {
     static WordTestGroupProvider provider = [] {
         TWordTestGroup g;
         g.group = GetActiveDicGroup();
-        TUIMain* main = UIMain();
-        TSquareIF* square = main ? main->GetSquareIF() : nullptr;
-        Squre* engine = square ? square->Engine() : nullptr;
+        Squre* engine = ActiveSqure();
         if (engine && engine->dicGroup) g.name = engine->dicGroup->name.ToWideString();
         return g;
     };
@@ -64,9 +69,7 @@ WordTestGroupProvider SetWordTestGroupProvider(WordTestGroupProvider provider) {
 
 uint32_t TQtWordTestServices::HiddenParts() {
     // Items of the word list: 3 pronunciation, 4 level, 6 example.
-    TUIMain* main = UIMain();
-    TSquareIF* square = main ? main->GetSquareIF() : nullptr;
-    const Squre* engine = square ? square->Engine() : nullptr;
+    const Squre* engine = ActiveSqure();
     const TSquItemView* view = engine ? engine->itemView : nullptr;
     if (!view) return 0;
     uint32_t hidden = 0;
