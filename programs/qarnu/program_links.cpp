@@ -1,8 +1,9 @@
 // Links between areas that do not know each other, made once the main
 // window exists: the options dialog and the text capture (the capture's
 // live settings, the hot keys, the clipboard-history page and the history
-// dialog's settings button), the capture's Popup Search Window target, and
-// the web services (speech, translation, suggestions, the network page).
+// dialog's settings button), the capture's Popup Search Window target, the
+// code-conversion wizard with the converter's dialogs, and the web services
+// (speech, translation, suggestions, the network page).
 #include "program_services.h"
 
 #include <QWidget>
@@ -23,6 +24,11 @@
 #include "langproc/langproc.h"
 #include "web/ui/web_services_ui.h"
 #include "app/ui/shell/main_commands.h"
+#include "foundation/ui/screens.h"
+#include "web/ui/config_ini_file_frame.h"
+#include "web/ui/web_search_install.h"
+#include "wizards/ui/dic_cvt_wzd_dialog.h"
+#include "wordlist/ui/ep_convert_ui.h"
 
 namespace {
 
@@ -61,6 +67,10 @@ std::u16string ActiveSpeechLanguage() {
 }  // namespace
 
 void InstallProgramLinks() {
+    // After the word-list dialogs: the opening of a group and the group
+    // settings dialog reach the code-conversion wizard and the converter's
+    // merge and batch editing.
+    InstallDicCvtWizard();
     InstallWebServices(&ActiveSpeechLanguage);
     // A translation shows in a pop-up of its own at the point.
     SetTranslationShower([](QObject* owner, QPoint at, const std::u16string& source, const std::u16string& text) {
@@ -85,9 +95,14 @@ void InstallProgramLinks() {
         capture->SetRestriction(exclusions ? std::u16string(exclusions) : std::u16string());
     };
     SetCaptureLink(link);
+    // The book driver: Init's main window, help, drawing and links of book
+    // references, the OLE table and the conversion's progress dialog.
+    InstallEPWingBridge(MainWindowHandle());
     SetHotKeyReinstaller([] { ReinstallHotKeysFromSettings(); });
+    InstallWebSearch();
     TSettingDialog::SetPageMaker(kClipHistoryPage,
                                  [](QWidget* sheet) -> TConfigDummyFrame* { return new TConfigClipHistoryPage(sheet); });
+    InstallWebDiagnostics();
     TClipHistoryDialog::SetSettingsOpener([](QWidget* owner) { ShowSettingDialog(owner, 3); });
     // Capture target 0x20: the text goes to the Popup Search Window's editor.
     TCBCaptureImpl::SetSearchWindowTextSink([](const std::u16string& text) {

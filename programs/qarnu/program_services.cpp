@@ -12,6 +12,8 @@
 #include "wizards/ui/dic_wzd_dialog.h"
 #include "wizards/ui/w32_wzd_dialog.h"
 #include "wizards/w32_reg_profile.h"
+#include "web/ui/web_main_form.h"
+#include "web/ui/web_search_install.h"
 #include "web/ui/web_services_ui.h"
 
 #include <QCursor>
@@ -59,6 +61,15 @@ public:
         if (TextCapture()) TextCapture()->TCBCapture::SetAutoMode(target & 0x420u);
         else TMainCommandServices::SetAutoMode(target);
     }
+    // The web search window and the web-search sites (web/ui).
+    bool WebWindowVisible() override { return TWebMainForm::Visible(); }
+    void ShowWebWindow() override { TWebMainForm::Open(); }
+    bool WebWindowSearch(const char16_t* word) override {
+        return TWebMainForm::Instance() && TWebMainForm::Instance()->Search(word);
+    }
+    void CloseWebWindow() override { TWebMainForm::CloseWindow(); }
+    std::vector<QString> WebSearchSites() override { return WebSearchSiteNames(); }
+    void WebSearch(int site, const char16_t* word) override { RunWebSearchFromMain(site, word); }
     // The word box's cloud translation, into a pop-up at the mouse.
     void CloudTranslate(QWidget* owner, const char16_t* text) override {
         ::TranslateToPopup(owner, QCursor::pos(), text ? text : u"");

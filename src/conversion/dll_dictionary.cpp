@@ -11,6 +11,7 @@
 #include "foundation/codepage.h"
 #include "foundation/dll_loader.h"
 #include "foundation/file_io.h"
+#include "langproc/cconv_table_man.h"
 
 namespace {
 
@@ -64,6 +65,14 @@ __tnstrW Wide(const char* text) {
     return __tnstrW(out);
 }
 __tnstrW Wide(const char16_t* text) { return __tnstrW(text ? text : u""); }
+
+// An 8-bit text through the item's table when one is set, else the
+// library's code page; `raw` keeps the bytes.
+__tnstrW Wide(const char* text, const TCCTable* table, std::string* raw) {
+    raw->assign(text ? text : "");
+    return table ? DecodeBytes(raw->c_str(), *table) : Wide(text);
+}
+__tnstrW Wide(const char16_t* text, const TCCTable*, std::string*) { return Wide(text); }
 
 // The path as the library takes it: the system's bytes for the 8-bit one.
 std::string PathArg(const char16_t* path, char) { return __tnstrW(path).ToUtf8(); }
@@ -199,10 +208,10 @@ int DllDictionaryT<Ch>::ReadNext(__tnstrW& word, Japa& japa) {
         const int e = lib_->GetErrorCode(handle_);
         return Fail(e ? e : kErrReadWrite);
     }
-    word = Wide(r.word);
-    japa.translation = Wide(r.translation);
-    japa.example = Wide(r.example);
-    japa.pronunciation = Wide(r.pronunciation);
+    word = Wide(r.word, tables_.item[0].get(), &raw_[0]);
+    japa.pronunciation = Wide(r.pronunciation, tables_.item[1].get(), &raw_[1]);
+    japa.translation = Wide(r.translation, tables_.item[2].get(), &raw_[2]);
+    japa.example = Wide(r.example, tables_.item[3].get(), &raw_[3]);
     japa.attribute = r.attribute;
     japa.objects.Clear();
     const int count = r.objectCount < kRecordObjects ? r.objectCount : kRecordObjects;

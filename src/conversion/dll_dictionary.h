@@ -52,6 +52,10 @@ public:
     // through this one), else to this object's.
     void LogInto(Dictionary* owner) { log_owner_ = owner; }
 
+    bool HasByteTexts() const override { return sizeof(Ch) == 1; }
+    void SetCodeTables(const ItemCodeTables& tables) override { tables_ = tables; }
+    const std::string* LastByteTexts() const override { return sizeof(Ch) == 1 ? raw_ : nullptr; }
+
 protected:
     explicit DllDictionaryT(int format);
 
@@ -63,6 +67,8 @@ private:
     void* handle_ = nullptr;
     int skipped_ = 0;
     Dictionary* log_owner_ = nullptr;
+    ItemCodeTables tables_;
+    std::string raw_[4];  // 8-bit libraries: the last entry's texts
 };
 
 class QarnAnsi : public DllDictionaryT<char> {

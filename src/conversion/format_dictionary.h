@@ -25,10 +25,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "dictionary/dic_bytes.h"
 #include "dictionary/japa.h"
 #include "foundation/strings.h"
+
+class TCCTable;
+
+// The code tables that decode a source's 8-bit texts, one per entry item:
+// [0] headword, [1] pronunciation, [2] translation, [3] example. A null
+// table leaves that item to the source's own code page.
+struct ItemCodeTables {
+    std::shared_ptr<const TCCTable> item[4];
+};
 
 class TOFile;
 
@@ -110,6 +120,14 @@ public:
     // Reading position in percent (0 to 100).
     virtual int GetProgress() { return 0; }
     virtual int64_t FileSize() { return 0; }
+
+    // Sources whose texts are 8-bit (the older generations read through
+    // the legacy access library) decode them with the given tables from
+    // the next entry on, and keep the raw texts of the last entry read
+    // ([0] headword, [1] pronunciation, [2] translation, [3] example).
+    virtual bool HasByteTexts() const { return false; }
+    virtual void SetCodeTables(const ItemCodeTables&) {}
+    virtual const std::string* LastByteTexts() const { return nullptr; }
 
     int GetErrorCode() const { return error_; }
     void SetErrorCode(int error) { error_ = error; }

@@ -39,6 +39,11 @@ public:
     int GetProgress() override { return older_ ? older_->GetProgress() : Live() ? Live()->Progress() : 0; }
     int64_t FileSize() override { return Live() ? Live()->FileSize() : 0; }
     bool KeepsCounters() const override { return true; }
+    bool HasByteTexts() const override { return older_ && older_->HasByteTexts(); }
+    void SetCodeTables(const ItemCodeTables& tables) override {
+        if (older_) older_->SetCodeTables(tables);
+    }
+    const std::string* LastByteTexts() const override { return older_ ? older_->LastByteTexts() : nullptr; }
 
     // Works on a dictionary someone else opened (mode 1 reading, 3
     // writing); the object is not owned and stays open after Close.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/file_io.h"
+#include "langproc/cconv_table_man.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
 
@@ -87,6 +88,18 @@ void TUtyConvertBase::CommitSettings() {
 
 bool TUtyConvertBase::PrepareFiles(DicPair&, bool, int, int, ConvertParam&) { return true; }
 
+ItemCodeTables LoadItemCodeTables(const __tnstrW (&names)[4]) {
+    ItemCodeTables tables;
+    const TCConvTableMan man;
+    for (int i = 0; i < 4; ++i) {
+        // Items that name one table share it.
+        for (int j = 0; j < i && !tables.item[i]; ++j)
+            if (tables.item[j] && CompareNoCaseW(names[j].c_str(), names[i].c_str()) == 0) tables.item[i] = tables.item[j];
+        if (!tables.item[i]) tables.item[i] = man.LoadTable(names[i].c_str());
+    }
+    return tables;
+}
+
 bool IsSameFile(const char16_t* a, const char16_t* b) {
     if (!a || !b || !a[0] || !b[0]) return false;
     FileStatInfo sa, sb;
@@ -135,6 +148,7 @@ bool TUtyConvert::Run(const tnstrW_vec*, const char16_t*, const ConvertParam& pa
                       Dictionary* target, bool) {
     if (!source || !target) return false;
     count = 0;
+    if (source->HasByteTexts()) source->SetCodeTables(LoadItemCodeTables(param.tables));
     bool ok = true;
     __tnstrW word;
     Japa japa;

@@ -103,9 +103,15 @@ public:
     static void ResetSettings();
 };
 
+// The four code tables named in a conversion's parameters, from the
+// default code-table folder; a table that cannot be loaded stays null (its
+// item then keeps the source's own code page).
+ItemCodeTables LoadItemCodeTables(const __tnstrW (&names)[4]);
+
 // The application's copy loop without a user interface: every entry of the
-// source is written to the target; the source is closed when read. True
-// when every entry was converted.
+// source is written to the target; the source is closed when read. A source
+// with 8-bit texts decodes them with the parameters' four code tables.
+// True when every entry was converted.
 class TUtyConvert {
 public:
     explicit TUtyConvert(void* owner = nullptr) : owner_(owner) {}

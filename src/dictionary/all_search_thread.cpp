@@ -60,7 +60,7 @@ void AllSearchThread::Join() {
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
-bool AllSearchThread::Start(bool forward, bool entries) {
+bool AllSearchThread::Start(bool forward, bool entries, bool batches) {
     // Called for every step: the worker reads the direction at each record,
     // so it is written only when it changes.
     const bool turned = forward_.load(std::memory_order_relaxed) != forward;
@@ -75,11 +75,24 @@ bool AllSearchThread::Start(bool forward, bool entries) {
         }
         Join();  // a worker that ended or was asked to end is not reused
     }
-    if (queue_.empty()) {
-        try {
-            queue_.resize(kQueueDepth);
-        } catch (const std::bad_alloc&) {
-            return false;
+    {
+        // The worker does not run. A walk starts with kQueueDepth slots and
+        // a batch walk's worker adds more only once the taker falls behind,
+        // so that a taker that keeps up never pays for them. The depth
+        // changes only while no hit is queued.
+        std::lock_guard<std::mutex> hold(mutex_);
+        max_depth_ = batches && !entries ? kBatchQueueDepth : kQueueDepth;
+        if (count_ == 0) {
+            try {
+                if (queue_.size() < static_cast<size_t>(kQueueDepth)) queue_.resize(kQueueDepth);
+                // Room for the deepest queue, so that growing it constructs
+                // slots in place and never copies the queued ones.
+                queue_.reserve(static_cast<size_t>(max_depth_));
+            } catch (const std::bad_alloc&) {
+                if (queue_.size() < static_cast<size_t>(kQueueDepth)) return false;
+            }
+            depth_ = kQueueDepth;
+            head_ = 0;
         }
     }
     stop_.store(false);
@@ -116,16 +129,17 @@ void AllSearchThread::Run() {
     for (;;) {
         // A full queue is let drain to half before the walk goes on, so
         // that the two threads do not wake each other for every hit.
-        if (count_ == kQueueDepth) {
+        if (count_ == depth_ && !Grow()) {
             waiting_ = true;
-            signal_.wait(hold, [this] { return stop_.load() || count_ <= kQueueDepth / 2; });
+            signal_.wait(hold, [this] { return stop_.load() || count_ <= depth_ / 2; });
             waiting_ = false;
         }
         if (stop_.load()) break;
         // Fetch moves head_ and count_ together: the first free slot stays
         // where it is, and more may only come free, while the run fills.
-        const int first = (head_ + count_) % kQueueDepth;
-        const int room = std::min(kQueueDepth - count_, kHitsPerRun);
+        const int depth = depth_;
+        const int first = (head_ + count_) % depth;
+        const int room = std::min(depth - count_, kHitsPerRun);
         const bool entries = entries_;
         hold.unlock();
         int filled = 0;
@@ -136,7 +150,7 @@ void AllSearchThread::Run() {
             autolock<TReadWriteLockR> reading(dic_->lock());
             while (filled < room) {
                 // The slot is not counted yet: Fetch leaves it alone.
-                Hit* slot = &queue_[static_cast<size_t>((first + filled) % kQueueDepth)];
+                Hit* slot = &queue_[static_cast<size_t>((first + filled) % depth)];
                 if (entries && !slot->entry) slot->entry = std::make_unique<Japa>();
                 Japa* entry = entries ? slot->entry.get() : nullptr;
                 for (int blocks = 0;; ++blocks) {
@@ -192,6 +206,32 @@ int AllSearchThread::State() const {
     return final_;
 }
 
+bool AllSearchThread::Grow() {
+    const int depth = std::min(2 * depth_, max_depth_);
+    // The queued hits wrap from the ring's end to its start: the wrapped
+    // ones move behind the old end, which needs the ring to double.
+    if (depth < depth_ + head_ || depth <= depth_) return false;
+    try {
+        if (queue_.size() < static_cast<size_t>(depth)) queue_.resize(static_cast<size_t>(depth));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int k = 0; k < head_; ++k) {
+        Hit& from = queue_[static_cast<size_t>(k)];
+        Hit& to = queue_[static_cast<size_t>(depth_ + k)];
+        from.key.Swap(to.key);
+        from.word.Swap(to.word);
+        from.entry.swap(to.entry);
+    }
+    depth_ = depth;
+    return true;
+}
+
+int AllSearchThread::Depth() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return depth_;
+}
+
 int AllSearchThread::Refill() {
     // Read before the mutex is taken: a report made after this load shows
     // in the next poll.
@@ -205,26 +245,29 @@ int AllSearchThread::Refill() {
         std::unique_lock<std::mutex> hold(mutex_, std::try_to_lock);
         if (!hold.owns_lock()) return kStepRunning;
         if (count_ > 0) {
-            // The whole queue at once: the worker's slots are swapped for the
-            // batch's handed-out ones, so no text is copied here.
-            if (taken_.size() < static_cast<size_t>(count_)) {
+            // The queue's hits at once, up to kTakeAtOnce: the worker's slots
+            // are swapped for the batch's handed-out ones, so no text is
+            // copied here, and the worker waits for the mutex no longer than
+            // a short swap.
+            const int want = std::min(count_, kTakeAtOnce);
+            if (taken_.size() < static_cast<size_t>(want)) {
                 try {
-                    taken_.resize(static_cast<size_t>(count_));
+                    taken_.resize(static_cast<size_t>(want));
                 } catch (const std::bad_alloc&) {
                     taken_.clear();
                 }
             }
-            const int n = std::min(count_, static_cast<int>(taken_.size()));
+            const int n = std::min(want, static_cast<int>(taken_.size()));
             for (int i = 0; i < n; ++i) {
                 Hit& mine = taken_[static_cast<size_t>(i)];
-                Hit& queued = queue_[static_cast<size_t>((head_ + i) % kQueueDepth)];
+                Hit& queued = queue_[static_cast<size_t>((head_ + i) % depth_)];
                 mine.key.Swap(queued.key);
                 mine.word.Swap(queued.word);
                 mine.entry.swap(queued.entry);
             }
             taken_head_ = 0;
             taken_end_ = static_cast<size_t>(n);
-            head_ = (head_ + n) % kQueueDepth;
+            head_ = (head_ + n) % depth_;
             count_ -= n;
             wake = waiting_;
             answer = n > 0 ? 1 : kStepRunning;

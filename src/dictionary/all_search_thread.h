@@ -5,18 +5,22 @@
 //
 // Protocol: Start makes the thread (once) and starts the walk. The worker
 // walks on by itself through blocks without hits and puts each hit into a
-// queue of at most kQueueDepth hits, counting them in runs of up to
-// kHitsPerRun under one hold of its mutex, waiting while the queue is full; a
-// walk that ends (-2) or fails (-1) ends the worker after the hits before
+// queue of at most kQueueDepth hits (kBatchQueueDepth for a walk whose hits
+// are taken in batches, without entries), counting them in runs of up to
+// kHitsPerRun under one hold of its mutex, waiting while the queue is full;
+// a walk that ends (-2) or fails (-1) ends the worker after the hits before
 // it. Fetch, called by the GUI thread without waiting, takes the oldest
 // hit; while none is there it answers -5 (or -4 while starting). So the
 // walk never waits for the GUI thread's idle steps unless it is that far
-// ahead of them. Fetch takes all the queued hits at once, under one hold of
-// the mutex, and hands them out one by one from its own batch (FetchWords,
-// as many as the caller takes at once). The worker also decodes each hit's
-// word, so that the thread that takes the hits only moves buffers and copies
-// words. Hits that a stopped worker left in the queue are handed out by the
-// next Fetch; Discard drops them when the cursor is set up anew.
+// ahead of them. A batch walk's queue grows, while the taker lags, up to a
+// depth that lets the walk run on through the time a busy machine keeps the
+// taking thread off its core (a scheduler slice is thousands of hits). Fetch takes the queued hits, up to
+// kTakeAtOnce, under one hold of the mutex, and hands them out one by one
+// from its own batch (FetchWords, as many as the caller takes at once). The
+// worker also decodes each hit's word, so that the thread that takes the
+// hits only moves buffers and copies words. Hits that a stopped worker left
+// in the queue are handed out by the next Fetch; Discard drops them when
+// the cursor is set up anew.
 //
 // States (State()): -2 before the first start, -4 while starting, -5 while
 // the walk runs with no hit waiting, 1 while a hit waits, else the walk's
@@ -54,6 +58,11 @@ public:
     static constexpr int kStepRunning = -5;
     static constexpr int kNoMemory = -6;  // FetchWords: no room for a word
     static constexpr int kQueueDepth = 64;
+    // A batch walk's hits carry only a key and a word, and the thread that
+    // takes them drains the queue at once: the queue holds more of them.
+    static constexpr int kBatchQueueDepth = 2048;
+    // Hits Fetch takes from the queue under one hold of the mutex.
+    static constexpr int kTakeAtOnce = 256;
     // Hits the worker walks to before it counts them into the queue (fewer
     // where a walk of blocks without hits or the end comes first).
     static constexpr int kHitsPerRun = 8;
@@ -66,8 +75,10 @@ public:
 
     // Sets the direction of the walk (next hit or previous hit) and makes
     // and starts the thread unless it runs; with `entries` the worker also
-    // decodes each hit's entry. False when the thread cannot be made.
-    bool Start(bool forward, bool entries = true);
+    // decodes each hit's entry; with `batches` (and no entries) the hits
+    // are taken by FetchWords, and the queue may grow deep. False when the
+    // thread cannot be made.
+    bool Start(bool forward, bool entries = true, bool batches = false);
     // 1: the oldest queued hit is moved into out_key and, when given, its
     // word into out_word and (when decoded) its entry into out_entry; the
     // buffers handed in take the hit's place. -1 / -2: the walk has ended
@@ -90,6 +101,8 @@ public:
     void Discard();
 
     int State() const;
+    // The queue's depth for the current walk.
+    int Depth() const;
     bool Finished() const { return finished_.load(); }
     // The index block the walk last stood at.
     int32_t Block() const { return block_.load(); }
@@ -103,6 +116,9 @@ private:
 
     void Run();
     void Join();
+    // With the queue full: doubles its depth up to max_depth_, keeping the
+    // queued hits in order (the mutex held). False when it may not grow.
+    bool Grow();
     // With the batch empty: trades the queued hits into it. 1 when it holds
     // hits then, else what Fetch answers without one.
     int Refill();
@@ -127,7 +143,9 @@ private:
     // Guarded by the mutex, touched once a run of hits by each side.
     alignas(64) mutable std::mutex mutex_;
     std::condition_variable signal_;
-    std::vector<Hit> queue_;  // a ring of kQueueDepth slots
+    std::vector<Hit> queue_;  // a ring of depth_ slots
+    int depth_ = kQueueDepth;  // grown by the worker, reset while the queue is empty
+    int max_depth_ = kQueueDepth;
     int head_ = 0;
     int count_ = 0;
     bool ready_ = false;      // a hit or the end was reported since the last WaitReady

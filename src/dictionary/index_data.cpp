@@ -447,7 +447,7 @@ int IndexData::ThreadedStep(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c
 
 int IndexData::ThreadedHits(HitBatch* hits, int most, int dictionary, __tnstrbufA* last_key, AllSearchParam* c,
                             bool forward) {
-    if (!c->EnsureWorker(this, forward, false)) {
+    if (!c->EnsureWorker(this, forward, false, true)) {
         error_ = kDicErrNoMemory;
         return -1;
     }
@@ -884,8 +884,16 @@ int IndexData::Compact(int holes) {
     list->Normalize();
     int closed = 0;
     size_t i = 0;
+    // The runs are listed again only after a hole was closed: passing over
+    // holes left alone changes nothing, and listing them at each one made
+    // a compaction quadratic in the free runs of a large file.
+    auto runs = list->Runs();
+    bool listed = true;
     while (closed < holes) {
-        auto runs = list->Runs();
+        if (!listed) {
+            runs = list->Runs();
+            listed = true;
+        }
         if (i + 1 >= runs.size()) break;
         int32_t hole = runs[i].first;
         int32_t hole_count = runs[i].second;
@@ -943,6 +951,7 @@ int IndexData::Compact(int holes) {
         }
         Changed();
         ++closed;
+        listed = false;
     }
     return closed;
 }

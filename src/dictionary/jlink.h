@@ -272,11 +272,24 @@ public:
     JLink* CloneFor(DicOwner* dictionary) override;
     const char16_t* GetDisplayName(__tnstrW& out) override;
     int CanOpen() override { return 1; }
+    // The book text through the driver when the owner is a book
+    // dictionary (jl_epwing.cpp), else the placeholder.
+    int Draw(DrawContext* dc, DrawRect* rect, unsigned flags) override;
+    int CopyToClipboard(void* owner_window) override;
+    // "EPWING : position".
+    __tnstrW Describe() const;
+    // Appends the book text to a driver text block (a malloc() block).
+    int AppendToClipboardText(char16_t** block);
 
 private:
     uint16_t value16_;
     uint32_t value32_;
 };
+
+// What draws a book reference of a book dictionary (installed by the
+// renderer's side of the bridge): answers the height.
+using EPWingRefDrawer = int (*)(JLEPWing* ref, DrawContext* dc, DrawRect* rect, unsigned flags);
+void SetEPWingRefDrawer(EPWingRefDrawer drawer);
 
 // Makers of the object kinds with their own classes. A kind without a maker
 // is kept as a JLUFO; in the lazy form (objects that can take over an

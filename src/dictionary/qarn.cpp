@@ -1,5 +1,7 @@
 #include "dictionary/qarn.h"
 
+#include "dictionary/qn_epwing.h"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -225,15 +227,24 @@ __tnstrW MakeConvertedDicName(const char16_t* name) {
     return __tnstrW(out.c_str());
 }
 
-Qarn* CreateQarn(const char16_t* name, const char16_t* book, const char16_t* /*book_param*/,
+Qarn* CreateQarn(const char16_t* name, const char16_t* book, const char16_t* book_param,
                  const char16_t* link_folders, uint32_t flags, const char16_t* /*shared_id*/, int* out_error, int type,
                  int32_t lang_id) {
     int scratch = 0;
     int* err = out_error ? out_error : &scratch;
     *err = 0;
     if (book && *book) {
-        // EPWING books are opened by their own driver object.
-        *err = QarnBase::kErrNoBook;
+        // A book dictionary: the native part with the driver's book object.
+        Qarn* b = NewQNEPWing(name);
+        if (!b) {
+            *err = kDicErrNoMemory;
+            return nullptr;
+        }
+        if (auto* q = dynamic_cast<QNEPWing*>(b); q && q->open_count() == 0) q->SetBook(book, book_param);
+        int mode = (flags & kQarnReadOnly) ? QarnBase::kReadOnly : QarnBase::kReadWrite;
+        if (b->Open(name, mode) == 0) return b;
+        *err = b->error();
+        b->Release();
         return nullptr;
     }
     Qarn* q = FindOrNewQarn(name);

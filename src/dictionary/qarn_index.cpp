@@ -1,6 +1,7 @@
 #include "dictionary/qarn_index.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -51,7 +52,7 @@ void QarnIndex::FreeEntries() {
     if (entries_) {
         for (int i = 0; i < count_; ++i)
             if (!arena_ || !arena_->Owns(entries_[i])) delete[] entries_[i];
-        delete[] entries_;
+        std::free(entries_);
     }
     entries_ = nullptr;
     count_ = 0;
@@ -105,10 +106,11 @@ int QarnIndex::PositionOf(const uint8_t* entry) const {
 }
 
 bool QarnIndex::GrowArray(int new_capacity) {
-    auto* grown = new (std::nothrow) uint8_t*[static_cast<size_t>(new_capacity)];
+    // The array moves by 256 entries at a time; realloc lets the C library
+    // move a large array's pages instead of copying every pointer again at
+    // each step, which made a bulk import's index growth quadratic.
+    auto* grown = static_cast<uint8_t**>(std::realloc(entries_, sizeof(uint8_t*) * static_cast<size_t>(new_capacity)));
     if (!grown) return false;
-    if (count_) std::memcpy(grown, entries_, sizeof(uint8_t*) * static_cast<size_t>(count_));
-    delete[] entries_;
     entries_ = grown;
     capacity_ = new_capacity;
     return true;

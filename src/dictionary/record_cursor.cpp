@@ -451,7 +451,7 @@ int AllSearchParam::PrevRecord(HQarnData* data) {
 
 int32_t AllSearchParam::LastRecord(HQarnData* data) { return dataBuf ? data->LastRecord(dataBuf, key) : 0; }
 
-bool AllSearchParam::EnsureWorker(IndexData* dic, bool forward, bool entries) {
+bool AllSearchParam::EnsureWorker(IndexData* dic, bool forward, bool entries, bool batches) {
     // Called at every poll of a threaded search: the flag's line is written
     // only when it changes.
     if (fileTestCancel.load(std::memory_order_relaxed)) fileTestCancel.store(false);
@@ -459,7 +459,7 @@ bool AllSearchParam::EnsureWorker(IndexData* dic, bool forward, bool entries) {
         worker.reset(new (std::nothrow) AllSearchThread(this, dic));
         if (!worker) return false;
     }
-    return worker->Start(forward, entries);
+    return worker->Start(forward, entries, batches);
 }
 
 void AllSearchParam::ResetWorker() {

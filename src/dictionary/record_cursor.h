@@ -203,8 +203,9 @@ public:
     void Release();
     // Makes the worker of this cursor's walk over `dic` on first use and
     // starts it in the given direction; false when it cannot be made.
-    // With `entries` the worker decodes each hit's entry.
-    bool EnsureWorker(IndexData* dic, bool forward, bool entries = true);
+    // With `entries` the worker decodes each hit's entry; `batches` as
+    // AllSearchThread::Start takes it.
+    bool EnsureWorker(IndexData* dic, bool forward, bool entries = true, bool batches = false);
     // Stops the worker (waiting) and drops the hits it queued: the walk's
     // position is about to change.
     void ResetWorker();

@@ -16,7 +16,6 @@ WriteBackPages::WriteBackPages(int fd, int64_t length, size_t limit)
       zero_from_(std::numeric_limits<int64_t>::max()) {}
 
 int WriteBackPages::ReadFile(int64_t offset, uint8_t* bytes, uint32_t count) {
-    std::memset(bytes, 0, count);
     const int64_t end = std::min<int64_t>({offset + count, file_length_, zero_from_});
     uint32_t done = 0;
     while (offset + done < end) {
@@ -28,6 +27,8 @@ int WriteBackPages::ReadFile(int64_t offset, uint8_t* bytes, uint32_t count) {
         if (r == 0) break;
         done += static_cast<uint32_t>(r);
     }
+    // Only what the file did not give reads as zeros: most reads are whole.
+    std::memset(bytes + done, 0, count - done);
     return 0;
 }
 
@@ -44,11 +45,10 @@ uint8_t* WriteBackPages::Page(int64_t index, bool whole_write) {
     } else if (ReadFile(index * kPage, page.get(), kPage) < 0) {
         return nullptr;
     }
-    const int64_t start = index * kPage;
-    // Past the length the page reads as zeros (ReadFile saw to the file's
-    // part; the length may be below it after a cut).
-    if (length_ < start + kPage) std::memset(page.get() + std::max<int64_t>(0, length_ - start), 0,
-                                            static_cast<size_t>(start + kPage - std::max(length_, start)));
+    // Past the length the page already reads as zeros: ReadFile reads no
+    // further than the file's length and the first cut byte, and neither
+    // ever passes length_ (writes only raise it, a cut lowers both); a
+    // whole write covers the page.
     uint8_t* p = page.get();
     pages_.emplace(index, std::move(page));
     return p;

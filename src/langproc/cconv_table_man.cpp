@@ -60,20 +60,25 @@ std::unique_ptr<TCCTable> TCConvTableMan::LoadTable(const char16_t* fileName) co
     return table;
 }
 
-__tnstrW DecodeSample(const char* text, const char16_t* tableFile) {
-    std::unique_ptr<TCCTable> table = TCConvTableMan().LoadTable(tableFile);
-    if (!table || !text) return __tnstrW();
+__tnstrW DecodeBytes(const char* text, const TCCTable& table) {
     std::u16string out;
+    if (!text) return __tnstrW();
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
         uint32_t code = *p;
-        if (table->IsLeadByte(*p)) {
+        if (table.IsLeadByte(*p)) {
             if (!p[1]) break;
             code = static_cast<uint32_t>(p[0]) << 8 | p[1];
             p += 2;
         } else {
             ++p;
         }
-        if (const uint16_t unit = table->Map(static_cast<char16_t>(code))) out += static_cast<char16_t>(unit);
+        if (const uint16_t unit = table.Map(static_cast<char16_t>(code))) out += static_cast<char16_t>(unit);
     }
     return __tnstrW(out);
+}
+
+__tnstrW DecodeSample(const char* text, const char16_t* tableFile) {
+    std::unique_ptr<TCCTable> table = TCConvTableMan().LoadTable(tableFile);
+    if (!table || !text) return __tnstrW();
+    return DecodeBytes(text, *table);
 }

@@ -32,6 +32,8 @@ extern __tnstrW DefaultCCTableFolder;
 // are dropped; at most one unit per byte. Empty when the table cannot be
 // loaded.
 __tnstrW DecodeSample(const char* text, const char16_t* tableFile);
+// The same walk over a loaded table.
+__tnstrW DecodeBytes(const char* text, const TCCTable& table);
 
 class TCConvTableMan {
 public:

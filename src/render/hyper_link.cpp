@@ -44,7 +44,15 @@ THyperLink* THyperLinks::NextOfKind(int kind) {
     return nullptr;
 }
 
-int THyperLinks::AddObjectReferences(const Japa&) { return 0; }
+namespace {
+ObjectReferenceFinder g_object_references = nullptr;
+}
+
+void SetObjectReferenceFinder(ObjectReferenceFinder finder) { g_object_references = finder; }
+
+int THyperLinks::AddObjectReferences(const Japa& entry) {
+    return g_object_references ? g_object_references(this, entry) : 0;
+}
 
 int THyperLinks::FindLinks(int owner, const char16_t* text) {
     return FindLinks(owner, text, int(SafeStrLen(text)));

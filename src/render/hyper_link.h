@@ -91,8 +91,8 @@ public:
     // the plain text, marked with `owner`; sets `collect` to 0xFFFF so that
     // the next drawing of each field also collects its tag-made links.
     int FindLinks(int owner, const char16_t* text) override;
-    // References yielded by attached book references: none while no book
-    // driver is bound.
+    // References yielded by attached book references (through the finder
+    // the book bridge installs): none while no book driver is bound.
     int AddObjectReferences(const Japa& entry) override;
     int Count() const override { return int(links_.size()); }
 
@@ -133,3 +133,8 @@ int MarkOpenBoxes(THyperLinks& list, const std::vector<THyperLink>& saved);
 
 // Removes, in place, every character below U+0020; true when any went.
 bool StripControlChars(char16_t* text);
+
+// What finds the references of an entry's attached objects (the book
+// bridge, start-up); answers the number appended.
+using ObjectReferenceFinder = int (*)(THyperLinks* links, const Japa& entry);
+void SetObjectReferenceFinder(ObjectReferenceFinder finder);

@@ -14,6 +14,7 @@
 #include "foundation/text_ifile.h"
 #include "platform/ini_file.h"
 #include "platform/registry.h"
+#include "settings/batched_writes.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key_ini.h"
 #include "settings/reg_key_r.h"
@@ -72,25 +73,6 @@ std::vector<uint8_t> Utf16Bytes(const std::u16string& units) {
     return out;
 }
 
-// Writes of an import are collected and written once; the final flush tells
-// whether they reached the disk.
-class ImportBatch {
-public:
-    explicit ImportBatch(TRegKey* root) : root_(root) {
-        if (root_ && root_->IsRegistry()) registry_.emplace(static_cast<TRegKeyR*>(root_)->Store());
-    }
-    // Writes what was collected; false when it did not reach the disk.
-    bool Finish() {
-        bool ok = !root_ || root_->Flush();
-        registry_.reset();
-        return ok;
-    }
-
-private:
-    TRegKey* root_;
-    IniStore::DeferCommits ini_;
-    std::optional<RegistryStore::DeferCommits> registry_;
-};
 
 }  // namespace
 
@@ -180,7 +162,9 @@ bool Ini2Reg::Import(Ini2Reg* importer, const char16_t* path, TRegProfile* root)
     std::optional<std::vector<std::u16string>> lines = ReadLines(path);
     if (!lines) return false;
     importer->write_failed_ = false;
-    ImportBatch batch(root->RootKey());
+    // Writes of an import are collected and written once; the final flush
+    // tells whether they reached the disk.
+    TBatchedWrites batch(root->RootKey());
     std::unique_ptr<TRegKey> key;
     bool stopped = false;
     for (const std::u16string& line : *lines) {

@@ -11,7 +11,7 @@ constexpr std::array<const char*, static_cast<size_t>(WebEndpoint::kCount)> kBui
     "https://suggestqueries.google.com/complete/search?client=chrome&q=%s",
     "https://texttospeech.googleapis.com/v1/voices",
     "https://texttospeech.googleapis.com/v1/text:synthesize",
-    "https://support.qarn.example/upload",
+    "https://support.qarn.example/cgi-bin/qarn/upload/upload.cgi",
 };
 
 std::mutex& TableLock() {

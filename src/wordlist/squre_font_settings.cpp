@@ -9,15 +9,12 @@
 // Threads: GUI thread only.
 #include <cstdlib>
 #include <memory>
-#include <optional>
 
 #include "foundation/debug_monitor.h"
 #include "foundation/message_texts.h"
-#include "platform/ini_file.h"
-#include "platform/registry.h"
+#include "settings/batched_writes.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
-#include "settings/reg_key_r.h"
 #include "wordlist/squ_font.h"
 #include "wordlist/squre.h"
 #include "wordlist/view_config.h"
@@ -27,19 +24,6 @@ namespace {
 constexpr uint32_t kMsgObjectItemName = 0x10000080;
 
 void SetBit(int& bits, int bit, bool on) { bits = on ? bits | bit : bits & ~bit; }
-
-// The values of a saved entry (of a whole font step) reach the settings
-// store's file in one write instead of one write each.
-class BatchedWrites {
-public:
-    explicit BatchedWrites(TRegKey* key) {
-        if (key && key->IsRegistry()) registry_.emplace(static_cast<TRegKeyR*>(key)->Store());
-    }
-
-private:
-    IniStore::DeferCommits ini_;
-    std::optional<RegistryStore::DeferCommits> registry_;
-};
 
 }  // namespace
 
@@ -76,7 +60,7 @@ void Squre::Save(const TRChangeFont& record, int entry, bool redraw) {
     }
     TRegKey* key = record.uniq && groupKey ? groupKey.get() : AppProfile().GetCommonKey();
     if (!key) return;
-    const BatchedWrites writes(key);
+    const TBatchedWrites writes(key);
     if (record.backColor != static_cast<int>(bkColor)) {
         bkColor = static_cast<COLORREF>(record.backColor);
         key->WriteInteger(u"BackColor", record.backColor);
@@ -128,7 +112,7 @@ void Squre::StepViewFonts(bool larger) {
     TRChangeFont record;
     LoadFontSettings(&record);
     std::unique_ptr<TRegKey> groupKey(record.uniq ? OpenGroupSettings(nullptr) : nullptr);
-    const BatchedWrites writes(groupKey ? groupKey.get() : AppProfile().GetCommonKey());
+    const TBatchedWrites writes(groupKey ? groupKey.get() : AppProfile().GetCommonKey());
     for (int i = 0; i < TRChangeFont::kItems; ++i) {
         const int stepped = StepFontSize(record.items[i].height, larger);
         if (stepped == record.items[i].height) continue;

@@ -15,6 +15,7 @@
 #include "conversion/native_engine_qarn.h"
 #include "conversion/qarn2.h"
 #include "conversion/uty_convert.h"
+#include "langproc/cconv_table_man.h"
 #include "conversion_test_util.h"
 #include "dictionary/jlink.h"
 #include "dictionary/jlink_file.h"
@@ -333,6 +334,72 @@ TEST_F(OlderDictionaries, ADamagedSourceFailsTheConversionWithTheLibrarysError) 
     EXPECT_EQ(source.GetErrorCode(), 31) << "the walk failed; it did not end";
     EXPECT_EQ(convert.count, 1);
     target.Close();
+}
+
+}  // namespace
+
+namespace {
+
+// An 8-bit source decodes each item with the table the parameters name for
+// it; a lead byte at the end of a text is dropped, never read past; an item
+// whose table cannot be loaded keeps the library's code page; the raw bytes
+// of the last entry stay available.
+TEST_F(OlderDictionaries, ByteTextsDecodeWithTheParametersTables) {
+    const std::string tables = dir.File("tables");
+    std::filesystem::create_directories(tables);
+    std::filesystem::copy_file(std::string(QARN_BIN_DIR) + "/CP932.TXT", tables + "/CP932.TXT");
+    WriteBytes(tables + "/PRON.TXT", "# Name: Pron\n0x41\t0x0251\n");
+    const __tnstrW previous = DefaultCCTableFolder;
+    DefaultCCTableFolder = __tnstrW(Utf8ToU16(tables).c_str());
+
+    const std::string path = dir.File("bytes.dic");
+    void* h = ansi.CreateHandle();
+    const int32_t plain = 0;
+    ASSERT_EQ(ansi.Create(h, path.c_str(), &plain), 1);
+    qnclient::EntryRecord<char> r;
+    r.word = "\x82\xA9\x82\xC8";      // かな
+    r.translation = "t\x93\xFA\x82";  // t日 and a lone lead byte
+    r.example = "\x97\xE1";           // 例, through the library's code page
+    r.pronunciation = "Ab";
+    ASSERT_EQ(ansi.RecordEntry(h, &r), 1);
+    ansi.DeleteHandle(h);
+
+    Qarn2 source;
+    ASSERT_EQ(source.Open(Utf8ToU16(path).c_str(), kDicModeRead), 0);
+    ASSERT_TRUE(source.HasByteTexts());
+    const std::u16string target_path = Utf8ToU16(path + ".native");
+    ASSERT_EQ(CreateNativeDic(target_path.c_str(), 0), 0);
+    Qarn2 target;
+    ASSERT_EQ(target.Open(target_path.c_str(), kDicModeAppend), 0);
+    ConvertParam param;
+    param.tables[0] = u"CP932.TXT";
+    param.tables[1] = u"PRON.TXT";
+    param.tables[2] = u"CP932.TXT";
+    param.tables[3] = u"MISSING.TXT";
+    TUtyConvert convert;
+    ASSERT_TRUE(convert.Run(nullptr, nullptr, param, &source, &target, false));
+    ASSERT_EQ(target.Close(), 0);
+    DefaultCCTableFolder = previous;
+
+    Qarn2 native;
+    ASSERT_EQ(native.Open(target_path.c_str(), kDicModeRead), 0);
+    __tnstrW word;
+    Japa japa;
+    ASSERT_EQ(native.ReadNext(word, japa), 0);
+    EXPECT_EQ(U16ToUtf8(std::u16string(word.view())), "かな");
+    EXPECT_EQ(U16ToUtf8(std::u16string(japa.pronunciation.view())), "ɑb");
+    EXPECT_EQ(U16ToUtf8(std::u16string(japa.example.view())), "例");
+    EXPECT_EQ(U16ToUtf8(std::u16string(japa.translation.view())), "t日");
+
+    QarnAnsi direct;
+    ASSERT_EQ(direct.Open(Utf8ToU16(path).c_str(), kDicModeRead), 0);
+    ASSERT_EQ(direct.ReadNext(word, japa), 0);
+    const std::string* raw = direct.LastByteTexts();
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw[0], r.word);
+    EXPECT_EQ(raw[1], r.pronunciation);
+    EXPECT_EQ(raw[2], r.translation);
+    EXPECT_EQ(raw[3], r.example);
 }
 
 }  // namespace

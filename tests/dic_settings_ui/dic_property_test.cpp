@@ -1,16 +1,19 @@
 // The dictionary property dialog: read-only forced by a distribution and
 // the user's choice coming back, a converted copy, the empty name, the
-// shared-dictionary controls and an untouched language processor.
+// shared-dictionary controls, an untouched language processor and the
+// Japanese-English settings.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "dic_settings_ui/settings_fixture.h"
 #include "foundation/message_texts.h"
 #include "groups/ui/dic_property_dialog.h"
+#include "groups/ui/waei_dialog.h"
 
 namespace {
 
@@ -96,6 +99,36 @@ TEST_F(DicPropertyTest, AnUntouchedProcessorAndTheOtherValuesComeBackAsTheyWere)
         EXPECT_EQ(name.compPolicy, 19);
         EXPECT_EQ(name.noSearch, 1);
         EXPECT_EQ(name.FullPath().ToWideString(), plain);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The Japanese-English settings: the chosen target replaces the file
+// field; a cancelled dialog changes nothing and forgets the source name.
+TEST_F(DicPropertyTest, TheJapaneseEnglishSettingsNameTheTargetFile) {
+    auto plain = MakeDic(folder_, "plain.dic", {u"w"});
+    DICNAME name(plain.c_str(), false, false, 1, nullptr, nullptr, nullptr, false);
+    Show(name, -1);
+    const std::string target = folder_ + "/plain_waei.dic";
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TWaeiDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            shown = true;
+            EXPECT_EQ(d->edSrcDic->text(), dialog_->edFileName->text());
+            d->cbDstDic->setEditText(QString::fromStdString(target));
+            if (accept) d->accept();
+            else d->reject();
+        });
+        dialog_->btnWaeiConfig->click();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(dialog_->edWaeiFile->text().toStdString(), accept ? target : "");
+        EXPECT_EQ(WaeiSourceHistory().Find(dialog_->edFileName->text().toStdU16String().c_str()) >= 0, accept);
     }
 }
 

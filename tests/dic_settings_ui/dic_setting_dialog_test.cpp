@@ -21,6 +21,7 @@
 #include "foundation/ui/dialog_exec.h"
 #include "groups/ui/dic_add_sel_dialog.h"
 #include "groups/ui/dic_setting_dialog.h"
+#include "groups/ui/dic_utilities.h"
 #include <QAbstractButton>
 #include <QButtonGroup>
 
@@ -414,6 +415,47 @@ TEST_F(DicSettingTest, TheDictionaryMenuFollowsTheSelectionAndWhatWasRead) {
     EXPECT_FALSE(d.pmDicList->isVisible());
 }
 
+// The web-dictionary item shows for a dictionary that a site serves and is
+// enabled as the site says; it opens that site's settings. (The sites come
+// from the web search's plug-ins, which have tests of their own; here a
+// table answers for them.)
+TEST_F(DicSettingTest, TheWebDictionaryItemFollowsTheSiteOfTheSelection) {
+    auto a = MakeDic(folder_, "a.dic", {u"w"});
+    auto b = MakeDic(folder_, "bsite.dic", {u"w"});
+    auto c = MakeDic(folder_, "csite.dic", {u"w"});
+    StoreGroup(u"One", {a, b, c});
+    std::vector<std::u16string> configured;
+    WebDicSettings web;
+    web.has_settings = [](const char16_t* file, bool* can) {
+        const std::u16string f(file);
+        *can = f.find(u"bsite") != std::u16string::npos;
+        return *can || f.find(u"csite") != std::u16string::npos;
+    };
+    web.configure = [&](QWidget*, const char16_t* file) { configured.emplace_back(file); };
+    SetWebDicSettings(web);
+    TDicSettingDialog& d = Open();
+    ASSERT_TRUE(WaitInfo());
+    QAction* item = d.pmDicList->findChild<QAction*>("miConfigWebDic");
+    // Selected through the selection model: the item view's own selection
+    // follows the modifiers an earlier test's key clicks may have left.
+    auto select = [&d](int row) {
+        d.lvDicList->selectionModel()->setCurrentIndex(d.lvDicList->model()->index(row, 0),
+                                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    const std::vector<std::pair<bool, bool>> expected{{false, false}, {true, true}, {true, false}};
+    for (int row = 0; row < 3; ++row) {
+        select(row);
+        d.UpdateDicMenu();
+        EXPECT_EQ(std::make_pair(item->isVisible(), item->isEnabled()), expected[static_cast<size_t>(row)]) << row;
+    }
+    select(1);
+    d.UpdateDicMenu();
+    item->trigger();
+    SetWebDicSettings({});
+    ASSERT_EQ(configured.size(), 1u);
+    EXPECT_NE(configured[0].find(u"bsite.dic"), std::u16string::npos);
+}
+
 // Stands for the version-up notifier (its own tests read the group keys):
 // answers from a table and records the hand-overs.
 class TableVersions : public GroupVersionSource {
@@ -484,6 +526,55 @@ TEST_F(DicSettingTest, PictureOfAGroupOfThreeDictionariesWithTheirCounts) {
     EXPECT_TRUE(Cell(0, 3).endsWith(u'%'));
     QImage shot = d.grab().toImage();
     ASSERT_TRUE(shot.save(QString::fromStdString(ScreenshotPath("dic_setting_dialog.png"))));
+}
+
+}  // namespace
+
+namespace {
+
+// Stands for the code-conversion wizard (its own tests drive it): answers
+// a converted file and records what it was asked for.
+class OlderConverter : public BuiltInDicUtilities {
+public:
+    bool HasConvertOlder() override { return true; }
+    bool ConvertOlder(QWidget*, const char16_t* file, __tnstrW* converted) override {
+        asked.push_back(file);
+        *converted = result.c_str();
+        return true;
+    }
+    std::vector<std::u16string> asked;
+    std::u16string result;
+};
+
+// A dictionary of an older generation (state 2) is converted through the
+// wizard and its name replaced in the group; other rows keep the
+// utilities' conversion.
+TEST_F(DicSettingTest, AnOlderDictionaryIsConvertedAndItsNameReplaced) {
+    auto a = MakeDic(folder_, "a.dic", {u"w"});
+    auto old = Utf8ToU16(folder_ + "/old.dic");
+    WriteFileBytes(folder_ + "/old.dic", std::string(300, 'x'));
+    StoreGroup(u"One", {a, old});
+    OlderConverter converter;
+    converter.result = MakeDic(folder_, "oldU.dic", {u"v"});
+    SetDicUtilities(&converter);
+    TDicSettingDialog& d = Open();
+    ASSERT_TRUE(WaitInfo());
+    DicInfoResult older;
+    older.generation = d.Generation();
+    older.index = 1;
+    older.fileType = 19;
+    d.PostResultForTest(older);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(State(1), 2);
+    SelectRows({1});
+    d.UpdateDicMenu();
+    EXPECT_TRUE(Enabled("miConvert"));
+    d.ConvertDic();
+    ASSERT_EQ(converter.asked.size(), 1u);
+    EXPECT_EQ(converter.asked[0], old);
+    EXPECT_EQ(d.Names()[1]->FullPath().ToWideString(), converter.result);
+    EXPECT_TRUE(d.GroupsChanged());
+    SetDicUtilities(nullptr);
 }
 
 }  // namespace

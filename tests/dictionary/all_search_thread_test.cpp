@@ -205,6 +205,83 @@ TEST_F(AllSearchThreadTest, BatchesHandOutTheWordsInOrderWithTheLastKey) {
     }
 }
 
+TEST_F(AllSearchThreadTest, ABatchWalkRunsAheadOfTheTakerAndStepsAndBatchesShareTheQueuedHits) {
+    // Nobody takes a hit: the batch walk's queue holds all 600, so the
+    // worker reaches the end by itself instead of waiting for room.
+    AllSearchParam batchCursor;
+    ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &batchCursor));
+    ASSERT_TRUE(batchCursor.EnsureWorker(&s.dic, true, false, true));
+    for (int i = 0; i < 5000 && !batchCursor.worker->Finished(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(batchCursor.worker->Finished());
+    EXPECT_GE(batchCursor.worker->Depth(), 600);
+    EXPECT_LE(batchCursor.worker->Depth(), AllSearchThread::kBatchQueueDepth);
+
+    // A step walk stopped with hits queued, then taken on in batches, then
+    // in steps again: the queue keeps its depth while it holds hits, and
+    // every key comes once, in order.
+    AllSearchParam cursor;
+    ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
+    ASSERT_TRUE(cursor.EnsureWorker(&s.dic, true));
+    ASSERT_TRUE(cursor.worker->WaitReady(5000));
+    cursor.StopThread(true);
+    EXPECT_EQ(cursor.worker->Depth(), AllSearchThread::kQueueDepth);
+    // Each key's word, as a step decodes it.
+    auto word_of = [&](const std::string& key) {
+        kstr k(reinterpret_cast<const uint8_t*>(key.c_str()), s.dic.code_context());
+        return std::u16string(k.GetWide());
+    };
+    std::vector<std::u16string> got;
+    __tnstrbufA last;
+    while (got.size() < 300) {
+        HitBatch batch;
+        const int r = s.dic.ThreadedHits(&batch, 7, 0, &last, &cursor, true);
+        ASSERT_NE(r, -1);
+        ASSERT_NE(r, -2);
+        for (int k = 0; k < r; ++k) got.emplace_back(batch.Word(k), batch.Length(k));
+        if (r <= 0) cursor.worker->WaitReady(1000);
+    }
+    cursor.StopThread(true);
+    for (const std::string& key : Collect(cursor, true)) got.push_back(word_of(key));
+    EXPECT_EQ(last_answer, -2);
+    std::vector<std::u16string> want;
+    for (const std::string& key : keys) want.push_back(word_of(key));
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(AllSearchThreadTest, ABatchQueueGrowsAroundHitsThatWrapItsEndAndKeepsTheirOrder) {
+    // A few hits are taken first, so that the queue's start has moved on
+    // when it fills and grows: the hits that wrapped past its end must come
+    // out after the others, in walk order.
+    AllSearchParam cursor;
+    ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &cursor));
+    auto word_of = [&](const std::string& key) {
+        kstr k(reinterpret_cast<const uint8_t*>(key.c_str()), s.dic.code_context());
+        return std::u16string(k.GetWide());
+    };
+    std::vector<std::u16string> got;
+    __tnstrbufA last;
+    auto take = [&](int most) {
+        HitBatch batch;
+        const int r = s.dic.ThreadedHits(&batch, most, 0, &last, &cursor, true);
+        for (int k = 0; k < r; ++k) got.emplace_back(batch.Word(k), batch.Length(k));
+        return r;
+    };
+    while (got.size() < 40) {
+        if (take(40 - static_cast<int>(got.size())) <= 0) cursor.worker->WaitReady(1000);
+    }
+    for (int i = 0; i < 5000 && !cursor.worker->Finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(cursor.worker->Finished());
+    EXPECT_GT(cursor.worker->Depth(), AllSearchThread::kQueueDepth);
+    int r;
+    while ((r = take(50)) != -1 && r != -2)
+        if (r <= 0) cursor.worker->WaitReady(1000);
+    EXPECT_EQ(r, -2);
+    std::vector<std::u16string> want;
+    for (const std::string& key : keys) want.push_back(word_of(key));
+    EXPECT_EQ(got, want);
+}
+
 TEST(AllSearchThreadState, BeforeTheFirstStart) {
     AllSearchThread worker(nullptr, nullptr);
     EXPECT_EQ(worker.State(), AllSearchThread::kBeforeStart);

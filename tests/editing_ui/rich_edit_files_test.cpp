@@ -58,7 +58,7 @@ std::vector<std::string> FilesIn(const std::string& dir) {
     return names;
 }
 
-TEST(RichEditFiles, LongLinesLoadWholeAndShortOnesInChunks) {
+TEST(RichEditFiles, LinesLoadWholeWithABreakEachAndNothingToUndo) {
     std::string dir = FreshFolder("long");
     std::string body = std::string(12000, 'x') + "\r\n";
     for (int i = 0; i < 5; ++i) body += std::string(2499, static_cast<char>('a' + i)) + "\n";
@@ -82,6 +82,7 @@ TEST(RichEditFiles, LongLinesLoadWholeAndShortOnesInChunks) {
     EXPECT_EQ(s, h.LineIndex(2) + 3);
     EXPECT_EQ(e, s + 4);
     EXPECT_FALSE(h.IsModified());
+    EXPECT_FALSE(edit.document()->isUndoAvailable()) << "an undo must not take the loaded text away";
     EXPECT_EQ(h.Code(), 65001) << "an ASCII file saves back as UTF-8";
     EXPECT_FALSE(h.Bom());
 }

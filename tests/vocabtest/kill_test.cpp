@@ -1,5 +1,5 @@
 // A child process runs a group test and is killed with SIGKILL at a random
-// moment, 100 times. After each kill the dictionary opens read-write again
+// moment, at least 100 times. After each kill the dictionary opens read-write again
 // and every word the child had reported as rated carries the mark and level
 // written for it.
 #include <gtest/gtest.h>
@@ -32,7 +32,9 @@ TEST_F(VocabTest, AKilledTestLosesNoRatingItReported) {
     const std::string dic = U8(path);
     std::mt19937 random(20261229);
     int reported = 0;
-    for (int run = 0; run < 100; ++run) {
+    // At least 100 runs; a loaded machine gives the child less time before
+    // its kill, so more runs follow until enough ratings were reported.
+    for (int run = 0; run < 100 || (reported <= 100 && run < 400); ++run) {
         SCOPED_TRACE(run);
         const auto lines = RunAndKill(dic, run, 1 + static_cast<int>(random() % 40));
         Qarn q;

@@ -47,4 +47,16 @@ inline WBook OneEntry(const std::string& bytes) {
     return book;
 }
 
+// Five kana headwords (あい, あいう, あえ, かき, さ), each heading itself,
+// over plain or group leaves, with keys of their own length or fixed.
+inline WBook Kana(bool group, int fixed, const std::string& title) {
+    WBook b;
+    b.title = title;
+    b.groupLeaves = group;
+    b.fixedKeyLength = fixed;
+    for (const char* w : {"あい", "あいう", "あえ", "かき", "さ"})
+        b.entries.push_back({{Jis(w)}, Jis(w), Jis(w) + Jis("の本文")});
+    return b;
+}
+
 }  // namespace yovu_test

@@ -62,22 +62,12 @@ TEST(CompareKey, OrdersPrefixesAndDifferences) {
     EXPECT_EQ(cmp("AD", "ACX"), 2);
 }
 
-WBook Kana(bool group, int fixed) {
-    WBook b;
-    b.title = Jis("検索");
-    b.groupLeaves = group;
-    b.fixedKeyLength = fixed;
-    for (const char* w : {"あい", "あいう", "あえ", "かき", "さ"})
-        b.entries.push_back({{Jis(w)}, Jis(w), Jis(w) + Jis("の本文")});
-    return b;
-}
-
 using Hits = HitList;
 
 class Leaves : public ::testing::TestWithParam<std::pair<bool, int>> {};
 
 TEST_P(Leaves, ExactSearchGivesTheHitThenTheNextHeading) {
-    OpenBook book(Kana(GetParam().first, GetParam().second));
+    OpenBook book(Kana(GetParam().first, GetParam().second, Jis("検索")));
     ASSERT_TRUE(book.ok);
     const auto& t = book.written.textPositions;
     const auto& h = book.written.headingPositions;
@@ -90,7 +80,7 @@ TEST_P(Leaves, ExactSearchGivesTheHitThenTheNextHeading) {
 }
 
 TEST_P(Leaves, IncrementalSearchDeliversThePrefixRangeOneHitACall) {
-    OpenBook book(Kana(GetParam().first, GetParam().second));
+    OpenBook book(Kana(GetParam().first, GetParam().second, Jis("検索")));
     ASSERT_TRUE(book.ok);
     Hits hits;
     EBSearchInfo state{};
@@ -113,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Leaves,
 TEST(FixedLengthKeys, APaddedKeyIsComparedWithoutItsPadding) {
     // With the padding, "あい" would be a prefix of every padded key and
     // never equal: the exact search would find nothing.
-    OpenBook book(Kana(false, 16));
+    OpenBook book(Kana(false, 16, Jis("検索")));
     ASSERT_TRUE(book.ok);
     Hits hits;
     IndexSearch(*book.reader, Sjis("あいう").c_str(), &hits.data);
@@ -169,7 +159,7 @@ TEST(SingleSubbookLayout, ATrailingLongVowelMarkIsDropped) {
 }
 
 TEST(MultiSearchTable, HoldsTheWordIndex) {
-    WBook b = Kana(false, 0);
+    WBook b = Kana(false, 0, Jis("検索"));
     b.multiSearch = true;
     OpenBook book(b);
     ASSERT_TRUE(book.ok) << book.reader->error;

@@ -5,6 +5,7 @@
 //
 // Texts cross as malloc() blocks of NUL-terminated UTF-16 (yovu.h).
 #include <dlfcn.h>
+#include <QApplication>
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,9 +15,11 @@
 
 #include "engine/driver.h"
 #include "engine/driver_globals.h"
+#include "engine/ep_convert.h"
 #include "engine/index_search.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
+#include "ui/ep_dialogs.h"
 #include "yovu.h"
 
 #define YOVU_EXPORT extern "C" __attribute__((visibility("default")))
@@ -25,10 +28,6 @@ using namespace yovu;
 
 namespace {
 
-TTextResource& Texts() {
-    static TTextResource texts(0x10000000);
-    return texts;
-}
 
 std::string g_settings_key;
 void* g_host = nullptr;
@@ -45,7 +44,8 @@ __attribute__((constructor)) void AttachLibrary() {
     size_t dot = path.rfind('.');
     if (dot != std::string::npos && dot > slash) path = path.substr(0, dot);
     path += ".txr";
-    Texts().Open(PathFromNative(path.c_str()).c_str());
+    DriverTexts().Open(PathFromNative(path.c_str()).c_str());
+    InstallConversionUi();
 }
 
 bool SetText(char16_t** slot, const std::u16string& text) {
@@ -277,12 +277,28 @@ YOVU_EXPORT uint8_t GetDocumentTitle(void* book, const char16_t* catalog, int32_
     return 0;
 }
 
-// The subbook dialog and the conversion come with the conversion step.
-YOVU_EXPORT int32_t SelectDocument(const char16_t*, void*, intptr_t, EPHelpFunc, void*, GaijiEditParam*, void*) {
+// The dialogs need the host's QApplication (its GUI thread); without one
+// there is nothing to show them on.
+YOVU_EXPORT int32_t SelectDocument(const char16_t* catalog, void* selection, intptr_t, EPHelpFunc help, void* test,
+                                   GaijiEditParam* gaiji, void* font) try {
+    if (catalog == nullptr || selection == nullptr || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return -1;
+    return yovu::SelectDocument(catalog, static_cast<DocumentSelection*>(selection), help,
+                                reinterpret_cast<EPTestConvertFunc>(test), gaiji, font);
+} catch (...) {
     return -1;
 }
 
-YOVU_EXPORT int32_t MakeEPWingIndex(uint8_t, const char16_t*, void*, void*, void*, intptr_t) { return 0; }
+YOVU_EXPORT int32_t MakeEPWingIndex(uint8_t show_copyright, const char16_t* catalog, void* selection, void* filter,
+                                    void* entry, intptr_t user) try {
+    if (catalog == nullptr) return 0;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) show_copyright = 0;
+    return yovu::MakeEPWingIndex(show_copyright != 0, catalog, static_cast<DocumentSelection*>(selection),
+                                 reinterpret_cast<EPSubbookFilterFunc>(filter),
+                                 reinterpret_cast<EPIndexEntryFunc>(entry), user);
+} catch (...) {
+    return 0;
+}
 
 YOVU_EXPORT int32_t CopyClipboard(void* book, void*, int32_t subbook, int32_t position) try {
     if (book == nullptr) return 0;

@@ -2,11 +2,16 @@
 
 #include <dirent.h>
 
+#include <climits>
 #include <cstring>
 
 #include "foundation/file_io.h"
+#include "foundation/mapped_region.h"
 
 namespace yovu {
+
+BookStream::BookStream() = default;
+BookStream::~BookStream() { Close(); }
 
 bool BookStream::Open(const std::string& path) {
     Close();
@@ -18,18 +23,32 @@ bool BookStream::Open(const std::string& path) {
     path_ = path;
     size_ = info.size;
     pos_ = 0;
-    window_start_ = 0;
-    window_len_ = 0;
+    Forget();
+    // The view is the window: a file the window cannot span is read.
+    if (size_ > 0 && size_ <= INT32_MAX) view_ = MappedRegion::Map(fd, size_t(size_));
+    if (view_) {
+        buffer_ = view_->data();
+        window_len_ = int(size_);
+    }
     return true;
 }
 
+void BookStream::Forget() {
+    view_.reset();
+    for (Window& w : windows_) w.len = 0;
+    window_start_ = 0;
+    window_len_ = 0;
+    buffer_ = nullptr;
+}
+
 void BookStream::Close() {
+    Forget();
     if (fd_ >= 0) Fio().Close(fd_);
     fd_ = -1;
     path_.clear();
     size_ = 0;
     pos_ = 0;
-    window_len_ = 0;
+    Forget();
 }
 
 bool BookStream::Seek(int64_t position) {
@@ -39,15 +58,24 @@ bool BookStream::Seek(int64_t position) {
 }
 
 bool BookStream::Fill(int64_t position) {
-    if (fd_ < 0 || position >= size_) return false;
+    if (fd_ < 0 || position < 0 || position >= size_) return false;
+    if (view_) return position < window_len_;
     int64_t start = position & ~int64_t(kWindow - 1);
-    ssize_t got = Fio().PRead(fd_, buffer_, kWindow, start);
-    if (got <= 0) {
-        window_len_ = 0;
-        return false;
+    Window* w = nullptr;
+    for (Window& candidate : windows_)
+        if (candidate.len > 0 && candidate.start == start) w = &candidate;
+    if (w == nullptr) {
+        w = &windows_[0];
+        for (Window& candidate : windows_)
+            if (candidate.used < w->used) w = &candidate;
+        ssize_t got = Fio().PRead(fd_, w->bytes, kWindow, start);
+        w->start = start;
+        w->len = got > 0 ? int(got) : 0;
     }
-    window_start_ = start;
-    window_len_ = int(got);
+    w->used = ++clock_;
+    window_start_ = w->start;
+    window_len_ = w->len;
+    buffer_ = w->bytes;
     return position < window_start_ + window_len_;
 }
 

@@ -7,18 +7,29 @@
 // the way book media name their files: every component is matched without
 // regard to letter case, with or without a trailing ";1".
 //
+// Where the file can be viewed (foundation/mapped_region.h, which keeps a
+// file cut short underneath it readable as zeros), the view is the one
+// window and nothing is copied. Otherwise the stream keeps four windows,
+// the least recently used one giving way: a reader that moves between an
+// index page, headings and entry texts (the whole-index walk of a
+// conversion) reads each region once instead of refilling one window at
+// every step.
+//
 // Ownership: the stream owns its descriptor. Threads: one thread at a time.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class MappedRegion;
 
 namespace yovu {
 
 class BookStream {
 public:
-    BookStream() = default;
-    ~BookStream() { Close(); }
+    BookStream();
+    ~BookStream();
     BookStream(const BookStream&) = delete;
     BookStream& operator=(const BookStream&) = delete;
 
@@ -43,16 +54,30 @@ public:
 
 private:
     int ReadByteSlow();
+    void Forget();
+    // Makes the window holding `position` current (reading it when no
+    // window holds it); false past the end or on a read error.
     bool Fill(int64_t position);
 
     static constexpr int kWindow = 8192;
+    static constexpr int kWindows = 4;
+    struct Window {
+        int64_t start = 0;
+        int len = 0;
+        uint64_t used = 0;
+        uint8_t bytes[kWindow];
+    };
     int fd_ = -1;
     std::string path_;
     int64_t size_ = 0;
     int64_t pos_ = 0;
+    // The current window, copied for the fast path.
     int64_t window_start_ = 0;
     int window_len_ = 0;
-    uint8_t buffer_[kWindow];
+    const uint8_t* buffer_ = nullptr;
+    uint64_t clock_ = 0;
+    std::unique_ptr<MappedRegion> view_;
+    Window windows_[kWindows];
 };
 
 // The path of `relative` (components separated by '/') below `folder`

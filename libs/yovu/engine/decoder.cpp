@@ -448,7 +448,7 @@ DecodeResult Decoder::Run() {
                 uint16_t code = uint16_t(b << 8 | lo);
                 if (r_.narrowFont.Contains(code))
                     Gaiji(code, false);
-                else
+                else if (r_.options & 1)
                     Tag("[%04lX]", long(code));
             } else {
                 AppendByte(uint8_t(b));

@@ -209,6 +209,13 @@ public:
         converted_ = reinterpret_cast<const uint8_t*>(st.convertedKey);
         converted_length_ = int(strlen(st.convertedKey));
     }
+    // A walk that takes every entry of the tree once, in page order, handing
+    // each to the reader's hit handler (a hit list is not needed).
+    Walk(EPWing& r, EBSearchInfo& st) : r_(r), st_(st), hits_(nullptr), all_(true) {
+        static const uint8_t kNone[1] = {0};
+        key_ = converted_ = kNone;
+        key_length_ = converted_length_ = 0;
+    }
 
     int Step() {
         int budget = kPageBudget;
@@ -265,7 +272,7 @@ public:
                     ++lv.next;
                     lv.resume = at + length + 4;
                     if (repeated) continue;   // a level's closing sentinel
-                    if (CompareKey(key_, key_length_, page + at, Unpadded(page + at, length)) <= 1) {
+                    if (all_ || CompareKey(key_, key_length_, page + at, Unpadded(page + at, length)) <= 1) {
                         if (!Push(int32_t(child))) return -1;
                         pushed = true;
                         break;
@@ -279,12 +286,12 @@ public:
                 while (lv.next < lv.count) {
                     LeafEntry e;
                     if (!ParsePlain(page, size, lv.resume, lv.leafKeyLength, e)) return -1;
-                    int c = CompareKey(key_, key_length_, e.key, e.keyLength);
+                    int c = all_ ? 0 : CompareKey(key_, key_length_, e.key, e.keyLength);
                     if (c < -1) return 0;
                     ++lv.next;
                     lv.resume = e.next;
                     if (c > 0) continue;
-                    if (hits_ == nullptr) return 2;
+                    if (hits_ == nullptr && !all_) return 2;
                     if (r_.OnHit(&st_, e.key, e.keyLength, e.heading, e.text, hits_)) return 2;
                 }
                 if (!Pop()) return 0;
@@ -298,7 +305,7 @@ public:
                     lv.resume = e.next;
                     uint8_t& members = lv.unused1[0];
                     if (e.type == 0x00) {
-                        int c = CompareKey(key_, key_length_, e.key, e.keyLength);
+                        int c = all_ ? 0 : CompareKey(key_, key_length_, e.key, e.keyLength);
                         if (c < -1) return 0;
                         if (c > 0) {
                             st_.groupHitCount = 0;
@@ -308,20 +315,30 @@ public:
                         members = true;
                         st_.groupHitCount = 1;
                         st_.groupHits[0] = e.heading >= 0 && e.heading <= INT32_MAX ? int32_t(e.heading) : 0;
-                        if (hits_ == nullptr) return 2;
+                        if (hits_ == nullptr && !all_) return 2;
                         if (r_.OnHit(&st_, e.key, e.keyLength, e.heading, e.text, hits_)) return 2;
                     } else if (e.type == 0x80) {
-                        int c = CompareKey(key_, key_length_, e.key, e.keyLength);
+                        int c = all_ ? 0 : CompareKey(key_, key_length_, e.key, e.keyLength);
                         if (c < 0) return 0;
                         st_.groupHitCount = 0;
                         members = c <= 0;
                     } else if (members) {
-                        int c = CompareKey(converted_, converted_length_, e.key, e.keyLength);
+                        int c = all_ ? 0 : CompareKey(converted_, converted_length_, e.key, e.keyLength);
                         if (c > 0) continue;
                         if (c < -1) return 0;
+                        if (all_) {
+                            if (r_.OnHit(&st_, e.key, e.keyLength, e.heading, e.text, hits_)) return 2;
+                            continue;
+                        }
                         if (hits_ != nullptr) r_.OnHit(&st_, e.key, e.keyLength, e.heading, e.text, hits_);
                         return 2;
                     }
+                }
+                // The whole-tree walk comes back to the parent, which names
+                // the next leaf; a search reads the leaves that follow.
+                if (all_) {
+                    if (!Pop()) return 0;
+                    continue;
                 }
                 if (st_.groupHitCount > 0) return 0;
                 ++lv.page;
@@ -366,6 +383,7 @@ private:
     int key_length_;
     const uint8_t* converted_;
     int converted_length_;
+    bool all_ = false;
 };
 
 int HexValue(char c) {
@@ -500,6 +518,30 @@ bool Continue(EPWing& reader, EBSearchInfo* state, EBData* hits) {
 }
 
 }  // namespace
+
+bool StartIndexWalk(EPWing& reader, EBSearchInfo* state) {
+    if (state == nullptr || !reader.IsOpen()) return false;
+    uint8_t id = reader.DefaultIndexId();
+    int64_t page = reader.FindIndex(id);
+    if (page < 0) page = reader.FindIndex(uint8_t((id & 0xF0) | 0x01));
+    if (page < 0 || page > INT32_MAX) return false;
+    state->kind = reader.DefaultIndexId();
+    state->level = 0;
+    state->groupHitCount = 0;
+    state->levels[0] = EBSearchLevel{};
+    state->levels[0].page = int32_t(page);
+    state->levels[0].pageId = kPageUnread;
+    state->levels[0].count = -1;
+    state->previousProgress = state->currentProgress = -1;
+    return true;
+}
+
+int StepIndexWalk(EPWing& reader, EBSearchInfo* state) {
+    if (state == nullptr || !reader.IsOpen()) return -1;
+    Walk walk(reader, *state);
+    int answer = walk.Step();
+    return answer == 2 ? 1 : answer;
+}
 
 bool IncSearch(EPWing& reader, EBSearchInfo* state, const char* text, EBData* hits) {
     if (state == nullptr || !reader.IsOpen()) return false;

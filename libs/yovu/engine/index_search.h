@@ -36,6 +36,13 @@ int64_t PrepareKey(EPWing& reader, EBSearchInfo* state, const char* text, std::s
 void IndexSearch(EPWing& reader, const char* text, EBData* hits);
 bool IncSearch(EPWing& reader, EBSearchInfo* state, const char* text, EBData* hits);
 bool AllSearch(EPWing& reader, EBSearchInfo* state, EBData* hits, bool start);
+// The whole-index walk of the default index: every entry once, in the
+// tree's order, each handed to the reader's hit handler (OnHit) with a null
+// hit list. Start prepares the state at the index root (false without an
+// index); each Step answers 1 when the handler answered true, 0 at the end
+// of the index, -1 on a damaged page. The state keeps no keys.
+bool StartIndexWalk(EPWing& reader, EBSearchInfo* state);
+int StepIndexWalk(EPWing& reader, EBSearchInfo* state);
 // Frees the state's keys (a walk that ended, or a host done with it).
 void ReleaseSearchState(EBSearchInfo* state);
 

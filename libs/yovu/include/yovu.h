@@ -181,8 +181,13 @@ typedef uint8_t (*EPAllSearchFunc)(void* reader, EBSearchInfo* state, EBData* hi
 typedef int32_t (*EPSearchAutoLinkFunc)(void* book, int32_t subbook, int32_t position, void* hostLinks);
 typedef int32_t (*EPGetDocumentNumFunc)(void* book, const char16_t* catalog);
 typedef uint8_t (*EPGetDocumentTitleFunc)(void* book, const char16_t* catalog, int32_t subbook, char16_t** title);
+/* SelectDocument: selection is a DocumentSelection, testConversion an
+ * EPTestConvertFunc, font a QFont* for the option dialog's lists (or null).
+ * Answers the number of subbooks chosen, -1 when cancelled. */
 typedef int32_t (*EPSelectDocumentFunc)(const char16_t* catalog, void* selection, intptr_t ignored, EPHelpFunc help,
                                         void* testConversion, GaijiEditParam* gaiji, void* font);
+/* MakeEPWingIndex: filter an EPSubbookFilterFunc (or null), entry an
+ * EPIndexEntryFunc; answers 1 when a subbook could be attempted. */
 typedef int32_t (*EPMakeEPWingIndexFunc)(uint8_t showCopyright, const char16_t* catalog, void* selection,
                                          void* filter, void* entry, intptr_t user);
 typedef int32_t (*EPCopyClipboardFunc)(void* book, void* owner, int32_t subbook, int32_t position);
@@ -190,6 +195,38 @@ typedef int32_t (*EPCopyClipboardAppendFunc)(void* book, int32_t subbook, int32_
 typedef uint8_t (*EPAddVerbMenuFunc)(void* a, void* b, void* c, void* d);
 typedef void (*EPGaijiEditFunc)(void* owner, const char16_t* catalog, const char16_t* gaijiTable, EPHelpFunc help,
                                 GaijiEditParam* param);
+
+/* The host's record of a book-to-dictionary conversion, shared by
+ * SelectDocument (which writes the user's choice) and MakeEPWingIndex
+ * (which converts it). The host zero-fills it and sets options to 0x47
+ * before first use. */
+#define EP_MAX_DOCUMENTS 256
+typedef struct DocumentSelection {
+    int16_t chosen[EP_MAX_DOCUMENTS];  /* subbook numbers, ascending, ended by -1 */
+    int16_t count;                     /* subbooks listed in the dialog */
+    uint8_t reserved[2];
+    char16_t gaijiTable[256];          /* conversion table path, NUL-terminated; empty for none */
+    int32_t options;                   /* EP_OPTION_* */
+    void* converter;                   /* the subbook reader while it is converted (for GetTextS) */
+} DocumentSelection;
+
+/* Conversion options. The driver acts on EP_OPTION_LINK_SMALL only; the
+ * others are the host's (its entry call-back and test conversion). */
+#define EP_OPTION_ALWAYS 0x1
+#define EP_OPTION_LINK_SMALL 0x1000
+#define EP_OPTION_CONVERT_ALL 0x40000000
+
+/* Subbook filter: true converts the subbook. */
+typedef uint8_t (*EPSubbookFilterFunc)(const char16_t* title, int32_t subbook, intptr_t user);
+/* Entry call-back: one index headword (8-bit, the ANSI code page) and the
+ * text position of its entry; setting *abort stops the conversion. */
+typedef int32_t (*EPIndexEntryFunc)(EBSearchInfo* state, const char* headword, int32_t position, uint8_t* abort,
+                                    int32_t options, intptr_t user);
+/* The test conversion of the option dialog: converts one headword as the
+ * host's conversion would and hands each result to `output`. */
+typedef uint8_t (*EPTestOutputFunc)(const char* text, intptr_t unused1, intptr_t unused2, intptr_t user);
+typedef int32_t (*EPTestConvertFunc)(const char* headword, int32_t options, int32_t position, uint8_t* abort,
+                                     EPTestOutputFunc output, intptr_t user);
 
 /* The head of the host's bridge object. The host sets hostModulePath (the
  * full path of its own module: UTF-16 for libyovu.so, 8-bit for

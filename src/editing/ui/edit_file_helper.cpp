@@ -49,6 +49,19 @@ private:
     bool done_ = false;
 };
 
+// Replaces the whole text of the control at once; lines are separated by
+// LF. The text loaded is where the undo history starts.
+void SetWholeText(TEditHelperBase& helper, const QString& text) {
+    QWidget* control = helper.Window();
+    if (auto* rich = qobject_cast<QTextEdit*>(control)) {
+        rich->setPlainText(text);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        memo->setPlainText(text);
+    } else {
+        helper.ReplaceSel(text.toStdU16String());
+    }
+}
+
 }  // namespace
 
 void TEditFileHelper::Clear() {
@@ -208,28 +221,21 @@ bool TEditFileHelper::LoadTextFile(const char16_t* path, int* error, int line, i
     TEditHelperBase::Clear();
     try {
         if (progress_) progress_->ReadStart();
-        std::u16string chunk;
-        chunk.reserve(kLoadChunk);
+        // The whole text is gathered first and goes into the control in one
+        // step: inserting it piece by piece through the cursor costs a
+        // document change, its layout bookkeeping and an undo step for each
+        // piece. A failed read or an exhausted memory then leaves the
+        // control empty without having filled it first.
+        QString whole;
         bool any = false;
         std::u16string_view text;
         while (file.ReadLineView(text) >= 0) {
             any = true;
             if (progress_) progress_->LineRead(static_cast<int>(text.size()));
-            const size_t need = text.size() + 2;
-            if (chunk.size() + need > static_cast<size_t>(kLoadChunk) && !chunk.empty()) {
-                ReplaceSel(chunk);
-                chunk.clear();
-            }
-            if (need > static_cast<size_t>(kLoadChunk)) {
-                std::u16string whole(text);
-                whole += u"\r\n";
-                ReplaceSel(whole);
-                continue;
-            }
-            chunk += text;
-            chunk += u"\r\n";
+            whole.append(QStringView(text.data(), static_cast<qsizetype>(text.size())));
+            whole.append(QLatin1Char('\n'));
         }
-        if (!chunk.empty()) ReplaceSel(chunk);
+        if (!file.ReadFailed()) SetWholeText(*this, whole);
         if (file.ReadFailed()) {
             TEditHelperBase::Clear();
             *error = 4;

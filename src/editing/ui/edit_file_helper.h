@@ -71,11 +71,13 @@ public:
     // The sentence around the caret, across lines, and the caret's offset in
     // it (moved to the start of the word under the caret).
     bool GetSentenceAtCaret(__tnstrW& sentence, int* position, TLangProcGroup* group);
-    // Loads a text file into the control, in chunks of at most 5,000
-    // characters, each line followed by a line break; then selects `length`
-    // units from `column` of `line` (line -1: the start). Errors: 2 the file
-    // cannot be opened, 4 it could not be read to its end (the control is
-    // left empty), 5 out of memory.
+    // Loads a text file into the control, each line followed by a line
+    // break, in one step once the whole file has been read (the progress
+    // receiver hears of every line as it is read; the undo history starts
+    // at the loaded text); then selects `length` units from `column` of
+    // `line` (line -1: the start). Errors: 2 the file cannot be opened, 4 it
+    // could not be read to its end, 5 out of memory (the control is then
+    // left empty).
     bool LoadTextFile(const char16_t* path, int* error, int line, int column, int length);
 
     // The text-file code of a save (0 UTF-16LE, 1 ANSI, 1201 UTF-16BE,
@@ -85,8 +87,6 @@ public:
     bool Bom() const { return bom_; }
     void SetBom(bool bom) { bom_ = bom; }
     void SetProgress(TLoadProgress* progress) { progress_ = progress; }
-
-    static constexpr int kLoadChunk = 5000;
 
 protected:
     int code_ = 0;

@@ -27,6 +27,7 @@
 #include "foundation/ui/window_helpers.h"
 #include "groups/dic_group.h"
 #include "groups/ui/dic_info_reader.h"
+#include "groups/ui/waei_dialog.h"
 #include "inet/temp_dic.h"
 #include "langproc/langproc_man.h"
 
@@ -127,8 +128,6 @@ TDicPropertyDialog::TDicPropertyDialog(QWidget* owner) : QDialog(owner) {
     edWaeiFile = AddEdit(waei_grid, 0, QStringLiteral("和英辞書ファイル(&A):"), "edWaeiFile", grpAutoWaei);
     auto* change_waei = AddButton(waei_grid, 0, QStringLiteral("参照(&O)..."), "btnChangeWaeiFile", grpAutoWaei);
     btnWaeiConfig = AddButton(waei_grid, 0, QStringLiteral("設定(&S)..."), "btnWaeiConfig", grpAutoWaei, 3);
-    // The Japanese-English conversion dialog is not part of this build.
-    btnWaeiConfig->setEnabled(false);
     top->addWidget(grpAutoWaei);
 
     grpEPWing = new QGroupBox(QStringLiteral("EPWING設定"), this);
@@ -169,6 +168,7 @@ TDicPropertyDialog::TDicPropertyDialog(QWidget* owner) : QDialog(owner) {
     connect(change, &QPushButton::clicked, this, &TDicPropertyDialog::btnChangeFileNameClick);
     connect(change_link, &QPushButton::clicked, this, &TDicPropertyDialog::btnChangeFileLinkPathClick);
     connect(change_waei, &QPushButton::clicked, this, &TDicPropertyDialog::btnChangeWaeiFileClick);
+    connect(btnWaeiConfig, &QPushButton::clicked, this, &TDicPropertyDialog::btnWaeiConfigClick);
     connect(change_ep, &QPushButton::clicked, this, &TDicPropertyDialog::btnChangeEpwingClick);
     connect(change_gaiji, &QPushButton::clicked, this, &TDicPropertyDialog::btnChangeGaijiClick);
     connect(btnInetConfig, &QPushButton::clicked, this, &TDicPropertyDialog::btnInetConfigClick);
@@ -278,6 +278,14 @@ void TDicPropertyDialog::btnChangeFileNameClick() { ChooseFile(edFileName, 256, 
 void TDicPropertyDialog::btnChangeEpwingClick() { ChooseFile(edEpwing, 135, 0x1000030B); }
 void TDicPropertyDialog::btnChangeGaijiClick() { ChooseFile(edGaiji, 143, 0x1000030C); }
 void TDicPropertyDialog::btnChangeWaeiFileClick() { ChooseFile(edWaeiFile, 128, 0x1000030E); }
+
+void TDicPropertyDialog::btnWaeiConfigClick() {
+    tnstrW_vec list;
+    const __tnstrW source = W(edFileName->text()), target = W(edWaeiFile->text());
+    if (RunWaeiDialog(this, source.c_str(), &list, target.IsEmpty() ? nullptr : target.c_str(), true) &&
+        list.Count() > 1 && list.Text(1)[0])
+        edWaeiFile->setText(Q(list.Text(1)));
+}
 
 void TDicPropertyDialog::btnChangeFileLinkPathClick() {
     __tnstrW path = W(edFileLinkPath->text());

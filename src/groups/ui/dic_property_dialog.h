@@ -47,6 +47,10 @@ public:
     // save false: the record into the controls; true: back.
     void Transfer(bool save, DicProperty& record);
     void FormShow();
+    // The Japanese-English conversion settings for the dictionary of
+    // edFileName and the file of edWaeiFile; a chosen target replaces
+    // edWaeiFile.
+    void btnWaeiConfigClick();
     void edFileNameChange();
     void cbReadOnlyClick();
     void btnChangeFileNameClick();

@@ -188,7 +188,9 @@ void TDicSettingDialog::BuildMenus() {
     QWidget* d = lvDicList;
     connect(Action(pmDicList, d, "miProperty", QStringLiteral("プロパティ(&P)"), Qt::Key_Return), &QAction::triggered,
             this, &TDicSettingDialog::ShowProperty);
-    Action(pmDicList, d, "miConfigWebDic", QStringLiteral("&Web辞書検索の設定"), Qt::ALT | Qt::Key_Return)->setVisible(false);
+    QAction* webDic = Action(pmDicList, d, "miConfigWebDic", QStringLiteral("&Web辞書検索の設定"), Qt::ALT | Qt::Key_Return);
+    webDic->setVisible(false);
+    connect(webDic, &QAction::triggered, this, &TDicSettingDialog::ConfigWebDic);
     pmDicList->addSeparator();
     connect(Action(pmDicList, d, "miAddNewDic", QStringLiteral("新規辞書の追加(&N)"), Qt::CTRL | Qt::Key_N),
             &QAction::triggered, this, &TDicSettingDialog::AddNewDic);
@@ -203,7 +205,7 @@ void TDicSettingDialog::BuildMenus() {
     connect(Action(pmDicList, d, "miMerge", QStringLiteral("辞書のマージ(&M)"), Qt::CTRL | Qt::Key_M),
             &QAction::triggered, this, &TDicSettingDialog::MergeDic);
     connect(Action(pmDicList, d, "miConvert", QStringLiteral("辞書の変換(&C)"), Qt::CTRL | Qt::Key_C),
-            &QAction::triggered, this, [this] { RunFileUtility(&DicUtilities::Convert); });
+            &QAction::triggered, this, &TDicSettingDialog::ConvertDic);
     connect(Action(pmDicList, d, "miDicCheck", QStringLiteral("辞書のチェック(&K)"), Qt::CTRL | Qt::Key_K),
             &QAction::triggered, this, &TDicSettingDialog::CheckDics);
     connect(Action(pmDicList, d, "miDicCreate", QStringLiteral("辞書の初期化(&T)"), Qt::CTRL | Qt::Key_T),

@@ -20,6 +20,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 #include "foundation/strings.h"
@@ -71,6 +72,11 @@ public:
     virtual int Extract(QWidget*, const char16_t* /*file*/) { return 0; }
     virtual int Bookmark(QWidget*, const char16_t* /*file*/) { return 0; }
     virtual int Waei(QWidget*, const char16_t* /*file*/) { return 0; }
+    // A dictionary of an older generation (state 2) turned into a native
+    // one; true with the new file's name, which replaces the old in the
+    // group.
+    virtual bool HasConvertOlder() { return false; }
+    virtual bool ConvertOlder(QWidget*, const char16_t* /*file*/, __tnstrW* /*converted*/) { return false; }
 };
 // Installs the utilities (not owned; null: the built-in ones, which
 // convert to a text file and make the reversed dictionary).
@@ -87,6 +93,16 @@ public:
 };
 // Installs the source (not owned; null: none, and the panel never shows).
 void SetGroupVersionSource(GroupVersionSource* source);
+
+// The settings of the web-dictionary site that serves a dictionary file:
+// whether a site serves it (and may be configured), and its settings
+// dialog. Empty until the web search installs them: the menu item stays
+// hidden.
+struct WebDicSettings {
+    std::function<bool(const char16_t* file, bool* can_configure)> has_settings;
+    std::function<void(QWidget* owner, const char16_t* file)> configure;
+};
+void SetWebDicSettings(WebDicSettings settings);
 
 class TDicSettingDialog : public QDialog {
     Q_OBJECT
@@ -125,6 +141,9 @@ public:
     void MergeDic();
     // Runs a utility of the installed DicUtilities on the selected file.
     void RunFileUtility(int (DicUtilities::*command)(QWidget*, const char16_t*));
+    // The conversion command: the code-conversion of an older dictionary
+    // for a row in state 2, the utilities' conversion otherwise.
+    void ConvertDic();
     void UpdateDicMenu();
     void ShowDicInfo(const DicInfoResult& result);
 
@@ -166,6 +185,7 @@ private:
     // names none the format it carries.
     QWidget* DragSource(const QDropEvent* event) const;
     void BuildMenus();
+    void ConfigWebDic();
     QAction* Action(QMenu* menu, QWidget* list, const char* name, const QString& text, const QKeySequence& key);
     bool WriteBack();
     void LoadGroup(int n);

@@ -38,6 +38,7 @@ namespace {
 
 BuiltInDicUtilities g_built_in;
 DicUtilities* g_utilities = &g_built_in;
+WebDicSettings g_web_dic;
 
 QString Q(const char16_t* s) { return QString::fromUtf16(s ? s : u""); }
 
@@ -86,6 +87,16 @@ public:
 }  // namespace
 
 void SetDicUtilities(DicUtilities* utilities) { g_utilities = utilities ? utilities : &g_built_in; }
+
+void SetWebDicSettings(WebDicSettings settings) { g_web_dic = std::move(settings); }
+
+void TDicSettingDialog::ConfigWebDic() {
+    const int n = SelectedDic();
+    if (n < 0 || n >= names_.Count() || !g_web_dic.configure) return;
+    __tnstrW full;
+    names_[n]->GetFullPath(full);
+    g_web_dic.configure(this, full.c_str());
+}
 
 void TDicSettingDialog::PostResultForTest(const DicInfoResult& result) { sink_->Post(result); }
 
@@ -189,11 +200,25 @@ void TDicSettingDialog::UpdateDicMenu() {
     set("miMoveDown", selected);
     set("miDicCheck", read);
     set("miMerge", read && !converted && g_utilities && g_utilities->HasMerge());
-    set("miConvert", read && !converted && g_utilities && g_utilities->HasConvert());
+    set("miConvert", (read && !converted && g_utilities && g_utilities->HasConvert()) ||
+                         (state == 2 && g_utilities && g_utilities->HasConvertOlder()));
     set("miWaei", read && !converted && g_utilities && g_utilities->HasWaei());
     set("miExtract", read && !converted && g_utilities && g_utilities->HasExtract());
     set("miConvertBookmark", read && !converted && g_utilities && g_utilities->HasBookmark());
     set("miDicCreate", selected && !converted);
+    // Shown for a dictionary that a web-dictionary site serves, enabled
+    // when the site has settings.
+    bool configurable = false;
+    bool web = false;
+    if (selected && n < names_.Count() && g_web_dic.has_settings) {
+        __tnstrW full;
+        names_[n]->GetFullPath(full);
+        web = g_web_dic.has_settings(full.c_str(), &configurable);
+    }
+    if (QAction* a = pmDicList->findChild<QAction*>("miConfigWebDic")) {
+        a->setVisible(web);
+        a->setEnabled(web && configurable);
+    }
 }
 
 bool TDicSettingDialog::AddDicToGroupList(const char16_t* path) {
@@ -475,6 +500,24 @@ void TDicSettingDialog::RunFileUtility(int (DicUtilities::*command)(QWidget*, co
     __tnstrW full;
     names_[n]->GetFullPath(full);
     RunUtility([&] { return (g_utilities->*command)(this, full.c_str()); });
+}
+
+void TDicSettingDialog::ConvertDic() {
+    const int n = SelectedDic();
+    if (n < 0 || n >= names_.Count() || !g_utilities) return;
+    if (lvDicList->topLevelItem(n)->data(0, kStateRole).toInt() != 2) {
+        RunFileUtility(&DicUtilities::Convert);
+        return;
+    }
+    __tnstrW full;
+    names_[n]->GetFullPath(full);
+    RunUtility([&] {
+        __tnstrW converted;
+        if (!g_utilities->ConvertOlder(this, full.c_str(), &converted) || converted.IsEmpty()) return 0;
+        names_[n]->SetName(converted.c_str());
+        groups_changed_ = true;
+        return 1;
+    });
 }
 
 void TDicSettingDialog::MergeDic() {

@@ -131,6 +131,10 @@ void TPopupSearch::CopySettings(IPopupSearch* other) {
 IPopupSearch* TPopupSearch::GetRoot() { return g_root; }
 IPopupSearch* GetRootPopupSearch() { return g_root; }
 
+void SetPopupKeepForeground(bool on) { g_keepForeground = on; }
+
+bool PopupKeepForeground() { return g_keepForeground; }
+
 TPopupBaseWindowUser* TPopupSearch::ActiveAdapter() const {
     if (resultUser_ && resultUser_->GetHandle() && Live(resultWindow_)) return resultUser_;
     if (menuUser_ && menuUser_->GetHandle() && Live(menuWindow_)) return menuUser_;

@@ -245,6 +245,11 @@ IPopupSearch* FindPopupSearchAt(int x, int y);
 IPopupSearch* GetLastLivePopupSearch();
 void CloseAllPopupSearches();
 IPopupSearch* GetRootPopupSearch();
+// The keep-foreground flag of the launch under way: set by what hands the
+// focus to another window of the program (a click that activates one), so
+// that the launch leaves the foreground where it is when it ends.
+void SetPopupKeepForeground(bool on);
+bool PopupKeepForeground();
 const MATCHINFO* GetHitAt(TPopupSearch* search, int index);
 int GetHitCount(TPopupSearch* search);
 std::u16string GetCurrentHitWord(TPopupSearch* search);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/ui/file_dialogs.h"
+#include "app/ui/find_word_dialog.h"
 #include "app/ui/line_edit_dialog.h"
 #include "app/ui/shell/file_history_menu.h"
 #include "app/ui/shell/main_adapter.h"
@@ -182,6 +183,8 @@ void TPSMainForm::BuildMenus() {
             withEditor([](TPopEditFrame* e) { e->SearchInMainWindow(); }));
     AddItem(search, "miGoogleTrans", u"G&oogle翻訳", K(Qt::CTRL | Qt::SHIFT | Qt::Key_Space),
             withEditor([](TPopEditFrame* e) { e->TranslateAtCaret(); }));
+    AddItem(search, "miFind", u"文字列の検索(&F)", K(Qt::CTRL | Qt::Key_F), [this] { ShowFind(); });
+    QAction* findNext = AddItem(search, "miFindNext", u"次を検索(&N)", K(Qt::Key_F3), [this] { FindNext(); });
     AddItem(search, "miFont", u"フォント(&F)...", {}, withEditor([](TPopEditFrame* e) { e->ChooseFont(); }));
     AddItem(search, "miViewHistory", u"検索履歴の表示(&H)", {}, [this] { MainCommandServices().ShowHistoryDialog(this); });
     AddItem(search, "miViewBookmark", u"ブックマークの一覧(&B)", K(Qt::CTRL | Qt::SHIFT | Qt::Key_B),
@@ -190,7 +193,12 @@ void TPSMainForm::BuildMenus() {
             withEditor([](TPopEditFrame* e) { e->SetFontSize(e->FontSize() + 1); }));
     AddItem(search, "miDecFontSize", u"文字を小さく(&D)", K(Qt::CTRL | Qt::Key_Minus),
             withEditor([](TPopEditFrame* e) { e->SetFontSize(e->FontSize() - 1); }));
-    connect(search, &QMenu::aboutToShow, this, [this, autoPopup] { autoPopup->setChecked(autoPopup_); });
+    connect(search, &QMenu::aboutToShow, this, [this, autoPopup, findNext] {
+        autoPopup->setChecked(autoPopup_);
+        const HistoryArray& patterns = FindSettings().patterns;
+        const char16_t* last = patterns.Count() > 0 ? patterns.Text(patterns.Count() - 1) : nullptr;
+        findNext->setEnabled(last && *last);
+    });
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("miTools"));
@@ -210,6 +218,7 @@ void TPSMainForm::BuildMenus() {
     QAction* wpm = AddItem(tools, "miTestWPM", u"&Words Per Minuteの計測", {},
                            withEditor([](TPopEditFrame* e) { e->SetWpmMeasuring(!e->IsWpmMeasuring()); }));
     wpm->setCheckable(true);
+    AddItem(tools, "miViewWPMHistory", u"Words Per Minuteの履歴(&H)", {}, [this] { ShowWpmHistory(); });
     AddItem(tools, "miMarkHistWord", u"履歴単語のマーク", K(Qt::Key_F7),
             withEditor([](TPopEditFrame* e) { e->MarkHistoryWords(); }));
     QAction* markWords = AddItem(tools, "miMarkWords", u"N個の連語をマーク", K(Qt::Key_F8),
@@ -237,6 +246,12 @@ void TPSMainForm::BuildMenus() {
     AddItem(window, "miCloseTab", u"タブを閉じる(&C)", K(Qt::ALT | Qt::Key_C), [this] {
         if (CloseTab() && TabCount() == 0) close();
     });
+
+    // The help item stands on the menu bar itself.
+    QAction* helpItem = menuBar()->addAction(QString::fromUtf16(u"ヘルプ"));
+    helpItem->setObjectName(QStringLiteral("miHelpContent"));
+    helpItem->setShortcut(K(Qt::Key_F1));
+    connect(helpItem, &QAction::triggered, this, [this] { ShowHelp(); });
 
     auto* prevTab = new QAction(this);
     prevTab->setObjectName(QStringLiteral("actPrevTab"));
@@ -541,8 +556,15 @@ void TPSMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TPSMainForm::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange)
-        if (TPopEditFrame* e = GetActiveEditor()) e->HandleActivate(isActiveWindow(), false);
+    if (event->type() == QEvent::ActivationChange) {
+        const bool active = isActiveWindow();
+        // Activated by a click: a button is down as the activation arrives,
+        // or a press reached the window while it was inactive.
+        const bool byClick = active && (clickPending_ || QGuiApplication::mouseButtons() != Qt::NoButton);
+        clickPending_ = false;
+        if (byClick) SetPopupKeepForeground(true);
+        if (TPopEditFrame* e = GetActiveEditor()) e->HandleActivate(active, byClick);
+    }
     QMainWindow::changeEvent(event);
 }
 
@@ -574,6 +596,10 @@ bool TPSMainForm::HandPopupShortcut(QKeyEvent* key, bool hand) {
 }
 
 bool TPSMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && !isActiveWindow()) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this) clickPending_ = true;
+    }
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w->window() == this) {

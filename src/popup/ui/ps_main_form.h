@@ -69,6 +69,20 @@ public:
     void UpdateTabCaption();
     void ShowGotoLine();
     void ShowBookmarkList();
+    // Find: the find dialog over the process's find settings (a selection
+    // goes into the pattern history first; Cancel takes it out again), then
+    // the search from the end of the selection; FindNext searches again with
+    // the most recent pattern. Nothing found: a beep, the selection as it
+    // was. While a pop-up of the editor is open, ShowFind hands Ctrl+F to it.
+    void ShowFind();
+    void FindNext();
+    // The reading-speed history; a file chosen there is opened and the
+    // measurement starts again over it (no speed is told or recorded for
+    // the moment between the open and the new start).
+    void ShowWpmHistory();
+    // Help topic 1312 while a pop-up of the editor is open, else 1280.
+    void ShowHelp();
+    static struct FindWordSettings& FindSettings();
     bool IsAutoPopup() const { return autoPopup_; }
     void SetAutoPopup(bool on) { autoPopup_ = on; }
     QTabWidget* Pages() const { return pgcEdit_; }
@@ -110,6 +124,7 @@ private:
     bool autoPopup_ = true;
     int tabCounter_ = 0;
     bool shown_ = false;
+    bool clickPending_ = false;  // a press reached the window while inactive
 };
 
 TPSMainForm* GetPSMainForm();

@@ -2,6 +2,7 @@
 
 #include <QTextEdit>
 
+#include "history/custom_history.h"
 #include "popup/ps_bookmark.h"
 #include "popup/ui/pop_edit_frame.h"
 #include "popup/ui/ps_main_form.h"
@@ -68,6 +69,9 @@ void TPSWindowCommandServices::ReleaseTextBookmarkFile() { ClosePSBookmark(); }
 
 void InstallPopupSearchWindow(bool services) {
     PSWPopupSearch();
+    // Reading speeds of named files go into the reading-speed history.
+    if (!TPopEditFrame::GetWpmRecorder())
+        TPopEditFrame::SetWpmRecorder([](const std::u16string& file, int wpm) { WpmHistory().Add(file.c_str(), wpm); });
     if (services) {
         static TPSWindowCommandServices own;
         SetMainCommandServices(&own);

@@ -6,8 +6,10 @@
 // program's own services derive from it (one services object is installed).
 //
 // InstallPopupSearchWindow: makes the window's pop-up search object at
-// start-up; with `services`, also installs a TPSWindowCommandServices of its
-// own (for a program or test that has no services of its own).
+// start-up and sends the editors' reading speeds to the reading-speed
+// history (unless a recorder is set already); with `services`, also
+// installs a TPSWindowCommandServices of its own (for a program or test
+// that has no services of its own).
 //
 // Threads: GUI thread; once, before the main window is made.
 #pragma once

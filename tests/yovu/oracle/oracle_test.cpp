@@ -23,6 +23,7 @@
 
 #include "yovu/book_writer.h"
 #include "engine/decoder.h"
+#include "engine/ep_convert.h"
 #include "engine/epwing.h"
 #include "engine/index_search.h"
 #include "yovu/yovu_test_util.h"
@@ -422,6 +423,61 @@ TEST_P(AgainstLibeb, EveryGaijiBitmap) {
         if (GetParam() == "jis" || GetParam() == "ebfont") {
             EXPECT_GT(glyphs, 0);
         }
+    }
+}
+
+namespace {
+
+std::string Collapsed(const std::string& utf8) {
+    std::string out;
+    for (char c : utf8) {
+        if (uint8_t(c) <= ' ') {
+            if (out.empty() || out.back() != ' ') out.push_back(' ');
+        } else {
+            out.push_back(c);
+        }
+    }
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+int32_t CollectHeading(EBSearchInfo*, const char* headword, int32_t position, uint8_t*, int32_t, intptr_t user) {
+    reinterpret_cast<std::multimap<int64_t, std::string>*>(user)->emplace(position, headword);
+    return 1;
+}
+
+}  // namespace
+
+// The conversion's walk hands over every entry of the index: each of
+// libeb's exact hits for the book's words comes with its heading (first
+// line, blanks collapsed), and no entry comes that libeb does not know.
+TEST_P(AgainstLibeb, TheConversionWalkGivesEveryHeadingOfTheIndex) {
+    for (int s = 0; s < p_->subbooks; ++s) {
+        std::vector<std::string> words = Words(s);
+        auto answers = ExactAnswers(s, words);
+        ASSERT_EQ(answers.size(), words.size() + 1);
+        std::set<std::pair<int64_t, std::string>> theirs;
+        for (size_t i = 0; i < words.size(); ++i)
+            for (const Hit& h : ParseHits(answers[i + 1])) theirs.emplace(h.text, Collapsed(Normal(h.headline)));
+        DocumentSelection selection{};
+        selection.chosen[0] = int16_t(s);
+        selection.chosen[1] = -1;
+        selection.count = int16_t(p_->subbooks);
+        std::multimap<int64_t, std::string> ours;
+        ASSERT_EQ(MakeEPWingIndex(false, p_->catalog, &selection, nullptr, &CollectHeading,
+                                  reinterpret_cast<intptr_t>(&ours)),
+                  1);
+        std::set<std::pair<int64_t, std::string>> ours_set;
+        std::set<int64_t> their_texts;
+        for (const auto& [text, heading] : ours) ours_set.emplace(text, Collapsed(Normal(Iconv("CP932", "UTF-8", heading))));
+        for (const auto& t : theirs) their_texts.insert(t.first);
+        int missing = 0, unknown = 0;
+        for (const auto& t : theirs)
+            if (!ours_set.count(t) && ++missing <= 5) ADD_FAILURE() << "missing " << t.first << " " << t.second;
+        for (const auto& o : ours_set)
+            if (!their_texts.count(o.first) && ++unknown <= 5) ADD_FAILURE() << "unknown " << o.first << " " << o.second;
+        EXPECT_EQ(missing + unknown, 0) << "subbook " << s << ": " << ours.size() << " headwords";
+        EXPECT_FALSE(ours.empty());
     }
 }
 

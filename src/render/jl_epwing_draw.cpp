@@ -1,0 +1,131 @@
+// The renderer's side of the book references: a JLEPWing of a book
+// dictionary draws the book's text through the driver's Draw on the
+// context's painter, in the context's font and colours.
+#include "render/jl_epwing_draw.h"
+
+#include <QFontInfo>
+#include <QPainter>
+#include <algorithm>
+#include <deque>
+#include <string>
+
+#include "dictionary/multi_word.h"
+#include "dictionary/qn_epwing.h"
+#include "render/draw_context.h"
+#include "dictionary/japa.h"
+#include "render/font_attr.h"
+#include "render/hyper_link.h"
+
+namespace {
+
+constexpr uint32_t kDriverDraw = 1;
+constexpr uint32_t kDriverMeasure = 1024;
+
+// The links the driver asked for while one entry object's references are
+// found: the driver fills its own record, which goes into the host's link
+// when the driver is done.
+struct DriverLink {
+    THyperLinks* list;
+    THyperLink* link;
+    EPHyperLink record;
+};
+std::deque<DriverLink> g_pending;
+const void* g_current_book = nullptr;
+uint8_t g_current_kind = 0;
+
+void TakeDriverLinks() {
+    for (DriverLink& d : g_pending) {
+        d.link->kind = d.record.kind ? d.record.kind : kLinkBook;
+        d.link->ref1 = d.record.owner;
+        d.link->ref2 = d.record.target;
+        d.link->start = d.record.start;
+        d.link->length = d.record.length;
+        d.link->aux = uint8_t(d.record.flags);
+    }
+    g_pending.clear();
+}
+
+}  // namespace
+
+// The application's export that the driver binds (dlopen(NULL)): a new
+// link in the caller's list, marked with the current book and link kind.
+extern "C" __attribute__((visibility("default"))) EPHyperLink* HyperLinkAdd(void* links) {
+    auto* list = static_cast<THyperLinks*>(links);
+    if (list == nullptr) return nullptr;
+    THyperLink* link = list->AddNew();
+    if (link == nullptr) return nullptr;
+    link->kind = kLinkBook;
+    link->owner = g_current_kind;
+    link->source = g_current_book;
+    g_pending.push_back(DriverLink{list, link, EPHyperLink{}});
+    return &g_pending.back().record;
+}
+
+int FindBookReferences(THyperLinks* links, const Japa& entry) {
+    YOVWIF& bridge = EPWingBridge();
+    if (links == nullptr || bridge.driver.SearchAutoLink == nullptr) return 0;
+    int before = links->Count();
+    for (int k = 0; k < entry.objects.Count(); ++k) {
+        auto* ref = dynamic_cast<JLEPWing*>(entry.objects.Get(k));
+        QNEPWing* book = ref ? AsBookDictionary(ref->dictionary()) : nullptr;
+        if (book == nullptr || book->book() == nullptr) continue;
+        g_current_book = book;
+        g_current_kind = uint8_t(64 + k);
+        bridge.driver.SearchAutoLink(book->book(), ref->value16(), int32_t(ref->value32()), links);
+        TakeDriverLinks();
+    }
+    g_current_book = nullptr;
+    g_current_kind = 0;
+    return links->Count() - before;
+}
+
+int DrawEPWingRef(JLEPWing* ref, DrawContext* dc, DrawRect* rect, unsigned flags) {
+    QNEPWing* book = AsBookDictionary(ref->dictionary());
+    YOVWIF& bridge = EPWingBridge();
+    if (book == nullptr || rect == nullptr || book->book() == nullptr || bridge.driver.Draw == nullptr) return 0;
+    int top = rect->top;
+    int width = rect->right - rect->left;
+    if (ShowDicNames()) {
+        const char16_t* name = book->GetFileName();
+        DrawRect line = *rect;
+        Painter().Draw4Text(dc, name ? name : u"", &line, width,
+                            (flags & kDrawTextDraw) ? kDrawTextDraw : kDrawTextMeasure);
+        rect->top = line.bottom;
+    }
+    const bool draw = (flags & 1) != 0 && (flags & 0x100) == 0 && dc != nullptr && dc->CanDraw();
+    int32_t position = int32_t(ref->value32());
+    EBData positions{};
+    positions.capacity = 1;
+    positions.count = 1;
+    positions.positions = &position;
+    std::u16string face;
+    Draw4Context context{};
+    context.dc = dc != nullptr ? dc->painter : nullptr;
+    context.textColor = dc != nullptr ? dc->textColor : 0;
+    if (dc != nullptr && dc->font != nullptr) {
+        // The driver takes a pixel size (the em), laid out on the font's
+        // own line advance.
+        context.lineHeight = dc->font->lineHeight;
+        context.fontHeight = QFontInfo(dc->font->font).pixelSize();
+        context.linkColor = dc->font->linkColor;
+        QString family = dc->font->font.family();
+        face.assign(reinterpret_cast<const char16_t*>(family.utf16()), size_t(family.size()));
+        context.faceName = face.c_str();
+    }
+    EPRect area{rect->left, rect->top, rect->right, rect->bottom};
+    int height = bridge.driver.Draw(book->book(), &context, &area, ref->value16(), &positions,
+                                    draw ? kDriverDraw : kDriverMeasure, nullptr, nullptr, 0);
+    height = std::max(height, 0);
+    rect->bottom = rect->top + height;
+    int total = rect->bottom - top;
+    rect->top = top;
+    return total;
+}
+
+void InstallEPWingRefDrawer() {
+    SetEPWingRefDrawer(&DrawEPWingRef);
+    SetObjectReferenceFinder(&FindBookReferences);
+    // The export is found by name; this keeps it in the program.
+    static EPHyperLink* (*volatile keep)(void*) = &HyperLinkAdd;
+    (void)keep;
+}

@@ -1,0 +1,162 @@
+#include "web/web_search_thread.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "langproc/langproc_group.h"
+#include "web_test_env.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A group whose dictionaries are known only by their file names.
+class NamedGroup : public TLangProcGroup {
+public:
+    explicit NamedGroup(std::vector<std::u16string> files) : files(std::move(files)) {}
+    TLangProc* GetLangProc() override { return nullptr; }
+    int CheckPrefix(const char16_t*) override { return 0; }
+    bool CollectHashWords(const char16_t*, tnstrW_vec&) override { return false; }
+    bool CollectWords(const char16_t*, tnstrW_vec&) override { return false; }
+    bool OpenIrregularForms() override { return false; }
+    bool LookupIrregular(const char16_t*, __tnstrW&) override { return false; }
+    int GetError() override { return 0; }
+    int GetErrorDic() override { return -1; }
+    std::vector<std::u16string> files;
+};
+
+// What the owner's caller heard: each event code with its answer text.
+struct Heard {
+    std::mutex lock;
+    std::condition_variable done;
+    std::vector<std::pair<int, std::u16string>> events;
+    bool finished = false;
+
+    static int OnEvent(TWebSearchThread*, int code, intptr_t arg, void* data) {
+        auto* self = static_cast<Heard*>(data);
+        std::lock_guard<std::mutex> guard(self->lock);
+        std::u16string text;
+        if (code == TWebDicSearchThread::kEventAnswer) {
+            const auto* answer = reinterpret_cast<const TWebDicAnswer*>(arg);
+            text = std::u16string(answer->site) + u":" + answer->word + u"=" + answer->answer;
+        }
+        self->events.emplace_back(code, text);
+        if (code == TWebDicSearchThread::kEventFinished) {
+            self->finished = true;
+            self->done.notify_all();
+        }
+        return 0;
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> guard(lock);
+        ASSERT_TRUE(done.wait_for(guard, std::chrono::seconds(10), [this] { return finished; }));
+    }
+};
+
+class WebSearchThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string folder = TempHome::Root() + "/swd-thread";
+        fs::create_directories(folder);
+        ::chmod(folder.c_str(), 0700);
+        fs::copy_file(std::string(QARN_WEB_PLUGIN_DIR) + "/libqarnwd_table_basic.so", folder + "/libtable.so",
+                      fs::copy_options::overwrite_existing);
+        ::chmod((folder + "/libtable.so").c_str(), 0700);
+        SetWebDicFolder(Utf8ToU16(folder));
+        DiscardWebDicSites();
+        previous_ = SetWebSearchService(&service_);
+    }
+    void TearDown() override {
+        WaitThreadsGone();
+        SetWebSearchService(previous_);
+        DiscardWebDicSites();
+    }
+    // The worker's last event returns before it deletes itself: the owner
+    // of a search outlives that.
+    static void WaitThreadsGone() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (TWebDicSearchThread::LiveThreads() > 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        ASSERT_EQ(TWebDicSearchThread::LiveThreads(), 0);
+    }
+    TWebDicSearchService service_{[](TLangProcGroup* g) { return static_cast<NamedGroup*>(g)->files; }};
+    TWebSearchService* previous_ = nullptr;
+};
+
+// Through the processors' owner, as the word list starts it: the answer of
+// the site that serves the group's dictionary comes as event 2, then 1;
+// the counter counts the site; asked again, the answer comes from the
+// site's answer dictionary (the plug-in numbers what it answered).
+TEST_F(WebSearchThreadTest, ThePluginAnswerReachesTheOwnerAsEvent2) {
+    NamedGroup group({u"/d/words.dic", u"/d/tabledic-en.dic"});
+    EXPECT_TRUE(WebSearchService()->HasSite(&group));
+    NamedGroup none({u"/d/words.dic"});
+    EXPECT_FALSE(WebSearchService()->HasSite(&none));
+
+    for (int round = 0; round < 2; ++round) {
+        TSearchLongestWordExt owner(nullptr);
+        TWebSearchRequest request;
+        request.word = u"apple";
+        Heard heard;
+        uint32_t id = 0;
+        TWebSearchCounter* counter = nullptr;
+        ASSERT_EQ(owner.StartWebSearch(&group, &request, nullptr, &id, &Heard::OnEvent, &heard, &counter), 1);
+        EXPECT_NE(id, 0u);
+        heard.Wait();
+        WaitThreadsGone();
+        EXPECT_FALSE(owner.IsBusy());
+        EXPECT_EQ(heard.events, (std::vector<std::pair<int, std::u16string>>{
+                                    {2, u"tabledic:apple=りんご #1"}, {1, u""}}))
+            << "round " << round;
+        int total = 0, remaining = -1;
+        counter->Read(&total, &remaining);
+        EXPECT_EQ(total, 1);
+        EXPECT_EQ(remaining, 0);
+        counter->Release();
+    }
+}
+
+TEST_F(WebSearchThreadTest, AWordWithoutAnswerFinishesWithNoHits) {
+    NamedGroup group({u"/d/tabledic.dic", u"/d/tablemore.dic"});
+    TWebSearchRequest request;
+    request.word = u"pear";
+    Heard heard;
+    TWebSearchThread* thread = WebSearchService()->CreateThread(nullptr, request, nullptr, &group, &Heard::OnEvent, &heard);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(thread->HasHandle());
+    thread->Start();  // deletes itself after its last event
+    heard.Wait();
+    EXPECT_EQ(heard.events, (std::vector<std::pair<int, std::u16string>>{{1, u""}}));
+}
+
+// A thread deleted before it was started ends without a word to anyone;
+// one cancelled before it starts reports nothing.
+TEST_F(WebSearchThreadTest, NeverStartedOrCancelledThreadsStaySilent) {
+    NamedGroup group({u"/d/tabledic.dic"});
+    TWebSearchRequest request;
+    request.word = u"apple";
+    Heard heard;
+    delete WebSearchService()->CreateThread(nullptr, request, nullptr, &group, &Heard::OnEvent, &heard);
+
+    TSearchLongestWordExt owner(nullptr);
+    uint32_t id = 0;
+    TWebSearchThread* thread = WebSearchService()->CreateThread(&owner, request, nullptr, &group, &Heard::OnEvent, &heard);
+    thread->Cancel();
+    thread->Start();
+    // The cancelled thread runs to its end and deletes itself; the next
+    // search on the same owner is unaffected.
+    ASSERT_EQ(owner.StartWebSearch(&group, &request, nullptr, &id, &Heard::OnEvent, &heard, nullptr), 1);
+    heard.Wait();
+    WaitThreadsGone();
+    ASSERT_EQ(heard.events.size(), 2u);
+    EXPECT_EQ(heard.events[0].first, 2);
+}
+
+}  // namespace
