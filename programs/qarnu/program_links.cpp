@@ -1,8 +1,9 @@
 // Links between areas that do not know each other, made once the main
 // window exists: the options dialog and the text capture (the capture's
 // live settings, the hot keys, the clipboard-history page and the history
-// dialog's settings button), the capture's Popup Search Window target, and
-// the code-conversion wizard with the converter's dialogs.
+// dialog's settings button), the capture's Popup Search Window target, the
+// code-conversion wizard with the converter's dialogs, and the web services
+// (speech, translation, suggestions, the network page).
 #include "program_services.h"
 
 #include <QWidget>
@@ -17,6 +18,11 @@
 #include "popup/ui/capture/text_capture.h"
 #include "popup/ui/config_clip_history_frame.h"
 #include "popup/ui/ps_main_form.h"
+#include "popup/ui/popup_search.h"
+#include "groups/multi_qarn.h"
+#include "history/history_main.h"
+#include "langproc/langproc.h"
+#include "web/ui/web_services_ui.h"
 #include "app/ui/shell/main_commands.h"
 #include "conversion/ui/convert_config_dialog.h"
 #include "dictionary/yovwif.h"
@@ -53,6 +59,14 @@ private:
     TConfigClipHistoryFrame* frame_;
 };
 
+// The language the active group's processor reports, for the voice.
+std::u16string ActiveSpeechLanguage() {
+    MultiQarn* group = GetUIMainActiveGroup();
+    TLangProc* proc = group ? group->GetLangProc() : nullptr;
+    const char16_t* locale = proc ? proc->GetLocaleName() : nullptr;
+    return locale ? std::u16string(locale) : std::u16string();
+}
+
 }  // namespace
 
 void InstallProgramLinks() {
@@ -60,6 +74,14 @@ void InstallProgramLinks() {
     // settings dialog reach the code-conversion wizard and the converter's
     // merge and batch editing.
     InstallDicCvtWizard();
+    InstallWebServices(&ActiveSpeechLanguage);
+    // A translation shows in a pop-up of its own at the point.
+    SetTranslationShower([](QObject* owner, QPoint at, const std::u16string& source, const std::u16string& text) {
+        static TPopupSearch* search = new TPopupSearch;  // one pop-up, reused, kept to the end
+        search->x = at.x();
+        search->y = at.y();
+        search->ShowText(owner, nullptr, source, text, u"");
+    });
     TCaptureLink link;
     link.read = [](int* mode, int* maxChars, __tnstrW* exclusions) {
         TCBCaptureImpl* capture = TextCapture();

@@ -14,6 +14,9 @@
 #include "wizards/w32_reg_profile.h"
 #include "web/ui/web_main_form.h"
 #include "web/ui/web_search_install.h"
+#include "web/ui/web_services_ui.h"
+
+#include <QCursor>
 
 std::map<std::u16string, std::u16string> UpgradeKeysByGroupName(const tnstrW_vec* names) {
     GroupTextMap byKey;
@@ -67,6 +70,10 @@ public:
     void CloseWebWindow() override { TWebMainForm::CloseWindow(); }
     std::vector<QString> WebSearchSites() override { return WebSearchSiteNames(); }
     void WebSearch(int site, const char16_t* word) override { RunWebSearchFromMain(site, word); }
+    // The word box's cloud translation, into a pop-up at the mouse.
+    void CloudTranslate(QWidget* owner, const char16_t* text) override {
+        ::TranslateToPopup(owner, QCursor::pos(), text ? text : u"");
+    }
 };
 
 // At start-up, before any window: all categories chosen, no owner.

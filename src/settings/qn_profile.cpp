@@ -10,6 +10,7 @@
 #include "foundation/folders.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
+#include "platform/protected_secret.h"
 #include "settings/reg_key_ini.h"
 #include "settings/string_lists.h"
 
@@ -380,13 +381,30 @@ bool QnProfile::GetAltEnter() { return CommonInt(*this, u"AltEnter", 0) != 0; }
 bool QnProfile::GetTaskTray() { return CommonInt(*this, u"TaskTray", 0) != 0; }
 bool QnProfile::GetUseGoogleTTS() { return CommonInt(*this, u"UseGoogleTTS", 0) != 0; }
 
+// The key is kept sealed for the user (SecretProtector); a key that an
+// older edition stored in the clear still reads, and is sealed at once.
 __tnstrW QnProfile::GetGoogleTransKey() {
     TRegKey* common = GetCommonKey();
-    return common ? common->ReadString(u"GoogleTransKey", u"") : __tnstrW();
+    if (!common) return __tnstrW();
+    const std::string stored = common->ReadString(u"GoogleTransKey", u"").ToUtf8();
+    if (stored.empty()) return __tnstrW();
+    if (SecretProtector::IsProtected(stored)) {
+        std::vector<uint8_t> bytes;
+        if (!SecretProtector::CurrentUser().Unprotect(stored, &bytes)) return __tnstrW();
+        return __tnstrW(Utf8ToU16(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).c_str());
+    }
+    const std::u16string clear = Utf8ToU16(stored);
+    SetGoogleTransKey(clear.c_str());
+    return __tnstrW(clear.c_str());
 }
 
 void QnProfile::SetGoogleTransKey(const char16_t* key) {
-    if (TRegKey* common = GetCommonKey()) common->WriteString(u"GoogleTransKey", key ? key : u"");
+    TRegKey* common = GetCommonKey();
+    if (!common) return;
+    const std::string utf8 = U16ToUtf8(key ? key : u"");
+    // Never the clear text: a key that cannot be sealed is not kept.
+    const std::string sealed = utf8.empty() ? std::string() : SecretProtector::CurrentUser().Protect(utf8.data(), utf8.size());
+    common->WriteString(u"GoogleTransKey", Utf8ToU16(sealed).c_str());
 }
 
 bool QnProfile::GetGoogleTransKeyValid() {

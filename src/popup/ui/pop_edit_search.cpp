@@ -228,10 +228,17 @@ void TPopEditFrame::SearchInMainWindow() {
 }
 
 void TPopEditFrame::TranslateAtCaret() {
-    // Cloud translation stays silent until its service exists: without a
-    // key nothing is asked or sent.
-    if (!PopupServices().translationKey || PopupServices().translationKey().empty()) return;
+    // Without a key nothing is asked or sent.
+    TPopupServices& s = PopupServices();
+    if (!s.translationKey || s.translationKey().empty() || !s.translate) return;
     ClosePopup();
+    // The selection, else the line from the caret on.
+    const QTextCursor cursor = edit_->textCursor();
+    std::u16string text = cursor.selectedText().replace(QChar(0x2029), QLatin1Char('\n')).toStdU16String();
+    if (text.empty()) text = cursor.block().text().mid(cursor.positionInBlock()).toStdU16String();
+    if (text.empty()) return;
+    const QPoint at = edit_->viewport()->mapToGlobal(edit_->cursorRect(cursor).bottomLeft());
+    s.translate(this, at.x(), at.y(), text);
 }
 
 void TPopEditFrame::HandleActivate(bool active, bool byClick) {

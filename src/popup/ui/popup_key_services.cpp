@@ -77,7 +77,11 @@ void TPopupKeyServices::RecordHistoryWord(const char16_t* word) { Next().RecordH
 void TPopupKeyServices::RemoveWordFromHistory(const char16_t* word) { Next().RemoveWordFromHistory(word); }
 void TPopupKeyServices::ToggleMark(Squre* page, const char16_t* key, uint8_t bit) { Next().ToggleMark(page, key, bit); }
 void TPopupKeyServices::RunWebSearch(int site, const char16_t* word) { Next().RunWebSearch(site, word); }
-void TPopupKeyServices::TranslateToPopup(const char16_t* text, int x, int y) { Next().TranslateToPopup(text, x, y); }
+void TPopupKeyServices::TranslateToPopup(const char16_t* text, int x, int y) {
+    // The cloud translation, where the program installed it.
+    if (PopupServices().translate) PopupServices().translate(nullptr, x, y, text ? text : u"");
+    else Next().TranslateToPopup(text, x, y);
+}
 void TPopupKeyServices::DiscardWebSiteCache() { Next().DiscardWebSiteCache(); }
 void TPopupKeyServices::ShowHelpTopic(int topic) { Next().ShowHelpTopic(topic); }
 

@@ -31,6 +31,8 @@ struct TPopupServices {
     std::function<std::u16string(int site)> webSiteName;
     std::function<std::u16string()> translationKey;
     std::function<void(const std::u16string& text)> speak;
+    // Cloud translation of a text into a pop-up at a screen point (none).
+    std::function<void(QObject* owner, int x, int y, const std::u16string& text)> translate;
 };
 
 TPopupServices& PopupServices();

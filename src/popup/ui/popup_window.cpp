@@ -423,9 +423,10 @@ void TPopupWindow::ShowTranslation() {
     if (text.empty()) text = search_->GetText();
     if (text.empty()) return;
     auto& s = PopupServices();
-    if (!s.translationKey || s.translationKey().empty()) return;
-    // No translation service is part of the program yet; with a key set
-    // the window would wait here for its answer.
+    if (!s.translationKey || s.translationKey().empty() || !s.translate) return;
+    translated_ = true;
+    const QPoint at = mapToGlobal(QPoint(0, height()));
+    s.translate(this, at.x(), at.y(), text);
 }
 
 void TPopupWindow::PlayMedia(bool forced) {
