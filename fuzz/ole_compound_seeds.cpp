@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    cfbtest::ObjectSpec plain, sized, link, big;
+    cfbtest::ObjectShape plain, sized, link, big;
     sized.width = 847;
     sized.height = 423;
     link = sized;
@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     big = sized;
     big.contents = 5000;
     int n = 0;
-    for (const cfbtest::ObjectSpec* spec : {&plain, &sized, &link, &big}) {
-        const cfbtest::Bytes image = cfbtest::Object(*spec);
+    for (const cfbtest::ObjectShape* shape : {&plain, &sized, &link, &big}) {
+        const cfbtest::Bytes image = cfbtest::Object(*shape);
         const std::string path = std::string(argv[1]) + "/seed" + std::to_string(n++);
         FILE* f = std::fopen(path.c_str(), "wb");
         if (f == nullptr) return 1;

@@ -139,7 +139,7 @@ inline Bytes Write(const std::vector<Stream>& streams, uint8_t clsid_byte = 0x11
     return out;
 }
 
-struct ObjectSpec {
+struct ObjectShape {
     std::string prog_id = "Paint.Picture";
     std::string type_name = "Bitmap Image";
     int32_t width = 0;   // 0.01 mm; 0: no presentation stream
@@ -150,37 +150,37 @@ struct ObjectSpec {
 };
 
 // The image of an OLE object.
-inline Bytes Object(const ObjectSpec& spec) {
+inline Bytes Object(const ObjectShape& shape) {
     std::vector<Stream> streams;
     Bytes comp(28, 0);
     Put32(comp, 0, 0xFFFE0001);
-    AddAnsi(comp, spec.type_name);
+    AddAnsi(comp, shape.type_name);
     Add32(comp, 0);  // no clipboard format
-    AddAnsi(comp, spec.prog_id);
+    AddAnsi(comp, shape.prog_id);
     streams.push_back({u"\u0001CompObj", comp});
-    if (spec.width > 0) {
+    if (shape.width > 0) {
         Bytes pres;
         Add32(pres, 0xFFFFFFFF);
         Add32(pres, 3);       // picture format
         Add32(pres, 4);       // no target device
-        Add32(pres, spec.aspect);
+        Add32(pres, shape.aspect);
         Add32(pres, 0xFFFFFFFF);
         Add32(pres, 2);
         Add32(pres, 0);
-        Add32(pres, static_cast<uint32_t>(spec.width));
-        Add32(pres, static_cast<uint32_t>(spec.height));
+        Add32(pres, static_cast<uint32_t>(shape.width));
+        Add32(pres, static_cast<uint32_t>(shape.height));
         Add32(pres, 0);
         streams.push_back({u"\u0002OlePres000", pres});
     }
     Bytes ole;
     Add32(ole, 0x02000001);
-    Add32(ole, spec.link ? 1 : 0);
+    Add32(ole, shape.link ? 1 : 0);
     Add32(ole, 0);
     Add32(ole, 0);
     Add32(ole, 0);  // reserved moniker
-    if (spec.link) {
+    if (shape.link) {
         Add32(ole, 0);  // relative moniker
-        if (spec.link == 2) {
+        if (shape.link == 2) {
             Add32(ole, 4);
             Add32(ole, 0x12345678);
         } else {
@@ -188,8 +188,8 @@ inline Bytes Object(const ObjectSpec& spec) {
         }
     }
     streams.push_back({u"\u0001Ole", ole});
-    if (spec.contents) {
-        Bytes c(spec.contents);
+    if (shape.contents) {
+        Bytes c(shape.contents);
         for (size_t i = 0; i < c.size(); ++i) c[i] = static_cast<uint8_t>(i * 7 + 3);
         streams.push_back({u"CONTENTS", c});
     }

@@ -312,11 +312,11 @@ TEST(DriverBridge, OleObjectsWithoutAnItemKeepTheirStoredBytes) {
 TEST(DriverBridge, TheRealDriverKeepsObjectImagesByteForByte) {
     // An object of 32 x 16 pixels; a copy whose image is damaged, which
     // the driver refuses: that object keeps its stored bytes.
-    cfbtest::ObjectSpec spec;
-    spec.width = 847;
-    spec.height = 423;
-    spec.contents = 5000;
-    const cfbtest::Bytes image = cfbtest::Object(spec);
+    cfbtest::ObjectShape shape;
+    shape.width = 847;
+    shape.height = 423;
+    shape.contents = 5000;
+    const cfbtest::Bytes image = cfbtest::Object(shape);
     const std::string bytes(image.begin(), image.end());
     std::string written;
     {

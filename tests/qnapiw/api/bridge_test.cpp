@@ -246,11 +246,11 @@ TEST(LegacyDriverBridge, OleObjectsStoreTheirHeadAndKeepTheirBytesWithoutAnItem)
 }
 
 TEST(LegacyDriverBridge, TheRealDriverKeepsObjectImagesByteForByte) {
-    cfbtest::ObjectSpec spec;
-    spec.width = 847;  // 32 x 16 pixels
-    spec.height = 423;
-    spec.contents = 5000;
-    const cfbtest::Bytes image = cfbtest::Object(spec);
+    cfbtest::ObjectShape shape;
+    shape.width = 847;  // 32 x 16 pixels
+    shape.height = 423;
+    shape.contents = 5000;
+    const cfbtest::Bytes image = cfbtest::Object(shape);
     const std::string bytes(image.begin(), image.end());
     Installed lib("libyovw.so");
     void* h = lib.Fresh("a.dic");

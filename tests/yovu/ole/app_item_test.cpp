@@ -27,10 +27,10 @@ const OleFuncTable* DriverTable() {
 TEST(ApplicationOleItem, WorksOverTheDriversTable) {
     SetOleTableSource(&DriverTable);
     ASSERT_NE(EnsureOleService(), nullptr);
-    cfbtest::ObjectSpec spec;
-    spec.width = 847;
-    spec.height = 423;
-    const cfbtest::Bytes image = cfbtest::Object(spec);
+    cfbtest::ObjectShape shape;
+    shape.width = 847;
+    shape.height = 423;
+    const cfbtest::Bytes image = cfbtest::Object(shape);
     auto* item = new OleItem(3);
     ASSERT_TRUE(item->HasObject());
     ASSERT_TRUE(item->SetData(image.data(), static_cast<uint32_t>(image.size()), 4));

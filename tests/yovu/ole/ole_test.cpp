@@ -25,26 +25,26 @@ size_t Entry(size_t i) { return 2 * 512 + i * 128; }
 
 TEST(CompoundFile, ReadsTheObjectStreams) {
     struct Case {
-        cfbtest::ObjectSpec spec;
+        cfbtest::ObjectShape shape;
         int32_t kind;
     };
-    cfbtest::ObjectSpec plain;
+    cfbtest::ObjectShape plain;
     plain.width = 5292;  // 200 pixels at 96 per inch
     plain.height = 2646;
     plain.contents = 10000;  // a stream in whole sectors beside the mini stream
-    cfbtest::ObjectSpec link = plain;
+    cfbtest::ObjectShape link = plain;
     link.link = 2;
-    cfbtest::ObjectSpec dangling;
+    cfbtest::ObjectShape dangling;
     dangling.link = 1;
     for (const Case& c : {Case{plain, 2}, Case{link, 5}, Case{dangling, 1}}) {
-        const cfbtest::Bytes image = cfbtest::Object(c.spec);
+        const cfbtest::Bytes image = cfbtest::Object(c.shape);
         ObjectInfo info;
         std::string why;
         ASSERT_TRUE(ReadObjectImage(image.data(), image.size(), 1, info, &why)) << why;
         EXPECT_EQ(info.className, u"Paint.Picture");
         EXPECT_EQ(info.typeName, u"Bitmap Image");
         EXPECT_EQ(info.kind, c.kind);
-        EXPECT_EQ(info.hasSize, c.spec.width != 0);
+        EXPECT_EQ(info.hasSize, c.shape.width != 0);
         if (info.hasSize) {
             EXPECT_EQ(HimetricToPixels(info.widthHimetric), 200);
             EXPECT_EQ(HimetricToPixels(info.heightHimetric), 100);
@@ -63,11 +63,11 @@ TEST(CompoundFile, ReadsTheObjectStreams) {
 }
 
 TEST(CompoundFile, RefusesDamagedImages) {
-    cfbtest::ObjectSpec spec;
-    spec.width = 100;
-    spec.height = 100;
-    spec.contents = 5000;
-    const cfbtest::Bytes good = cfbtest::Object(spec);
+    cfbtest::ObjectShape shape;
+    shape.width = 100;
+    shape.height = 100;
+    shape.contents = 5000;
+    const cfbtest::Bytes good = cfbtest::Object(shape);
     // Streams: 1 CompObj, 2 OlePres000, 3 Ole, 4 CONTENTS (sectors from its start).
     const uint32_t contents_start = Get32(good, Entry(4) + 116);
     struct Case {
@@ -117,10 +117,10 @@ TEST(CompoundFile, RefusesDamagedImages) {
 namespace {
 
 TGenericDataObject* ObjectData(int32_t aspect) {
-    cfbtest::ObjectSpec spec;
-    spec.width = 847;
-    spec.height = 423;
-    const cfbtest::Bytes image = cfbtest::Object(spec);
+    cfbtest::ObjectShape shape;
+    shape.width = 847;
+    shape.height = 423;
+    const cfbtest::Bytes image = cfbtest::Object(shape);
     TOleContainer2 object("o");
     EXPECT_TRUE(object.LoadFromBuffer(image.data(), image.size(), aspect));
     return BuildDataObject(object);

@@ -36,12 +36,12 @@ struct Driver {
 };
 
 cfbtest::Bytes Picture(int link = 0) {
-    cfbtest::ObjectSpec spec;
-    spec.width = 5292;  // 200 x 100 pixels
-    spec.height = 2646;
-    spec.link = link;
-    spec.contents = 6000;
-    return cfbtest::Object(spec);
+    cfbtest::ObjectShape shape;
+    shape.width = 5292;  // 200 x 100 pixels
+    shape.height = 2646;
+    shape.link = link;
+    shape.contents = 6000;
+    return cfbtest::Object(shape);
 }
 
 template <typename Ch>
