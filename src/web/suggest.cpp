@@ -9,6 +9,7 @@
 #include "settings/qn_profile.h"
 #include "web/web_endpoints.h"
 #include "web/web_request.h"
+#include "web/web_sites.h"
 
 namespace qarn::web {
 namespace {
@@ -61,7 +62,7 @@ void StartSuggestFetch(const std::u16string& word, void* window, uint32_t messag
         state.current = cancel;
         ++state.running;
     }
-    const std::string url = FillUrlPattern(GetWebEndpoint(WebEndpoint::kSuggest), word);
+    const std::string url = ::BuildWebSearchUrl(GetWebEndpoint(WebEndpoint::kSuggest), word);
     std::thread([&state, url, word, window, message, cancel] {
         WebAnswer answer;
         std::vector<std::u16string> list;

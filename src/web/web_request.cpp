@@ -137,18 +137,4 @@ std::string PercentEncode(const std::string& utf8) {
     return out;
 }
 
-std::string FillUrlPattern(const std::string& pattern, const std::u16string& text) {
-    const std::string encoded = PercentEncode(U16ToUtf8(text));
-    std::string out;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's') {
-            out += encoded;
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
-}
-
 }  // namespace qarn::web

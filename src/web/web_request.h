@@ -71,9 +71,8 @@ const picojson::value& JsonMember(const picojson::value& v, const char* name);
 // the network error's number, else the library's absence.
 std::u16string WebErrorText(const WebAnswer& answer);
 
-// "%s" in `pattern` replaced by the UTF-8 of `text`, percent-encoded
-// (unreserved characters stay).
-std::string FillUrlPattern(const std::string& pattern, const std::u16string& text);
+// The UTF-8 bytes percent-encoded; only unreserved characters stay
+// (BuildWebSearchUrl puts a word into an address with it).
 std::string PercentEncode(const std::string& utf8);
 
 }  // namespace qarn::web

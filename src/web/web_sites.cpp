@@ -9,6 +9,7 @@
 #include "settings/batched_writes.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
+#include "web/web_request.h"
 
 namespace {
 
@@ -134,19 +135,7 @@ bool GetWebSearchSite(int index, std::u16string* name, int* shortcut) {
 }
 
 std::string BuildWebSearchUrl(std::string_view url_template, std::u16string_view word) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : U16ToUtf8(word)) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '.' || c == '_' || c == '~';
-        if (plain) {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 15];
-        }
-    }
+    const std::string encoded = qarn::web::PercentEncode(U16ToUtf8(word));
     std::string url;
     size_t start = 0;
     for (size_t at; (at = url_template.find("%s", start)) != std::string_view::npos; start = at + 2) {
