@@ -42,6 +42,14 @@ struct ItemCodeTables {
 
 class TOFile;
 
+// The key a target files a headword under, made ahead of the write on the
+// thread that reads the source (Dictionary::PrepareKey): its key text and
+// the key bytes of that text.
+struct PreparedKey {
+    __tnstrW text;
+    std::string bytes;
+};
+
 inline constexpr int kDicModeRead = 1;
 inline constexpr int kDicModeCreate = 2;
 inline constexpr int kDicModeAppend = 3;
@@ -114,12 +122,25 @@ public:
     virtual int ReadNext(__tnstrW& word, Japa& japa) = 0;
     // 0, or -1 when the entry was refused or the write failed.
     virtual int Write(const char16_t* word, const Japa& japa);
+    // A target that files entries under keys made from the headword may
+    // make the key of `word` ahead: true with *key made. Safe on any thread
+    // while the target is open and being written; false (nothing made) for
+    // targets that make none.
+    virtual bool PrepareKey(const char16_t* /*word*/, PreparedKey* /*key*/) const { return false; }
+    // Write, for a `word` whose key PrepareKey made.
+    virtual int WritePrepared(const char16_t* word, const PreparedKey& /*key*/, const Japa& japa) {
+        return Write(word, japa);
+    }
     virtual int Flush() { return 0; }
     // 0, or -1 when what was buffered could not be written.
     virtual int Close();
     // Reading position in percent (0 to 100).
     virtual int GetProgress() { return 0; }
     virtual int64_t FileSize() { return 0; }
+    // True when reading touches nothing but the object's own file and
+    // buffers, so that its reads may run on a thread of their own while
+    // other objects are written (ReadAheadSource).
+    virtual bool ReadsOnAnyThread() const { return false; }
 
     // Sources whose texts are 8-bit (the older generations read through
     // the legacy access library) decode them with the given tables from

@@ -86,6 +86,24 @@ int Qarn2::Write(const char16_t* word, const Japa& japa) {
     return rc;
 }
 
+bool Qarn2::PrepareKey(const char16_t* word, PreparedKey* key) const {
+    // The processor and the code context stay as they are while the file is
+    // open; both are shared between threads.
+    NativeDicFile* dic = Live();
+    if (!dic || !word || !word[0]) return false;
+    key->text = HeadwordKey(dic->LangProc(), word);
+    return dic->MakeKeyBytes(key->text.c_str(), &key->bytes);
+}
+
+int Qarn2::WritePrepared(const char16_t*, const PreparedKey& key, const Japa& japa) {
+    NativeDicFile* dic = Live();
+    if (!dic) return Fail(22);
+    int rc = dic->WriteKeyed(key.text.c_str(), reinterpret_cast<const uint8_t*>(key.bytes.c_str()), japa);
+    error_ = dic->ErrorCode();
+    TakeCounters();
+    return rc;
+}
+
 void Qarn2::TakeCounters() {
     NativeDicFile* dic = Live();
     new_count_ = dic->NewCount();

@@ -1,0 +1,157 @@
+#include "conversion/read_ahead.h"
+
+#include <system_error>
+#include <utility>
+
+namespace {
+
+// The texts change hands; what the caller held goes back to be read into.
+void HandOver(__tnstrW& from_word, Japa& from, __tnstrW& word, Japa& japa) {
+    std::swap(word, from_word);
+    std::swap(japa.translation, from.translation);
+    std::swap(japa.example, from.example);
+    std::swap(japa.pronunciation, from.pronunciation);
+    japa.attribute = from.attribute;
+}
+
+// The texts were written on the reader's core: asking for them one entry
+// ahead hides the transfer behind the writing of the entry before.
+void PrefetchText(const __tnstrW& text) {
+    const char* p = reinterpret_cast<const char*>(text.data());
+    if (!p) return;
+    for (int line = 0; line < 10; ++line) __builtin_prefetch(p + 64 * line);
+}
+
+}  // namespace
+
+void ReadAheadSource::Prefetch(const Entry& entry) {
+    PrefetchText(entry.word);
+    PrefetchText(entry.japa.translation);
+}
+
+ReadAheadSource::ReadAheadSource() : Dictionary(kFormatAuto) {}
+
+ReadAheadSource::~ReadAheadSource() { Stop(); }
+
+bool ReadAheadSource::Start(Dictionary* source, const Dictionary* target) {
+    Stop();
+    if (!source || !source->ReadsOnAnyThread()) return false;
+    source_ = source;
+    target_ = target;
+    last_key_ = nullptr;
+    format_ = source->Format();
+    path_ = source->FileName();
+    size_ = source->FileSize();
+    progress_ = source->GetProgress();
+    error_ = source->GetErrorCode();
+    defected_count_ = source->DefectedCount();
+    try {
+        while (batches_.size() < kBatches) batches_.push_back(std::make_unique<Batch>());
+        empty_.clear();
+        filled_.clear();
+        for (auto& batch : batches_) empty_.push_back(batch.get());
+        current_ = nullptr;
+        at_ = 0;
+        stopping_ = false;
+        reader_ = std::thread(&ReadAheadSource::Fill, this);
+    } catch (const std::exception&) {
+        // No thread or no room for the batches: the caller reads the source
+        // itself.
+        source_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void ReadAheadSource::Stop() {
+    if (!reader_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+    }
+    empty_cv_.notify_all();
+    reader_.join();
+    source_ = nullptr;
+    target_ = nullptr;
+}
+
+int ReadAheadSource::Close() {
+    Stop();
+    return 0;
+}
+
+void ReadAheadSource::Fill() {
+    for (;;) {
+        Batch* batch;
+        {
+            std::unique_lock<std::mutex> hold(lock_);
+            empty_cv_.wait(hold, [this] { return stopping_ || !empty_.empty(); });
+            if (stopping_) return;
+            batch = empty_.back();
+            empty_.pop_back();
+        }
+        batch->count = 0;
+        batch->end = false;
+        while (batch->count < kBatchEntries && !stopping_.load(std::memory_order_relaxed)) {
+            Entry& entry = batch->entries[batch->count];
+            entry.japa.Clear();
+            const int rc = source_->ReadNext(entry.word, entry.japa);
+            entry.error = source_->GetErrorCode();
+            entry.defected = source_->DefectedCount();
+            if (rc != 0) {
+                batch->end = true;
+                batch->end_rc = rc;
+                break;
+            }
+            entry.keyed = target_ && !entry.word.IsEmpty() && target_->PrepareKey(entry.word.c_str(), &entry.key);
+            ++batch->count;
+        }
+        batch->progress = source_->GetProgress();
+        const bool end = batch->end;
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            filled_.push_back(batch);
+        }
+        filled_cv_.notify_one();
+        if (end) return;
+    }
+}
+
+ReadAheadSource::Batch* ReadAheadSource::Exchange(Batch* done) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (done) {
+        empty_.push_back(done);
+        empty_cv_.notify_one();
+    }
+    // The reader fills every batch it takes and ends on a batch that holds
+    // the end, after which nobody asks for more.
+    filled_cv_.wait(hold, [this] { return !filled_.empty(); });
+    Batch* next = filled_.front();
+    filled_.pop_front();
+    return next;
+}
+
+int ReadAheadSource::ReadNext(__tnstrW& word, Japa& japa) {
+    if (!current_ && !reader_.joinable()) return Fail(kDicErrUnsupported);
+    last_key_ = nullptr;
+    while (!current_ || at_ == current_->count) {
+        if (current_ && current_->end) {
+            // The end repeats for every later read, as the source's would.
+            const Entry& last = current_->entries[current_->count];
+            error_ = last.error;
+            defected_count_ = last.defected;
+            return current_->end_rc;
+        }
+        if (!reader_.joinable()) return Fail(kDicErrUnsupported);
+        current_ = Exchange(current_);
+        at_ = 0;
+        progress_ = current_->progress;
+    }
+    Entry& entry = current_->entries[at_++];
+    HandOver(entry.word, entry.japa, word, japa);
+    last_key_ = entry.keyed ? &entry.key : nullptr;
+    if (at_ < current_->count) Prefetch(current_->entries[at_]);
+    error_ = entry.error;
+    defected_count_ = entry.defected;
+    return 0;
+}

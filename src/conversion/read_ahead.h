@@ -1,0 +1,118 @@
+// ReadAheadSource: reads the entries of another format object on a thread
+// of its own, a bounded number of batches ahead of its user, so that
+// reading and splitting a text file overlaps the writes into the target.
+//
+// Its user sees the source as it was: the same entries in the same order,
+// then the same end (the answer of the source's last ReadNext and its error
+// number then, error 5 for a failed read); DefectedCount and the error
+// number follow the entry handed out last. GetProgress is the source's at
+// the end of the batch being handed out, at most one batch ahead. Nothing
+// the user does not take is seen: an error met past the entry the user
+// stopped at is never reported.
+//
+// Only a source whose ReadsOnAnyThread answers true is read ahead; for any
+// other, Start answers false and the caller reads the source itself.
+//
+// Entries are handed over by exchanging texts with the caller's word and
+// entry, so neither side copies or allocates for them once the batches
+// have their room. Such sources never carry attached objects.
+//
+// The keys a target makes ahead are made on the reading thread too, so the
+// target's PrepareKey must be safe there while its user writes.
+//
+// Stop (also done by Close and the destructor) asks the reading thread to
+// end after the entry it is reading and waits for it; the source is then
+// the caller's again, positioned somewhere past what was handed out.
+//
+// Ownership: the source is borrowed and must outlive the read; it is not
+// closed here. Threads: the user calls from one thread; the source is
+// touched only by the reading thread between Start and Stop, and only by
+// the user's thread outside that span.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "conversion/format_dictionary.h"
+
+class ReadAheadSource : public Dictionary {
+public:
+    // Entries a batch holds and batches in flight: a few megabytes of text
+    // at most, and a hand-over per batch rather than per entry.
+    static constexpr size_t kBatchEntries = 256;
+    static constexpr size_t kBatches = 8;
+
+    ReadAheadSource();
+    ~ReadAheadSource() override;
+
+    // Starts reading `source` (open for reading) ahead; false, with nothing
+    // started, for a source that cannot be read on another thread. With a
+    // `target` (open for writing, not owned), the key of every headword is
+    // made ahead as well (Dictionary::PrepareKey).
+    bool Start(Dictionary* source, const Dictionary* target = nullptr);
+    void Stop();
+    // The key the target made for the entry handed out last, null when it
+    // made none; valid until the next ReadNext.
+    const PreparedKey* LastKey() const { return last_key_; }
+
+    int Open(const char16_t*, int) override { return Fail(kDicErrUnsupported); }
+    int ReadNext(__tnstrW& word, Japa& japa) override;
+    int Close() override;
+    int GetProgress() override { return progress_; }
+    int64_t FileSize() override { return size_; }
+
+private:
+    struct Entry {
+        __tnstrW word;
+        Japa japa;
+        int error = 0;
+        int defected = 0;
+        bool keyed = false;
+        PreparedKey key;
+    };
+    struct Batch {
+        std::unique_ptr<Entry[]> entries{new Entry[kBatchEntries]};
+        size_t count = 0;
+        // The batch that holds the source's end: its answer and error.
+        bool end = false;
+        int end_rc = 0;
+        int end_error = 0;
+        int progress = 0;
+    };
+
+    // The reading thread's loop.
+    void Fill();
+    // Starts moving the texts of the entry handed out next into this core's
+    // caches.
+    static void Prefetch(const Entry& entry);
+    // Gives `done` (may be null) back to the reader and waits for the next
+    // batch it filled.
+    Batch* Exchange(Batch* done);
+
+    Dictionary* source_ = nullptr;
+    const Dictionary* target_ = nullptr;
+    const PreparedKey* last_key_ = nullptr;
+    int64_t size_ = 0;
+    int progress_ = 0;
+    std::vector<std::unique_ptr<Batch>> batches_;
+
+    // The user's side: the batch being handed out and the next entry in it.
+    Batch* current_ = nullptr;
+    size_t at_ = 0;
+
+    std::mutex lock_;
+    std::condition_variable filled_cv_;
+    std::condition_variable empty_cv_;
+    // Under lock_: batches in the order filled, and those free to fill.
+    std::deque<Batch*> filled_;
+    std::vector<Batch*> empty_;
+    // Read by the reader after each entry, so a stop waits for one entry.
+    std::atomic<bool> stopping_{false};
+    std::thread reader_;
+};
