@@ -108,8 +108,8 @@ bool QnconvCmd::Run(bool stop_at_non_ascii, const char16_t* log_path, const char
             continue;
         }
         if (stop_at_non_ascii && word.c_str()[0] > 0x7F) break;
-        const PreparedKey* key = from == &ahead ? ahead.LastKey() : nullptr;
-        if ((key ? target_->WritePrepared(word, *key, japa) : target_->Write(word, japa)) == -1) {
+        const PreparedEntry* made = from == &ahead ? ahead.LastPrepared() : nullptr;
+        if ((made ? target_->WritePrepared(word, *made, japa) : target_->Write(word, japa)) == -1) {
             failed = true;
             break;
         }

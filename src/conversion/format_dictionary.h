@@ -28,6 +28,7 @@
 #include <string>
 
 #include "dictionary/dic_bytes.h"
+#include "dictionary/encoded_body.h"
 #include "dictionary/japa.h"
 #include "foundation/strings.h"
 
@@ -42,12 +43,15 @@ struct ItemCodeTables {
 
 class TOFile;
 
-// The key a target files a headword under, made ahead of the write on the
-// thread that reads the source (Dictionary::PrepareKey): its key text and
-// the key bytes of that text.
-struct PreparedKey {
+// What a target makes of an entry ahead of its write, on the thread that
+// reads the source (Dictionary::PrepareEntry): the key text the headword is
+// filed under, the key bytes of that text and, when it could, the record
+// body encoded for that key.
+struct PreparedEntry {
     __tnstrW text;
     std::string bytes;
+    bool has_body = false;
+    EncodedBody body;
 };
 
 inline constexpr int kDicModeRead = 1;
@@ -123,12 +127,14 @@ public:
     // 0, or -1 when the entry was refused or the write failed.
     virtual int Write(const char16_t* word, const Japa& japa);
     // A target that files entries under keys made from the headword may
-    // make the key of `word` ahead: true with *key made. Safe on any thread
-    // while the target is open and being written; false (nothing made) for
-    // targets that make none.
-    virtual bool PrepareKey(const char16_t* /*word*/, PreparedKey* /*key*/) const { return false; }
-    // Write, for a `word` whose key PrepareKey made.
-    virtual int WritePrepared(const char16_t* word, const PreparedKey& /*key*/, const Japa& japa) {
+    // make the key of `word` and the record of `japa` ahead: true with *out
+    // made. Safe on any thread while the target is open and being written;
+    // false (nothing made) for targets that make none.
+    virtual bool PrepareEntry(const char16_t* /*word*/, Japa& /*japa*/, PreparedEntry* /*out*/) const {
+        return false;
+    }
+    // Write, for an entry PrepareEntry made ahead (unchanged since).
+    virtual int WritePrepared(const char16_t* word, const PreparedEntry& /*prepared*/, const Japa& japa) {
         return Write(word, japa);
     }
     virtual int Flush() { return 0; }

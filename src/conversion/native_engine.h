@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dictionary/encoded_body.h"
 #include "dictionary/japa.h"
 #include "foundation/strings.h"
 
@@ -93,8 +94,15 @@ public:
     // the dictionary is open: it reads only the code context, which does
     // not change then.
     virtual bool MakeKeyBytes(const char16_t* /*word*/, std::string* /*key*/) const { return false; }
-    // Write with the key bytes MakeKeyBytes made for `word`.
-    virtual int WriteKeyed(const char16_t* word, const uint8_t* /*key*/, const Japa& japa) { return Write(word, japa); }
+    // The record body of `japa` for a key of `key_length` bytes, encoded as
+    // Write would into *body; false when Write must encode it itself. Safe
+    // on any thread as MakeKeyBytes is.
+    virtual bool EncodeAhead(Japa& /*japa*/, size_t /*key_length*/, EncodedBody* /*body*/) const { return false; }
+    // Write with the key bytes MakeKeyBytes made for `word` and, unless
+    // null, the body EncodeAhead made for them.
+    virtual int WriteKeyed(const char16_t* word, const uint8_t* /*key*/, const EncodedBody* /*body*/, const Japa& japa) {
+        return Write(word, japa);
+    }
     virtual int ErrorCode() const = 0;
     virtual int Progress() = 0;
     virtual int64_t FileSize() = 0;

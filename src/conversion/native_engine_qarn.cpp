@@ -89,10 +89,13 @@ public:
 
     int ReadNext(__tnstrW& word, Japa& japa) override;
     int DefectedCount() const override { return defected_; }
-    int Write(const char16_t* word, const Japa& japa) override { return WriteEntry(word, nullptr, japa); }
+    int Write(const char16_t* word, const Japa& japa) override { return WriteEntry(word, nullptr, nullptr, japa); }
     bool MakeKeyBytes(const char16_t* word, std::string* key) const override;
-    int WriteKeyed(const char16_t* word, const uint8_t* key, const Japa& japa) override {
-        return WriteEntry(word, key, japa);
+    bool EncodeAhead(Japa& japa, size_t key_length, EncodedBody* body) const override {
+        return q_ && q_->EncodeAhead(&japa, key_length, body);
+    }
+    int WriteKeyed(const char16_t* word, const uint8_t* key, const EncodedBody* body, const Japa& japa) override {
+        return WriteEntry(word, key, body, japa);
     }
     int ErrorCode() const override { return error_; }
     int Progress() override { return q_ && cursor_ ? q_->ProgressPercent(cursor_.get()) : 0; }
@@ -141,9 +144,9 @@ private:
                  bool* stopped, bool* in_order, SalvageTally* tally);
     // The named values of the old file's extended header into the new one.
     bool CopyExtHeader(const DicHeader& old_header, Qarn* fresh);
-    // Write, with the word's key bytes when they were made ahead (else
-    // null).
-    int WriteEntry(const char16_t* word, const uint8_t* key, const Japa& japa);
+    // Write, with the word's key bytes and its record's body when they
+    // were made ahead (else null).
+    int WriteEntry(const char16_t* word, const uint8_t* key, const EncodedBody* body, const Japa& japa);
     // The key bytes of a headword too long for the dictionary, cut on a
     // character boundary to the longest key it takes; false when the key
     // is not too long (an empty key, say) or memory fails.
@@ -214,7 +217,7 @@ bool QarnNativeFile::MakeKeyBytes(const char16_t* word, std::string* key) const 
     return true;
 }
 
-int QarnNativeFile::WriteEntry(const char16_t* word, const uint8_t* key, const Japa& japa) {
+int QarnNativeFile::WriteEntry(const char16_t* word, const uint8_t* key, const EncodedBody* body, const Japa& japa) {
     if (!q_) return Fail(22);
     if (!writable_) return Fail(kDicErrReadOnly);
     if (!word || !word[0]) {
@@ -232,7 +235,11 @@ int QarnNativeFile::WriteEntry(const char16_t* word, const uint8_t* key, const J
     }
     Japa& copy = *entry;
     Japa& stored = stored_;
+    // A body made ahead serves only the record of this entry under this
+    // key: the offer ends with the first try.
+    if (key && body) q_->OfferEncoded(body, &copy);
     int found = key ? q_->RecordNew(word, key, &copy, &stored) : q_->RecordNew(word, &copy, &stored);
+    q_->OfferEncoded(nullptr, nullptr);
     // A key the dictionary refuses as too long is cut on a character
     // boundary and tried once more (the cut key may meet a stored word and
     // is merged with it then); a headword refused even so counts as

@@ -86,19 +86,23 @@ int Qarn2::Write(const char16_t* word, const Japa& japa) {
     return rc;
 }
 
-bool Qarn2::PrepareKey(const char16_t* word, PreparedKey* key) const {
-    // The processor and the code context stay as they are while the file is
-    // open; both are shared between threads.
+bool Qarn2::PrepareEntry(const char16_t* word, Japa& japa, PreparedEntry* out) const {
+    // The processor, the code context, the block size and the encode flags
+    // stay as they are while the file is open; processors are shared
+    // between threads.
     NativeDicFile* dic = Live();
     if (!dic || !word || !word[0]) return false;
-    key->text = HeadwordKey(dic->LangProc(), word);
-    return dic->MakeKeyBytes(key->text.c_str(), &key->bytes);
+    out->text = HeadwordKey(dic->LangProc(), word);
+    if (!dic->MakeKeyBytes(out->text.c_str(), &out->bytes)) return false;
+    out->has_body = dic->EncodeAhead(japa, out->bytes.size(), &out->body);
+    return true;
 }
 
-int Qarn2::WritePrepared(const char16_t*, const PreparedKey& key, const Japa& japa) {
+int Qarn2::WritePrepared(const char16_t*, const PreparedEntry& prepared, const Japa& japa) {
     NativeDicFile* dic = Live();
     if (!dic) return Fail(22);
-    int rc = dic->WriteKeyed(key.text.c_str(), reinterpret_cast<const uint8_t*>(key.bytes.c_str()), japa);
+    int rc = dic->WriteKeyed(prepared.text.c_str(), reinterpret_cast<const uint8_t*>(prepared.bytes.c_str()),
+                             prepared.has_body ? &prepared.body : nullptr, japa);
     error_ = dic->ErrorCode();
     TakeCounters();
     return rc;

@@ -38,7 +38,7 @@ bool ReadAheadSource::Start(Dictionary* source, const Dictionary* target) {
     if (!source || !source->ReadsOnAnyThread()) return false;
     source_ = source;
     target_ = target;
-    last_key_ = nullptr;
+    last_prepared_ = nullptr;
     format_ = source->Format();
     path_ = source->FileName();
     size_ = source->FileSize();
@@ -103,7 +103,8 @@ void ReadAheadSource::Fill() {
                 batch->end_rc = rc;
                 break;
             }
-            entry.keyed = target_ && !entry.word.IsEmpty() && target_->PrepareKey(entry.word.c_str(), &entry.key);
+            entry.prepared =
+                target_ && !entry.word.IsEmpty() && target_->PrepareEntry(entry.word.c_str(), entry.japa, &entry.made);
             ++batch->count;
         }
         batch->progress = source_->GetProgress();
@@ -133,7 +134,7 @@ ReadAheadSource::Batch* ReadAheadSource::Exchange(Batch* done) {
 
 int ReadAheadSource::ReadNext(__tnstrW& word, Japa& japa) {
     if (!current_ && !reader_.joinable()) return Fail(kDicErrUnsupported);
-    last_key_ = nullptr;
+    last_prepared_ = nullptr;
     while (!current_ || at_ == current_->count) {
         if (current_ && current_->end) {
             // The end repeats for every later read, as the source's would.
@@ -149,7 +150,7 @@ int ReadAheadSource::ReadNext(__tnstrW& word, Japa& japa) {
     }
     Entry& entry = current_->entries[at_++];
     HandOver(entry.word, entry.japa, word, japa);
-    last_key_ = entry.keyed ? &entry.key : nullptr;
+    last_prepared_ = entry.prepared ? &entry.made : nullptr;
     if (at_ < current_->count) Prefetch(current_->entries[at_]);
     error_ = entry.error;
     defected_count_ = entry.defected;

@@ -17,8 +17,9 @@
 // entry, so neither side copies or allocates for them once the batches
 // have their room. Such sources never carry attached objects.
 //
-// The keys a target makes ahead are made on the reading thread too, so the
-// target's PrepareKey must be safe there while its user writes.
+// What a target makes of the entries ahead (their keys and records) is made
+// on the reading thread too, so the target's PrepareEntry must be safe there
+// while its user writes.
 //
 // Stop (also done by Close and the destructor) asks the reading thread to
 // end after the entry it is reading and waits for it; the source is then
@@ -54,12 +55,12 @@ public:
     // Starts reading `source` (open for reading) ahead; false, with nothing
     // started, for a source that cannot be read on another thread. With a
     // `target` (open for writing, not owned), the key of every headword is
-    // made ahead as well (Dictionary::PrepareKey).
+    // made ahead as well (Dictionary::PrepareEntry).
     bool Start(Dictionary* source, const Dictionary* target = nullptr);
     void Stop();
-    // The key the target made for the entry handed out last, null when it
-    // made none; valid until the next ReadNext.
-    const PreparedKey* LastKey() const { return last_key_; }
+    // What the target made ahead of the entry handed out last, null when it
+    // made nothing; valid until the next ReadNext.
+    const PreparedEntry* LastPrepared() const { return last_prepared_; }
 
     int Open(const char16_t*, int) override { return Fail(kDicErrUnsupported); }
     int ReadNext(__tnstrW& word, Japa& japa) override;
@@ -73,8 +74,8 @@ private:
         Japa japa;
         int error = 0;
         int defected = 0;
-        bool keyed = false;
-        PreparedKey key;
+        bool prepared = false;
+        PreparedEntry made;
     };
     struct Batch {
         std::unique_ptr<Entry[]> entries{new Entry[kBatchEntries]};
@@ -97,7 +98,7 @@ private:
 
     Dictionary* source_ = nullptr;
     const Dictionary* target_ = nullptr;
-    const PreparedKey* last_key_ = nullptr;
+    const PreparedEntry* last_prepared_ = nullptr;
     int64_t size_ = 0;
     int progress_ = 0;
     std::vector<std::unique_ptr<Batch>> batches_;

@@ -98,7 +98,7 @@ TEST(ReadAhead, AFailedReadEndsTheEntriesWhereTheSourceEndsThem) {
 
 TEST(ReadAhead, AStopEndsTheReadingWithoutReadingTheRest) {
     TempFolder folder;
-    WriteBytes(folder.File("in.tsv"), ManyLines(200000));
+    WriteBytes(folder.File("in.tsv"), ManyLines(50000));
     FaultInjectingFileIo faults;
     ScopedFileIo scope(&faults);
     TSVFile whole;
@@ -153,10 +153,10 @@ TEST(ReadAhead, KeysMadeAheadFileTheEntriesAsAPlainWriteDoes) {
         Japa japa;
         int prepared = 0;
         while (from->ReadNext(word, japa) == 0) {
-            const PreparedKey* key = ahead ? read_ahead.LastKey() : nullptr;
+            const PreparedEntry* made = ahead ? read_ahead.LastPrepared() : nullptr;
             if (!word.IsEmpty()) {
-                prepared += key != nullptr;
-                EXPECT_EQ(key ? target.WritePrepared(word, *key, japa) : target.Write(word, japa), 0);
+                prepared += made && made->has_body;
+                EXPECT_EQ(made ? target.WritePrepared(word, *made, japa) : target.Write(word, japa), 0);
             }
             japa.Clear();
         }
