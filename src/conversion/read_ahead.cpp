@@ -47,30 +47,54 @@ bool ReadAheadSource::Start(Dictionary* source, const Dictionary* target) {
     defected_count_ = source->DefectedCount();
     try {
         while (batches_.size() < kBatches) batches_.push_back(std::make_unique<Batch>());
-        empty_.clear();
-        filled_.clear();
-        for (auto& batch : batches_) empty_.push_back(batch.get());
-        current_ = nullptr;
-        at_ = 0;
-        stopping_ = false;
-        reader_ = std::thread(&ReadAheadSource::Fill, this);
-    } catch (const std::exception&) {
-        // No thread or no room for the batches: the caller reads the source
-        // itself.
+    } catch (const std::bad_alloc&) {
+        // No room for the batches: the caller reads the source itself.
         source_ = nullptr;
+        target_ = nullptr;
+        return false;
+    }
+    empty_.clear();
+    raw_.clear();
+    filled_.clear();
+    for (auto& batch : batches_) empty_.push_back(batch.get());
+    current_ = nullptr;
+    at_ = 0;
+    stopping_ = false;
+    // Settled before the threads start, read by the reader alone.
+    reader_prepares_ = target_ == nullptr;
+    if (target_) {
+        try {
+            preparer_ = std::thread(&ReadAheadSource::Prepare, this);
+        } catch (const std::system_error&) {
+            reader_prepares_ = true;
+        }
+    }
+    try {
+        reader_ = std::thread(&ReadAheadSource::Fill, this);
+    } catch (const std::system_error&) {
+        // No thread: the caller reads the source itself.
+        EndThreads();
+        source_ = nullptr;
+        target_ = nullptr;
         return false;
     }
     return true;
 }
 
-void ReadAheadSource::Stop() {
-    if (!reader_.joinable()) return;
+void ReadAheadSource::EndThreads() {
     {
         std::lock_guard<std::mutex> hold(lock_);
         stopping_ = true;
     }
     empty_cv_.notify_all();
-    reader_.join();
+    raw_cv_.notify_all();
+    if (reader_.joinable()) reader_.join();
+    if (preparer_.joinable()) preparer_.join();
+}
+
+void ReadAheadSource::Stop() {
+    if (!reader_.joinable()) return;
+    EndThreads();
     source_ = nullptr;
     target_ = nullptr;
 }
@@ -103,17 +127,49 @@ void ReadAheadSource::Fill() {
                 batch->end_rc = rc;
                 break;
             }
-            entry.prepared =
-                target_ && !entry.word.IsEmpty() && target_->PrepareEntry(entry.word.c_str(), entry.japa, &entry.made);
             ++batch->count;
         }
         batch->progress = source_->GetProgress();
         const bool end = batch->end;
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            filled_.push_back(batch);
+        if (reader_prepares_) {
+            PrepareBatch(batch);
+            Publish(batch, &filled_, &filled_cv_);
+        } else {
+            Publish(batch, &raw_, &raw_cv_);
         }
-        filled_cv_.notify_one();
+        if (end) return;
+    }
+}
+
+void ReadAheadSource::Publish(Batch* batch, std::deque<Batch*>* queue, std::condition_variable* cv) {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        queue->push_back(batch);
+    }
+    cv->notify_one();
+}
+
+void ReadAheadSource::PrepareBatch(Batch* batch) {
+    for (size_t i = 0; i < batch->count; ++i) {
+        Entry& entry = batch->entries[i];
+        entry.prepared = target_ && !entry.word.IsEmpty() && !stopping_.load(std::memory_order_relaxed) &&
+                         target_->PrepareEntry(entry.word.c_str(), entry.japa, &entry.made);
+    }
+}
+
+void ReadAheadSource::Prepare() {
+    for (;;) {
+        Batch* batch;
+        {
+            std::unique_lock<std::mutex> hold(lock_);
+            raw_cv_.wait(hold, [this] { return stopping_ || !raw_.empty(); });
+            if (stopping_) return;
+            batch = raw_.front();
+            raw_.pop_front();
+        }
+        PrepareBatch(batch);
+        const bool end = batch->end;
+        Publish(batch, &filled_, &filled_cv_);
         if (end) return;
     }
 }

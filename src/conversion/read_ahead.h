@@ -21,14 +21,18 @@
 // on the reading thread too, so the target's PrepareEntry must be safe there
 // while its user writes.
 //
-// Stop (also done by Close and the destructor) asks the reading thread to
-// end after the entry it is reading and waits for it; the source is then
-// the caller's again, positioned somewhere past what was handed out.
+// With a target, a third thread prepares the batches the reader filled,
+// in their order, so that reading, preparing and writing overlap.
+//
+// Stop (also done by Close and the destructor) asks the threads to end
+// after the entry they are on and waits for them; the source is then the
+// caller's again, positioned somewhere past what was handed out.
 //
 // Ownership: the source is borrowed and must outlive the read; it is not
 // closed here. Threads: the user calls from one thread; the source is
 // touched only by the reading thread between Start and Stop, and only by
-// the user's thread outside that span.
+// the user's thread outside that span; a batch belongs to one thread at a
+// time, handed on under the lock.
 #pragma once
 
 #include <atomic>
@@ -89,6 +93,13 @@ private:
 
     // The reading thread's loop.
     void Fill();
+    // The preparing thread's loop: what the target makes of each entry,
+    // batch by batch in the order read, beside the reading.
+    void Prepare();
+    void PrepareBatch(Batch* batch);
+    void Publish(Batch* batch, std::deque<Batch*>* queue, std::condition_variable* cv);
+    // Asks both threads to end and waits for them.
+    void EndThreads();
     // Starts moving the texts of the entry handed out next into this core's
     // caches.
     static void Prefetch(const Entry& entry);
@@ -110,10 +121,17 @@ private:
     std::mutex lock_;
     std::condition_variable filled_cv_;
     std::condition_variable empty_cv_;
-    // Under lock_: batches in the order filled, and those free to fill.
+    std::condition_variable raw_cv_;
+    // Under lock_: batches read but not prepared yet, batches ready to hand
+    // out (both in the order read), and those free to fill.
+    std::deque<Batch*> raw_;
     std::deque<Batch*> filled_;
     std::vector<Batch*> empty_;
+    // The reader prepares the entries itself (no target, or no preparing
+    // thread could be had); settled before the threads start.
+    bool reader_prepares_ = false;
     // Read by the reader after each entry, so a stop waits for one entry.
     std::atomic<bool> stopping_{false};
     std::thread reader_;
+    std::thread preparer_;
 };
