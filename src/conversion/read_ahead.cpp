@@ -106,14 +106,8 @@ int ReadAheadSource::Close() {
 
 void ReadAheadSource::Fill() {
     for (;;) {
-        Batch* batch;
-        {
-            std::unique_lock<std::mutex> hold(lock_);
-            empty_cv_.wait(hold, [this] { return stopping_ || !empty_.empty(); });
-            if (stopping_) return;
-            batch = empty_.back();
-            empty_.pop_back();
-        }
+        Batch* batch = Take(&empty_, &empty_cv_);
+        if (!batch) return;
         batch->count = 0;
         batch->end = false;
         while (batch->count < kBatchEntries && !stopping_.load(std::memory_order_relaxed)) {
@@ -159,14 +153,8 @@ void ReadAheadSource::PrepareBatch(Batch* batch) {
 
 void ReadAheadSource::Prepare() {
     for (;;) {
-        Batch* batch;
-        {
-            std::unique_lock<std::mutex> hold(lock_);
-            raw_cv_.wait(hold, [this] { return stopping_ || !raw_.empty(); });
-            if (stopping_) return;
-            batch = raw_.front();
-            raw_.pop_front();
-        }
+        Batch* batch = Take(&raw_, &raw_cv_);
+        if (!batch) return;
         PrepareBatch(batch);
         const bool end = batch->end;
         Publish(batch, &filled_, &filled_cv_);
@@ -174,18 +162,20 @@ void ReadAheadSource::Prepare() {
     }
 }
 
-ReadAheadSource::Batch* ReadAheadSource::Exchange(Batch* done) {
+ReadAheadSource::Batch* ReadAheadSource::Take(std::deque<Batch*>* queue, std::condition_variable* cv) {
     std::unique_lock<std::mutex> hold(lock_);
-    if (done) {
-        empty_.push_back(done);
-        empty_cv_.notify_one();
-    }
+    cv->wait(hold, [this, queue] { return stopping_ || !queue->empty(); });
+    if (stopping_) return nullptr;
+    Batch* batch = queue->front();
+    queue->pop_front();
+    return batch;
+}
+
+ReadAheadSource::Batch* ReadAheadSource::Exchange(Batch* done) {
+    if (done) Publish(done, &empty_, &empty_cv_);
     // The reader fills every batch it takes and ends on a batch that holds
     // the end, after which nobody asks for more.
-    filled_cv_.wait(hold, [this] { return !filled_.empty(); });
-    Batch* next = filled_.front();
-    filled_.pop_front();
-    return next;
+    return Take(&filled_, &filled_cv_);
 }
 
 int ReadAheadSource::ReadNext(__tnstrW& word, Japa& japa) {
@@ -202,6 +192,7 @@ int ReadAheadSource::ReadNext(__tnstrW& word, Japa& japa) {
         if (!reader_.joinable()) return Fail(kDicErrUnsupported);
         current_ = Exchange(current_);
         at_ = 0;
+        if (!current_) return Fail(kDicErrUnsupported);
         progress_ = current_->progress;
     }
     Entry& entry = current_->entries[at_++];

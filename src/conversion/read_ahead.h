@@ -103,8 +103,11 @@ private:
     // Starts moving the texts of the entry handed out next into this core's
     // caches.
     static void Prefetch(const Entry& entry);
+    // Waits for a batch in `queue` and takes the first; null once a stop
+    // was asked.
+    Batch* Take(std::deque<Batch*>* queue, std::condition_variable* cv);
     // Gives `done` (may be null) back to the reader and waits for the next
-    // batch it filled.
+    // batch ready to hand out.
     Batch* Exchange(Batch* done);
 
     Dictionary* source_ = nullptr;
@@ -126,7 +129,7 @@ private:
     // out (both in the order read), and those free to fill.
     std::deque<Batch*> raw_;
     std::deque<Batch*> filled_;
-    std::vector<Batch*> empty_;
+    std::deque<Batch*> empty_;
     // The reader prepares the entries itself (no target, or no preparing
     // thread could be had); settled before the threads start.
     bool reader_prepares_ = false;
