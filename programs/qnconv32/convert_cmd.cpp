@@ -108,8 +108,7 @@ bool QnconvCmd::Run(bool stop_at_non_ascii, const char16_t* log_path, const char
             continue;
         }
         if (stop_at_non_ascii && word.c_str()[0] > 0x7F) break;
-        const PreparedEntry* made = from == &ahead ? ahead.LastPrepared() : nullptr;
-        if ((made ? target_->WritePrepared(word, *made, japa) : target_->Write(word, japa)) == -1) {
+        if (ahead.WriteLast(target_, word, japa) == -1) {
             failed = true;
             break;
         }

@@ -65,6 +65,12 @@ public:
     // What the target made ahead of the entry handed out last, null when it
     // made nothing; valid until the next ReadNext.
     const PreparedEntry* LastPrepared() const { return last_prepared_; }
+    // Writes the entry handed out last (word and japa as handed out) into
+    // the target, with what it made of the entry ahead; a plain Write when
+    // it made nothing or nothing was started.
+    int WriteLast(Dictionary* target, const char16_t* word, const Japa& japa) const {
+        return last_prepared_ ? target->WritePrepared(word, *last_prepared_, japa) : target->Write(word, japa);
+    }
 
     int Open(const char16_t*, int) override { return Fail(kDicErrUnsupported); }
     int ReadNext(__tnstrW& word, Japa& japa) override;

@@ -153,10 +153,9 @@ TEST(ReadAhead, KeysMadeAheadFileTheEntriesAsAPlainWriteDoes) {
         Japa japa;
         int prepared = 0;
         while (from->ReadNext(word, japa) == 0) {
-            const PreparedEntry* made = ahead ? read_ahead.LastPrepared() : nullptr;
             if (!word.IsEmpty()) {
-                prepared += made && made->has_body;
-                EXPECT_EQ(made ? target.WritePrepared(word, *made, japa) : target.Write(word, japa), 0);
+                prepared += read_ahead.LastPrepared() && read_ahead.LastPrepared()->has_body;
+                EXPECT_EQ(read_ahead.WriteLast(&target, word, japa), 0);
             }
             japa.Clear();
         }
