@@ -1,8 +1,8 @@
 // JLOle: an embedded OLE object, kept through an OleItem of the driver's
-// OLE service. Its stored form is the id, the title, a 77-byte head (class
-// name, draw aspect, rectangle, object kind, display values) and the
-// service's data image.
-#include <algorithm>
+// OLE service (what both libraries share is qnapi/ole_link.h's). Its
+// stored form is the id, the title, a 77-byte head (class name, draw
+// aspect, rectangle, object kind, display values) and the service's data
+// image.
 #include <cstring>
 #include <new>
 

@@ -3,10 +3,8 @@
 // title, a 62-byte head and the service's image (docs/dictionary-format-
 // legacy.md); the 68-byte head and the older edition's form are read,
 // never written.
-#include <algorithm>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "dictionary/dic_bytes.h"
 #include "engine/jlink.h"
