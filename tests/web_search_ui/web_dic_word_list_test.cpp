@@ -84,4 +84,17 @@ TEST_F(WebDicWordListTest, TheSitesAnswerBecomesTheWordsEntryAfterTheAnswerEvent
     EXPECT_EQ(std::u16string(kept.translation.view()), shown);
 }
 
+// A site's message event reaches the main window as the notice of slot 2,
+// on the GUI thread.
+TEST_F(WebDicWordListTest, ASitesMessageBecomesTheWordListsNotice) {
+    const uint32_t id = 0x100000A3;
+    Squre::OnWebSearchEvent(nullptr, 4, static_cast<intptr_t>(id), page_.get());
+    EXPECT_TRUE(ui_.Calls("SetNotice").empty()) << "the event is handled on the GUI thread";
+    QApplication::processEvents();
+    const auto notices = ui_.Calls("SetNotice");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(notices[0].value), id);
+    EXPECT_EQ(ui_.noticeSlot, 2);
+}
+
 }  // namespace
