@@ -236,7 +236,7 @@ TEST_F(WebSearchThreadTest, TheOwnerStaysBusyUntilTheFinishedEventReturns) {
     NamedGroup group({u"/d/tabledic.dic"});
     TWebSearchRequest request;
     request.word = u"pear";
-    auto owner = std::make_unique<TSearchLongestWordExt>(nullptr);
+    auto owner = std::make_unique<UpperOwner>();
     ASSERT_EQ(owner->StartWebSearch(&group, &request, nullptr, nullptr, &Gate::OnEvent, &gate, nullptr), 1);
     {
         std::unique_lock<std::mutex> guard(gate.lock);
