@@ -228,7 +228,7 @@ TEST(RequestFolder, AHundredMegabyteInIsReadWithFlatMemory) {
         for (int i = 0; i < 100 * 1000; ++i) out << line;
         out << "p:x,y," << std::string(200 * 1024, 'z') << "\np:last,line,\n";  // one line over the cap
     }
-    const long before = PeakKb();
+    [[maybe_unused]] const long before = PeakKb();
     bool saw_last = false;
     ASSERT_TRUE(waitor.Start([&](const std::u16string& t) {
         for (char16_t c : t) lines += c == u'\n';
