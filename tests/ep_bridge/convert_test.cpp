@@ -5,6 +5,10 @@
 // No; then the converted dictionary as a book dictionary: the driver's
 // links reach the program's HyperLinkAdd, and references draw the book.
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -17,6 +21,7 @@
 #include "conversion/ep_convert.h"
 #include "dictionary/japa.h"
 #include "dictionary/jlink.h"
+#include "dictionary/file_link_view.h"
 #include "dictionary/qn_epwing.h"
 #include "foundation/message_texts.h"
 #include "render/draw_context.h"
@@ -208,6 +213,102 @@ TEST_F(Conversion, ABookDictionaryLinksAndDrawsThroughTheDriver) {
     p2.end();
     EXPECT_EQ(blank.pixel(10, 10), qRgb(255, 255, 255));
     q->Close();
+}
+
+// The progress dialog of the conversion as the user drives it: step mode
+// shows each part and waits for Next, the headword shows only with word
+// display, the count is the records written so far, Cancel stops before
+// the waiting part is written.
+TEST_F(Conversion, StepModeWaitsForEachPartAndCancelStopsBeforeIt) {
+    struct Step {
+        std::u16string part, word, count;
+    };
+    std::vector<Step> steps;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* dialog = owner_.findChild<QDialog*>("TEPConvertDialog");
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        auto* step = dialog->findChild<QCheckBox*>("cbStep");
+        auto* next = dialog->findChild<QPushButton*>("btnNext");
+        ASSERT_TRUE(step && next);
+        if (!step->isChecked()) {
+            step->setChecked(true);
+            return;
+        }
+        if (!next->isEnabled()) return;
+        auto text = [&](const char* name) { return dialog->findChild<QLabel*>(name)->text().toStdU16String(); };
+        steps.push_back({text("lbStep"), text("lbWord"), text("lbCount")});
+        if (steps.size() == 1) dialog->findChild<QCheckBox*>("cbShowWord")->setChecked(true);
+        QTest::mouseClick(steps.size() < 3 ? next : dialog->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    });
+    user.start();
+    ASSERT_EQ(Convert(71), 1);
+    user.stop();
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].part, u"あ");
+    EXPECT_EQ(steps[0].word, u"");   // word display was off
+    EXPECT_EQ(steps[1].part, u"い");
+    EXPECT_EQ(steps[1].word, u"い");
+    EXPECT_EQ(steps[2].part, u"う");
+    EXPECT_EQ(steps[0].count, u"0 語");
+    EXPECT_EQ(steps[2].count, u"2 語");
+    EXPECT_TRUE(owner_.isEnabled());
+    auto_Qarn q(OpenPlain(dic_));
+    EXPECT_EQ(q->header()->RecordCount(), 2u);
+    Japa entry;
+    EXPECT_EQ(q->ReadWord(u"い", &entry), 1);
+    EXPECT_NE(q->ReadWord(u"う", &entry), 1);
+    q->Close();
+}
+
+// Escape while a part waits stops the conversion as Cancel does.
+TEST_F(Conversion, EscapeWhileAPartWaitsStopsTheConversion) {
+    int waits = 0;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* dialog = owner_.findChild<QDialog*>("TEPConvertDialog");
+        if (dialog == nullptr || !dialog->isVisible()) return;
+        auto* step = dialog->findChild<QCheckBox*>("cbStep");
+        if (!step->isChecked()) {
+            step->setChecked(true);
+            return;
+        }
+        if (!dialog->findChild<QPushButton*>("btnNext")->isEnabled()) return;
+        ++waits;
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    user.start();
+    ASSERT_EQ(Convert(71), 1);
+    user.stop();
+    EXPECT_EQ(waits, 1);
+    auto_Qarn q(OpenPlain(dic_));
+    EXPECT_EQ(q->header()->RecordCount(), 0u);
+    q->Close();
+}
+
+// The reference's verb items come from the driver, which adds none and
+// answers true; a reference outside a book dictionary has none.
+TEST_F(Conversion, AReferencesVerbMenuIsTheDriversInABookDictionaryOnly) {
+    struct Menu : LinkMenu {
+        int items = 0;
+        void InsertItem(int, const char16_t*, int, bool) override { ++items; }
+    } menu;
+    ASSERT_EQ(Convert(71), 1);
+    int error = 0;
+    Qarn* q = CreateQarn(U16(dic_).c_str(), catalog_.c_str(), u"", nullptr, kQarnReadOnly, nullptr, &error, 0, 0);
+    ASSERT_NE(q, nullptr) << error;
+    auto_Qarn hold(q);
+    Japa entry;
+    ASSERT_EQ(q->ReadWord(u"い", &entry), 1);
+    EXPECT_EQ(entry.objects.Get(0)->AddToMenu(&menu, 0, 300), 1);
+    q->Close();
+    auto_Qarn plain(OpenPlain(dic_));
+    ASSERT_EQ(plain->ReadWord(u"い", &entry), 1);
+    EXPECT_EQ(entry.objects.Get(0)->AddToMenu(&menu, 0, 300), 0);
+    plain->Close();
+    EXPECT_EQ(menu.items, 0);
 }
 
 TEST_F(Conversion, ABookDictionaryWithoutItsBookFailsWith34) {
