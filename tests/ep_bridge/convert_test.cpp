@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +82,26 @@ protected:
         if (error) *error = e;
         if (created) *created = c;
         return answer;
+    }
+    // A conversion (options 71) with a user at its progress dialog, who puts
+    // it into step mode as soon as it shows and calls `on_wait` each time a
+    // part waits for Next.
+    int ConvertStepping(const std::function<void(QDialog&)>& on_wait) {
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* dialog = owner_.findChild<QDialog*>("TEPConvertDialog");
+            if (dialog == nullptr || !dialog->isVisible()) return;
+            auto* step = dialog->findChild<QCheckBox*>("cbStep");
+            auto* next = dialog->findChild<QPushButton*>("btnNext");
+            if (step == nullptr || next == nullptr) return;
+            if (!step->isChecked())
+                step->setChecked(true);
+            else if (next->isEnabled())
+                on_wait(*dialog);
+        });
+        user.start();
+        return Convert(71);
     }
     std::vector<std::pair<uint16_t, uint32_t>> References(Qarn* q, const char16_t* word, Japa* out = nullptr) {
         Japa entry;
@@ -215,36 +236,21 @@ TEST_F(Conversion, ABookDictionaryLinksAndDrawsThroughTheDriver) {
     q->Close();
 }
 
-// The progress dialog of the conversion as the user drives it: step mode
-// shows each part and waits for Next, the headword shows only with word
-// display, the count is the records written so far, Cancel stops before
-// the waiting part is written.
+// Step mode shows each part and waits for Next, the headword shows only
+// with word display, the count is the records written so far, and Cancel
+// stops before the waiting part is written; Escape stops as Cancel does.
 TEST_F(Conversion, StepModeWaitsForEachPartAndCancelStopsBeforeIt) {
     struct Step {
         std::u16string part, word, count;
     };
     std::vector<Step> steps;
-    QTimer user;
-    user.setInterval(0);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* dialog = owner_.findChild<QDialog*>("TEPConvertDialog");
-        if (dialog == nullptr || !dialog->isVisible()) return;
-        auto* step = dialog->findChild<QCheckBox*>("cbStep");
-        auto* next = dialog->findChild<QPushButton*>("btnNext");
-        ASSERT_TRUE(step && next);
-        if (!step->isChecked()) {
-            step->setChecked(true);
-            return;
-        }
-        if (!next->isEnabled()) return;
-        auto text = [&](const char* name) { return dialog->findChild<QLabel*>(name)->text().toStdU16String(); };
+    const int converted = ConvertStepping([&](QDialog& dialog) {
+        auto text = [&](const char* name) { return dialog.findChild<QLabel*>(name)->text().toStdU16String(); };
         steps.push_back({text("lbStep"), text("lbWord"), text("lbCount")});
-        if (steps.size() == 1) dialog->findChild<QCheckBox*>("cbShowWord")->setChecked(true);
-        QTest::mouseClick(steps.size() < 3 ? next : dialog->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+        if (steps.size() == 1) dialog.findChild<QCheckBox*>("cbShowWord")->setChecked(true);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(steps.size() < 3 ? "btnNext" : "btnCancel"), Qt::LeftButton);
     });
-    user.start();
-    ASSERT_EQ(Convert(71), 1);
-    user.stop();
+    ASSERT_EQ(converted, 1);
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[0].part, u"あ");
     EXPECT_EQ(steps[0].word, u"");   // word display was off
@@ -254,34 +260,22 @@ TEST_F(Conversion, StepModeWaitsForEachPartAndCancelStopsBeforeIt) {
     EXPECT_EQ(steps[0].count, u"0 語");
     EXPECT_EQ(steps[2].count, u"2 語");
     EXPECT_TRUE(owner_.isEnabled());
-    auto_Qarn q(OpenPlain(dic_));
-    EXPECT_EQ(q->header()->RecordCount(), 2u);
-    Japa entry;
-    EXPECT_EQ(q->ReadWord(u"い", &entry), 1);
-    EXPECT_NE(q->ReadWord(u"う", &entry), 1);
-    q->Close();
-}
+    {
+        auto_Qarn q(OpenPlain(dic_));
+        EXPECT_EQ(q->header()->RecordCount(), 2u);
+        Japa entry;
+        EXPECT_EQ(q->ReadWord(u"い", &entry), 1);
+        EXPECT_NE(q->ReadWord(u"う", &entry), 1);
+        q->Close();
+    }
 
-// Escape while a part waits stops the conversion as Cancel does.
-TEST_F(Conversion, EscapeWhileAPartWaitsStopsTheConversion) {
+    answers = {kIdYes};   // the dictionary is made anew
     int waits = 0;
-    QTimer user;
-    user.setInterval(0);
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* dialog = owner_.findChild<QDialog*>("TEPConvertDialog");
-        if (dialog == nullptr || !dialog->isVisible()) return;
-        auto* step = dialog->findChild<QCheckBox*>("cbStep");
-        if (!step->isChecked()) {
-            step->setChecked(true);
-            return;
-        }
-        if (!dialog->findChild<QPushButton*>("btnNext")->isEnabled()) return;
+    const int again = ConvertStepping([&](QDialog& dialog) {
         ++waits;
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
     });
-    user.start();
-    ASSERT_EQ(Convert(71), 1);
-    user.stop();
+    ASSERT_EQ(again, 1);
     EXPECT_EQ(waits, 1);
     auto_Qarn q(OpenPlain(dic_));
     EXPECT_EQ(q->header()->RecordCount(), 0u);
