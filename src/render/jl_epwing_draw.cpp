@@ -171,9 +171,11 @@ int DrawEPWingRef(JLEPWing* ref, DrawContext* dc, DrawRect* rect, unsigned flags
         context.faceName = face.c_str();
     }
     EPRect area{rect->left, rect->top, rect->right, rect->bottom};
-    ReferenceAreas references(draw ? dc : nullptr, book);
+    // Measuring writes no areas back: the references then keep none.
+    ReferenceAreas references(dc, book);
     int height = bridge.driver.Draw(book->book(), &context, &area, ref->value16(), &positions,
-                                    draw ? kDriverDraw : kDriverMeasure, nullptr, references.List(), 0);
+                                    draw ? kDriverDraw : kDriverMeasure, nullptr, draw ? references.List() : nullptr,
+                                    0);
     references.TakeAreas();
     height = std::max(height, 0);
     rect->bottom = rect->top + height;
