@@ -364,9 +364,15 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
         set_error(kDicErrDamaged);
         return -1;
     }
+    int64_t at = static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_);
+    // A walk reading through the file's view takes its next block from the
+    // same view, without the lock: the view stands, and no file access is
+    // made.
+    if (b != &buffer_ && b->view() && !decompressor_) {
+        if (const int r = ReadInView(block, at, b); r <= 0) return r;
+    }
     std::lock_guard<std::mutex> lock(read_lock_);
     if (decompressor_) return ReadStoredBlock(block, b, force);
-    int64_t at = static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_);
     // A cursor walking through the file reads ahead and looks at the
     // blocks where they were read.
     if (b != &buffer_) {
@@ -606,6 +612,26 @@ int HQarnData::ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_
     const uint8_t* image = file_->MappedSpan(at, blocks * block_size_, may_map, &view);
     if (!image) return 1;
     b->BorrowView(image, count_word, block, view, file_->map_epoch());
+    return 0;
+}
+
+int HQarnData::ReadInView(int32_t block, int64_t at, TDataBuf* b) {
+    const MappedRegion* view = b->view();
+    const uint8_t* head = file_->SpanIn(view, at, 2);
+    if (!head) return 1;
+    const uint16_t count_word = ReadLE16(head);
+    if (view->damaged()) {
+        set_error(kDicErrRead);
+        return -1;
+    }
+    const uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
+    if (static_cast<uint64_t>(block) + blocks > data_blocks_) {
+        set_error(kDicErrDamaged);
+        return -1;
+    }
+    const uint8_t* image = file_->SpanIn(view, at, blocks * block_size_);
+    if (!image) return 1;
+    b->BorrowView(image, count_word, block, view, b->view_epoch());
     return 0;
 }
 

@@ -298,6 +298,10 @@ private:
     // ReadBlock through a cursor buffer's read-ahead window: 0 done, -1
     // failed, 1 when the block is to be read the usual way.
     int ReadThroughWindow(int32_t block, int64_t at, TDataBuf* b);
+    // ReadBlock of a cursor buffer that holds a view image, from that view
+    // (FileBuf::SpanIn), outside the read lock: 0 done, -1 failed, 1 when
+    // the view does not serve the block (it is read the usual way).
+    int ReadInView(int32_t block, int64_t at, TDataBuf* b);
     // The same through the file's view (FileBuf::MappedSpan), made when
     // `may_map`: 0 done (the image borrowed from the view), -1 failed, 1
     // when the view does not serve the block.
