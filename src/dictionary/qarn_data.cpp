@@ -369,7 +369,7 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
     // same view, without the lock: the view stands, and no file access is
     // made.
     if (b != &buffer_ && b->view() && !decompressor_) {
-        if (const int r = ReadInView(block, at, b); r <= 0) return r;
+        if (const int r = ReadThroughView(block, at, b, false, b->view()); r <= 0) return r;
     }
     std::lock_guard<std::mutex> lock(read_lock_);
     if (decompressor_) return ReadStoredBlock(block, b, force);
@@ -595,9 +595,12 @@ int HQarnData::WalkDamage(TDataBuf* b) {
     return -1;
 }
 
-int HQarnData::ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_map) {
-    const MappedRegion* view = nullptr;
-    const uint8_t* head = file_->MappedSpan(at, 2, may_map, &view);
+int HQarnData::ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_map, const MappedRegion* held) {
+    const MappedRegion* view = held;
+    auto span = [&](uint32_t count) {
+        return held ? file_->SpanIn(held, at, count) : file_->MappedSpan(at, count, may_map, &view);
+    };
+    const uint8_t* head = span(2);
     if (!head) return 1;
     const uint16_t count_word = ReadLE16(head);
     if (view->damaged()) {
@@ -609,29 +612,9 @@ int HQarnData::ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_
         set_error(kDicErrDamaged);
         return -1;
     }
-    const uint8_t* image = file_->MappedSpan(at, blocks * block_size_, may_map, &view);
+    const uint8_t* image = span(blocks * block_size_);
     if (!image) return 1;
     b->BorrowView(image, count_word, block, view, file_->map_epoch());
-    return 0;
-}
-
-int HQarnData::ReadInView(int32_t block, int64_t at, TDataBuf* b) {
-    const MappedRegion* view = b->view();
-    const uint8_t* head = file_->SpanIn(view, at, 2);
-    if (!head) return 1;
-    const uint16_t count_word = ReadLE16(head);
-    if (view->damaged()) {
-        set_error(kDicErrRead);
-        return -1;
-    }
-    const uint32_t blocks = (count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1;
-    if (static_cast<uint64_t>(block) + blocks > data_blocks_) {
-        set_error(kDicErrDamaged);
-        return -1;
-    }
-    const uint8_t* image = file_->SpanIn(view, at, blocks * block_size_);
-    if (!image) return 1;
-    b->BorrowView(image, count_word, block, view, b->view_epoch());
     return 0;
 }
 
