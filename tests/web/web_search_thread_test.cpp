@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -211,6 +212,49 @@ TEST_F(WebSearchThreadTest, AWordWithoutAnswerFinishesWithNoHits) {
     thread->Start();  // deletes itself after its last event
     heard.Wait();
     EXPECT_EQ(heard.events, (std::vector<std::pair<int, std::u16string>>{{1, u""}}));
+}
+
+// The processors' manager deletes a processor once it is no longer busy.
+// A finishing thread has reported itself gone before its finished event,
+// and that event still runs on the owner after the caller's callback: the
+// owner must stay busy until it has returned.
+TEST_F(WebSearchThreadTest, TheOwnerStaysBusyUntilTheFinishedEventReturns) {
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool in_finish = false, go = false;
+        static int OnEvent(TWebSearchThread*, int code, intptr_t, void* data) {
+            auto* self = static_cast<Gate*>(data);
+            if (code != TWebDicSearchThread::kEventFinished) return 0;
+            std::unique_lock<std::mutex> guard(self->lock);
+            self->in_finish = true;
+            self->changed.notify_all();
+            self->changed.wait(guard, [self] { return self->go; });
+            return 0;
+        }
+    } gate;
+    NamedGroup group({u"/d/tabledic.dic"});
+    TWebSearchRequest request;
+    request.word = u"pear";
+    auto owner = std::make_unique<UpperOwner>();
+    ASSERT_EQ(owner->StartWebSearch(&group, &request, nullptr, nullptr, &Gate::OnEvent, &gate, nullptr), 1);
+    {
+        std::unique_lock<std::mutex> guard(gate.lock);
+        ASSERT_TRUE(gate.changed.wait_for(guard, std::chrono::seconds(10), [&] { return gate.in_finish; }));
+    }
+    // What the manager does; a freed owner would be used below.
+    const bool busy = owner->IsBusy();
+    EXPECT_TRUE(busy);
+    if (!busy) owner.reset();
+    {
+        std::lock_guard<std::mutex> guard(gate.lock);
+        gate.go = true;
+    }
+    gate.changed.notify_all();
+    WaitThreadsGone();
+    if (owner) {
+        EXPECT_FALSE(owner->IsBusy());
+    }
 }
 
 // A thread deleted before it was started ends without a word to anyone;
