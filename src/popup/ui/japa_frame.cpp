@@ -526,8 +526,9 @@ void TJapaFrame::OpenLink(int index, bool keyboard) {
     search->ownerControl = owner_;
     search->flags &= ~kPsNoActivate;
     search->linkKind = link->kind;
-    search->linkValue1 = static_cast<uint32_t>(link->ref1);
-    search->linkValue2 = static_cast<uint32_t>(link->ref2);
+    search->linkValue16 = static_cast<uint16_t>(link->ref1);
+    search->linkValue1 = static_cast<uint32_t>(link->ref2);
+    search->linkBook = link->source;
     search->SetParent(search_);
     search->x = pos.x();
     search->y = pos.y();
