@@ -209,7 +209,9 @@ int TJapaFrame::Render(DrawContext* dc, const DrawRect& area, bool measure, int*
     auto object = [&](int k, JLink* o, int item, int left, unsigned extra) {
         SelectFont(dc, SquFont(item) ? SquFont(item) : SquFont(kSquCommonFont));
         DrawRect r{left, rect.top, rect.right, rect.top};
-        const int h = o->Draw(dc, &r, objectMode | extra);
+        // A drawing records where the object's own links (a book's
+        // references) lie.
+        const int h = DrawObjectWithLinks(*o, dc, &r, objectMode | extra, measure ? nullptr : links, 64 + k);
         if (hit && hit->index < 0 && hit->x >= r.left && hit->x < r.right && hit->y >= r.top && hit->y < r.top + h) {
             hit->index = k;
             hit->left = r.left;
@@ -537,8 +539,9 @@ void TJapaFrame::OpenLink(int index, bool keyboard) {
     search->ownerControl = owner_;
     search->flags &= ~kPsNoActivate;
     search->linkKind = link->kind;
-    search->linkValue1 = static_cast<uint32_t>(link->ref1);
-    search->linkValue2 = static_cast<uint32_t>(link->ref2);
+    search->linkValue16 = static_cast<uint16_t>(link->ref1);
+    search->linkValue1 = static_cast<uint32_t>(link->ref2);
+    search->linkBook = link->source;
     search->SetParent(search_);
     search->x = pos.x();
     search->y = pos.y();
