@@ -7,6 +7,7 @@
 #include "conversion/dic_backup.h"
 #include "dictionary/find_str.h"
 #include "dictionary/japa.h"
+#include "dictionary/linked_file_path.h"
 #include "foundation/file_location.h"
 #include "foundation/path_utils.h"
 #include "groups/bookmark_marks.h"
@@ -329,6 +330,19 @@ int OpenDictionaryWithBackup(MultiQarn* group, const DICNAME& name) {
     }
     SquKeyServices().DiscardWebSiteCache();
     return r;
+}
+
+int ResolveFileLinkInGroup(MultiQarn* group, __tnstrW* name, const char16_t* text) {
+    *name = text;
+    for (int i = 0; group && i < group->Count(); ++i) {
+        Qarn* dictionary = group->Dic(i);
+        __tnstrW full;
+        if (!dictionary || !dictionary->FindLinkedFile(text, kLinkInBaseFolder, full)) continue;
+        __tnstrW relative;
+        if (dictionary->ShortLinkName(full.c_str(), relative)) *name = relative;
+        return i;
+    }
+    return -1;
 }
 
 bool ResolveDictionaryPath(const char16_t* name, __tnstrW* out) {

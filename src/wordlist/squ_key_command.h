@@ -145,6 +145,11 @@ int OpenDictionaryWithBackup(MultiQarn* group, const DICNAME& name);
 // with a folder as its file name in the program folder. False when no
 // candidate exists; `out` then holds the last one tried.
 bool ResolveDictionaryPath(const char16_t* name, __tnstrW* out);
+// Which dictionary of the group holds a linked file: the index of the first
+// whose folders find `text`, with `name` the link's name as that dictionary
+// keeps it (relative to its folders where the path lies inside them); -1
+// when none does, `name` then being `text` itself.
+int ResolveFileLinkInGroup(MultiQarn* group, __tnstrW* name, const char16_t* text);
 
 // --- the dictionary property record ----------------------------------------
 struct TDicPropRecord {

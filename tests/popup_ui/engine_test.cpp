@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "dictionary/jlink_file.h"
 #include "platform/spawn_recorder.h"
 #include "popup/popup_text.h"
 #include "popup/popup_worker.h"
@@ -239,6 +240,38 @@ TEST_F(PopupTest, TextFileLinkShowsItsLines) {
     auto* w = dynamic_cast<TPopupWindow*>(search.ResultAdapter()->Form());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Entry()->translation.ToWideString(), u"two\r\nthree\r\n");
+}
+
+// A file link shows the file as an object of the dictionary whose folders
+// hold it; a file no dictionary holds is still shown, under its own name.
+TEST_F(PopupTest, FileLinkShowsTheFileOfTheDictionaryThatHoldsIt) {
+    std::ofstream(folder_ + "/note.wav") << "RIFF";
+    const struct {
+        std::u16string target;
+        int owner;  // index in the group, -1: none
+        std::u16string name;
+    } cases[] = {
+        {u"note.wav", 0, u"note.wav"},
+        {Utf8ToU16(folder_ + "/note.wav"), 0, u"note.wav"},
+        {u"/no/such/file.wav", -1, u"/no/such/file.wav"},
+    };
+    for (const auto& c : cases) {
+        TPopupSearch search;
+        search.linkKind = kPsLinkFile;
+        search.ShowLinkTarget(nullptr, c.target, false);
+        ASSERT_TRUE(search.IsOpen());
+        auto* w = dynamic_cast<TPopupWindow*>(search.ResultAdapter()->Form());
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Entry()->objects.Count(), 1);
+        auto* file = dynamic_cast<JLFile*>(w->Entry()->objects.Get(0));
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->file_name().ToWideString(), c.name);
+        __tnstrW full;
+        EXPECT_EQ(file->GetFullPath(full), c.owner >= 0);
+        if (c.owner >= 0) {
+            EXPECT_EQ(full.ToWideString(), Utf8ToU16(folder_ + "/note.wav"));
+        }
+    }
 }
 
 TEST_F(PopupTest, NotFoundWithNoMenuShowsNothingAndRegisterHandsTheTextOn) {

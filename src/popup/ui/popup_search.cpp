@@ -14,6 +14,7 @@
 #include "dictionary/find_str.h"
 #include "dictionary/japa.h"
 #include "dictionary/jlink.h"
+#include "dictionary/jlink_file.h"
 #include "dictionary/qn_epwing.h"
 #include "foundation/logs.h"
 #include "foundation/message_texts.h"
@@ -31,6 +32,7 @@
 #include "popup/ui/popup_base_window.h"
 #include "popup/ui/popup_services.h"
 #include "popup/ui/popup_window.h"
+#include "wordlist/squ_key_command.h"
 
 namespace {
 
@@ -415,7 +417,12 @@ void TPopupSearch::Fill(IPopupSearch* parent, bool keepPosition, const std::u16s
                                      .c_str());
             return;
         case kPsLinkFile:
-            if (group) display = 0x100000;
+            if (group) {
+                __tnstrW name;
+                const int owner = ResolveFileLinkInGroup(group, &name, request_.text.c_str());
+                entry->objects.Add(new JLFile(owner >= 0 ? group->Dic(owner) : nullptr, name.c_str(), 0));
+                display = 0x100000;
+            }
             view &= ~0x20000000u;
             break;
         case kPsLinkTextFile: {
