@@ -52,6 +52,7 @@ void IndexPages::Clear() {
     count_ = 0;
     owner_.clear();
     shared_ = 0;
+    owners_ = false;
     newest_ = oldest_ = nullptr;
     resident_bytes_ = 0;
     resident_pages_ = 0;
@@ -273,7 +274,7 @@ uint16_t IndexPages::Owner(uint32_t stored) const {
     return owner_[chunk][stored % kOwnerChunk];
 }
 
-uint16_t* IndexPages::OwnerSlot(uint32_t stored) {
+uint16_t* IndexPages::OwnerSlot(uint32_t stored) const {
     size_t chunk = stored / kOwnerChunk;
     if (chunk >= owner_.size()) owner_.resize(chunk + 1);
     if (!owner_[chunk]) {
@@ -284,7 +285,8 @@ uint16_t* IndexPages::OwnerSlot(uint32_t stored) {
     return &owner_[chunk][stored % kOwnerChunk];
 }
 
-void IndexPages::Link(uint32_t stored, uint32_t id) {
+void IndexPages::Link(uint32_t stored, uint32_t id) const {
+    if (!owners_) return;
     // Numbers past what a data area can hold come only from a damaged
     // index: they are left to the scan, as are pages the map cannot name.
     uint16_t* slot = stored < 0x400000 && id < kMaxMappedId ? OwnerSlot(stored) : nullptr;
@@ -294,16 +296,18 @@ void IndexPages::Link(uint32_t stored, uint32_t id) {
         *slot = static_cast<uint16_t>(id + 1);
 }
 
-void IndexPages::Unlink(uint32_t stored, uint32_t id) {
+void IndexPages::Unlink(uint32_t stored, uint32_t id) const {
+    if (!owners_) return;
     if (id < kMaxMappedId && Owner(stored) == id + 1)
         *OwnerSlot(stored) = 0;
     else
         --shared_;
 }
 
-void IndexPages::RebuildOwners() {
+void IndexPages::RebuildOwners() const {
     owner_.clear();
     shared_ = 0;
+    owners_ = true;
     for (size_t p = 0; p < order_.size(); ++p) {
         const Page* page = Bring(p);
         if (!page) continue;
@@ -333,7 +337,7 @@ void IndexPages::SplitIfLarge(size_t p, uint32_t inserted) {
     page->offsets.resize(from);
     IndexOffsets(right);
     right->first = reinterpret_cast<const char*>(right->bytes.data() + 4);
-    for (uint32_t j = 0; j < right->count; ++j) {
+    for (uint32_t j = 0; j < right->count && owners_; ++j) {
         uint32_t stored = StoredOf(right->bytes.data() + right->offsets[j]);
         if (page->id >= kMaxMappedId || Owner(stored) != page->id + 1) continue;  // counted in shared_
         if (right->id < kMaxMappedId) {
@@ -374,10 +378,12 @@ bool IndexPages::Insert(int i, uint32_t stored, const uint8_t* key, size_t key_l
         pos = page->bytes.insert(pos, head, head + 4);
         pos = page->bytes.insert(pos + 4, key, key + key_length);
         page->bytes.insert(pos + static_cast<std::ptrdiff_t>(key_length), uint8_t{0});
-        page->size += static_cast<uint32_t>(key_length) + 5;
+        const uint32_t added = static_cast<uint32_t>(key_length) + 5;
+        page->size += added;
         ++page->count;
         page->saved = false;
-        IndexOffsets(page);
+        page->offsets.insert(page->offsets.begin() + local, static_cast<uint16_t>(at));
+        for (uint32_t j = local + 1; j < page->count; ++j) page->offsets[j] = static_cast<uint16_t>(page->offsets[j] + added);
         if (local == 0) page->first.assign(reinterpret_cast<const char*>(key), key_length);
         Account(page, true);
         ++count_;
@@ -405,7 +411,8 @@ bool IndexPages::Replace(int i, const uint8_t* key, size_t key_length) {
         page->bytes.insert(pos, key, key + key_length);
         page->size = page->size - static_cast<uint32_t>(old_length) + static_cast<uint32_t>(key_length);
         page->saved = false;
-        IndexOffsets(page);
+        const auto delta = static_cast<uint16_t>(key_length - old_length);  // modulo 2^16, as the offsets
+        for (uint32_t j = local + 1; j < page->count; ++j) page->offsets[j] = static_cast<uint16_t>(page->offsets[j] + delta);
         if (local == 0) page->first.assign(reinterpret_cast<const char*>(key), key_length);
         Account(page, true);
         SplitIfLarge(p, local);
@@ -434,7 +441,8 @@ void IndexPages::Erase(int i) {
     page->size -= end - at;
     --page->count;
     page->saved = false;
-    IndexOffsets(page);
+    page->offsets.erase(page->offsets.begin() + local);
+    for (uint32_t j = local; j < page->count; ++j) page->offsets[j] = static_cast<uint16_t>(page->offsets[j] - (end - at));
     if (local == 0) page->first = reinterpret_cast<const char*>(page->bytes.data() + 4);
     Account(page, true);
     stale_ = std::min(stale_, p + 1);
@@ -465,7 +473,7 @@ void IndexPages::AddToAll(uint32_t delta) {
         }
         page->saved = false;
     }
-    RebuildOwners();
+    if (owners_) RebuildOwners();
 }
 
 int IndexPages::Search(const uint8_t* key) const {
@@ -501,6 +509,7 @@ int IndexPages::Search(const uint8_t* key) const {
 
 int IndexPages::FindStored(uint32_t stored) const {
     std::lock_guard<std::mutex> guard(lock_);
+    if (!owners_) RebuildOwners();
     RefreshStarts();
     if (shared_ == 0) {
         uint16_t owner = Owner(stored);

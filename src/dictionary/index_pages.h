@@ -8,7 +8,7 @@
 // key and a NUL, packed one after another in a page of at most about
 // kSplitBytes bytes. The pages keep their first keys in memory, so that a
 // search reads one page. The owner map names, for each stored number, the
-// page that holds the entry pointing at it.
+// page that holds the entry pointing at it (two bytes a number).
 //
 // The spill file is created on the first eviction (exclusive, mode 0600,
 // in the temporary folder) and removed at once, so that nothing is left
@@ -121,9 +121,9 @@ private:
     Page* NewPage(size_t at);
     void DropPage(size_t p);
     void SplitIfLarge(size_t p, uint32_t inserted);
-    void Link(uint32_t stored, uint32_t id);
-    void Unlink(uint32_t stored, uint32_t id);
-    void RebuildOwners();
+    void Link(uint32_t stored, uint32_t id) const;
+    void Unlink(uint32_t stored, uint32_t id) const;
+    void RebuildOwners() const;
     size_t Position(const Page* page) const;
 
     std::vector<Page*> order_;
@@ -140,10 +140,13 @@ private:
     // while there are any FindStored scans.
     static constexpr uint32_t kOwnerChunk = 65536;
     static constexpr uint32_t kMaxMappedId = 0xFFFE;
+    // The map is made at the first FindStored (a check or a walk never asks
+    // for it) and kept from then on.
     uint16_t Owner(uint32_t stored) const;
-    uint16_t* OwnerSlot(uint32_t stored);
-    std::vector<std::unique_ptr<uint16_t[]>> owner_;
-    int shared_ = 0;
+    uint16_t* OwnerSlot(uint32_t stored) const;
+    mutable std::vector<std::unique_ptr<uint16_t[]>> owner_;
+    mutable int shared_ = 0;
+    mutable bool owners_ = false;
     mutable Page* newest_ = nullptr;
     mutable Page* oldest_ = nullptr;
     mutable size_t resident_bytes_ = 0;
