@@ -13,10 +13,16 @@
 
 namespace {
 
-// A spill slot holds any page: a page passes kSplitBytes by at most one
-// entry (a 1024-byte key) before it is split.
-constexpr uint32_t kSlotBytes = 12288;
-static_assert(IndexPages::kSplitBytes + kMaxKeyBytes + 8 <= kSlotBytes);
+// A spill slot holds any page, its entries' offsets after its bytes (so
+// that bringing it back reads them instead of counting them): a page
+// passes kSplitBytes by at most one entry before it is split, and an
+// entry takes at least 6 bytes.
+constexpr uint32_t kSlotBytes = 16384;
+constexpr uint32_t kMostPageBytes = IndexPages::kSplitBytes + kMaxKeyBytes + 6;
+static_assert(kMostPageBytes + 1 + kMostPageBytes / 6 * 2 <= kSlotBytes);
+
+// Where a page's offsets start in its slot.
+uint32_t OffsetsAt(uint32_t size) { return (size + 1) & ~1u; }
 
 std::atomic<size_t> g_budget{IndexPages::kDefaultBudget};
 
@@ -42,7 +48,7 @@ IndexPages::~IndexPages() {
 }
 
 void IndexPages::Clear() {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SpinLock> guard(lock_);
     order_.clear();
     by_id_.clear();
     free_ids_.clear();
@@ -62,7 +68,7 @@ void IndexPages::Clear() {
 }
 
 void IndexPages::set_budget(size_t bytes) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SpinLock> guard(lock_);
     budget_ = bytes;
     Evict();
 }
@@ -177,22 +183,37 @@ bool IndexPages::Save(Page* page) const {
             spill_end_ += kSlotBytes;
         }
     }
-    if (Fio().PWrite(spill_fd_, page->bytes.data(), page->size, page->slot) != static_cast<ssize_t>(page->size))
+    const uint32_t at = OffsetsAt(page->size);
+    const uint32_t length = at + page->count * 2;
+    std::vector<uint8_t> image;
+    try {
+        image.resize(length);
+    } catch (const std::bad_alloc&) {
         return false;
+    }
+    std::memcpy(image.data(), page->bytes.data(), page->size);
+    std::memcpy(image.data() + at, page->offsets.data(), size_t{page->count} * 2);
+    if (Fio().PWrite(spill_fd_, image.data(), length, page->slot) != static_cast<ssize_t>(length)) return false;
     page->saved = true;
     return true;
 }
 
 bool IndexPages::Load(Page* page) const {
+    const uint32_t at = OffsetsAt(page->size);
+    const uint32_t length = at + page->count * 2;
     std::vector<uint8_t> bytes;
+    std::vector<uint16_t> offsets;
     try {
-        bytes.resize(page->size);
+        bytes.resize(length);
+        offsets.resize(page->count);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (Fio().PRead(spill_fd_, bytes.data(), page->size, page->slot) != static_cast<ssize_t>(page->size)) return false;
+    if (Fio().PRead(spill_fd_, bytes.data(), length, page->slot) != static_cast<ssize_t>(length)) return false;
+    std::memcpy(offsets.data(), bytes.data() + at, size_t{page->count} * 2);
+    bytes.resize(page->size);
     page->bytes.swap(bytes);
-    IndexOffsets(page);
+    page->offsets.swap(offsets);
     page->resident = true;
     ++resident_pages_;
     Account(page, true);
@@ -214,6 +235,7 @@ void IndexPages::Evict() const {
 
 IndexPages::Page* IndexPages::Bring(size_t p) const {
     Page* page = order_[p];
+    if (page == newest_ && page->resident) return page;  // a walk's or a search's next step
     if (!page->resident) {
         if (!Load(page)) {
             failed_ = true;
@@ -226,7 +248,7 @@ IndexPages::Page* IndexPages::Bring(size_t p) const {
 }
 
 uint8_t* IndexPages::At(int i) const {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SpinLock> guard(lock_);
     uint32_t local;
     size_t p = Locate(i, &local);
     Page* page = Bring(p);
@@ -354,7 +376,7 @@ void IndexPages::SplitIfLarge(size_t p, uint32_t inserted) {
 }
 
 bool IndexPages::Insert(int i, uint32_t stored, const uint8_t* key, size_t key_length) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SpinLock> guard(lock_);
     try {
         size_t p;
         uint32_t local;
@@ -397,7 +419,7 @@ bool IndexPages::Insert(int i, uint32_t stored, const uint8_t* key, size_t key_l
 }
 
 bool IndexPages::Replace(int i, const uint8_t* key, size_t key_length) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SpinLock> guard(lock_);
     try {
         uint32_t local;
         size_t p = Locate(i, &local);
@@ -423,7 +445,7 @@ bool IndexPages::Replace(int i, const uint8_t* key, size_t key_length) {
 }
 
 void IndexPages::Erase(int i) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SpinLock> guard(lock_);
     uint32_t local;
     size_t p = Locate(i, &local);
     Page* page = Bring(p);
@@ -449,7 +471,7 @@ void IndexPages::Erase(int i) {
 }
 
 void IndexPages::SetStored(int i, uint32_t stored) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SpinLock> guard(lock_);
     uint32_t local;
     size_t p = Locate(i, &local);
     Page* page = Bring(p);
@@ -462,7 +484,7 @@ void IndexPages::SetStored(int i, uint32_t stored) {
 }
 
 void IndexPages::AddToAll(uint32_t delta) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SpinLock> guard(lock_);
     for (size_t p = 0; p < order_.size(); ++p) {
         Page* page = Bring(p);
         if (!page) continue;
@@ -477,7 +499,7 @@ void IndexPages::AddToAll(uint32_t delta) {
 }
 
 int IndexPages::Search(const uint8_t* key) const {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SpinLock> guard(lock_);
     if (order_.empty()) return 0;
     // The last page whose first key is not above `key`.
     size_t lo = 0, hi = order_.size();
@@ -508,7 +530,7 @@ int IndexPages::Search(const uint8_t* key) const {
 }
 
 int IndexPages::FindStored(uint32_t stored) const {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SpinLock> guard(lock_);
     if (!owners_) RebuildOwners();
     RefreshStarts();
     if (shared_ == 0) {

@@ -30,11 +30,13 @@
 // part, are not counted).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class IndexPages {
@@ -78,7 +80,7 @@ public:
     // when f did.
     template <typename F>
     bool ForEach(F&& f) const {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<SpinLock> guard(lock_);
         for (size_t p = 0; p < order_.size(); ++p) {
             const Page* page = Bring(p);
             if (!page) continue;  // failed() tells
@@ -157,5 +159,19 @@ private:
     mutable int64_t spill_end_ = 0;
     mutable std::vector<int64_t> free_slots_;
     mutable bool failed_ = false;
-    mutable std::mutex lock_;
+
+    // Held for a few instructions at a time (a page's lookup) and for a
+    // page's read or write now and then: a waiter spins, then yields.
+    class SpinLock {
+    public:
+        void lock() {
+            while (held_.exchange(true, std::memory_order_acquire))
+                while (held_.load(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+        void unlock() { held_.store(false, std::memory_order_release); }
+
+    private:
+        std::atomic<bool> held_{false};
+    };
+    mutable SpinLock lock_;
 };
