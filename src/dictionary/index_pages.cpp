@@ -33,7 +33,7 @@ uint32_t StoredOf(const uint8_t* entry) {
 }
 
 // What a failed page reads as: number 0 and an empty key.
-uint8_t g_empty_entry[8] = {};
+const uint8_t g_empty_entry[8] = {};
 
 }  // namespace
 
@@ -247,13 +247,30 @@ IndexPages::Page* IndexPages::Bring(size_t p) const {
     return page;
 }
 
-uint8_t* IndexPages::At(int i) const {
-    std::lock_guard<SpinLock> guard(lock_);
+const uint8_t* IndexPages::At(int i) const {
     uint32_t local;
     size_t p = Locate(i, &local);
     Page* page = Bring(p);
     if (!page) return g_empty_entry;
     return page->bytes.data() + page->offsets[local];
+}
+
+void IndexPages::CopyAt(int i, uint8_t* out) const {
+    std::lock_guard<SpinLock> guard(lock_);
+    const uint8_t* entry = At(i);
+    size_t length = std::min(KeyLen(entry + 4), kMaxKeyBytes);
+    std::memcpy(out, entry, 4 + length);
+    out[4 + length] = 0;
+}
+
+uint32_t IndexPages::StoredAt(int i) const {
+    std::lock_guard<SpinLock> guard(lock_);
+    return StoredOf(At(i));
+}
+
+int IndexPages::CompareAt(int i, const uint8_t* key) const {
+    std::lock_guard<SpinLock> guard(lock_);
+    return KeyCompare(At(i) + 4, key);
 }
 
 IndexPages::Page* IndexPages::NewPage(size_t at) {

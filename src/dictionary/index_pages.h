@@ -20,10 +20,8 @@
 // Threads: while nothing was spilled (the working set holds every page),
 // readers of several threads may call the const members at once, as the
 // index's reader lock allows; the members serialise the pages' upkeep
-// with a lock of their own. A pointer that At answers stays valid until
-// the next change, and while its page is not the least recently used of
-// the working set (at least kMinResident pages; the default budget holds
-// about a thousand) when another page is brought in.
+// with a lock of their own, and hand entries out as copies, so that no
+// reader holds a page another thread's lookup may send to the spill file.
 // Invariants: the pages are in entry order and none is empty; starts_
 // is right below stale_; resident_bytes_ is the sum over the pages in
 // memory of their byte and offset capacities (the first keys, a small
@@ -61,8 +59,12 @@ public:
     // This index's working set (the budget of its making until then).
     void set_budget(size_t bytes);
     int Count() const { return count_; }
-    // The entry `i` (0 <= i < Count()).
-    uint8_t* At(int i) const;
+    // Entry `i` (0 <= i < Count()) copied whole (number, key, NUL) into
+    // `out`, which holds kMaxKeyBytes + 5 bytes.
+    void CopyAt(int i, uint8_t* out) const;
+    uint32_t StoredAt(int i) const;
+    // KeyCompare of entry `i`'s key with `key`.
+    int CompareAt(int i, const uint8_t* key) const;
     // Adds the entry before entry `i` (Count() appends); false without memory.
     bool Insert(int i, uint32_t stored, const uint8_t* key, size_t key_length);
     // Gives entry `i` another key (its number stays); false without memory.
@@ -108,6 +110,7 @@ private:
         std::string first;        // the first entry's key
     };
 
+    const uint8_t* At(int i) const;  // under lock_
     // The page holding entry `i` and the entry's place in it.
     size_t Locate(int i, uint32_t* local) const;
     void RefreshStarts() const;

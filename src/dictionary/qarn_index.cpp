@@ -234,7 +234,17 @@ bool HQarnIndex::NeedsWideNumbers() const {
     return wide;
 }
 
-uint32_t QarnIndex::Block(int entry) const { return BlockOf(pages_.At(entry)) - base_; }
+uint32_t QarnIndex::Block(int entry) const { return pages_.StoredAt(entry) - base_; }
+
+const uint8_t* QarnIndex::Key(int entry) const {
+    // Two keys of one thread are often compared; a page another thread
+    // brings in may send the entry's page to the spill file meanwhile.
+    thread_local uint8_t copies[kKeyCopies][kMaxKeyBytes + 8];
+    thread_local unsigned next = 0;
+    uint8_t* copy = copies[next++ % kKeyCopies];
+    pages_.CopyAt(entry, copy);
+    return copy + 4;
+}
 
 void QarnIndex::SetBlock(int entry, uint32_t block) {
     pages_.SetStored(entry, block + base_);
@@ -261,8 +271,8 @@ int QarnIndex::Find(const uint8_t* key) const {
     int hint = last_found_.load(std::memory_order_relaxed);
     const int count = Count();
     for (int at = hint; at >= 0 && at <= hint + 1 && at < count; ++at) {
-        if (KeyCompare(Key(at), key) > 0) break;
-        if (at + 1 == count || KeyCompare(key, Key(at + 1)) < 0) {
+        if (pages_.CompareAt(at, key) > 0) break;
+        if (at + 1 == count || pages_.CompareAt(at + 1, key) > 0) {
             if (at != hint) last_found_.store(at, std::memory_order_relaxed);
             return at;
         }

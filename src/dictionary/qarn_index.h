@@ -17,8 +17,8 @@
 // Ownership: the joined layer owns the index; the index owns its entries
 // (IndexPages). The header and the file belong to the dictionary object.
 // Threads: changed under the dictionary's writer lock; read under its
-// reader lock (the pages serialise their own upkeep). A key that Key()
-// answers stays valid as IndexPages::At says.
+// reader lock (the pages serialise their own upkeep). Key() answers a
+// copy in the calling thread's own buffers.
 // Invariants: used_bytes() bounds the room the entries take when written, so
 // that a write never passes the area. The pages' owner map names, for each
 // block number, the page of the entry that points at it, so that FindBlock
@@ -76,7 +76,10 @@ public:
     int Count() const { return pages_.Count(); }
     uint32_t Block(int entry) const;
     void SetBlock(int entry, uint32_t block);
-    const uint8_t* Key(int entry) const { return pages_.At(entry) + 4; }
+    // A copy of the entry's key, valid until this thread's kKeyCopies-th
+    // next call (any index's).
+    static constexpr int kKeyCopies = 4;
+    const uint8_t* Key(int entry) const;
     uint64_t AreaOffset() const { return area_offset_; }
     uint32_t AreaSize() const { return area_size_; }
     int64_t UsedBytes() const { return used_bytes_; }
