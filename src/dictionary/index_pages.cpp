@@ -65,6 +65,78 @@ void IndexPages::Clear() {
     free_slots_.clear();
     spill_end_ = 0;
     failed_ = false;
+    reader_ = nullptr;
+    reader_context_ = nullptr;
+}
+
+void IndexPages::SetSource(SourceReader reader, void* context, int number_bytes) {
+    std::lock_guard<SpinLock> guard(lock_);
+    reader_ = reader;
+    reader_context_ = context;
+    number_bytes_ = number_bytes;
+}
+
+bool IndexPages::Append(uint32_t stored, const uint8_t* key, size_t key_length, int64_t offset) {
+    {
+        std::lock_guard<SpinLock> guard(lock_);
+        const uint32_t added = static_cast<uint32_t>(key_length) + 5;
+        Page* last = order_.empty() ? nullptr : order_.back();
+        // A loaded page ends before it would need a split, so that it stays
+        // one run of the file's area.
+        bool fits = last && last->source >= 0 && last->size + added <= kSplitBytes &&
+                    last->source + last->source_length == offset;
+        if (fits && !last->resident && !Bring(order_.size() - 1)) return false;
+        if (!fits) {
+            try {
+                last = NewPage(order_.size());
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+            last->source = reader_ ? offset : -1;
+        }
+        Account(last, false);
+        try {
+            uint8_t head[4];
+            std::memcpy(head, &stored, 4);
+            last->offsets.push_back(static_cast<uint16_t>(last->size));
+            last->bytes.insert(last->bytes.end(), head, head + 4);
+            last->bytes.insert(last->bytes.end(), key, key + key_length);
+            last->bytes.push_back(0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        if (last->count == 0) last->first.assign(reinterpret_cast<const char*>(key), key_length);
+        last->size += added;
+        ++last->count;
+        last->source_length += static_cast<uint32_t>(number_bytes_) + static_cast<uint32_t>(key_length) + 1;
+        Account(last, true);
+        ++count_;
+        stale_ = std::min(stale_, order_.size() - 1);
+        Link(stored, last->id);
+        Touch(last);
+        Evict();
+    }
+    return true;
+}
+
+bool IndexPages::Detach() {
+    std::lock_guard<SpinLock> guard(lock_);
+    if (!reader_) return true;
+    bool ok = true;
+    for (size_t p = 0; p < order_.size(); ++p) {
+        Page* page = order_[p];
+        if (page->source < 0) continue;
+        if (!page->resident && !Bring(p)) {
+            ok = false;
+            continue;
+        }
+        page->source = -1;
+        page->saved = false;
+    page->source = -1;
+    }
+    reader_ = nullptr;
+    Evict();
+    return ok;
 }
 
 void IndexPages::set_budget(size_t bytes) {
@@ -198,7 +270,43 @@ bool IndexPages::Save(Page* page) const {
     return true;
 }
 
+bool IndexPages::LoadSource(Page* page) const {
+    std::vector<uint8_t> raw;
+    std::vector<uint8_t> bytes;
+    std::vector<uint16_t> offsets;
+    try {
+        raw.resize(page->source_length);
+        bytes.reserve(page->size);
+        offsets.reserve(page->count);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!reader_ || !reader_(reader_context_, page->source, page->source_length, raw.data())) return false;
+    size_t at = 0;
+    while (offsets.size() < page->count && at + static_cast<size_t>(number_bytes_) < raw.size()) {
+        uint32_t stored = number_bytes_ == 2 ? ReadLE16(raw.data() + at) : ReadLE32(raw.data() + at);
+        const uint8_t* key = raw.data() + at + number_bytes_;
+        size_t length = strnlen(reinterpret_cast<const char*>(key), raw.size() - at - static_cast<size_t>(number_bytes_));
+        offsets.push_back(static_cast<uint16_t>(bytes.size()));
+        uint8_t head[4];
+        std::memcpy(head, &stored, 4);
+        bytes.insert(bytes.end(), head, head + 4);
+        bytes.insert(bytes.end(), key, key + length);
+        bytes.push_back(0);
+        at += static_cast<size_t>(number_bytes_) + length + 1;
+    }
+    // The file no longer holds what was loaded from it.
+    if (offsets.size() != page->count || bytes.size() != page->size) return false;
+    page->bytes.swap(bytes);
+    page->offsets.swap(offsets);
+    page->resident = true;
+    ++resident_pages_;
+    Account(page, true);
+    return true;
+}
+
 bool IndexPages::Load(Page* page) const {
+    if (page->source >= 0) return LoadSource(page);
     const uint32_t at = OffsetsAt(page->size);
     const uint32_t length = at + page->count * 2;
     std::vector<uint8_t> bytes;
@@ -223,7 +331,7 @@ bool IndexPages::Load(Page* page) const {
 void IndexPages::Evict() const {
     while (resident_bytes_ > budget_ && resident_pages_ > kMinResident && oldest_) {
         Page* victim = oldest_;
-        if (!Save(victim)) return;  // kept in memory: over the budget, nothing lost
+        if (victim->source < 0 && !Save(victim)) return;  // kept in memory: over the budget, nothing lost
         Unlist(victim);
         Account(victim, false);
         std::vector<uint8_t>().swap(victim->bytes);
@@ -373,6 +481,7 @@ void IndexPages::SplitIfLarge(size_t p, uint32_t inserted) {
     page->size = cut;
     page->count = from;
     page->saved = false;
+    page->source = -1;
     page->offsets.resize(from);
     IndexOffsets(right);
     right->first = reinterpret_cast<const char*>(right->bytes.data() + 4);
@@ -421,6 +530,7 @@ bool IndexPages::Insert(int i, uint32_t stored, const uint8_t* key, size_t key_l
         page->size += added;
         ++page->count;
         page->saved = false;
+    page->source = -1;
         page->offsets.insert(page->offsets.begin() + local, static_cast<uint16_t>(at));
         for (uint32_t j = local + 1; j < page->count; ++j) page->offsets[j] = static_cast<uint16_t>(page->offsets[j] + added);
         if (local == 0) page->first.assign(reinterpret_cast<const char*>(key), key_length);
@@ -450,6 +560,7 @@ bool IndexPages::Replace(int i, const uint8_t* key, size_t key_length) {
         page->bytes.insert(pos, key, key + key_length);
         page->size = page->size - static_cast<uint32_t>(old_length) + static_cast<uint32_t>(key_length);
         page->saved = false;
+    page->source = -1;
         const auto delta = static_cast<uint16_t>(key_length - old_length);  // modulo 2^16, as the offsets
         for (uint32_t j = local + 1; j < page->count; ++j) page->offsets[j] = static_cast<uint16_t>(page->offsets[j] + delta);
         if (local == 0) page->first.assign(reinterpret_cast<const char*>(key), key_length);
@@ -480,6 +591,7 @@ void IndexPages::Erase(int i) {
     page->size -= end - at;
     --page->count;
     page->saved = false;
+    page->source = -1;
     page->offsets.erase(page->offsets.begin() + local);
     for (uint32_t j = local; j < page->count; ++j) page->offsets[j] = static_cast<uint16_t>(page->offsets[j] - (end - at));
     if (local == 0) page->first = reinterpret_cast<const char*>(page->bytes.data() + 4);
@@ -497,6 +609,7 @@ void IndexPages::SetStored(int i, uint32_t stored) {
     Unlink(StoredOf(entry), page->id);
     std::memcpy(entry, &stored, 4);
     page->saved = false;
+    page->source = -1;
     Link(stored, page->id);
 }
 
@@ -511,6 +624,7 @@ void IndexPages::AddToAll(uint32_t delta) {
             std::memcpy(entry, &stored, 4);
         }
         page->saved = false;
+    page->source = -1;
     }
     if (owners_) RebuildOwners();
 }

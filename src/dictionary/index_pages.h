@@ -91,6 +91,19 @@ public:
         }
         return true;
     }
+    // Reads `length` bytes at `offset` of the dictionary file; true when
+    // all were read.
+    using SourceReader = bool (*)(void* context, int64_t offset, uint32_t length, uint8_t* out);
+    // The file the entries are loaded from, for Append's pages: a page that
+    // is still as it was loaded is read there again instead of being kept
+    // in the spill file. Detach ends that (before the area is changed).
+    void SetSource(SourceReader reader, void* context, int number_bytes);
+    // Appends an entry loaded from `offset` of the file (the entries come in
+    // the order of the area); false without memory.
+    bool Append(uint32_t stored, const uint8_t* key, size_t key_length, int64_t offset);
+    // Brings every page that the file holds into memory or the spill file:
+    // false when one could not be read (failed()).
+    bool Detach();
     bool failed() const { return failed_; }
     bool spilling() const { return spill_fd_ >= 0; }
     size_t page_count() const { return order_.size(); }
@@ -104,6 +117,8 @@ private:
         int64_t slot = -1;        // offset in the spill file, -1 none
         bool resident = true;
         bool saved = false;       // the spill slot holds these bytes
+        int64_t source = -1;      // where the file holds them, -1 not (any longer)
+        uint32_t source_length = 0;
         uint32_t id = 0;
         Page* newer = nullptr;    // the recency list, most recent first
         Page* older = nullptr;
@@ -162,6 +177,10 @@ private:
     mutable int64_t spill_end_ = 0;
     mutable std::vector<int64_t> free_slots_;
     mutable bool failed_ = false;
+    SourceReader reader_ = nullptr;
+    void* reader_context_ = nullptr;
+    int number_bytes_ = 4;
+    bool LoadSource(Page* page) const;
 
     // Held for a few instructions at a time (a page's lookup) and for a
     // page's read or write now and then: a waiter spins, then yields.

@@ -21,6 +21,10 @@ uint32_t BlockOf(const uint8_t* entry) {
     return block;
 }
 
+bool ReadFromFile(void* context, int64_t offset, uint32_t length, uint8_t* out) {
+    return static_cast<FileBuf*>(context)->ReadAt(offset, out, length) == static_cast<int32_t>(length);
+}
+
 }  // namespace
 
 QarnIndex::~QarnIndex() { FreeEntries(); }
@@ -46,7 +50,7 @@ int QarnIndex::Open(DicHeader* header) {
 }
 
 bool QarnIndex::ParseSome(const std::vector<uint8_t>& image, size_t* at, int number_bytes, uint64_t data_blocks,
-                          bool* cut) {
+                          int64_t image_offset, bool* cut) {
     const uint8_t* p = image.data() + *at;
     const uint8_t* end = image.data() + image.size();
     *cut = false;
@@ -67,7 +71,7 @@ bool QarnIndex::ParseSome(const std::vector<uint8_t>& image, size_t* at, int num
             set_error(kDicErrDamaged);
             return false;
         }
-        if (!pages_.Insert(pages_.Count(), block, key, key_length)) {
+        if (!pages_.Append(block, key, key_length, image_offset + (p - image.data()))) {
             set_error(kDicErrNoMemory2);
             return false;
         }
@@ -131,13 +135,18 @@ int QarnIndex::LoadEntries(bool compressed, int number_bytes) {
             set_error(kDicErrDamaged);
             return -1;
         }
-        return ParseSome(expanded, &at, number_bytes, data_blocks, &cut) ? pages_.Count() : -1;
+        return ParseSome(expanded, &at, number_bytes, data_blocks, 0, &cut) ? pages_.Count() : -1;
     }
     // A piece at a time: what the last piece left of an entry is kept for
     // the next one.
+    // Pages still as loaded are read from the area again when they are
+    // needed, instead of being kept in the spill file.
+    pages_.SetSource(&ReadFromFile, file_, number_bytes);
     uint64_t left = readable;
+    int64_t image_offset = static_cast<int64_t>(area_offset_);
     while (left > 0) {
         image.erase(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(at));
+        image_offset += static_cast<int64_t>(at);
         at = 0;
         size_t want = static_cast<size_t>(std::min<uint64_t>(left, kPieceBytes));
         size_t old = image.size();
@@ -146,7 +155,7 @@ int QarnIndex::LoadEntries(bool compressed, int number_bytes) {
         if (got < 0) return -1;
         image.resize(old + static_cast<size_t>(got));
         left = static_cast<size_t>(got) < want ? 0 : left - want;
-        if (!ParseSome(image, &at, number_bytes, data_blocks, &cut)) return -1;
+        if (!ParseSome(image, &at, number_bytes, data_blocks, image_offset, &cut)) return -1;
         if (!cut) break;  // the empty key that ends the entries
     }
     if (pages_.failed()) {
@@ -175,7 +184,15 @@ bool QarnIndex::WriteIfDirty() {
     return true;
 }
 
+bool QarnIndex::Detach() {
+    if (pages_.Detach()) return true;
+    set_error(kDicErrRead);
+    return false;
+}
+
 int QarnIndex::WriteForm(int number_bytes) {
+    // The area is written over: pages must no longer be read from it.
+    if (!Detach()) return -1;
     uint64_t total = 0;
     pages_.ForEach([&](const uint8_t* entry) {
         total += static_cast<uint64_t>(number_bytes) + KeyLen(entry + 4) + 1;
@@ -247,11 +264,13 @@ const uint8_t* QarnIndex::Key(int entry) const {
 }
 
 void QarnIndex::SetBlock(int entry, uint32_t block) {
+    Detach();
     pages_.SetStored(entry, block + base_);
     dirty_ = true;
 }
 
 void QarnIndex::ShiftBlocks(uint32_t blocks) {
+    Detach();
     // Every number goes down by `blocks`: the base takes the change, the
     // stored numbers and the owner map stay. Only a move the other way past
     // the base rewrites the numbers.
@@ -289,6 +308,7 @@ int QarnIndex::Insert(int entry, uint32_t block, const uint8_t* key) {
         set_error(kDicErrLimit);
         return -1;
     }
+    if (!Detach()) return -1;
     if (!pages_.Insert(entry, block + base_, key, length)) {
         set_error(kDicErrNoMemory2);
         return -1;
@@ -306,6 +326,7 @@ int QarnIndex::SetKey(int entry, const uint8_t* key) {
         set_error(kDicErrLimit);
         return -1;
     }
+    if (!Detach()) return -1;
     if (!pages_.Replace(entry, key, length)) {
         set_error(kDicErrNoMemory2);
         return -1;
@@ -317,6 +338,7 @@ int QarnIndex::SetKey(int entry, const uint8_t* key) {
 
 int QarnIndex::Delete(int entry) {
     if (entry < 0 || entry >= Count()) return -1;
+    if (!Detach()) return -1;
     used_bytes_ = std::max<int64_t>(0, used_bytes_ - static_cast<int64_t>(KeyLen(Key(entry))) - 8);
     pages_.Erase(entry);
     dirty_ = true;
@@ -336,18 +358,21 @@ bool QarnIndex::CanGrow(uint32_t blocks) const {
 }
 
 void QarnIndex::Resize(int32_t blocks) {
+    Detach();
     uint32_t bs = header_ ? header_->BlockSize() : 1024;
     area_size_ = static_cast<uint32_t>(static_cast<int64_t>(area_size_) + int64_t{blocks} * bs);
     ShiftBlocks(static_cast<uint32_t>(blocks));
 }
 
 void QarnIndex::MoveForward(uint32_t blocks) {
+    Detach();
     uint32_t bs = header_ ? header_->BlockSize() : 1024;
     area_offset_ += uint64_t{blocks} * bs;
     ShiftBlocks(blocks);
 }
 
 void QarnIndex::MoveBack(uint32_t blocks) {
+    Detach();
     uint32_t bs = header_ ? header_->BlockSize() : 1024;
     area_offset_ -= uint64_t{blocks} * bs;
     area_size_ += blocks * bs;

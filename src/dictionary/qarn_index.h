@@ -94,10 +94,15 @@ protected:
     // when `compressed` (whole): error 28 without a decompressor, 31 for a
     // damaged area, 2 without memory.
     int LoadEntries(bool compressed, int number_bytes);
-    // Parses the entries that lie whole in `image` from `*at` on; false
-    // with the error set for a damaged entry. *cut tells that the next
-    // entry runs past the image.
-    bool ParseSome(const std::vector<uint8_t>& image, size_t* at, int number_bytes, uint64_t data_blocks, bool* cut);
+    // Parses the entries that lie whole in `image` (which starts at
+    // `image_offset` of the file) from `*at` on; false with the error set
+    // for a damaged entry. *cut tells that the next entry runs past the
+    // image.
+    bool ParseSome(const std::vector<uint8_t>& image, size_t* at, int number_bytes, uint64_t data_blocks,
+                   int64_t image_offset, bool* cut);
+    // Ends reading pages from the area before it changes; false with error
+    // 5 when a page could not be read.
+    bool Detach();
     int WriteForm(int number_bytes);
     void FreeEntries();
     void ShiftBlocks(uint32_t blocks);

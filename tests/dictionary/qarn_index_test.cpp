@@ -153,7 +153,7 @@ TEST(QarnIndex, ReadsThe32BitForm) {
 TEST(QarnIndex, SpilledPagesComeBackWholeAndWriteTheSameArea) {
     // The same changes with every page in memory and with a working set of
     // a few pages: both answer as the model at every step, write the same
-    // area, and load it back whole (the small one through its spill file).
+    // area, load it back whole, and change it again.
     std::vector<uint8_t> areas[2];
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round ? "a few pages in memory" : "every page in memory");
@@ -211,11 +211,20 @@ TEST(QarnIndex, SpilledPagesComeBackWholeAndWriteTheSameArea) {
         }
         EXPECT_EQ(index.spilling(), round == 1);
         ASSERT_EQ(index.Write(), 0);
-        areas[round] = f.AreaBytes(512 * 1024);
         HQarnIndex again(&f.error, &f.file);
         ASSERT_EQ(again.Open(&f.header), 0);
-        EXPECT_EQ(again.spilling(), round == 1);
+        // Pages as loaded are read from the area again, not spilled...
+        EXPECT_FALSE(again.spilling());
         expect_model(again);
+        // ...until the index changes, before the area is written over.
+        ASSERT_EQ(again.Delete(0), 0);
+        model.erase(model.begin());
+        ASSERT_EQ(again.Insert(static_cast<int>(model.size()), next_block, K("zzzzzzzzzzzzzzzz")), 0);
+        model.push_back({"zzzzzzzzzzzzzzzz", next_block++});
+        EXPECT_EQ(again.spilling(), round == 1);
+        ASSERT_EQ(again.Write(), 0);
+        expect_model(again);
+        areas[round] = f.AreaBytes(512 * 1024);
     }
     EXPECT_TRUE(areas[0] == areas[1]);
 }
