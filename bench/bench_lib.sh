@@ -81,7 +81,7 @@ engine_beside_native() {
   shift 3
   # shellcheck disable=SC2046
   install_missing $(wordlist_package)
-  cmake --build "$BUILD" --target "$target" >/dev/null
+  cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target "$target" >/dev/null
   local out
   out="$(mktemp)"
   echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
@@ -125,4 +125,53 @@ english_dictionaries() {
         [ -f "eng-$l.dic" ] || missing+=("eng-$l")
     done
     [ "${#missing[@]}" -eq 0 ] || import_freedict "$root" "$qnconv" "${missing[@]}"
+}
+
+# bench_build BUILD [CONFIGURE_ARG...] -- TARGET...: configures BUILD (Ninja,
+# with the arguments) when it has no cache yet, then builds the targets with
+# JOBS jobs (default: every core), so that a run on a shared machine can
+# keep to its share.
+bench_build() {
+    local build="$1" configure=()
+    shift
+    while [ "$#" -gt 0 ] && [ "$1" != "--" ]; do
+        configure+=("$1")
+        shift
+    done
+    [ "$#" -gt 0 ] && shift
+    if [ ! -f "$build/CMakeCache.txt" ]; then
+        cmake -S "$ROOT" -B "$build" -G Ninja "${configure[@]}" >/dev/null
+    fi
+    cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "$@" >/dev/null
+}
+
+# percentiles_report RESULT [ARG...] <<'PY' ... PY: runs the Python report
+# read from standard input with sys.argv[1] = RESULT and the ARGs after it,
+# and before it:
+#   lines  RESULT's lines;
+#   rows   its lines "KEY p50 N p99 N max N" (microseconds) as
+#          rows[KEY] = (p50, p99, max);
+#   table(title, width, digits, ((KEY, NAME), ...)) prints the header
+#          "p50 ms p99 ms max ms" after the title and a line in
+#          milliseconds for each KEY in rows.
+percentiles_report() {
+    local prelude report
+    prelude=$(cat <<'PY'
+import sys
+lines = open(sys.argv[1]).read().split("\n")
+rows = {}
+for line in lines:
+    f = line.split()
+    if len(f) == 7:
+        rows[f[0]] = (float(f[2]), float(f[4]), float(f[6]))
+def table(title, width, digits, names):
+    print(f"{title:{width}} {'p50 ms':>8} {'p99 ms':>8} {'max ms':>8}")
+    for key, name in names:
+        if key in rows:
+            p50, p99, mx = (v / 1000 for v in rows[key])
+            print(f"{name:{width}} {p50:8.{digits}f} {p99:8.{digits}f} {mx:8.{digits}f}")
+PY
+)
+    report="$(cat)"
+    python3 -c "$prelude"$'\n'"$report" "$@"
 }

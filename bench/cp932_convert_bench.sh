@@ -20,10 +20,7 @@ need=()
 [ -x /usr/bin/time ] || need+=(time)
 install_missing "${need[@]}"
 
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$BUILD" -j"${JOBS:-5}" --target bench_cp932_convert bench_cp932_source qnconv32 qnapiw yovu_data >/dev/null
+bench_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -- bench_cp932_convert bench_cp932_source qnconv32 qnapiw yovu_data
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT

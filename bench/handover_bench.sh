@@ -19,11 +19,8 @@ RUNS="${RUNS:-20}"
 install_missing $(command -v Xvfb >/dev/null || echo xvfb) $(command -v openbox >/dev/null || echo openbox) \
     $(command -v xprop >/dev/null || echo x11-utils)
 
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$BUILD" -j"${JOBS:-5}" --target qarnu qarn_data bench_handover bench_minimal_window >/dev/null
-cmake --build "$BUILD" -j"${JOBS:-5}" --target qarnu_demo_dictionary >/dev/null 2>&1 || true
+bench_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -- qarnu qarn_data bench_handover bench_minimal_window
+cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target qarnu_demo_dictionary >/dev/null 2>&1 || true
 
 WORK="$(mktemp -d)"
 cleanup() {

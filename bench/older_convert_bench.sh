@@ -22,7 +22,7 @@ install_missing "${need[@]}"
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$BUILD" --target bench_older_convert bench_gen5_import qnapiu >/dev/null
+cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target bench_older_convert bench_gen5_import qnapiu >/dev/null
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT

@@ -7,12 +7,10 @@
 #   RUNS       runs of each (default 10)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 RUNS="${RUNS:-10}"
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
-fi
-cmake --build "$BUILD" -j"${JOBS:-5}" --target bench_options_dialog >/dev/null
+bench_build "$BUILD" -- bench_options_dialog
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/config" "$WORK/runtime"

@@ -11,6 +11,7 @@
 # FindExactParam of the same positions. Prints p50, p99 and the maximum of
 # both, the window's share (p99 ratio), the target and the load.
 #   BUILD_DIR  an optimised build folder (default: build/ of the checkout)
+#   JOBS       build jobs (default: every core)
 #   POSITIONS  positions to launch (default 2000)
 #   WORK_DIR   a folder to keep the imported dictionaries in for later runs
 set -euo pipefail
@@ -21,10 +22,7 @@ POSITIONS="${POSITIONS:-2000}"
 LANGS="deu fra spa ita nld por swe rus pol jpn"
 TEXT=/usr/share/common-licenses/GPL-3
 
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
-fi
-cmake --build "$BUILD" -j"${JOBS:-5}" --target bench_popup qnconv32 qarn_data >/dev/null
+bench_build "$BUILD" -- bench_popup qnconv32 qarn_data
 QNCONV="$BUILD/bin/qnconv32"
 
 if [ -n "${WORK_DIR:-}" ]; then
@@ -47,19 +45,9 @@ done
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 xvfb-run -a "$BUILD/bench/bench_popup" --positions "$POSITIONS" --text "$TEXT" "${dics[@]}" > result.txt 2>/dev/null
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-python3 - result.txt "$load_before" "$load_after" "$(nproc)" <<'PY'
-import sys
-lines = open(sys.argv[1]).read().split("\n")
+percentiles_report result.txt "$load_before" "$load_after" "$(nproc)" <<'PY'
 print(lines[0])
-rows = {}
-for line in lines[1:]:
-    f = line.split()
-    if len(f) == 7:
-        rows[f[0]] = (float(f[2]) / 1000, float(f[4]) / 1000, float(f[6]) / 1000)
-print(f"{'':40} {'p50 ms':>8} {'p99 ms':>8} {'max ms':>8}")
-for key, name in (("popup", "launch to the entry's first paint"), ("bare", "LangProcSearch + FindExactParam")):
-    p50, p99, mx = rows[key]
-    print(f"{name:40} {p50:8.2f} {p99:8.2f} {mx:8.2f}")
+table("", 40, 2, (("popup", "launch to the entry's first paint"), ("bare", "LangProcSearch + FindExactParam")))
 print(f"window's share, p99 ratio pop-up / bare: {rows['popup'][1] / max(rows['bare'][1], 1e-9):.1f}")
 print("target: pop-up p99 under 10 ms")
 print(f"load before {sys.argv[2]}, after {sys.argv[3]}, {sys.argv[4]} cores")

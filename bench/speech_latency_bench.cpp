@@ -8,14 +8,32 @@
 // timing, in the warm-up).
 //
 // At the end the run prints the ratio of the medians (target: at most 1.2).
+//
+// With --count=N (bench/speech_latency_count.sh) it times nothing: under
+// callgrind it counts the instructions of N first pieces each way, from
+// the call to the first samples, with a sink that ends the synthesis there
+// in both, and writes them as two dumps ("direct", "speak"). Counts are
+// steadier than times on a busy machine; the wake of the speech thread is
+// what they cannot see.
 #include <benchmark/benchmark.h>
 #include <espeak-ng/speak_lib.h>
 #include <stdlib.h>
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else  // without valgrind's header --count only runs
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,6 +108,72 @@ void BM_SpeakTextFirstSamples(benchmark::State& state) {
     qarn::web::SetAudioSinkFactory(nullptr);
 }
 
+// --count: the first samples end the synthesis (an answer the speech
+// thread takes as "stop"), and the caller waits for them without spinning.
+struct FirstPiece {
+    std::mutex lock;
+    std::condition_variable got;
+    bool done = false;
+    void Signal() {
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+        got.notify_all();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> hold(lock);
+        got.wait(hold, [this] { return done; });
+        done = false;
+    }
+};
+FirstPiece g_piece;
+
+class FirstPieceSink : public qarn::web::AudioSink {
+public:
+    int Open(int, int) override { return 0; }
+    int Write(const int16_t*, size_t count) override {
+        if (count == 0) return 0;
+        g_piece.Signal();
+        return qarn::web::kAudioWriteError;
+    }
+    void Close() override {}
+};
+
+int CountingCallback(short* wav, int count, espeak_EVENT*) {
+    if (!wav || count <= 0) return 0;
+    g_piece.Signal();
+    return 1;
+}
+
+void CountFirstPieces(int n) {
+    if (espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 50, nullptr, espeakINITIALIZE_DONT_EXIT) <= 0) return;
+    espeak_SetSynthCallback(&CountingCallback);
+    espeak_SetVoiceByName("en-us");
+    espeak_Synth(kText, sizeof kText, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);  // warm-up
+    g_piece.Wait();
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
+    for (int i = 0; i < n; ++i) {
+        espeak_Synth(kText, sizeof kText, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+        g_piece.Wait();
+    }
+    CALLGRIND_DUMP_STATS_AT("direct");
+
+    qarn::web::SetAudioSinkFactory([] { return std::make_unique<FirstPieceSink>(); });
+    std::u16string text(kText, kText + std::strlen(kText));
+    if (!qarn::web::SpeechAvailable() || qarn::web::SpeakText(text.c_str(), nullptr) != 0) return;
+    g_piece.Wait();  // warm-up: the voice is loaded
+    qarn::web::StopSpeaking();
+    CALLGRIND_ZERO_STATS;
+    for (int i = 0; i < n; ++i) {
+        qarn::web::SpeakText(text.c_str(), nullptr);
+        g_piece.Wait();
+        qarn::web::StopSpeaking();
+    }
+    CALLGRIND_DUMP_STATS_AT("speak");
+    CALLGRIND_STOP_INSTRUMENTATION;
+    qarn::web::SetAudioSinkFactory(nullptr);
+}
+
 BENCHMARK(BM_EspeakDirect)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_SpeakTextFirstSamples)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
@@ -101,6 +185,12 @@ int main(int argc, char** argv) {
     if (const char* home = ::mkdtemp(pattern)) {
         ::setenv("HOME", home, 1);
         ::setenv("XDG_CONFIG_HOME", home, 1);
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--count=", 8) == 0) {
+            CountFirstPieces(std::atoi(argv[i] + 8));
+            return 0;
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -20,7 +20,7 @@ BUILD="${BUILD_DIR:-$ROOT/build-release}"
 RUNS="${RUNS:-20}"
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$BUILD" -j5 --target qarnu qarnu_demo_dictionary bench_minimal_window >/dev/null
+cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target qarnu qarnu_demo_dictionary bench_minimal_window >/dev/null
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT

@@ -14,6 +14,7 @@
 # and the maximum of both (best of ROUNDS rounds), the target and the load.
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
+#   JOBS       build jobs (default: every core)
 #   WORDS      words to type (default 1000); ROUNDS (default 5)
 #   WORK_DIR   a folder to keep the imported dictionaries in for later runs
 #              (default: a temporary folder, removed at the end)
@@ -25,10 +26,7 @@ WORDS="${WORDS:-1000}"
 ROUNDS="${ROUNDS:-5}"
 LANGS="deu fra spa ita nld por swe rus pol jpn"
 
-if [ ! -x "$BUILD/bench/bench_typing" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake --build "$BUILD" -j"${JOBS:-6}" --target bench_typing qnconv32 qarn_data >/dev/null
+bench_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -- bench_typing qnconv32 qarn_data
 QNCONV="$BUILD/bin/qnconv32"
 
 if [ -n "${WORK_DIR:-}" ]; then
@@ -64,22 +62,12 @@ PY
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 "$BUILD/bench/bench_typing" --words "$WORDS" --rounds "$ROUNDS" --japanese japanese.txt "${dics[@]}" > result.txt
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-python3 - result.txt "$load_before" "$load_after" "$(nproc)" <<'PY'
-import sys
-lines = open(sys.argv[1]).read().split("\n")
+percentiles_report result.txt "$load_before" "$load_after" "$(nproc)" <<'PY'
 print(lines[0])
-rows = {}
-for line in lines[1:]:
-    f = line.split()
-    if len(f) == 7:
-        rows[f[0]] = (float(f[2]), float(f[4]), float(f[6]))
-print(f"{'keystroke to painted list':32} {'p50 ms':>8} {'p99 ms':>8} {'max ms':>8}")
-for key, name in (("typed", "IncSearch + idle + paint, all"), ("latin", "  Latin words"),
-                  ("japanese", "  Japanese words"), ("search", "  its search part"),
-                  ("paint", "  its paint (layout and drawing)"), ("bare", "bare group look-up of a screen")):
-    if key in rows:
-        p50, p99, mx = rows[key]
-        print(f"{name:32} {p50/1000:8.3f} {p99/1000:8.3f} {mx/1000:8.3f}")
+table("keystroke to painted list", 32, 3,
+      (("typed", "IncSearch + idle + paint, all"), ("latin", "  Latin words"),
+       ("japanese", "  Japanese words"), ("search", "  its search part"),
+       ("paint", "  its paint (layout and drawing)"), ("bare", "bare group look-up of a screen")))
 if "typed" in rows and "bare" in rows:
     t, b = rows["typed"], rows["bare"]
     print(f"p99 {t[1]/1000:.3f} ms: target at most 2 ms, {t[1]/16667:.3f} of a 16.7 ms frame (target 0.12)")

@@ -23,7 +23,7 @@ BUILD="${BUILD_DIR:-$ROOT/build}"
 STEPS="${STEPS:-10000}"
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja >/dev/null
-cmake --build "$BUILD" --target bench_wordlist qnconv32 qarn_data >/dev/null
+cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target bench_wordlist qnconv32 qarn_data >/dev/null
 QNCONV="$BUILD/bin/qnconv32"
 DRIVER="$BUILD/bench/bench_wordlist"
 

@@ -36,6 +36,33 @@ struct ObjectCalls {
         return static_cast<int32_t>(text.size());
     }
 
+    // A new object of one of the kinds both libraries make (binary, OLE,
+    // file, sound) for the dictionary `q`, loose (the caller's until it is
+    // recorded or deleted); null for another kind.
+    template <class Owner>
+    static Link* Make(Owner* q, int32_t kind) {
+        Link* link = nullptr;
+        switch (kind) {
+            case kLinkBinary:
+                link = new typename O::UFO(q, q->NextObjectId());
+                break;
+            case kLinkOle:
+                // Its item takes an id when an image is first stored.
+                link = new typename O::Ole(q, nullptr);
+                break;
+            case kLinkFile:
+                link = new typename O::File(q, nullptr, q->NextObjectId());
+                break;
+            case kLinkVoice:
+                link = new typename O::Voice(q, q->NextObjectId());
+                break;
+            default:
+                return nullptr;
+        }
+        link->set_loose(true);
+        return link;
+    }
+
     // Objects of the handle's records are the handle's, not the caller's.
     static int32_t Delete(void* object) {
         Link* link = LinkOf(object);

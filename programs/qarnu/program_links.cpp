@@ -45,8 +45,7 @@ public:
     explicit TConfigClipHistoryPage(QWidget* sheet) : TConfigDummyFrame(sheet), frame_(new TConfigClipHistoryFrame(this)) {
         HelpContext = TConfigClipHistoryFrame::kHelpContext;
     }
-    void Transfer(bool save) override {
-        if (save) return;  // saved in SaveSettings, after every page's checks
+    void LoadSettings() override {
         frame_->Load();
         frame_->UpdateControls();
     }

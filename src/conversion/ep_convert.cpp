@@ -454,9 +454,12 @@ bool TEPConvert::ReadBookText(int32_t position, __tnstrW& text) {
 bool TEPConvert::AddHeadword(const char* part, int32_t position, uint8_t* stop, intptr_t self_value) {
     auto* self = reinterpret_cast<TEPConvert*>(self_value);
     std::u16string word = FromAnsi(part);
-    if (self->progress_->StepMode() && !self->progress_->WaitStep(word.c_str())) {
-        *stop = 1;
-        return false;
+    if (self->progress_->StepMode()) {
+        self->progress_->SetCount(self->records_);
+        if (!self->progress_->WaitStep(word.c_str())) {
+            *stop = 1;
+            return false;
+        }
     }
     if (word.empty()) return true;
     __tnstrW headword = self->lang_proc_ ? self->lang_proc_->MakeKey(word.c_str()) : __tnstrW(word.c_str());
@@ -526,6 +529,7 @@ bool TEPConvert::CheckProgress(uint8_t* stop) {
         bool due = now - shown_at_ > kProgressInterval;
         if (!time_mode_ && now - shown_at_ >= 2 * kProgressInterval) time_mode_ = true;
         if (time_mode_ && !due) return true;
+        progress_->SetCount(records_);
         if (progress_->Pump() || progress_->Cancelled()) *stop = 1;
         if (due) shown_at_ = now;
     }

@@ -51,6 +51,8 @@ public:
     virtual bool Cancelled() const = 0;
     virtual bool ShowsWords() const { return false; }
     virtual void ShowWord(const char16_t*) {}
+    // The records written so far.
+    virtual void SetCount(int) {}
     // Step mode: shows a part and waits; false when the user cancelled.
     virtual bool StepMode() const { return false; }
     virtual bool WaitStep(const char16_t*) { return true; }

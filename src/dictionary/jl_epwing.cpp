@@ -36,6 +36,14 @@ int JLEPWing::AppendToClipboardText(char16_t** block) {
     return bridge.driver.CopyClipboardAppend(book->book(), value16_, int32_t(value32_), block);
 }
 
+int JLEPWing::AddToMenu(LinkMenu* menu, int position, int command_id) {
+    QNEPWing* book = AsBookDictionary(dictionary_);
+    YOVWIF& bridge = EPWingBridge();
+    if (book == nullptr || book->book() == nullptr || bridge.driver.AddVerbMenu == nullptr) return 0;
+    return bridge.driver.AddVerbMenu(book->book(), menu, reinterpret_cast<void*>(intptr_t(position)),
+                                     reinterpret_cast<void*>(intptr_t(command_id)));
+}
+
 __tnstrW JLEPWing::Describe() const {
     char text[32];
     snprintf(text, sizeof text, "EPWING : %d", int32_t(value32_));

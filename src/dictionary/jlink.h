@@ -276,6 +276,9 @@ public:
     // dictionary (jl_epwing.cpp), else the placeholder.
     int Draw(DrawContext* dc, DrawRect* rect, unsigned flags) override;
     int CopyToClipboard(void* owner_window) override;
+    // The driver's verb items for the reference: the driver's answer, 0
+    // without a book.
+    int AddToMenu(LinkMenu* menu, int position, int command_id) override;
     // "EPWING : position".
     __tnstrW Describe() const;
     // Appends the book text to a driver text block (a malloc() block).

@@ -110,11 +110,9 @@ int32_t TElemParser::ParseInteger(const std::string& text) {
 
 // --- THttpXml ------------------------------------------------------------------
 
-THttpXml::THttpXml() : loaded_(TSkylexDll::Load()) {}
+THttpXml::THttpXml() = default;
 
-THttpXml::~THttpXml() {
-    if (loaded_) TSkylexDll::Release();
-}
+THttpXml::~THttpXml() = default;
 
 void THttpXml::Cancel() {
     cancelled_.store(true);
@@ -131,7 +129,7 @@ void THttpXml::OnText(void* self, const char* text, int length) {
 
 bool THttpXml::Request(const char* url, int /*flags*/) {
     last_error_ = 0;
-    if (!loaded_) return true;
+    if (!load_) return true;
     std::string address, query;
     SplitAddress(url, address, query);
     TProxySettings proxy = TProxySettings::FromProfile();

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "foundation/strings.h"
+#include "inet/skylex_dll.h"
 #include "skylex.h"
 
 class TElemListMulti {
@@ -112,14 +113,14 @@ public:
     bool Request(const char* url, int flags = 0);
     void Cancel();
     int LastError() const { return last_error_; }
-    bool LibraryLoaded() const { return loaded_; }
+    bool LibraryLoaded() const { return static_cast<bool>(load_); }
 
 private:
     static void OnStart(void* self, const char* name, const char** attributes);
     static void OnEnd(void* self, const char* name);
     static void OnText(void* self, const char* text, int length);
 
-    bool loaded_;
+    TSkylexLoad load_;
     std::atomic<bool> cancelled_{false};
     int last_error_ = 0;
     XMLRequestBlock block_{};

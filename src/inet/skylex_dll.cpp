@@ -14,19 +14,6 @@ __tnstrW& LibraryName() {
     return name;
 }
 
-// Holds one counted load for a scope.
-class LoadScope {
-public:
-    LoadScope() : loaded_(TSkylexDll::Load()) {}
-    ~LoadScope() {
-        if (loaded_) TSkylexDll::Release();
-    }
-    explicit operator bool() const { return loaded_; }
-
-private:
-    bool loaded_;
-};
-
 void ApplyProxy(const TProxySettings& proxy, const char*& host, int32_t& port) {
     if (proxy.use && !proxy.host.empty()) {
         host = proxy.host.c_str();
@@ -133,7 +120,7 @@ void SplitAddress(const char* url, std::string& address, std::string& query) {
 int TSkylexDll::DownloadFile(const char* address, const char* query, const char16_t* local_file,
                              const TProxySettings* proxy, ProgressProc progress, void* context,
                              int64_t expected_size, TDownloadCancel* cancel) {
-    LoadScope load;
+    TSkylexLoad load;
     if (!load) return kDownloadNoLibrary;
     const std::string target = PathToNative(local_file);
     const std::string part = target + ".part";
@@ -189,7 +176,7 @@ int TSkylexDll::UploadFile(const char* address, const char16_t* post_type, const
     int fd = Fio().Open(path, kFioRead);
     if (fd < 0) return kDownloadFileError;
     Fio().Close(fd);
-    LoadScope load;
+    TSkylexLoad load;
     if (!load) return kDownloadNoLibrary;
 
     TProxySettings settings = proxy ? *proxy : TProxySettings::FromProfile();

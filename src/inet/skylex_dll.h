@@ -105,6 +105,22 @@ private:
     TSkylexDll() = default;
 };
 
+// Holds one counted load of the library for its lifetime (Release on
+// destruction when the load succeeded). Threads: any; not copyable.
+class TSkylexLoad {
+public:
+    TSkylexLoad() : loaded_(TSkylexDll::Load()) {}
+    ~TSkylexLoad() {
+        if (loaded_) TSkylexDll::Release();
+    }
+    TSkylexLoad(const TSkylexLoad&) = delete;
+    TSkylexLoad& operator=(const TSkylexLoad&) = delete;
+    explicit operator bool() const { return loaded_; }
+
+private:
+    bool loaded_;
+};
+
 // Splits a whole address at its first "?" into address and query (empty
 // when there is none).
 void SplitAddress(const char* url, std::string& address, std::string& query);

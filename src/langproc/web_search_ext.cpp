@@ -40,7 +40,9 @@ TSearchLongestWordExt::~TSearchLongestWordExt() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     // Threads still running go on, but no longer report to this owner.
     for (auto& [id, thread] : threads_) thread->ClearOwner();
+    for (TWebSearchThread* thread : finishing_) thread->ClearOwner();
     threads_.clear();
+    finishing_.clear();
     callbacks_.clear();
 }
 
@@ -102,6 +104,8 @@ int TSearchLongestWordExt::Event(TWebSearchThread* thread, int code, intptr_t ar
         finished_any_ = true;
         last_hits_ = thread->HitCount();
         last_finish_ms_ = NowMs();
+        // Nothing of the owner is touched from here on.
+        finishing_.erase(thread);
     }
     return answer;
 }
@@ -113,17 +117,18 @@ bool TSearchLongestWordExt::Cancel(uint32_t id) {
     auto it = threads_.find(id);
     if (it == threads_.end()) return false;
     TWebSearchThread* thread = it->second;
+    // A cancelled thread reports nothing more; a late event must not reach
+    // the caller either. Dropped first, so that the ThreadGone of the
+    // cancel does not wait for a finished event that never comes.
+    callbacks_.erase(thread);
     thread->Cancel();
     threads_.erase(id);
-    // A cancelled thread reports nothing more; a late event must not reach
-    // the caller either.
-    callbacks_.erase(thread);
     return true;
 }
 
 bool TSearchLongestWordExt::IsBusy() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return !threads_.empty();
+    return !threads_.empty() || !finishing_.empty();
 }
 
 void TSearchLongestWordExt::ThreadGone(TWebSearchThread* thread) {
@@ -134,4 +139,7 @@ void TSearchLongestWordExt::ThreadGone(TWebSearchThread* thread) {
             break;
         }
     }
+    // A thread that finishes reports itself gone before its finished event,
+    // which still runs on this owner: it stays busy until that event ends.
+    if (callbacks_.count(thread)) finishing_.insert(thread);
 }

@@ -8,8 +8,9 @@
 // threads; until the web-search subsystem installs one, the default service
 // knows no site, so nothing is ever fetched.
 // TWebSearchThreadOwner / TSearchLongestWordExt: the owner of the running
-// web-search threads of one standard processor - which threads run (its
-// size answers "busy"), whom to tell about each thread's events, and the
+// web-search threads of one standard processor - which threads run (they,
+// and the threads whose finished event is still running, answer "busy"),
+// whom to tell about each thread's events, and the
 // outcome of the last search that finished (a search that found nothing
 // holds further starts back for 10 s).
 //
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "foundation/strings.h"
 #include "langproc/langproc.h"
@@ -118,6 +120,8 @@ private:
     std::recursive_mutex mutex_;
     std::map<uint32_t, TWebSearchThread*> threads_;
     std::map<TWebSearchThread*, TCallbackInfo> callbacks_;
+    // Threads gone from threads_ whose finished event has not returned yet.
+    std::set<TWebSearchThread*> finishing_;
     bool finished_any_ = false;
     int last_hits_ = 0;
     int64_t last_finish_ms_ = 0;  // steady-clock milliseconds

@@ -20,6 +20,7 @@
 class QImage;
 class QPainter;
 class TextLayoutCache;
+class THyperLinks;
 struct TNFONT;
 
 // A colour as 0x00BBGGRR.
@@ -45,6 +46,12 @@ struct DrawContext {
     // The control the drawing lands in (a QWidget), on which embedded views
     // of objects are made; null when there is none (off-screen drawing).
     void* parent_control = nullptr;
+    // While a view draws an attached object for real: the links of the
+    // entry's line and the object's owner value (64 + its index). An object
+    // that lays out links of its own (a book reference) fills their areas
+    // there, in the context's coordinates. Null otherwise.
+    THyperLinks* objectLinks = nullptr;
+    int objectOwner = 0;
 
     // A context that only measures, through `backend`.
     explicit DrawContext(const MetricsBackend& backend = QtMetrics()) : metrics(&backend) {}

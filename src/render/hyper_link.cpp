@@ -177,6 +177,15 @@ int MarkOpenBoxes(THyperLinks& list, const std::vector<THyperLink>& saved) {
     return int(saved.size());
 }
 
+void ClearObjectLinkAreas(THyperLinks& list, int owner) {
+    for (int i = 0; i < list.Count(); ++i) {
+        THyperLink* link = list.Item(i);
+        if (link->owner != owner) continue;
+        std::fill(std::begin(link->rect), std::end(link->rect), 0);
+        link->lineHeight = link->firstLeft = link->lastRight = 0;
+    }
+}
+
 bool StripControlChars(char16_t* text) {
     if (!text) return false;
     char16_t* out = text;

@@ -131,6 +131,9 @@ bool HasOpenBox(const THyperLinks& list);
 // `start`; answers the number of saved links.
 int MarkOpenBoxes(THyperLinks& list, const std::vector<THyperLink>& saved);
 
+// Gives every link of `owner` an empty area (no point hits it).
+void ClearObjectLinkAreas(THyperLinks& list, int owner);
+
 // Removes, in place, every character below U+0020; true when any went.
 bool StripControlChars(char16_t* text);
 

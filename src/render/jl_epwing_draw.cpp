@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "dictionary/multi_word.h"
 #include "dictionary/qn_epwing.h"
@@ -44,6 +45,63 @@ void TakeDriverLinks() {
     }
     g_pending.clear();
 }
+
+// The references of one drawn book reference whose areas the driver
+// writes back while it draws them: the object's links in the line's list,
+// in token order, each with its place in the driver's record.
+class ReferenceAreas {
+public:
+    ReferenceAreas(DrawContext* dc, const void* book) {
+        if (dc == nullptr || dc->objectLinks == nullptr) return;
+        THyperLinks& list = *dc->objectLinks;
+        for (int i = 0; i < list.Count(); ++i) {
+            THyperLink* link = list.Item(i);
+            if (link->kind == kLinkBook && link->owner == dc->objectOwner && link->source == book)
+                links_.push_back(link);
+        }
+        std::stable_sort(links_.begin(), links_.end(),
+                         [](const THyperLink* a, const THyperLink* b) { return a->start < b->start; });
+        boxes_.resize(links_.size());
+        records_.resize(links_.size());
+        for (size_t i = 0; i < links_.size(); ++i)
+            records_[i] = EPEnphText{links_[i]->length, links_[i]->start, &boxes_[i]};
+        list_.count = int32_t(records_.size());
+        list_.items = records_.data();
+    }
+    EPEnphList* List() { return links_.empty() ? nullptr : &list_; }
+
+    // Each link's area from what the driver wrote; a reference the driver
+    // did not reach keeps none.
+    void TakeAreas() {
+        for (size_t i = 0; i < links_.size(); ++i) {
+            THyperLink& link = *links_[i];
+            const EPEnphRect& box = boxes_[i];
+            const int lh = std::max(box.lineHeight, 0);
+            if (box.lines <= 0 || lh == 0) {
+                std::fill(std::begin(link.rect), std::end(link.rect), 0);
+                link.lineHeight = link.firstLeft = link.lastRight = 0;
+                continue;
+            }
+            link.rect[0] = box.left;
+            link.rect[1] = box.top;
+            link.rect[2] = box.right;
+            link.rect[3] = box.top + lh * box.lines;
+            if (box.lines == 1) {
+                link.lineHeight = link.firstLeft = link.lastRight = 0;
+            } else {
+                link.lineHeight = lh;
+                link.firstLeft = box.startOffset;
+                link.lastRight = box.endOffset;
+            }
+        }
+    }
+
+private:
+    std::vector<THyperLink*> links_;
+    std::vector<EPEnphRect> boxes_;
+    std::vector<EPEnphText> records_;
+    EPEnphList list_{};
+};
 
 }  // namespace
 
@@ -113,8 +171,12 @@ int DrawEPWingRef(JLEPWing* ref, DrawContext* dc, DrawRect* rect, unsigned flags
         context.faceName = face.c_str();
     }
     EPRect area{rect->left, rect->top, rect->right, rect->bottom};
+    // Measuring writes no areas back: the references then keep none.
+    ReferenceAreas references(dc, book);
     int height = bridge.driver.Draw(book->book(), &context, &area, ref->value16(), &positions,
-                                    draw ? kDriverDraw : kDriverMeasure, nullptr, nullptr, 0);
+                                    draw ? kDriverDraw : kDriverMeasure, nullptr, draw ? references.List() : nullptr,
+                                    0);
+    references.TakeAreas();
     height = std::max(height, 0);
     rect->bottom = rect->top + height;
     int total = rect->bottom - top;

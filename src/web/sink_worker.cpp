@@ -44,6 +44,9 @@ void SinkWorker::Start(std::unique_ptr<AudioSink> sink, Body body) {
     sink_ = std::move(sink);
     body_ = std::move(body);
     running_ = true;
+    // Woken after the lock is free, the worker starts at once instead of
+    // waking only to wait for the lock.
+    hold.unlock();
     wake_.notify_all();
 }
 

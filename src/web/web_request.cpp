@@ -5,22 +5,6 @@
 #include "inet/skylex_dll.h"
 
 namespace qarn::web {
-namespace {
-
-class LibraryLoad {
-public:
-    LibraryLoad() : loaded_(TSkylexDll::Load()) {}
-    ~LibraryLoad() {
-        if (loaded_) TSkylexDll::Release();
-    }
-    explicit operator bool() const { return loaded_; }
-
-private:
-    bool loaded_;
-};
-
-}  // namespace
-
 void WebCancel::Cancel() {
     std::lock_guard<std::mutex> hold(lock_);
     cancelled_ = true;
@@ -40,7 +24,7 @@ int SendWebRequest(const std::string& url, const std::vector<std::string>& heade
     *answer = WebAnswer();
     // Method and address only: the key is in a header, the text in the body.
     DbgPrintf("web: %s %s", body ? "POST" : "GET", url.c_str());
-    LibraryLoad load;
+    TSkylexLoad load;
     if (!load) return answer->result = kWebNoLibrary;
 
     std::string address, query;

@@ -22,10 +22,11 @@ void LowerPriority() {
 }  // namespace
 
 TWebDicSearchThread::TWebDicSearchThread(TWebSearchThreadOwner* owner, const TWebSearchRequest& request,
-                                         std::shared_ptr<TWebDicSite> sites, std::vector<TWebDicInfo*> targets,
+                                         std::shared_ptr<TWebDicSite> sites, std::vector<TWebDicTarget> targets,
                                          TWebSearchCallback event, void* data)
     : id_(g_next_id.fetch_add(1)),
       request_(request),
+      key_(owner ? owner->MakeKey(request.word.c_str()).view() : request.word.view()),
       sites_(std::move(sites)),
       targets_(std::move(targets)),
       owner_(owner),
@@ -103,29 +104,15 @@ void TWebDicSearchThread::Run() {
     LowerPriority();
     counter_->Start(static_cast<int>(targets_.size()));
     const std::u16string word(request_.word.c_str());
-    const std::u16string text2(request_.text2.c_str());
-    for (TWebDicInfo* site : targets_) {
+    for (TWebDicTarget& target : targets_) {
         if (cancelled_) {
             counter_->Finish();
             continue;
         }
         std::u16string answer;
-        bool found;
-        {
-            DicAccessLock lock;
-            found = site->FindAnswer(word, &answer);
-        }
-        if (!found) {
-            std::u16string error;
-            found = site->Request(word, text2, request_.value, &answer, &error) == 1;
-            if (found) {
-                DicAccessLock lock;
-                site->StoreAnswer(word, answer);
-            }
-        }
-        if (found) {
+        if (Answer(target, &answer)) {
             ++hits_;
-            const TWebDicAnswer record{site->Name().c_str(), word.c_str(), answer.c_str()};
+            const TWebDicAnswer record{target.site->Name().c_str(), word.c_str(), answer.c_str()};
             Emit(kEventAnswer, reinterpret_cast<intptr_t>(&record));
         }
         counter_->Finish();
@@ -146,12 +133,48 @@ void TWebDicSearchThread::Run() {
     delete this;
 }
 
-std::vector<TWebDicInfo*> TWebDicSearchService::SitesOf(const TWebDicSite& sites, TLangProcGroup* group) {
-    std::vector<TWebDicInfo*> out;
+bool TWebDicSearchThread::Answer(TWebDicTarget& target, std::u16string* answer) {
+    TWebDicInfo* site = target.site;
+    const std::u16string word(request_.word.c_str());
+    bool found;
+    bool held = false;  // by one of the site's dictionaries
+    {
+        DicAccessLock lock;
+        found = site->FindAnswer(word, answer);
+        for (const auto& store : target.stores) {
+            std::u16string kept;
+            if (store->Find(key_.c_str(), &kept) != 1) continue;
+            held = true;
+            if (!found) {
+                *answer = std::move(kept);
+                found = true;
+            }
+            break;
+        }
+    }
+    if (!found) {
+        std::u16string error;
+        if (site->Request(word, std::u16string(request_.text2.c_str()), request_.value, answer, &error) != 1)
+            return false;
+    }
+    DicAccessLock lock;
+    site->StoreAnswer(word, *answer);
+    if (!held) {
+        for (const auto& store : target.stores)
+            if (store->Keep(key_.c_str(), *answer)) break;
+    }
+    return true;
+}
+
+std::vector<TWebDicTarget> TWebDicSearchService::SitesOf(const TWebDicSite& sites, TLangProcGroup* group) {
+    std::vector<TWebDicTarget> out;
     if (!group || !dictionaries_) return out;
-    for (const std::u16string& name : dictionaries_(group)) {
-        TWebDicInfo* site = sites.FindSite(name);
-        if (site && std::find(out.begin(), out.end(), site) == out.end()) out.push_back(site);
+    for (std::shared_ptr<TWebDicStore>& store : dictionaries_(group)) {
+        TWebDicInfo* site = sites.FindSite(store->FileName());
+        if (!site) continue;
+        auto same = std::find_if(out.begin(), out.end(), [site](const TWebDicTarget& t) { return t.site == site; });
+        if (same == out.end()) same = out.insert(out.end(), TWebDicTarget{site, {}});
+        same->stores.push_back(std::move(store));
     }
     return out;
 }
@@ -165,7 +188,7 @@ TWebSearchThread* TWebDicSearchService::CreateThread(TWebSearchThreadOwner* owne
                                                      MatchArray*, TLangProcGroup* group, TWebSearchCallback event,
                                                      void* data) {
     std::shared_ptr<TWebDicSite> sites = SharedWebDicSites();
-    std::vector<TWebDicInfo*> targets = SitesOf(*sites, group);
+    std::vector<TWebDicTarget> targets = SitesOf(*sites, group);
     if (targets.empty()) return nullptr;
     return new TWebDicSearchThread(owner, request, std::move(sites), std::move(targets), event, data);
 }

@@ -3,12 +3,16 @@
 //
 // TWebDicSearchThread looks one request's word up on each site that applies
 // to the group (a site applies to a dictionary whose file name holds the
-// site's name). For each site it first asks the site's local answer
-// dictionary, else the plug-in, and keeps a new answer there; the answer
-// dictionaries are used under the dictionary-access lock, the plug-in is
-// asked outside it. Events to its event function, on the thread: 2 with a
-// TWebDicAnswer* for each answer found, then 1 when it has finished (the
-// hit count is then valid). Its counter counts the sites asked.
+// site's name: the site's dictionaries). For each site it first asks the
+// site's answers of this run, then the site's dictionaries, else the
+// plug-in; an answer the dictionaries do not hold yet is kept in the first
+// of them that takes it, under the word's key text, before the event tells
+// of it, so that a search of the group run for the event finds it. The
+// answers and the dictionaries are used under the dictionary-access lock,
+// the plug-in is asked outside it. Events to its event function, on the
+// thread: 2 with a TWebDicAnswer* for each answer found, then 1 when it has
+// finished (the hit count is then valid). Its counter counts the sites
+// asked.
 //
 // Ownership: a started thread deletes itself after its "finished" event;
 // one never started is deleted by whoever made it (the destructor then
@@ -33,6 +37,13 @@
 
 #include "langproc/web_search_ext.h"
 #include "web/web_dic_site.h"
+#include "web/web_dic_store.h"
+
+// A site that applies to a group, with the group's dictionaries it serves.
+struct TWebDicTarget {
+    TWebDicInfo* site = nullptr;
+    std::vector<std::shared_ptr<TWebDicStore>> stores;
+};
 
 // The argument of event 2, valid during the call.
 struct TWebDicAnswer {
@@ -47,7 +58,7 @@ public:
     static constexpr int kEventAnswer = 2;
 
     TWebDicSearchThread(TWebSearchThreadOwner* owner, const TWebSearchRequest& request,
-                        std::shared_ptr<TWebDicSite> sites, std::vector<TWebDicInfo*> targets,
+                        std::shared_ptr<TWebDicSite> sites, std::vector<TWebDicTarget> targets,
                         TWebSearchCallback event, void* data);
     ~TWebDicSearchThread() override;
 
@@ -64,11 +75,13 @@ public:
 private:
     void Run();
     void Emit(int code, intptr_t arg);
+    bool Answer(TWebDicTarget& target, std::u16string* answer);
 
     const uint32_t id_;
     TWebSearchRequest request_;
+    std::u16string key_;  // the word's key text, made by the owner at creation
     std::shared_ptr<TWebDicSite> sites_;
-    std::vector<TWebDicInfo*> targets_;
+    std::vector<TWebDicTarget> targets_;
     std::atomic<TWebSearchThreadOwner*> owner_;
     std::atomic<TWebSearchCallback> event_;
     void* data_;
@@ -87,8 +100,9 @@ private:
 // The service over the web-dictionary sites (SharedWebDicSites).
 class TWebDicSearchService final : public TWebSearchService {
 public:
-    // The dictionary file names of a group; set at start-up.
-    using GroupDictionaries = std::function<std::vector<std::u16string>(TLangProcGroup* group)>;
+    // The dictionaries of a group (called on the caller's thread); set at
+    // start-up.
+    using GroupDictionaries = std::function<std::vector<std::shared_ptr<TWebDicStore>>(TLangProcGroup* group)>;
     explicit TWebDicSearchService(GroupDictionaries dictionaries) : dictionaries_(std::move(dictionaries)) {}
 
     bool HasSite(TLangProcGroup* group) override;
@@ -97,6 +111,6 @@ public:
                                    void* data) override;
 
 private:
-    std::vector<TWebDicInfo*> SitesOf(const TWebDicSite& sites, TLangProcGroup* group);
+    std::vector<TWebDicTarget> SitesOf(const TWebDicSite& sites, TLangProcGroup* group);
     GroupDictionaries dictionaries_;
 };

@@ -308,7 +308,7 @@ int Squre::DrawInlineObject(DrawRect* rect, int n, JLink* object, unsigned flags
     return h;
 }
 
-int Squre::DrawObject(DrawRect* rect, int n, JLink* object, unsigned flags, Draw4PosInfo* hit, THyperLinks*) {
+int Squre::DrawObject(DrawRect* rect, int n, JLink* object, unsigned flags, Draw4PosInfo* hit, THyperLinks* links) {
     if (!object) return 0;
     const int area = 16 + n;
     unsigned f = flags;
@@ -319,7 +319,17 @@ int Squre::DrawObject(DrawRect* rect, int n, JLink* object, unsigned flags, Draw
     if (!draw) f &= ~kLineDraw;
     SelectFont(dc, SquFont(kSquItemObject));
     DrawRect r{rect->left, rect->top, ViewRight(), rect->top};
+    // The object's own links get their areas from a real drawing of the
+    // line (which moves every area to the line's top afterwards); a drawing
+    // of the line that leaves the object out leaves them no area.
+    const bool ownLinks = links && dc && !hit && (flags & kLineDraw);
+    if (ownLinks && !draw) ClearObjectLinkAreas(*links, 64 + n);
+    if (ownLinks && draw) {
+        dc->objectLinks = links;
+        dc->objectOwner = 64 + n;
+    }
     const int h = object->Draw(dc, &r, f);
+    if (dc) dc->objectLinks = nullptr;
     if (hit && hit->hitItem == -1 && hit->x >= r.left && hit->x < r.right && hit->y >= r.top && hit->y < r.top + h) {
         hit->hitItem = area;
         hit->x = r.left;

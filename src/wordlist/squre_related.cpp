@@ -221,6 +221,8 @@ void Squre::OnWebSearch(int event, intptr_t value) {
         const __tnstrW form = processor ? processor->MakeKey(incText.c_str()) : incText;
         UpdateWord(form.c_str(), 0);
     } else if (event == kWebProgress && uiMain) {
-        uiMain->ShowProgress(static_cast<int>(value), 2);
+        // A site's message goes to the main window's notice slot 2, the
+        // slot whose click shows the message's details.
+        uiMain->SetNotice(static_cast<uint32_t>(value), 2);
     }
 }

@@ -5,11 +5,16 @@
 // No; then the converted dictionary as a book dictionary: the driver's
 // links reach the program's HyperLinkAdd, and references draw the book.
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +22,7 @@
 #include "conversion/ep_convert.h"
 #include "dictionary/japa.h"
 #include "dictionary/jlink.h"
+#include "dictionary/file_link_view.h"
 #include "dictionary/qn_epwing.h"
 #include "foundation/message_texts.h"
 #include "render/draw_context.h"
@@ -76,6 +82,26 @@ protected:
         if (error) *error = e;
         if (created) *created = c;
         return answer;
+    }
+    // A conversion (options 71) with a user at its progress dialog, who puts
+    // it into step mode as soon as it shows and calls `on_wait` each time a
+    // part waits for Next.
+    int ConvertStepping(const std::function<void(QDialog&)>& on_wait) {
+        QTimer user;
+        user.setInterval(0);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* dialog = owner_.findChild<QDialog*>("TEPConvertDialog");
+            if (dialog == nullptr || !dialog->isVisible()) return;
+            auto* step = dialog->findChild<QCheckBox*>("cbStep");
+            auto* next = dialog->findChild<QPushButton*>("btnNext");
+            if (step == nullptr || next == nullptr) return;
+            if (!step->isChecked())
+                step->setChecked(true);
+            else if (next->isEnabled())
+                on_wait(*dialog);
+        });
+        user.start();
+        return Convert(71);
     }
     std::vector<std::pair<uint16_t, uint32_t>> References(Qarn* q, const char16_t* word, Japa* out = nullptr) {
         Japa entry;
@@ -208,6 +234,75 @@ TEST_F(Conversion, ABookDictionaryLinksAndDrawsThroughTheDriver) {
     p2.end();
     EXPECT_EQ(blank.pixel(10, 10), qRgb(255, 255, 255));
     q->Close();
+}
+
+// Step mode shows each part and waits for Next, the headword shows only
+// with word display, the count is the records written so far, and Cancel
+// stops before the waiting part is written; Escape stops as Cancel does.
+TEST_F(Conversion, StepModeWaitsForEachPartAndCancelStopsBeforeIt) {
+    struct Step {
+        std::u16string part, word, count;
+    };
+    std::vector<Step> steps;
+    const int converted = ConvertStepping([&](QDialog& dialog) {
+        auto text = [&](const char* name) { return dialog.findChild<QLabel*>(name)->text().toStdU16String(); };
+        steps.push_back({text("lbStep"), text("lbWord"), text("lbCount")});
+        if (steps.size() == 1) dialog.findChild<QCheckBox*>("cbShowWord")->setChecked(true);
+        QTest::mouseClick(dialog.findChild<QPushButton*>(steps.size() < 3 ? "btnNext" : "btnCancel"), Qt::LeftButton);
+    });
+    ASSERT_EQ(converted, 1);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].part, u"あ");
+    EXPECT_EQ(steps[0].word, u"");   // word display was off
+    EXPECT_EQ(steps[1].part, u"い");
+    EXPECT_EQ(steps[1].word, u"い");
+    EXPECT_EQ(steps[2].part, u"う");
+    EXPECT_EQ(steps[0].count, u"0 語");
+    EXPECT_EQ(steps[2].count, u"2 語");
+    EXPECT_TRUE(owner_.isEnabled());
+    {
+        auto_Qarn q(OpenPlain(dic_));
+        EXPECT_EQ(q->header()->RecordCount(), 2u);
+        Japa entry;
+        EXPECT_EQ(q->ReadWord(u"い", &entry), 1);
+        EXPECT_NE(q->ReadWord(u"う", &entry), 1);
+        q->Close();
+    }
+
+    answers = {kIdYes};   // the dictionary is made anew
+    int waits = 0;
+    const int again = ConvertStepping([&](QDialog& dialog) {
+        ++waits;
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    ASSERT_EQ(again, 1);
+    EXPECT_EQ(waits, 1);
+    auto_Qarn q(OpenPlain(dic_));
+    EXPECT_EQ(q->header()->RecordCount(), 0u);
+    q->Close();
+}
+
+// The reference's verb items come from the driver, which adds none and
+// answers true; a reference outside a book dictionary has none.
+TEST_F(Conversion, AReferencesVerbMenuIsTheDriversInABookDictionaryOnly) {
+    struct Menu : LinkMenu {
+        int items = 0;
+        void InsertItem(int, const char16_t*, int, bool) override { ++items; }
+    } menu;
+    ASSERT_EQ(Convert(71), 1);
+    int error = 0;
+    Qarn* q = CreateQarn(U16(dic_).c_str(), catalog_.c_str(), u"", nullptr, kQarnReadOnly, nullptr, &error, 0, 0);
+    ASSERT_NE(q, nullptr) << error;
+    auto_Qarn hold(q);
+    Japa entry;
+    ASSERT_EQ(q->ReadWord(u"い", &entry), 1);
+    EXPECT_EQ(entry.objects.Get(0)->AddToMenu(&menu, 0, 300), 1);
+    q->Close();
+    auto_Qarn plain(OpenPlain(dic_));
+    ASSERT_EQ(plain->ReadWord(u"い", &entry), 1);
+    EXPECT_EQ(entry.objects.Get(0)->AddToMenu(&menu, 0, 300), 0);
+    plain->Close();
+    EXPECT_EQ(menu.items, 0);
 }
 
 TEST_F(Conversion, ABookDictionaryWithoutItsBookFailsWith34) {

@@ -5,7 +5,9 @@
 #include <QApplication>
 
 #include "conversion/ep_convert.h"
+#include "dictionary/qn_epwing.h"
 #include "dictionary/yovwif.h"
+#include "render/hyper_link.h"
 #include "settings/qn_profile.h"
 #include "wordlist/ui/ep_convert_ui.h"
 #include "wordlist_ui/page_fixture.h"
@@ -15,6 +17,8 @@
 using namespace yovu_test;
 
 namespace {
+
+constexpr int64_t kReferenceTarget = 2048;
 
 class BookPage : public PageTest {
 protected:
@@ -32,7 +36,9 @@ protected:
         WBook b;
         b.title = Jis("辞典");
         b.entries.push_back({{Jis("あか")}, Jis("あか【赤】"), Jis("あか【赤】") + "\x1F\x0A" + Jis("血のような色。")});
-        b.entries.push_back({{Jis("あお")}, Jis("あお【青】"), Jis("あお【青】") + "\x1F\x0A" + Jis("空の色。")});
+        b.entries.push_back({{Jis("あお")}, Jis("あお【青】"),
+                             Jis("あお【青】") + "\x1F\x0A" + Jis("空の色。") + "\x1F\x42" + Jis("あかと比べよ") +
+                                 "\x1F\x63" + BcdPosition(kReferenceTarget)});
         b.entries.push_back({{Jis("しろ")}, Jis("しろ【白】"), Jis("しろ【白】") + "\x1F\x0A" + Jis("雪の色。")});
         written_ = WriteBook(b, folder_ + "/book/");
         catalog_ = U16(written_.catalog);
@@ -67,6 +73,63 @@ TEST_F(BookPage, TheBooksEntriesShowInTheWordList) {
         inked_rows += ink;
     }
     EXPECT_GT(inked_rows, 30);
+}
+
+// The reference in a book's text has the area the driver drew it in: a
+// click there (after the pointer offered it) follows it, with the book,
+// the subbook and the target position.
+TEST_F(BookPage, AClickOnABookReferenceFollowsIt) {
+    page_->closed = false;   // the page takes the mouse
+    Fill(u"", -1);
+    const int line = IndexOf(u"あお【青】") - page_->top;
+    ASSERT_GE(line, 0);
+    const THyperLink* reference = nullptr;
+    int n = 0;
+    for (int i = 0; const THyperLink* link = page_->GetLinkItem(line, i); ++i)
+        if (link->kind == kLinkBook) {
+            reference = link;
+            n = i;
+        }
+    ASSERT_NE(reference, nullptr);
+    ASSERT_GT(reference->rect[2], reference->rect[0]);
+    ASSERT_GT(reference->rect[3], reference->rect[1]);
+    const QPoint at((reference->rect[0] + reference->rect[2]) / 2,
+                    page_->LineTop(line) + (reference->rect[1] + reference->rect[3]) / 2);
+    EXPECT_EQ(page_->FindLinkAt(line, at.x(), at.y()), n);
+    // The area covers the reference's text (drawn in the link colour, a
+    // green) and none of the plain text before it (grey ink).
+    QImage picture = Picture();
+    picture.save(QString::fromStdString(ScreenshotPath("ep_book_reference.png")));
+    int green = 0, grey = 0;
+    for (int y = page_->LineTop(line) + reference->rect[1]; y < page_->LineTop(line) + reference->rect[3]; ++y)
+        for (int x = reference->rect[0]; x < reference->rect[2]; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (p == Background()) continue;
+            green += qGreen(p) > qRed(p) + 30;
+            grey += qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) < 200;
+        }
+    EXPECT_GT(green, 20);
+    EXPECT_EQ(grey, 0);
+    // Not a point beside it.
+    EXPECT_EQ(page_->FindLinkAt(line, reference->rect[2] + 4, at.y()), -1);
+
+    struct Followed {
+        int kind;
+        int target;
+        const void* book;
+    };
+    std::vector<Followed> followed;
+    page_->linkPopupStarter = [&](QObject*, int, int, int kind, const char16_t*, const THyperLink* link) {
+        followed.push_back({kind, link ? link->ref2 : -1, link ? link->source : nullptr});
+    };
+    page_->HoverLink(at.x(), at.y(), false, false);
+    QTest::mouseClick(view_->PaintBox(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !followed.empty(); }, 2000));
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(followed[0].kind, kLinkBook);
+    EXPECT_EQ(followed[0].target, kReferenceTarget);
+    EXPECT_EQ(followed[0].book, static_cast<const void*>(AsBookDictionary(page_->group->Dic(0))));
+    EXPECT_NE(followed[0].book, nullptr);
 }
 
 }  // namespace

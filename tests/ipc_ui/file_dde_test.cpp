@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <picojson.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 
+#include "foundation/file_io.h"
 #include "foundation/folders.h"
 #include "ipc/ui/file_dde.h"
 #include "ipc/ui/native_host.h"
@@ -124,6 +127,53 @@ TEST_F(RequestFiles, AMissingReaderDelaysOnlyItsAnswer) {
     EXPECT_EQ(Answers(1), (std::vector<std::string>{"6.0.0"}));
 }
 
+// A client that appends its next line as soon as it has its answer must
+// not append it while "in" is being emptied (it would be lost): no answer
+// of a batch leaves before "in" is empty.
+TEST_F(RequestFiles, AnswersLeaveOnlyOnceInIsEmptied) {
+    struct WatchTruncate : FaultInjectingFileIo {
+        std::atomic<int> reader{-1};
+        std::atomic<int> truncates{0};
+        std::atomic<bool> answered_before{false};
+        int Truncate(int fd, int64_t length) override {
+            // Time enough for the writer thread to send an answer it has.
+            pollfd p{reader.load(), POLLIN, 0};
+            if (poll(&p, 1, 200) > 0 && (p.revents & POLLIN)) answered_before = true;
+            ++truncates;
+            return FaultInjectingFileIo::Truncate(fd, length);
+        }
+    };
+    // Outlives the test: the watcher thread may still call through it.
+    static WatchTruncate io;
+    io.reader = reader_;
+    io.truncates = 0;
+    io.answered_before = false;
+    ScopedFileIo scoped(&io);
+    Append("r:QARN,GetVersion,\n");
+    EXPECT_EQ(Answers(1), (std::vector<std::string>{"6.0.0"}));
+    EXPECT_EQ(io.truncates.load(), 1);
+    EXPECT_FALSE(io.answered_before.load());
+}
+
+// Reading and emptying "in" are changes of the folder too: once a batch is
+// answered, the watcher must not wake for them and touch "in" again and
+// again while nobody writes.
+TEST_F(RequestFiles, AnAnsweredBatchLeavesInAloneAfterwards) {
+    Append("r:QARN,GetVersion,\n");
+    ASSERT_EQ(Answers(1), (std::vector<std::string>{"6.0.0"}));
+    struct stat st;
+    ASSERT_TRUE(PumpUntil([&] { return stat(in_.c_str(), &st) == 0 && st.st_size == 0; }));
+    PumpUntil([] { return false; }, 100);  // the read's last round ends
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, in_.c_str(), IN_OPEN | IN_MODIFY | IN_CLOSE), 0);
+    PumpUntil([] { return false; }, 300);
+    alignas(inotify_event) char buf[4096];
+    const ssize_t n = read(watch, buf, sizeof buf);
+    close(watch);
+    EXPECT_LE(n, 0) << "\"in\" was touched while idle";
+}
+
 // Two watchers on one folder, each recording what it was handed.
 TEST(RequestFolder, TwoInstancesHandTheFolderOverAndBack) {
     const std::string folder = FreshFolder("dde-handover") + "/qarn-dde.d";
@@ -178,7 +228,7 @@ TEST(RequestFolder, AHundredMegabyteInIsReadWithFlatMemory) {
         for (int i = 0; i < 100 * 1000; ++i) out << line;
         out << "p:x,y," << std::string(200 * 1024, 'z') << "\np:last,line,\n";  // one line over the cap
     }
-    const long before = PeakKb();
+    [[maybe_unused]] const long before = PeakKb();
     bool saw_last = false;
     ASSERT_TRUE(waitor.Start([&](const std::u16string& t) {
         for (char16_t c : t) lines += c == u'\n';

@@ -95,6 +95,28 @@ TEST_F(OptionsTest, GroupSwitchShowsOnDisplayPagesWithOneStateOverTheFontPages) 
     EXPECT_EQ(key->ReadInteger(u"Uniq", 0) & 5, 1);
 }
 
+// A page that keeps to LoadSettings and SaveSettings (the base Transfer)
+// is loaded once when shown and saved once on OK.
+TEST_F(OptionsTest, APageOnTheBaseTransferIsSavedOnceOnOk) {
+    struct Counts {
+        int loads = 0, saves = 0;
+    } counts;
+    struct CountingPage : TConfigDummyFrame {
+        CountingPage(QWidget* sheet, Counts* c) : TConfigDummyFrame(sheet), counts(c) {}
+        void LoadSettings() override { ++counts->loads; }
+        void SaveSettings() override { ++counts->saves; }
+        Counts* counts;
+    };
+    constexpr int kPage = 12;
+    TSettingDialog::SetPageMaker(kPage, [&counts](QWidget* sheet) { return new CountingPage(sheet, &counts); });
+    Open(3);
+    ASSERT_EQ(dialog_->CurrentIndex(), kPage);
+    EXPECT_TRUE(Ok());
+    TSettingDialog::SetPageMaker(kPage, nullptr);
+    EXPECT_EQ(counts.loads, 1);
+    EXPECT_EQ(counts.saves, 1);
+}
+
 TEST_F(OptionsTest, OkRightAfterOpeningSavesOnlyTheStartPage) {
     AppProfile().WriteInteger(u"Config", u"InitialSel", 17);
     AppProfile().WriteInteger(u"Common", u"TextFileCode", 932);

@@ -5,6 +5,8 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,6 +32,42 @@ public:
     int GetError() override { return 0; }
     int GetErrorDic() override { return -1; }
     std::vector<std::u16string> files;
+};
+
+// A dictionary known only by its file name, holding answers in memory; it
+// refuses to keep them while `readOnly`.
+class MemoryStore : public TWebDicStore {
+public:
+    explicit MemoryStore(std::u16string file, bool readOnly = false) : file_(std::move(file)), readOnly_(readOnly) {}
+    const std::u16string& FileName() const override { return file_; }
+    int Find(const char16_t* key, std::u16string* answer) override {
+        auto it = entries.find(key);
+        if (it == entries.end()) return 0;
+        *answer = it->second;
+        return 1;
+    }
+    bool Keep(const char16_t* key, const std::u16string& answer) override {
+        if (readOnly_) return false;
+        entries[key] = answer;
+        return true;
+    }
+    std::map<std::u16string, std::u16string> entries;
+
+private:
+    std::u16string file_;
+    bool readOnly_;
+};
+
+// The processors' owner with the key text of a word upper-cased.
+class UpperOwner : public TSearchLongestWordExt {
+public:
+    UpperOwner() : TSearchLongestWordExt(nullptr) {}
+    __tnstrW MakeKey(const char16_t* word) override {
+        std::u16string key(word);
+        for (char16_t& c : key)
+            if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        return __tnstrW(key.c_str());
+    }
 };
 
 // What the owner's caller heard: each event code with its answer text.
@@ -86,7 +124,19 @@ protected:
             std::this_thread::yield();
         ASSERT_EQ(TWebDicSearchThread::LiveThreads(), 0);
     }
-    TWebDicSearchService service_{[](TLangProcGroup* g) { return static_cast<NamedGroup*>(g)->files; }};
+    // The group's dictionaries: a store per file name, made once per test.
+    std::vector<std::shared_ptr<TWebDicStore>> StoresOf(NamedGroup* group) {
+        std::vector<std::shared_ptr<TWebDicStore>> out;
+        for (const std::u16string& file : group->files) {
+            auto& store = stores_[file];
+            if (!store) store = std::make_shared<MemoryStore>(file, file.find(u"readonly") != std::u16string::npos);
+            out.push_back(store);
+        }
+        return out;
+    }
+    MemoryStore& Store(const std::u16string& file) { return static_cast<MemoryStore&>(*stores_.at(file)); }
+    std::map<std::u16string, std::shared_ptr<TWebDicStore>> stores_;
+    TWebDicSearchService service_{[this](TLangProcGroup* g) { return StoresOf(static_cast<NamedGroup*>(g)); }};
     TWebSearchService* previous_ = nullptr;
 };
 
@@ -101,7 +151,7 @@ TEST_F(WebSearchThreadTest, ThePluginAnswerReachesTheOwnerAsEvent2) {
     EXPECT_FALSE(WebSearchService()->HasSite(&none));
 
     for (int round = 0; round < 2; ++round) {
-        TSearchLongestWordExt owner(nullptr);
+        UpperOwner owner;
         TWebSearchRequest request;
         request.word = u"apple";
         Heard heard;
@@ -115,12 +165,40 @@ TEST_F(WebSearchThreadTest, ThePluginAnswerReachesTheOwnerAsEvent2) {
         EXPECT_EQ(heard.events, (std::vector<std::pair<int, std::u16string>>{
                                     {2, u"tabledic:apple=りんご #1"}, {1, u""}}))
             << "round " << round;
+        // Kept, under the key the owner made, in the dictionary the site
+        // serves, and only there.
+        EXPECT_EQ(Store(u"/d/tabledic-en.dic").entries, (std::map<std::u16string, std::u16string>{{u"APPLE", u"りんご #1"}}));
+        EXPECT_TRUE(Store(u"/d/words.dic").entries.empty());
         int total = 0, remaining = -1;
         counter->Read(&total, &remaining);
         EXPECT_EQ(total, 1);
         EXPECT_EQ(remaining, 0);
         counter->Release();
     }
+}
+
+// A site's dictionary that holds the word answers for the plug-in; a new
+// answer goes to the first of the site's dictionaries that takes it (a
+// read-only one refuses).
+TEST_F(WebSearchThreadTest, TheSitesDictionariesAnswerFirstAndKeepNewAnswers) {
+    NamedGroup group({u"/d/tabledic-readonly.dic", u"/d/tabledic-user.dic", u"/d/tablemore.dic"});
+    StoresOf(&group);
+    Store(u"/d/tablemore.dic").entries[u"APPLE"] = u"kept before";
+    UpperOwner owner;
+    TWebSearchRequest request;
+    request.word = u"apple";
+    Heard heard;
+    uint32_t id = 0;
+    ASSERT_EQ(owner.StartWebSearch(&group, &request, nullptr, &id, &Heard::OnEvent, &heard, nullptr), 1);
+    heard.Wait();
+    WaitThreadsGone();
+    ASSERT_EQ(heard.events.size(), 3u);
+    EXPECT_EQ(heard.events[0].second.rfind(u"tabledic:apple=りんご #", 0), 0u) << heard.events[0].second.size();
+    EXPECT_EQ(heard.events[1], (std::pair<int, std::u16string>{2, u"tablemore:apple=kept before"}));
+    EXPECT_EQ(heard.events[2].first, 1);
+    EXPECT_TRUE(Store(u"/d/tabledic-readonly.dic").entries.empty());
+    EXPECT_EQ(Store(u"/d/tabledic-user.dic").entries.at(u"APPLE"), heard.events[0].second.substr(15));
+    EXPECT_EQ(Store(u"/d/tablemore.dic").entries.size(), 1u);
 }
 
 TEST_F(WebSearchThreadTest, AWordWithoutAnswerFinishesWithNoHits) {
@@ -136,6 +214,49 @@ TEST_F(WebSearchThreadTest, AWordWithoutAnswerFinishesWithNoHits) {
     EXPECT_EQ(heard.events, (std::vector<std::pair<int, std::u16string>>{{1, u""}}));
 }
 
+// The processors' manager deletes a processor once it is no longer busy.
+// A finishing thread has reported itself gone before its finished event,
+// and that event still runs on the owner after the caller's callback: the
+// owner must stay busy until it has returned.
+TEST_F(WebSearchThreadTest, TheOwnerStaysBusyUntilTheFinishedEventReturns) {
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool in_finish = false, go = false;
+        static int OnEvent(TWebSearchThread*, int code, intptr_t, void* data) {
+            auto* self = static_cast<Gate*>(data);
+            if (code != TWebDicSearchThread::kEventFinished) return 0;
+            std::unique_lock<std::mutex> guard(self->lock);
+            self->in_finish = true;
+            self->changed.notify_all();
+            self->changed.wait(guard, [self] { return self->go; });
+            return 0;
+        }
+    } gate;
+    NamedGroup group({u"/d/tabledic.dic"});
+    TWebSearchRequest request;
+    request.word = u"pear";
+    auto owner = std::make_unique<UpperOwner>();
+    ASSERT_EQ(owner->StartWebSearch(&group, &request, nullptr, nullptr, &Gate::OnEvent, &gate, nullptr), 1);
+    {
+        std::unique_lock<std::mutex> guard(gate.lock);
+        ASSERT_TRUE(gate.changed.wait_for(guard, std::chrono::seconds(10), [&] { return gate.in_finish; }));
+    }
+    // What the manager does; a freed owner would be used below.
+    const bool busy = owner->IsBusy();
+    EXPECT_TRUE(busy);
+    if (!busy) owner.reset();
+    {
+        std::lock_guard<std::mutex> guard(gate.lock);
+        gate.go = true;
+    }
+    gate.changed.notify_all();
+    WaitThreadsGone();
+    if (owner) {
+        EXPECT_FALSE(owner->IsBusy());
+    }
+}
+
 // A thread deleted before it was started ends without a word to anyone;
 // one cancelled before it starts reports nothing.
 TEST_F(WebSearchThreadTest, NeverStartedOrCancelledThreadsStaySilent) {
@@ -145,7 +266,7 @@ TEST_F(WebSearchThreadTest, NeverStartedOrCancelledThreadsStaySilent) {
     Heard heard;
     delete WebSearchService()->CreateThread(nullptr, request, nullptr, &group, &Heard::OnEvent, &heard);
 
-    TSearchLongestWordExt owner(nullptr);
+    UpperOwner owner;
     uint32_t id = 0;
     TWebSearchThread* thread = WebSearchService()->CreateThread(&owner, request, nullptr, &group, &Heard::OnEvent, &heard);
     thread->Cancel();

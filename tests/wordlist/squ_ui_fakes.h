@@ -47,7 +47,11 @@ public:
         (void)count;
     }
     void SetStatus(const char16_t* text, int, int, int) override { Record("SetStatus", text); }
-    void SetNotice(uint32_t id, int) override { Record("SetNotice", nullptr, static_cast<int>(id)); }
+    void SetNotice(uint32_t id, int slot) override {
+        Record("SetNotice", nullptr, static_cast<int>(id));
+        noticeSlot = slot;
+    }
+    int noticeSlot = -1;
     bool SelectPasteFormat(int*) override { return Record("SelectPasteFormat"), false; }
     // Puts the text into the word input as the main window does.
     void SetWordText(const char16_t* text, bool search) override {

@@ -35,30 +35,15 @@ using Calls = qnapi::ObjectCalls<Objects>;
 
 }  // namespace
 
+static_assert(QN_OBJECT_BINARY == qnapi::kLinkBinary && QN_OBJECT_OLE == qnapi::kLinkOle &&
+                  QN_OBJECT_FILE == qnapi::kLinkFile && QN_OBJECT_SOUND == qnapi::kLinkVoice,
+              "the object types are the kind bytes");
+
 QN_EXPORT QNObject* QNCreateObject(_QNC* h, int32_t type) {
     return Guarded<QNObject*>(nullptr, [&]() -> QNObject* {
         Qarn* q = Open(h);
-        if (!q) return nullptr;
-        JLink* link = nullptr;
-        switch (type) {
-            case QN_OBJECT_BINARY:
-                link = new JLUFO(q, q->NextObjectId());
-                break;
-            case QN_OBJECT_OLE:
-                // Its item takes an id when data is first stored.
-                link = new JLOle(q, nullptr);
-                break;
-            case QN_OBJECT_FILE:
-                link = new JLFile(q, nullptr, q->NextObjectId());
-                break;
-            case QN_OBJECT_SOUND:
-                link = new JLVoice(q, q->NextObjectId());
-                break;
-            default:
-                return nullptr;
-        }
-        link->set_loose(true);
-        return ObjectOf(link);
+        JLink* link = q ? Calls::Make(q, type) : nullptr;
+        return link ? ObjectOf(link) : nullptr;
     });
 }
 

@@ -30,6 +30,7 @@
 
 #include "engine/ole_item.h"
 #include "qnapi/jlink_base.h"
+#include "qnapi/ole_link.h"
 
 namespace qnapiu {
 
@@ -66,18 +67,12 @@ using JLRaw = qnapi::JLRawT<Gen5Links>;
 
 using qnapi::OleParams;
 
-class JLOle : public JLink {
+class JLOle : public qnapi::JLOleT<Gen5Links, OleItem> {
 public:
     static constexpr uint32_t kHeadLength = 77;
 
     // Holds `item` (taking over the caller's reference) or none.
-    JLOle(Qarn* dictionary, OleItem* item);
-    ~JLOle() override;
-    void SetId(uint32_t id) override;
-    OleItem* item() const { return item_; }
-    // Makes the object's item when it has none, with the next id of its
-    // dictionary (0 without one); false when no item could be made.
-    bool EnsureItem();
+    JLOle(Qarn* dictionary, OleItem* item) : JLOleT(dictionary, item) {}
     // Rebuilds the object from a data image through the OLE service, making
     // its item first; false when there is no service or it refuses the
     // image (the object is then as it was).
@@ -93,19 +88,15 @@ public:
     bool ShareById(const uint8_t* stored, size_t length) override;
     std::unique_ptr<JLink> Clone(Qarn* dictionary) const override;
     std::u16string Describe() const override;
-    bool HasContent() const override { return item_ != nullptr; }
 
 protected:
-    uint32_t StoredLength() const override;
+    uint32_t StoredLength() const override { return FormLength(kHeadLength); }
     bool Write(uint8_t* out, uint32_t room) override;
     bool Read(const uint8_t* stored, size_t length) override;
-    void Reset() override;
 
 private:
     // The data image and head of a stored form kept without an item.
     bool RawImage(const uint8_t** image, size_t* size, size_t* head) const;
-
-    OleItem* item_ = nullptr;
 };
 
 // Objects that still name `dictionary` name none from now on.

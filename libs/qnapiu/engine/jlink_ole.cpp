@@ -1,8 +1,8 @@
 // JLOle: an embedded OLE object, kept through an OleItem of the driver's
-// OLE service. Its stored form is the id, the title, a 77-byte head (class
-// name, draw aspect, rectangle, object kind, display values) and the
-// service's data image.
-#include <algorithm>
+// OLE service (what both libraries share is qnapi/ole_link.h's). Its
+// stored form is the id, the title, a 77-byte head (class name, draw
+// aspect, rectangle, object kind, display values) and the service's data
+// image.
 #include <cstring>
 #include <new>
 
@@ -27,33 +27,6 @@ constexpr size_t kRatio = 75;
 constexpr size_t kDescribeUnits = 250;
 
 }  // namespace
-
-JLOle::JLOle(Qarn* dictionary, OleItem* item) : JLink(kLinkOle, dictionary, item ? item->id() : 0), item_(item) {}
-
-JLOle::~JLOle() { Reset(); }
-
-void JLOle::Reset() {
-    if (item_) item_->Release();
-    item_ = nullptr;
-}
-
-void JLOle::SetId(uint32_t id) {
-    JLink::SetId(id);
-    if (item_) item_->set_id(id);
-}
-
-bool JLOle::EnsureItem() {
-    if (item_) return true;
-    auto* item = new (std::nothrow) OleItem(dictionary_ ? dictionary_->NextObjectId() : 0);
-    if (!item) return false;
-    if (!item->has_handle()) {
-        item->Release();
-        return false;
-    }
-    item_ = item;
-    id_ = item->id();
-    return true;
-}
 
 bool JLOle::StoreImage(const uint8_t* image, int32_t length, int32_t aspect) {
     if (!EnsureItem() || !item_->StoreData(image, length, aspect)) return false;
@@ -108,20 +81,11 @@ int32_t JLOle::Data(uint8_t* buffer, int32_t* aspect) const {
     return static_cast<int32_t>(size);
 }
 
-uint32_t JLOle::StoredLength() const {
-    if (!item_) return 0;
-    const int32_t size = item_->DataSize();
-    return size > 0 ? static_cast<uint32_t>(4 + TitleBytes() + kHeadLength + size) : 0;
-}
-
 bool JLOle::Write(uint8_t* out, uint32_t room) {
     const size_t at = WriteIdTitle(out);
     if (at + kHeadLength > room) return false;
     const size_t size = room - at - kHeadLength;
-    struct Busy {
-        Busy() { WaitCursor(true); }
-        ~Busy() { WaitCursor(false); }
-    } busy;
+    qnapi::OleBusy busy;
     uint8_t* h = out + at;
     std::memset(h, 0, kHeadLength);
     WriteLE16(h, kHeadLength);
@@ -135,33 +99,15 @@ bool JLOle::Write(uint8_t* out, uint32_t room) {
     item_->Rect(rect);
     for (int i = 0; i < 4; ++i) WriteLE32(h + kRect + 4 * i, static_cast<uint32_t>(rect[i]));
     h[kObjectType] = static_cast<uint8_t>(item_->ObjectType());
-    // The image goes through a buffer of its own size: one that changed
-    // since the length was taken must not run past the record.
-    std::vector<uint8_t> image;
-    try {
-        image.resize(static_cast<size_t>(std::max(item_->DataSize(), 0)));
-    } catch (const std::bad_alloc&) {
-        error_ = kLinkNoMemory;
-        return false;
-    }
-    if (image.size() != size) return false;
     int32_t aspect = 0;
-    if (size == 0 || item_->CopyData(image.data(), &aspect) != static_cast<int32_t>(size)) return false;
+    if (!CopyImage(h + kHeadLength, size, &aspect)) return false;
     WriteLE32(h + kAspect, static_cast<uint32_t>(aspect));
-    std::memcpy(h + kHeadLength, image.data(), size);
     return true;
 }
 
 bool JLOle::ShareById(const uint8_t* stored, size_t length) {
-    Reset();
-    const size_t h = ReadIdTitle(stored, length);
+    const size_t h = ShareItem(stored, length);
     if (h == 0) return false;
-    JLink* twin = FindTwin(id_);
-    if (!twin || twin->kind() != kLinkOle) return false;
-    OleItem* item = static_cast<JLOle*>(twin)->item_;
-    if (!item) return false;
-    item->AddRef();
-    item_ = item;
     if (h + kRatio + 2 <= length) {
         scale_ = static_cast<int16_t>(ReadLE16(stored + h + kScale));
         ratio_ = static_cast<int16_t>(ReadLE16(stored + h + kRatio));
@@ -203,19 +149,9 @@ std::unique_ptr<JLink> JLOle::Clone(Qarn* dictionary) const {
         c->SetId(id_);
         return c;
     }
-    // Another dictionary gets a fresh item that carries the image over.
     auto c = std::make_unique<JLOle>(target, nullptr);
     CopyCommon(*c);
-    if (OleItem* fresh = item_->CarryInto(id_)) {
-        c->item_ = fresh;
-    } else {
-        // The image could not go into a new item: the clone keeps the
-        // source's stored form instead.
-        auto* self = const_cast<JLOle*>(this);
-        const uint32_t n = self->GetLength();
-        c->raw_.resize(n);
-        if (n == 0 || !self->Get(c->raw_.data(), n)) c->raw_.clear();
-    }
+    CarryInto(*c);
     c->SetId(id_);
     return c;
 }

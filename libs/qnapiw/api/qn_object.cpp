@@ -30,32 +30,20 @@ using Calls = qnapi::ObjectCalls<Objects>;
 
 }  // namespace
 
+static_assert(QN_OBJECT_BINARY == qnapi::kLinkBinary && QN_OBJECT_OLE == qnapi::kLinkOle &&
+                  QN_OBJECT_FILE == qnapi::kLinkFile && QN_OBJECT_SOUND == qnapi::kLinkVoice &&
+                  QN_OBJECT_EPWING == qnapi::kLinkEPWing,
+              "the object types are the kind bytes");
+
 QN_EXPORT QNObject* QNCreateObject(_QNC* h, int32_t type) {
     return Guarded<QNObject*>(nullptr, [&]() -> QNObject* {
         Qarn* q = Engine(h);
         if (!q) return nullptr;
-        Link* link = nullptr;
-        switch (type) {
-            case QN_OBJECT_BINARY:
-                link = new JLUFO(q, q->NextObjectId());
-                break;
-            case QN_OBJECT_OLE:
-                // Its item takes an id when an image is first loaded.
-                link = new JLOle(q, nullptr);
-                break;
-            case QN_OBJECT_FILE:
-                link = new JLFile(q, nullptr, q->NextObjectId());
-                break;
-            case QN_OBJECT_SOUND:
-                link = new JLVoice(q, q->NextObjectId());
-                break;
-            case QN_OBJECT_EPWING:
-                link = new JLEPWing(q, q->NextObjectId(), 0, 0);
-                break;
-            default:
-                return nullptr;
+        Link* link = Calls::Make(q, type);
+        if (!link && type == QN_OBJECT_EPWING) {
+            link = new JLEPWing(q, q->NextObjectId(), 0, 0);
+            link->set_loose(true);
         }
-        link->set_loose(true);
         return reinterpret_cast<QNObject*>(link);
     });
 }

@@ -25,6 +25,7 @@
 #include "engine/japa.h"
 #include "engine/yovw_bridge.h"
 #include "qnapi/jlink_base.h"
+#include "qnapi/ole_link.h"
 
 namespace qnapiw {
 
@@ -57,15 +58,12 @@ using JLVoice = qnapi::JLVoiceT<LegacyLinks>;
 
 using qnapi::OleParams;
 
-class JLOle : public Link {
+class JLOle : public qnapi::JLOleT<LegacyLinks, OleItem> {
 public:
     static constexpr uint32_t kHeadLength = 62;
 
     // Holds `item` (taking over the caller's reference) or none.
-    JLOle(Qarn* dictionary, OleItem* item);
-    ~JLOle() override;
-    void SetId(uint32_t id) override;
-    OleItem* item() const { return item_; }
+    JLOle(Qarn* dictionary, OleItem* item) : JLOleT(dictionary, item) {}
     bool old_form() const { return old_form_; }
     // Loads an image through the service, making the item first (with the
     // owner's next id); false when there is no service or it refuses.
@@ -79,20 +77,17 @@ public:
     bool ShareById(const uint8_t* stored, size_t length) override;
     std::unique_ptr<Link> Clone(Qarn* dictionary) const override;
     std::string Describe() const override;
-    bool HasContent() const override { return item_ != nullptr; }
     // 55 for the older edition's form, else 58.
     int ClassValue() const { return old_form_ ? 55 : 58; }
     // Whether the service has the object open (true without an item).
     bool Opened() const { return !item_ || item_->IsOpen(); }
 
 protected:
-    uint32_t StoredLength() const override;
+    uint32_t StoredLength() const override { return FormLength(kHeadLength); }
     bool Write(uint8_t* out, uint32_t room) override;
     bool Read(const uint8_t* stored, size_t length) override;
-    void Reset() override;
 
 private:
-    OleItem* item_ = nullptr;
     bool old_form_ = false;
 };
 

@@ -3,10 +3,8 @@
 // title, a 62-byte head and the service's image (docs/dictionary-format-
 // legacy.md); the 68-byte head and the older edition's form are read,
 // never written.
-#include <algorithm>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "dictionary/dic_bytes.h"
 #include "engine/jlink.h"
@@ -30,39 +28,12 @@ constexpr size_t kExtentLong = 40;
 constexpr size_t kExtentOld = 35;
 constexpr size_t kDescribeBytes = 250;
 
-struct Busy {
-    Busy() { qnapi::WaitCursor(true); }
-    ~Busy() { qnapi::WaitCursor(false); }
-};
+using Busy = qnapi::OleBusy;
 
 }  // namespace
 
-JLOle::JLOle(Qarn* dictionary, OleItem* item) : Link(kLinkOle, dictionary, item ? item->id() : 0), item_(item) {}
-
-JLOle::~JLOle() { Reset(); }
-
-void JLOle::Reset() {
-    if (item_) item_->Release();
-    item_ = nullptr;
-}
-
-void JLOle::SetId(uint32_t id) {
-    Link::SetId(id);
-    if (item_) item_->set_id(id);
-}
-
 bool JLOle::StoreImage(const uint8_t* image, int32_t length, int32_t aspect) {
-    if (!item_) {
-        const uint32_t id = dictionary_ ? dictionary_->NextObjectId() : 0;
-        auto* item = new (std::nothrow) OleItem(id);
-        if (!item) return false;
-        if (!item->has_handle()) {
-            item->Release();
-            return false;
-        }
-        item_ = item;
-        id_ = id;
-    }
+    if (!EnsureItem()) return false;
     Busy busy;
     if (!item_->StoreData(image, length, aspect)) return false;
     raw_.clear();
@@ -85,12 +56,6 @@ int32_t JLOle::Data(uint8_t* buffer, int32_t* aspect) const {
     return buffer ? item_->CopyData(buffer, aspect) : item_->DataSize();
 }
 
-uint32_t JLOle::StoredLength() const {
-    if (!item_) return 0;
-    const int32_t size = item_->DataSize();
-    return size > 0 ? static_cast<uint32_t>(4 + TitleBytes() + kHeadLength + size) : 0;
-}
-
 bool JLOle::Write(uint8_t* out, uint32_t room) {
     const size_t at = WriteIdTitle(out);
     if (at + kHeadLength > room) return false;
@@ -108,36 +73,14 @@ bool JLOle::Write(uint8_t* out, uint32_t room) {
     item_->Rect(rect);
     for (int i = 0; i < 4; ++i) WriteLE32(h + kExtent + 4 * i, static_cast<uint32_t>(rect[i]));
     WriteLE32(h + kObjectType, static_cast<uint32_t>(item_->ObjectType()));
-    // The image goes through a buffer of its own size: one that changed
-    // since the length was taken must not run past the record.
-    std::vector<uint8_t> image;
-    try {
-        image.resize(static_cast<size_t>(std::max(item_->DataSize(), 0)));
-    } catch (const std::bad_alloc&) {
-        error_ = qnapi::kLinkNoMemory;
-        return false;
-    }
     int32_t aspect = 0;
-    if (size == 0 || image.size() != size ||
-        item_->CopyData(image.data(), &aspect) != static_cast<int32_t>(size))
-        return false;
+    if (!CopyImage(h + kHeadLength, size, &aspect)) return false;
     WriteLE32(h + kAspect, static_cast<uint32_t>(aspect));
-    std::memcpy(h + kHeadLength, image.data(), size);
     old_form_ = false;
     return true;
 }
 
-bool JLOle::ShareById(const uint8_t* stored, size_t length) {
-    Reset();
-    if (ReadIdTitle(stored, length) == 0) return false;
-    Link* twin = FindTwin(id_);
-    if (!twin || twin->kind() != kLinkOle) return false;
-    OleItem* item = static_cast<JLOle*>(twin)->item_;
-    if (!item) return false;
-    item->AddRef();
-    item_ = item;
-    return true;
-}
+bool JLOle::ShareById(const uint8_t* stored, size_t length) { return ShareItem(stored, length) != 0; }
 
 bool JLOle::Read(const uint8_t* stored, size_t length) {
     if (ShareById(stored, length)) return true;
@@ -184,21 +127,10 @@ std::unique_ptr<Link> JLOle::Clone(Qarn* dictionary) const {
         c->SetId(id_);
         return c;
     }
-    // Another dictionary: a new item of the service that takes the image
-    // over, so that the object's contents travel with it.
     auto c = std::make_unique<JLOle>(target, nullptr);
     CopyCommon(*c);
     c->old_form_ = old_form_;
-    if (OleItem* fresh = item_->CarryInto(id_)) {
-        c->item_ = fresh;
-    } else {
-        // The image could not go into a new item: the copy keeps this
-        // object's stored form instead, written back as it is.
-        auto* self = const_cast<JLOle*>(this);
-        const uint32_t n = self->GetLength();
-        c->raw_.resize(n);
-        if (n == 0 || !self->Get(c->raw_.data(), n)) c->raw_.clear();
-    }
+    CarryInto(*c);
     c->SetId(id_);
     return c;
 }

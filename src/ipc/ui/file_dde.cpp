@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "foundation/codepage.h"
@@ -208,21 +209,54 @@ bool TIPCWaitor::WaitStop(int ms) {
     return poll(&p, 1, ms) > 0;
 }
 
-void TIPCWaitor::Execute() {
-    for (;;) {
-        pollfd fds[2] = {{wake_, POLLIN, 0}, {inotify_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
-        if (fds[0].revents) return;
-        if (!(fds[1].revents & POLLIN)) continue;
-        alignas(inotify_event) char buf[4096];
-        bool folder_gone = false;
-        for (ssize_t n; (n = read(inotify_, buf, sizeof buf)) > 0;) {
-            for (char* p = buf; p < buf + n;) {
-                auto* e = reinterpret_cast<inotify_event*>(p);
-                if (e->mask & (IN_DELETE_SELF | IN_IGNORED)) folder_gone = true;
-                p += sizeof(inotify_event) + e->len;
-            }
+void TIPCWaitor::ReadEvents(bool* folder_gone, bool* in_closed) {
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = read(inotify_, buf, sizeof buf)) > 0;) {
+        for (char* p = buf; p < buf + n;) {
+            auto* e = reinterpret_cast<inotify_event*>(p);
+            if (e->mask & (IN_DELETE_SELF | IN_IGNORED)) *folder_gone = true;
+            if ((e->mask & IN_CLOSE_WRITE) && e->len && std::strcmp(e->name, "in") == 0) *in_closed = true;
+            p += sizeof(inotify_event) + e->len;
         }
+    }
+}
+
+bool TIPCWaitor::HasRequests() const {
+    FileStatInfo st;
+    return Fio().LinkStatPath(in_path_, &st) == 0 && !st.is_symlink && st.is_regular && st.size > 0;
+}
+
+bool TIPCWaitor::Settle(bool* folder_gone) {
+    bool closed = false;
+    const int64_t until = NowMs() + kSettleMs;
+    while (!closed && !*folder_gone) {
+        const int64_t left = until - NowMs();
+        if (left <= 0) break;
+        pollfd fds[2] = {{wake_, POLLIN, 0}, {inotify_, POLLIN, 0}};
+        if (poll(fds, 2, static_cast<int>(left)) < 0 && errno != EINTR) break;
+        if (fds[0].revents) return true;
+        if (fds[1].revents & POLLIN) ReadEvents(folder_gone, &closed);
+    }
+    return false;
+}
+
+void TIPCWaitor::Execute() {
+    // Carried over from the events read while settling or after a read.
+    bool folder_gone = false;
+    // "in" had bytes when a read ended: go round without a new event.
+    bool pending = false;
+    for (;;) {
+        if (!pending && !folder_gone) {
+            pollfd fds[2] = {{wake_, POLLIN, 0}, {inotify_, POLLIN, 0}};
+            if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+            if (fds[0].revents) return;
+            if (!(fds[1].revents & POLLIN)) continue;
+        }
+        pending = false;
+        bool closed = false;
+        ReadEvents(&folder_gone, &closed);
+        const bool gone = folder_gone;
+        folder_gone = false;
         if (disabled_) {
             if (SigExists()) continue;
             // The owner has ended: take the folder over.
@@ -234,15 +268,22 @@ void TIPCWaitor::Execute() {
             }
             if (!made) continue;
             Watch();
-        } else if (folder_gone) {
+        } else if (gone) {
             if (!CreateSig()) continue;
             Watch();
         } else if (!IsMySig()) {
             continue;
         }
-        // Lets a writer finish its batch before the file is read.
-        if (WaitStop(10)) return;
+        if (!HasRequests()) continue;
+        // Lets a writer finish its batch before the file is read: one that
+        // closed "in" has; else it gets kSettleMs.
+        if (!closed && Settle(&folder_gone)) return;
         ReadOnGuiThread();
+        // The read's own opening and emptying of "in" raised events: they
+        // are dropped here, so that they do not wake the watcher again. A
+        // writer that came meanwhile left bytes behind.
+        ReadEvents(&folder_gone, &closed);
+        pending = HasRequests();
     }
 }
 
@@ -293,6 +334,15 @@ void TIPCWaitor::Decode(const std::string& bytes, int kind, std::u16string* out)
 }
 
 void TIPCWaitor::ReadRequest() {
+    struct Batch {
+        const BatchHook& hook;
+        explicit Batch(const BatchHook& h) : hook(h) {
+            if (hook) hook(true);
+        }
+        ~Batch() {
+            if (hook) hook(false);
+        }
+    } batch(batch_);
     for (;;) {
         if (!IsOurRegularFile(in_path_)) {
             DbgPrintf("OpenFile error %hs: %d", in_path_.c_str(), ENOENT);
@@ -400,6 +450,19 @@ void TPipeWriter::Write(std::vector<uint8_t> bytes) {
     cv_.notify_all();
 }
 
+void TPipeWriter::Hold() {
+    std::lock_guard<std::mutex> g(lock_);
+    ++held_;
+}
+
+void TPipeWriter::Release() {
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        if (held_ > 0) --held_;
+    }
+    cv_.notify_all();
+}
+
 void TPipeWriter::Drain() {
     std::unique_lock<std::mutex> g(lock_);
     cv_.wait(g, [&] { return queue_.empty() && !busy_; });
@@ -408,7 +471,7 @@ void TPipeWriter::Drain() {
 void TPipeWriter::Run() {
     std::unique_lock<std::mutex> g(lock_);
     for (;;) {
-        cv_.wait(g, [&] { return stop_ || !queue_.empty(); });
+        cv_.wait(g, [&] { return stop_ || (!queue_.empty() && held_ == 0); });
         if (queue_.empty()) return;  // stopping with nothing left
         std::vector<uint8_t> bytes = std::move(queue_.front());
         queue_.pop_front();
@@ -468,6 +531,12 @@ std::string TFileDdeServer::PipePath() { return U16ToUtf8(GetTempFolder().c_str(
 TFileDdeServer::TFileDdeServer(QarnDDE& service, std::string folder)
     : service_(service), waitor_(std::make_unique<TIPCWaitor>(std::move(folder))), pipe_(PipePath()) {
     waitor_->CreateSig();
+    waitor_->SetBatchHook([this](bool begin) {
+        if (begin)
+            pipe_.Hold();
+        else
+            pipe_.Release();
+    });
     waitor_->Start([this](const std::u16string& text) {
         DbgPrintfW(u"cbRefresh: %s", text.c_str());
         RunLines(text);

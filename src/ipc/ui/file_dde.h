@@ -4,7 +4,9 @@
 // "QarnFileDde" there, which they make and read themselves.
 //
 // TIPCWaitor watches the folder (inotify) on a thread of its own and hands
-// each change to the GUI thread, waiting until it has been served; it
+// each change that left bytes in "in" to the GUI thread, waiting until it
+// has been served: at once when the writer has closed "in", else after
+// kSettleMs; its own reading and emptying of "in" never wake it again. It
 // stops cooperatively (an eventfd wakes it), never killed. A signature
 // file "sig" lets several instances share the folder: the one that wrote
 // it last serves, an earlier one disables itself at the next change it
@@ -17,7 +19,9 @@
 // thread, which takes the answers in order, opens the FIFO without
 // blocking (retrying 100 × 10 ms while it has no reader or is missing),
 // checks it is a FIFO of our uid and writes with a bounded wait, so the
-// GUI thread never waits on a pipe.
+// GUI thread never waits on a pipe. The answers of a batch are held until
+// "in" has been emptied: a client that appends its next line once it has
+// its answer cannot append it while "in" is being emptied, and lose it.
 //
 // Lines: "p:" or "r:", topic, ',', item, ',', data (the rest, commas and
 // all); CR, LF or both end them; others are ignored. "in" is read in 1 MiB
@@ -45,6 +49,9 @@ public:
     using Callback = std::function<void(const std::u16string& text)>;
     static constexpr size_t kReadRound = 1u << 20;
     static constexpr size_t kMaxLine = 64 * 1024;
+    // How long a change of "in" that its writer has not closed yet waits
+    // before it is read.
+    static constexpr int kSettleMs = 10;
 
     // folder empty: the default, GetDefaultFolder().
     explicit TIPCWaitor(std::string folder = {});
@@ -66,6 +73,10 @@ public:
     void Stop();
     // Reads "in" in rounds and empties it; GUI thread.
     void ReadRequest();
+    // Runs on the GUI thread around each ReadRequest: true before it reads,
+    // false once "in" has been emptied. Set before Start.
+    using BatchHook = std::function<void(bool begin)>;
+    void SetBatchHook(BatchHook hook) { batch_ = std::move(hook); }
 
     const std::string& Folder() const { return folder_; }
 
@@ -75,6 +86,12 @@ private:
     // Runs ReadRequest on the GUI thread and waits for it (or the stop).
     void ReadOnGuiThread();
     bool WaitStop(int ms);
+    // Reads the pending events: the folder went away, a writer closed "in".
+    void ReadEvents(bool* folder_gone, bool* in_closed);
+    // Whether "in" holds bytes to read.
+    bool HasRequests() const;
+    // Waits until a writer closes "in", at most kSettleMs; true on a stop.
+    bool Settle(bool* folder_gone);
     void Decode(const std::string& bytes, int kind, std::u16string* out) const;
 
     std::string folder_, in_path_, sig_path_;
@@ -86,6 +103,7 @@ private:
     int watch_ = -1;
     int wake_ = -1;
     Callback callback_;
+    BatchHook batch_;
     std::thread thread_;
     struct Shared;
     std::shared_ptr<Shared> shared_;
@@ -101,6 +119,10 @@ public:
     explicit TPipeWriter(std::string path);
     ~TPipeWriter();
     void Write(std::vector<uint8_t> bytes);
+    // While held (Hold counts), answers wait in the queue; the last Release
+    // lets them go.
+    void Hold();
+    void Release();
     // Waits until every queued answer is written or dropped (tests, shut-down).
     void Drain();
 
@@ -114,6 +136,7 @@ private:
     std::deque<std::vector<uint8_t>> queue_;
     bool busy_ = false;
     bool stop_ = false;
+    int held_ = 0;
     std::thread thread_;
 };
 

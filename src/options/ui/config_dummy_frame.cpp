@@ -9,11 +9,10 @@ TConfigDummyFrame::TConfigDummyFrame(QWidget* parent) : QFrame(parent) {}
 
 TConfigDummyFrame::~TConfigDummyFrame() = default;
 
+// Saving is left to SaveSettings, which the dialog calls once for every
+// loaded page after all have applied.
 void TConfigDummyFrame::Transfer(bool save) {
-    if (save)
-        SaveSettings();
-    else
-        LoadSettings();
+    if (!save) LoadSettings();
 }
 
 void TConfigDummyFrame::Activate() {

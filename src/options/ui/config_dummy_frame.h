@@ -25,7 +25,10 @@ public:
     explicit TConfigDummyFrame(QWidget* parent);
     ~TConfigDummyFrame() override;
 
-    // The page protocol, in slot order.
+    // The page protocol, in slot order. The base Transfer(load) calls
+    // LoadSettings and Transfer(save) writes nothing: a page that keeps to
+    // LoadSettings and SaveSettings is saved once, by the dialog's
+    // SaveSettings after every page applied.
     virtual void Transfer(bool save);
     virtual void Activate();
     virtual bool Deactivate();

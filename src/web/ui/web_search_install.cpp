@@ -12,6 +12,7 @@
 #include "web/ui/config_web_search_frame.h"
 #include "web/ui/web_search_menu.h"
 #include "web/web_dic_site.h"
+#include "web/web_dic_store.h"
 #include "web/web_search_thread.h"
 #include "web/web_sites.h"
 #include "wordlist/squ_key_command.h"
@@ -19,15 +20,6 @@
 namespace {
 
 QWidget* ActiveOwner() { return QApplication::activeWindow(); }
-
-std::vector<std::u16string> GroupDictionaryFiles(TLangProcGroup* group) {
-    std::vector<std::u16string> files;
-    auto* multi = dynamic_cast<MultiQarn*>(group);
-    if (!multi) return files;
-    for (int i = 0; i < multi->Count(); ++i)
-        if (Qarn* dic = multi->Dic(i); dic && dic->GetFileName()) files.emplace_back(dic->GetFileName());
-    return files;
-}
 
 // The history's services with the web sites; the rest stays with the
 // services installed before.
@@ -83,6 +75,15 @@ private:
 
 }  // namespace
 
+std::vector<std::shared_ptr<TWebDicStore>> GroupWebDicStores(TLangProcGroup* group) {
+    std::vector<std::shared_ptr<TWebDicStore>> stores;
+    auto* multi = dynamic_cast<MultiQarn*>(group);
+    if (!multi) return stores;
+    for (int i = 0; i < multi->Count(); ++i)
+        if (Qarn* dic = multi->Dic(i); dic && dic->GetFileName()) stores.push_back(MakeWebDicStore(dic));
+    return stores;
+}
+
 std::vector<QString> WebSearchSiteNames() {
     std::vector<QString> names;
     for (const TWebSite& site : WebSearchSites()) names.push_back(QString::fromStdU16String(site.name));
@@ -96,7 +97,7 @@ void InstallWebSearch() {
     if (installed) return;
     installed = true;
     SetWebDicFolder(std::u16string(AppProfile().GetSwdPath(false).c_str()));
-    static TWebDicSearchService service(&GroupDictionaryFiles);
+    static TWebDicSearchService service(&GroupWebDicStores);
     SetWebSearchService(&service);
     WriteDefaultWebSites();
 

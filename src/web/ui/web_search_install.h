@@ -12,11 +12,19 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QWidget;
+class TLangProcGroup;
+class TWebDicStore;
 
 void InstallWebSearch();
+
+// The dictionaries of a group (a MultiQarn) as the web-dictionary service
+// sees them; each store holds a reference to its dictionary. Caller's
+// thread.
+std::vector<std::shared_ptr<TWebDicStore>> GroupWebDicStores(TLangProcGroup* group);
 
 // For the main window's command services.
 std::vector<QString> WebSearchSiteNames();

@@ -1,6 +1,8 @@
 #include "wordlist/ui/ep_convert_ui.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,16 +79,46 @@ TEPConvertDialog::TEPConvertDialog(QWidget* owner) : QDialog(owner), owner_(owne
     pbProgress->setRange(0, 100);
     lbCount = new QLabel(this);
     lbCount->setObjectName("lbCount");
+    cbShowWord = new QCheckBox(QStringLiteral("単語を表示(&W)"), this);
+    cbShowWord->setObjectName("cbShowWord");
+    lbWord = new QLabel(this);
+    lbWord->setObjectName("lbWord");
+    lbWord->setTextFormat(Qt::PlainText);
+    cbStep = new QCheckBox(QStringLiteral("1語ずつ確認(&S)"), this);
+    cbStep->setObjectName("cbStep");
+    lbStep = new QLabel(this);
+    lbStep->setObjectName("lbStep");
+    lbStep->setTextFormat(Qt::PlainText);
+    btnNext = new QPushButton(QStringLiteral("次へ(&N)"), this);
+    btnNext->setObjectName("btnNext");
+    btnNext->setEnabled(false);
     btnCancel = new QPushButton(QStringLiteral("中止"), this);
     btnCancel->setObjectName("btnCancel");
     top->addWidget(lbTitle);
     top->addWidget(pbProgress);
     top->addWidget(lbCount);
-    top->addWidget(btnCancel, 0, Qt::AlignHCenter);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { cancelled_ = true; });
+    top->addWidget(cbShowWord);
+    top->addWidget(lbWord);
+    top->addWidget(cbStep);
+    top->addWidget(lbStep);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnNext);
+    buttons->addWidget(btnCancel);
+    buttons->addStretch();
+    top->addLayout(buttons);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { Stop(); });
+    connect(btnNext, &QPushButton::clicked, this, [this] {
+        if (waiting_ != nullptr) waiting_->quit();
+    });
+    // Leaving step mode lets a waiting part go on.
+    connect(cbStep, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on && waiting_ != nullptr) waiting_->quit();
+    });
     if (owner_ != nullptr) owner_->setEnabled(false);
     setEnabled(true);
     show();
+    QCoreApplication::processEvents();
 }
 
 void TEPConvertDialog::SetTitle(const char16_t* title) { lbTitle->setText(Q(title)); }
@@ -96,6 +128,42 @@ bool TEPConvertDialog::Pump() {
     QCoreApplication::processEvents();
     return cancelled_;
 }
+
+bool TEPConvertDialog::ShowsWords() const { return cbShowWord->isChecked(); }
+
+void TEPConvertDialog::ShowWord(const char16_t* word) {
+    lbWord->setText(Q(word));
+    // Shown at once: the conversion handles events only now and then.
+    lbWord->repaint();
+}
+
+void TEPConvertDialog::SetCount(int records) { lbCount->setText(QStringLiteral("%1 語").arg(records)); }
+
+bool TEPConvertDialog::StepMode() const { return cbStep->isChecked(); }
+
+bool TEPConvertDialog::WaitStep(const char16_t* part) {
+    if (cancelled_) return false;
+    lbStep->setText(Q(part));
+    btnNext->setEnabled(true);
+    btnNext->setDefault(true);
+    btnNext->setFocus();
+    QEventLoop loop;
+    waiting_ = &loop;
+    loop.exec();
+    waiting_ = nullptr;
+    btnNext->setEnabled(false);
+    lbStep->clear();
+    return !cancelled_;
+}
+
+void TEPConvertDialog::Stop() {
+    cancelled_ = true;
+    if (waiting_ != nullptr) waiting_->quit();
+}
+
+// Escape and the window's close button stop the conversion; the dialog
+// stays until the conversion has ended.
+void TEPConvertDialog::reject() { Stop(); }
 
 void TEPConvertDialog::Finish(int records, int added, int updated, int skipped) {
     pbProgress->setValue(100);

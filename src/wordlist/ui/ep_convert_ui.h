@@ -12,6 +12,8 @@
 
 #include <QDialog>
 
+class QCheckBox;
+class QEventLoop;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -19,6 +21,13 @@ class QWidget;
 
 #include "conversion/ep_convert.h"
 
+// The progress of one conversion: the subbook's title, the position, the
+// records written so far; with `cbShowWord` the headword the driver hands
+// over, with `cbStep` each part waits in `lbStep` until `btnNext` (or
+// until step mode is switched off); `btnCancel`, Escape and closing stop
+// the conversion. The owner is disabled while it shows. It handles the
+// events that arrived meanwhile once it shows, so that the choices can be
+// made before the first headword.
 class TEPConvertDialog : public QDialog, public EPConvertProgress {
 public:
     explicit TEPConvertDialog(QWidget* owner);
@@ -27,14 +36,29 @@ public:
     void SetPosition(int percent) override;
     bool Pump() override;
     bool Cancelled() const override { return cancelled_; }
+    bool ShowsWords() const override;
+    void ShowWord(const char16_t* word) override;
+    void SetCount(int records) override;
+    bool StepMode() const override;
+    bool WaitStep(const char16_t* part) override;
     void Finish(int records, int added, int updated, int skipped) override;
 
+    void reject() override;
+
 private:
+    void Stop();
+
     QLabel* lbTitle = nullptr;
     QLabel* lbCount = nullptr;
+    QLabel* lbWord = nullptr;
+    QLabel* lbStep = nullptr;
     QProgressBar* pbProgress = nullptr;
+    QCheckBox* cbShowWord = nullptr;
+    QCheckBox* cbStep = nullptr;
+    QPushButton* btnNext = nullptr;
     QPushButton* btnCancel = nullptr;
     QWidget* owner_ = nullptr;
+    QEventLoop* waiting_ = nullptr;   // the step's loop while a part waits
     bool cancelled_ = false;
 };
 
