@@ -24,7 +24,7 @@ static_assert(kMostPageBytes + 1 + kMostPageBytes / 6 * 2 <= kSlotBytes);
 // Where a page's offsets start in its slot.
 uint32_t OffsetsAt(uint32_t size) { return (size + 1) & ~1u; }
 
-std::atomic<size_t> g_budget{IndexPages::kDefaultBudget};
+std::atomic<size_t> g_budget{IndexPages::kUnbounded};
 
 uint32_t StoredOf(const uint8_t* entry) {
     uint32_t stored;

@@ -43,10 +43,16 @@ public:
     static constexpr uint32_t kSplitBytes = 8192;
     // Pages kept in memory whatever the budget.
     static constexpr size_t kMinResident = 4;
-    static constexpr size_t kDefaultBudget = size_t{8} << 20;
+    // Every page in memory: a dictionary opened to be read or edited, whose
+    // look-ups must not wait on the spill file.
+    static constexpr size_t kUnbounded = SIZE_MAX;
+    // The working set of a bulk pass over a large file (an import, a check,
+    // an optimisation), whose memory must not grow with the file.
+    static constexpr size_t kBulkBudget = size_t{8} << 20;
 
-    // The working set of every index made from here on (tests make it
-    // small so that their indexes spill).
+    // The working set of every index made from here on (kUnbounded unless
+    // set): a process that only makes bulk passes sets kBulkBudget, tests
+    // set a small one so that their indexes spill.
     static void SetResidentBudget(size_t bytes);
     static size_t ResidentBudget();
 

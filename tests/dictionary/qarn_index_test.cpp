@@ -157,7 +157,7 @@ TEST(QarnIndex, SpilledPagesComeBackWholeAndWriteTheSameArea) {
     std::vector<uint8_t> areas[2];
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round ? "a few pages in memory" : "every page in memory");
-        ScopedIndexBudget budget(round ? 1 : IndexPages::kDefaultBudget);
+        ScopedIndexBudget budget(round ? 1 : IndexPages::kUnbounded);
         IndexFile f({0, 0, 0, 0}, 512, 70000, false, 0, false);
         HQarnIndex index(&f.error, &f.file);
         ASSERT_EQ(index.Open(&f.header), 0);
@@ -320,7 +320,7 @@ TEST(QarnIndex, FindBlockAgreesWithAScanThroughEveryChange) {
     // engine makes them, sometimes out of order or with a block number that
     // another entry holds, as a damaged index may have them; with every
     // page in memory and with a working set of a few pages.
-    for (size_t pages : {IndexPages::kDefaultBudget, size_t{1}}) {
+    for (size_t pages : {IndexPages::kUnbounded, size_t{1}}) {
     SCOPED_TRACE(pages);
     ScopedIndexBudget budget(pages);
     IndexFile f({0, 0, 0, 0}, 64, 0, false, 0);
