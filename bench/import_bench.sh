@@ -30,6 +30,7 @@ python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.t
 # The tool keeps its settings under the scratch folder.
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
 
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 read -r q_sec q_kb < <(measure "$QNCONV" -c words.tsv words.dic)
 write_import_sql words.tsv import.sql
 read -r s_sec s_kb < <(measure sh -c 'sqlite3 words.sqlite < import.sql')
@@ -43,5 +44,5 @@ echo "source: $lines headwords, TSV $t_size bytes"
 printf "%-8s %10s %12s %14s\n" "" "time [s]" "peak [KiB]" "file [bytes]"
 printf "%-8s %10s %12s %14s\n" "qnconv32" "$q_sec" "$q_kb" "$q_size"
 printf "%-8s %10s %12s %14s   (%s rows)\n" "sqlite3" "$s_sec" "$s_kb" "$s_size" "$s_rows"
-python3 -c "import sys; q,s,qs,ss=map(float,sys.argv[1:]); print(f'time sqlite/qnconv32 {s/q:.2f}  (above 1: qnconv32 faster)'); print(f'size qnconv32/sqlite {qs/ss:.2f}  (below 1: qnconv32 smaller)')" \
+python3 -c "import sys; q,s,qs,ss=map(float,sys.argv[1:]); print(f'time sqlite/qnconv32 {s/q:.2f}  (above 1: qnconv32 faster)'); print(f'time qnconv32/sqlite {q/s:.2f}  (the goal: at most 0.50)'); print(f'size qnconv32/sqlite {qs/ss:.2f}  (below 1: qnconv32 smaller)')" \
     "$q_sec" "$s_sec" "$q_size" "$s_size"

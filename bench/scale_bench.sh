@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The engine at 1, 4 and 16 times a real dictionary, beside SQLite and
-# ripgrep at the same sizes, in one run.
+# The engine at 1, 4 and 12 times a real dictionary (16 times on request),
+# beside SQLite and ripgrep at the same sizes, in one run.
 #
 # The German-English dictd dictionary (dict-freedict-deu-eng), as TSV
 # (tools/freedict_to_tsv.py), is taken K times: each entry once a copy, the
@@ -20,20 +20,31 @@
 #              thread (bench_fulltext search), beside `rg -j1 -c` on a text
 #              export of the dictionary (hit counts must agree);
 #   check      `qnconv32 -k`: wall time and peak memory;
-#   optimise   `qnconv32 -o`: wall time and peak memory.
+#   optimise   `qnconv32 -o`: wall time and peak memory, the file's size
+#              after it and the full-text queries again on the rewritten
+#              file (its blocks packed fuller).
 # Then prints each cost at each size, its growth from the first size to the
-# last and the ratios to SQLite and rg, and the machine load.
+# last (bound: linear, 17/16 of the sizes' ratio) and the ratios to SQLite
+# and rg, and the machine load.
+#
+# 16 times does not fit: the import fills its blocks less the more copies
+# of an entry arrive out of key order (" ~10" sorts before " ~2"), about
+# 91% at 1x, 77% at 12x, and at 16x the data area's 0x200000 blocks (2 GiB)
+# are full after about 4.94 of the 6.12 million entries (error 3). The
+# optimised file would hold them (about 89% full, 1.9 GiB).
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
-#   SCALES     the sizes (default "1 4 16"; a size whose import fails, as
-#              one past the file's 2 GiB of data blocks does, ends the run)
-#   WORK_DIR   where the data go (default: a new folder under /tmp; 16 times
-#              takes about 12 GB while it is measured)
+#   SCALES     the sizes (default "1 4 12"; a size whose import fails, as
+#              one past the file's 2 GiB of data blocks does, ends the run
+#              with what the import reported)
+#   WORK_DIR   where the data go (default: a new folder under /tmp; 12 times
+#              takes about 5 GB while it is measured)
+#   BUILD_JOBS build jobs (default 5)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
-SCALES="${SCALES:-1 4 16}"
+SCALES="${SCALES:-1 4 12}"
 DICTD=/usr/share/dictd/freedict-deu-eng
 QUERIES="$ROOT/bench/fulltext_queries.tsv"
 KINDS="rare-kummerspeck common-the phrase-to-be inword-ck nocase-berlin regex-colour japanese-nihon"
@@ -45,7 +56,9 @@ command -v sqlite3 >/dev/null || need+=(sqlite3)
 [ -x /usr/bin/time ] || need+=(time)
 install_missing "${need[@]}"
 
-BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Only what the run needs, on a few cores of a shared machine.
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD" -j"${BUILD_JOBS:-5}" --target qnconv32 bench_fulltext bench_scale bregonig >/dev/null
 QNCONV="$BUILD/bin/qnconv32"
 FULLTEXT="$BUILD/bench/bench_fulltext"
 SCALE="$BUILD/bench/bench_scale"
@@ -80,11 +93,13 @@ with open(src, encoding="utf-8") as i, open(dst, "w", encoding="utf-8") as o:
 PY
     entries=$(wc -l < words.tsv)
     tsv_bytes=$(stat -c %s words.tsv)
-    read -r q_sec q_kb < <(measure "$QNCONV" -c words.tsv words.dic)
+    /usr/bin/time -f "%e %M" -o time.txt "$QNCONV" -c words.tsv words.dic > import.log || true
+    read -r q_sec q_kb < time.txt
     if [ ! -s words.dic ] || ! [[ "$q_sec" =~ ^[0-9.]+$ ]]; then
         # A size past the file's limits (2 GiB of data blocks) ends the run:
-        # the sizes before it are reported.
-        echo "${k}x: the import failed ($(head -1 "$WORK/time.txt"))" >&2
+        # the sizes before it are reported, with the import's last words
+        # (its error and the entries it had recorded of how many).
+        echo "${k}x: the import of $entries entries failed: $(tr '\r' '\n' < import.log | grep -E 'error=|Recorded=' | tr '\n' ' ')" >&2
         rm -f words.tsv words.dic
         break
     fi
@@ -115,6 +130,8 @@ PY
     rm -f words.txt
     read -r k_sec k_kb < <(measure "$QNCONV" -k words.dic)
     read -r o_sec o_kb < <(measure "$QNCONV" -o words.dic)
+    o_size=$(stat -c %s words.dic)
+    "$FULLTEXT" search --repeat 3 queries.tsv words.dic > optimised.txt
     rm -f words.dic
     {
         echo -e "$k\tentries\t$entries"
@@ -128,6 +145,8 @@ PY
         echo -e "$k\tcheck_kb\t$k_kb"
         echo -e "$k\toptimise\t$o_sec"
         echo -e "$k\toptimise_kb\t$o_kb"
+        echo -e "$k\toptimised_size\t$o_size"
+        awk -v k="$k" -F'\t' '{ print k "\to:" $1 "\t" $3 "\t" $2 }' optimised.txt
     } >> results.tsv
 done
 
@@ -143,6 +162,7 @@ for line in open(sys.argv[1]):
     rows[(k, f[1])] = f[2:]
 first, last = scales[0], scales[-1]
 grow = last / first
+linear = grow * 17 / 16
 def get(k, name, i=0):
     return float(rows[(k, name)][i])
 head = "".join(f"{str(k) + 'x':>12}" for k in scales)
@@ -157,12 +177,13 @@ def line(label, name, i=0, scale=1.0, fmt="{:12.2f}", bound=None, per_op=False):
     return values
 line("entries", "entries", fmt="{:12.0f}")
 line("TSV [MB]", "tsv", scale=1e-6, fmt="{:12.1f}")
-line("import qnconv32 [s]", "import", 0, bound=grow + 1)
+line("import qnconv32 [s]", "import", 0, bound=linear)
 line("import sqlite3 [s]", "import", 1)
 line("import peak qnconv32 [MB]", "import_kb", 0, scale=1 / 1024, fmt="{:12.1f}", bound=2)
 line("import peak sqlite3 [MB]", "import_kb", 1, scale=1 / 1024, fmt="{:12.1f}")
 line("file qnconv32 [MB]", "size", 0, scale=1e-6, fmt="{:12.1f}")
 line("file sqlite3 [MB]", "size", 1, scale=1e-6, fmt="{:12.1f}")
+line("file after -o [MB]", "optimised_size", 0, scale=1e-6, fmt="{:12.1f}")
 line("exact qnconv32 [us/op]", "exact", 0, scale=1e-3, bound=2)
 line("exact sqlite3 [us/op]", "exact", 1, scale=1e-3)
 line("prefix+50 qnconv32 [us/op]", "prefix", 0, scale=1e-3, bound=2)
@@ -170,16 +191,20 @@ line("prefix+50 sqlite3 [us/op]", "prefix", 1, scale=1e-3)
 queries = [name[2:] for (k, name) in rows if k == first and name.startswith("q:")]
 agree = True
 for q in queries:
-    line(f"{q} qarn [ms]", "q:" + q, 0, scale=1e3, bound=grow + 1)
+    line(f"{q} qarn [ms]", "q:" + q, 0, scale=1e3, bound=linear)
+    line(f"{q} after -o [ms]", "o:" + q, 0, scale=1e3, bound=linear)
     line(f"{q} rg -j1 [ms]", "q:" + q, 1, scale=1e3)
     for k in scales:
         h = rows[(k, "q:" + q)]
         if h[2] != h[3]:
             agree = False
             print(f"  HITS DIFFER at {k}x: qarn {h[2]}, rg {h[3]}")
-line("check [s]", "check", bound=grow + 1)
+        if rows[(k, "o:" + q)][1] != h[2]:
+            agree = False
+            print(f"  HITS DIFFER at {k}x after -o: {rows[(k, 'o:' + q)][1]}, before {h[2]}")
+line("check [s]", "check", bound=linear)
 line("check peak [MB]", "check_kb", scale=1 / 1024, fmt="{:12.1f}", bound=2)
-line("optimise [s]", "optimise", bound=grow + 1)
+line("optimise [s]", "optimise", bound=linear)
 line("optimise peak [MB]", "optimise_kb", scale=1 / 1024, fmt="{:12.1f}", bound=2)
 print()
 print("ratios qnconv32 / peer (below 1: qnconv32 faster or smaller)")

@@ -6,6 +6,7 @@
 #include "console.h"
 #include "conversion/file_types.h"
 #include "conversion/qarn2.h"
+#include "conversion/read_ahead.h"
 #include "dictionary/file_buf.h"
 #include "foundation/debug_monitor.h"
 #include "foundation/file_io.h"
@@ -94,15 +95,20 @@ bool QnconvCmd::Run(bool stop_at_non_ascii, const char16_t* log_path, const char
     count_ = 0;
     bool failed = false;
     if (log_path && log_path[0]) target_->OpenLog(log_path);
+    // A text source is read and split on a thread of its own while the
+    // target records; it answers as the source would have.
+    ReadAheadSource ahead;
+    Dictionary* from = ahead.Start(source_, target_) ? &ahead : source_;
+    reading_ = from;
     __tnstrW word;
     Japa japa;
-    while (source_->ReadNext(word, japa) == 0) {
+    while (from->ReadNext(word, japa) == 0) {
         if (word.IsEmpty()) {
             japa.Clear();
             continue;
         }
         if (stop_at_non_ascii && word.c_str()[0] > 0x7F) break;
-        if (target_->Write(word, japa) == -1) {
+        if (ahead.WriteLast(target_, word, japa) == -1) {
             failed = true;
             break;
         }
@@ -126,13 +132,16 @@ bool QnconvCmd::Run(bool stop_at_non_ascii, const char16_t* log_path, const char
         }
         japa.Clear();
     }
+    // The reader stops before anything else is done with the source.
+    ahead.Stop();
     target_->CloseLog();
     // What the target still buffers must reach the file before the result
     // counts as written.
-    if (!failed && source_->GetErrorCode() == 0) target_->Flush();
+    const int read_error = from->GetErrorCode();
+    if (!failed && read_error == 0) target_->Flush();
     bool result;
-    if (source_->GetErrorCode() != 0) {
-        Out("error=%d filename=%S\n", source_->GetErrorCode(), source_name_.c_str());
+    if (read_error != 0) {
+        Out("error=%d filename=%S\n", read_error, source_name_.c_str());
         result = false;
     } else if (target_->GetErrorCode() == 0) {
         Progress();
@@ -145,12 +154,13 @@ bool QnconvCmd::Run(bool stop_at_non_ascii, const char16_t* log_path, const char
     new_ = target_->NewCount();
     modified_ = target_->ModifiedCount();
     // Entries the source could not read whole count as refused.
-    rejected_ = target_->RejectedCount() + source_->DefectedCount();
+    rejected_ = target_->RejectedCount() + from->DefectedCount();
+    reading_ = source_;
     return failed ? false : result;
 }
 
 bool QnconvCmd::Progress() {
-    Out("%S (%d%%)\r", FormatNumber(count_).c_str(), source_->GetProgress());
+    Out("%S (%d%%)\r", FormatNumber(count_).c_str(), reading_->GetProgress());
     return true;
 }
 

@@ -18,7 +18,9 @@
 // A native dictionary that replaces another carries its update count on.
 //
 // Ownership: the front end lives for one conversion on the caller's stack;
-// the driver does not own the two format objects. Threads: one.
+// the driver does not own the two format objects. Threads: one, except
+// that the driver reads a text source ahead on a thread of its own during
+// Run (ReadAheadSource), which has stopped when Run returns.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +59,8 @@ public:
 private:
     Dictionary* source_;
     Dictionary* target_;
+    // What entries are taken from: the source, or its read-ahead during Run.
+    Dictionary* reading_ = source_;
     __tnstrW dictionary_id_;
     __tnstrW source_name_;
     __tnstrW target_name_;

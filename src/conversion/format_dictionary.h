@@ -28,6 +28,7 @@
 #include <string>
 
 #include "dictionary/dic_bytes.h"
+#include "dictionary/encoded_body.h"
 #include "dictionary/japa.h"
 #include "foundation/strings.h"
 
@@ -41,6 +42,17 @@ struct ItemCodeTables {
 };
 
 class TOFile;
+
+// What a target makes of an entry ahead of its write, on the thread that
+// reads the source (Dictionary::PrepareEntry): the key text the headword is
+// filed under, the key bytes of that text and, when it could, the record
+// body encoded for that key.
+struct PreparedEntry {
+    __tnstrW text;
+    std::string bytes;
+    bool has_body = false;
+    EncodedBody body;
+};
 
 inline constexpr int kDicModeRead = 1;
 inline constexpr int kDicModeCreate = 2;
@@ -114,12 +126,27 @@ public:
     virtual int ReadNext(__tnstrW& word, Japa& japa) = 0;
     // 0, or -1 when the entry was refused or the write failed.
     virtual int Write(const char16_t* word, const Japa& japa);
+    // A target that files entries under keys made from the headword may
+    // make the key of `word` and the record of `japa` ahead: true with *out
+    // made. Safe on any thread while the target is open and being written;
+    // false (nothing made) for targets that make none.
+    virtual bool PrepareEntry(const char16_t* /*word*/, Japa& /*japa*/, PreparedEntry* /*out*/) const {
+        return false;
+    }
+    // Write, for an entry PrepareEntry made ahead (unchanged since).
+    virtual int WritePrepared(const char16_t* word, const PreparedEntry& /*prepared*/, const Japa& japa) {
+        return Write(word, japa);
+    }
     virtual int Flush() { return 0; }
     // 0, or -1 when what was buffered could not be written.
     virtual int Close();
     // Reading position in percent (0 to 100).
     virtual int GetProgress() { return 0; }
     virtual int64_t FileSize() { return 0; }
+    // True when reading touches nothing but the object's own file and
+    // buffers, so that its reads may run on a thread of their own while
+    // other objects are written (ReadAheadSource).
+    virtual bool ReadsOnAnyThread() const { return false; }
 
     // Sources whose texts are 8-bit (the older generations read through
     // the legacy access library) decode them with the given tables from

@@ -23,7 +23,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "dictionary/encoded_body.h"
 #include "dictionary/japa.h"
 #include "foundation/strings.h"
 
@@ -87,6 +89,20 @@ public:
     virtual int DefectedCount() const { return 0; }
     // Merges an entry into the dictionary: 0, or -1 (error number kept).
     virtual int Write(const char16_t* word, const Japa& japa) = 0;
+    // The key bytes Write files `word` under, made the same way into *key;
+    // false when the dictionary makes none ahead. Safe on any thread while
+    // the dictionary is open: it reads only the code context, which does
+    // not change then.
+    virtual bool MakeKeyBytes(const char16_t* /*word*/, std::string* /*key*/) const { return false; }
+    // The record body of `japa` for a key of `key_length` bytes, encoded as
+    // Write would into *body; false when Write must encode it itself. Safe
+    // on any thread as MakeKeyBytes is.
+    virtual bool EncodeAhead(Japa& /*japa*/, size_t /*key_length*/, EncodedBody* /*body*/) const { return false; }
+    // Write with the key bytes MakeKeyBytes made for `word` and, unless
+    // null, the body EncodeAhead made for them.
+    virtual int WriteKeyed(const char16_t* word, const uint8_t* /*key*/, const EncodedBody* /*body*/, const Japa& japa) {
+        return Write(word, japa);
+    }
     virtual int ErrorCode() const = 0;
     virtual int Progress() = 0;
     virtual int64_t FileSize() = 0;

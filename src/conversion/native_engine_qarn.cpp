@@ -92,7 +92,14 @@ public:
 
     int ReadNext(__tnstrW& word, Japa& japa) override;
     int DefectedCount() const override { return defected_; }
-    int Write(const char16_t* word, const Japa& japa) override;
+    int Write(const char16_t* word, const Japa& japa) override { return WriteEntry(word, nullptr, nullptr, japa); }
+    bool MakeKeyBytes(const char16_t* word, std::string* key) const override;
+    bool EncodeAhead(Japa& japa, size_t key_length, EncodedBody* body) const override {
+        return q_ && q_->EncodeAhead(&japa, key_length, body);
+    }
+    int WriteKeyed(const char16_t* word, const uint8_t* key, const EncodedBody* body, const Japa& japa) override {
+        return WriteEntry(word, key, body, japa);
+    }
     int ErrorCode() const override { return error_; }
     int Progress() override { return q_ && cursor_ ? q_->ProgressPercent(cursor_.get()) : 0; }
     int64_t FileSize() override { return q_ && q_->file().IsOpen() ? q_->file().Size() : 0; }
@@ -140,6 +147,9 @@ private:
                  bool* stopped, bool* in_order, SalvageTally* tally);
     // The named values of the old file's extended header into the new one.
     bool CopyExtHeader(const DicHeader& old_header, Qarn* fresh);
+    // Write, with the word's key bytes and its record's body when they
+    // were made ahead (else null).
+    int WriteEntry(const char16_t* word, const uint8_t* key, const EncodedBody* body, const Japa& japa);
     // The key bytes of a headword too long for the dictionary, cut on a
     // character boundary to the longest key it takes; false when the key
     // is not too long (an empty key, say) or memory fails.
@@ -201,7 +211,16 @@ int QarnNativeFile::ReadNext(__tnstrW& word, Japa& japa) {
     }
 }
 
-int QarnNativeFile::Write(const char16_t* word, const Japa& japa) {
+bool QarnNativeFile::MakeKeyBytes(const char16_t* word, std::string* key) const {
+    if (!q_ || !word || !word[0]) return false;
+    kstr k(word, q_->code_context());
+    const uint8_t* bytes = k.GetKey();
+    if (!bytes) return false;
+    key->assign(reinterpret_cast<const char*>(bytes), k.KeyLength());
+    return true;
+}
+
+int QarnNativeFile::WriteEntry(const char16_t* word, const uint8_t* key, const EncodedBody* body, const Japa& japa) {
     if (!q_) return Fail(22);
     if (!writable_) return Fail(kDicErrReadOnly);
     if (!word || !word[0]) {
@@ -219,7 +238,11 @@ int QarnNativeFile::Write(const char16_t* word, const Japa& japa) {
     }
     Japa& copy = *entry;
     Japa& stored = stored_;
-    int found = q_->RecordNew(word, &copy, &stored);
+    // A body made ahead serves only the record of this entry under this
+    // key: the offer ends with the first try.
+    if (key && body) q_->OfferEncoded(body, &copy);
+    int found = key ? q_->RecordNew(word, key, &copy, &stored) : q_->RecordNew(word, &copy, &stored);
+    q_->OfferEncoded(nullptr, nullptr);
     // A key the dictionary refuses as too long is cut on a character
     // boundary and tried once more (the cut key may meet a stored word and
     // is merged with it then); a headword refused even so counts as

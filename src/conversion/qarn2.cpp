@@ -86,6 +86,28 @@ int Qarn2::Write(const char16_t* word, const Japa& japa) {
     return rc;
 }
 
+bool Qarn2::PrepareEntry(const char16_t* word, Japa& japa, PreparedEntry* out) const {
+    // The processor, the code context, the block size and the encode flags
+    // stay as they are while the file is open; processors are shared
+    // between threads.
+    NativeDicFile* dic = Live();
+    if (!dic || !word || !word[0]) return false;
+    out->text = HeadwordKey(dic->LangProc(), word);
+    if (!dic->MakeKeyBytes(out->text.c_str(), &out->bytes)) return false;
+    out->has_body = dic->EncodeAhead(japa, out->bytes.size(), &out->body);
+    return true;
+}
+
+int Qarn2::WritePrepared(const char16_t*, const PreparedEntry& prepared, const Japa& japa) {
+    NativeDicFile* dic = Live();
+    if (!dic) return Fail(22);
+    int rc = dic->WriteKeyed(prepared.text.c_str(), reinterpret_cast<const uint8_t*>(prepared.bytes.c_str()),
+                             prepared.has_body ? &prepared.body : nullptr, japa);
+    error_ = dic->ErrorCode();
+    TakeCounters();
+    return rc;
+}
+
 void Qarn2::TakeCounters() {
     NativeDicFile* dic = Live();
     new_count_ = dic->NewCount();

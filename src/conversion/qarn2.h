@@ -35,6 +35,8 @@ public:
     int Open(const char16_t* path, int mode) override;
     int ReadNext(__tnstrW& word, Japa& japa) override;
     int Write(const char16_t* word, const Japa& japa) override;
+    bool PrepareEntry(const char16_t* word, Japa& japa, PreparedEntry* out) const override;
+    int WritePrepared(const char16_t* word, const PreparedEntry& prepared, const Japa& japa) override;
     int Close() override;
     int GetProgress() override { return older_ ? older_->GetProgress() : Live() ? Live()->Progress() : 0; }
     int64_t FileSize() override { return Live() ? Live()->FileSize() : 0; }

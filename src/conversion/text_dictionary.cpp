@@ -39,6 +39,7 @@ int OtherDictionary::Open(const char16_t* path, int mode) {
         FileStatInfo info;
         size_ = Fio().Stat(in->Handle(), &info) == 0 ? info.size : 0;
         in_ = std::move(in);
+        reads_file_ = true;
         return 0;
     }
     if (!CanWrite()) return Fail(kDicErrUnsupported);
@@ -101,6 +102,7 @@ int OtherDictionary::Close() {
         in_->Close();
         in_.reset();
     }
+    reads_file_ = false;
     return rc;
 }
 

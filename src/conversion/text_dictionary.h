@@ -44,6 +44,8 @@ public:
     // modes 2 and 3 with error 28).
     virtual bool CanWrite() const { return true; }
     virtual bool CanRead() const { return true; }
+    // A text file opened by Open (not a reader another source set).
+    bool ReadsOnAnyThread() const override { return in_ && reads_file_; }
 
 protected:
     // The next line into `line` (valid until the next read): 0, or -1 at the
@@ -61,6 +63,7 @@ protected:
     std::unique_ptr<TIFile> in_;
     std::unique_ptr<TOFile> out_;
     int64_t size_ = 0;
+    bool reads_file_ = false;
 };
 
 class Kelm12 : public OtherDictionary {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "conversion/read_ahead.h"
 #include "foundation/file_io.h"
 #include "langproc/cconv_table_man.h"
 #include "settings/qn_profile.h"
@@ -150,12 +151,16 @@ bool TUtyConvert::Run(const tnstrW_vec*, const char16_t*, const ConvertParam& pa
     count = 0;
     if (source->HasByteTexts()) source->SetCodeTables(LoadItemCodeTables(param.tables));
     bool ok = true;
+    // A text source is read, and its entries prepared for the target, on
+    // threads of their own (ReadAheadSource).
+    ReadAheadSource ahead;
+    Dictionary* from = ahead.Start(source, target) ? &ahead : source;
     __tnstrW word;
     Japa japa;
-    while (source->ReadNext(word, japa) == 0) {
+    while (from->ReadNext(word, japa) == 0) {
         if (!word.IsEmpty()) {
             if (param.stop_at_non_ascii && word.c_str()[0] > 0x7F) break;
-            if (target->Write(word, japa) != 0) {
+            if (ahead.WriteLast(target, word, japa) != 0) {
                 ok = false;
                 break;
             }
@@ -164,7 +169,8 @@ bool TUtyConvert::Run(const tnstrW_vec*, const char16_t*, const ConvertParam& pa
         japa.Clear();
         word.Clear();
     }
-    if (source->GetErrorCode() != 0) ok = false;
+    ahead.Stop();
+    if (from->GetErrorCode() != 0) ok = false;
     source->Close();
     return ok;
 }

@@ -11,7 +11,9 @@
 // Ownership: Convert owns the two format objects of a conversion (the
 // dictionary pair) and the driver it makes; the settings are one process-wide
 // record loaded once.
-// Threads: one conversion at a time, on the caller's thread.
+// Threads: one conversion at a time, on the caller's thread; TUtyConvert
+// reads a text source on threads of its own during Run (ReadAheadSource),
+// stopped before Run returns.
 #pragma once
 
 #include <cstdint>

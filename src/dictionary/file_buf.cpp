@@ -209,6 +209,13 @@ const uint8_t* FileBuf::MappedSpan(int64_t offset, uint32_t count, bool may_map,
     return v->data() + offset;
 }
 
+const uint8_t* FileBuf::SpanIn(const MappedRegion* view, int64_t offset, uint32_t count) const {
+    if (!view || offset < 0 || (write_back_ && !write_back_->empty())) return nullptr;
+    const int64_t end = offset + count;
+    if (static_cast<uint64_t>(end) > view->length() || end > view_served_.load(std::memory_order_acquire)) return nullptr;
+    return view->data() + offset;
+}
+
 bool FileBuf::ViewCut() const {
     // A fault is seen by the reader at once (MappedRegion::damaged); a cut
     // inside a page leaves none, only the shorter file.

@@ -97,6 +97,11 @@ public:
     // (one is made only when `may_map`), the bytes lie past what the view
     // serves, or views failed or were damaged in this open.
     const uint8_t* MappedSpan(int64_t offset, uint32_t count, bool may_map, const MappedRegion** view);
+    // The bytes [offset, offset + count) in `view`, a view of this open that
+    // a borrowed image names, while it still serves them and no held write
+    // waits; null otherwise (MappedSpan decides then). Takes no lock: views
+    // stand until Close and the served length is atomic.
+    const uint8_t* SpanIn(const MappedRegion* view, int64_t offset, uint32_t count) const;
     // Whether the file is now shorter than what the newest view serves: it
     // was cut under the view (a cut inside a page leaves no fault, the
     // rest of that page reads as zeros). False without views.

@@ -538,8 +538,14 @@ uint64_t IndexData::RecordRoom() const {
     return std::min<uint64_t>(uint64_t{data_->block_size()} * 0x7FFF - 8, kDefaultRecordRoom);
 }
 
-const uint8_t* IndexData::Encode(Japa* entry, size_t key_length, uint32_t* length, bool* long_form) {
-    uint32_t maximum = static_cast<uint32_t>(uint64_t{data_->block_size()} * 0x7FFF - key_length - 8);
+namespace {
+
+// Encodes `entry` into *buffer (grown as needed) for a key of `key_length`
+// bytes in blocks of `block_size` under `flags`: the body and attribute
+// byte, or null with the error number in *error.
+const uint8_t* EncodeInto(Japa* entry, size_t key_length, uint32_t block_size, uint32_t flags,
+                          std::vector<uint8_t>* buffer, uint32_t* length, bool* long_form, int* error) {
+    uint32_t maximum = static_cast<uint32_t>(uint64_t{block_size} * 0x7FFF - key_length - 8);
     uint64_t estimate = entry->EstimatedSize();
     // A text-only entry's estimate is two bytes a unit of its translation.
     const uint64_t units = entry->IsTextOnly() ? estimate / 2
@@ -548,25 +554,61 @@ const uint8_t* IndexData::Encode(Japa* entry, size_t key_length, uint32_t* lengt
     uint64_t bound = 3 * units + entry->ObjectsSize(14) + estimate + estimate / 2 +
                      2 * uint64_t(entry->objects.Count()) + 117;
     if (bound > 0x7FFFFFFF) {
-        error_ = kDicErrTooLong;
+        *error = kDicErrTooLong;
         return nullptr;
     }
     try {
-        if (encode_buffer_.size() < bound) encode_buffer_.resize(bound);
+        if (buffer->size() < bound) buffer->resize(bound);
     } catch (const std::bad_alloc&) {
-        error_ = kDicErrNoMemory;
+        *error = kDicErrNoMemory;
         return nullptr;
     }
-    int64_t n = entry->Encode(encode_buffer_.data(), encode_buffer_.size(), encode_flags_, maximum,
-                              static_cast<uint32_t>(estimate));
+    int64_t n = entry->Encode(buffer->data(), buffer->size(), flags, maximum, static_cast<uint32_t>(estimate));
     if (n < 0) {
-        error_ = kDicErrTooLong;
+        *error = kDicErrTooLong;
         return nullptr;
     }
     *long_form = (static_cast<uint64_t>(n) & kEncodedWideLengths) != 0;
     *length = static_cast<uint32_t>(n) & ~kEncodedWideLengths;
     if (*length >= kLongFormBody) *long_form = true;
-    return encode_buffer_.data();
+    return buffer->data();
+}
+
+}  // namespace
+
+const uint8_t* IndexData::Encode(Japa* entry, size_t key_length, uint32_t* length, bool* long_form) {
+    const EncodedBody* ahead = offered_entry_ == entry ? offered_ : nullptr;
+    offered_ = nullptr;
+    offered_entry_ = nullptr;
+    if (ahead && ahead->key_length == key_length && ahead->flags == encode_flags_ &&
+        ahead->block_size == data_->block_size()) {
+        *length = ahead->length;
+        *long_form = ahead->long_form;
+        return ahead->bytes.data();
+    }
+    return EncodeInto(entry, key_length, data_->block_size(), encode_flags_, &encode_buffer_, length, long_form,
+                      &error_);
+}
+
+bool IndexData::EncodeAhead(Japa* entry, size_t key_length, EncodedBody* body) const {
+    // Bodies wait in numbers before their insertion: each keeps only its
+    // own bytes, and the few large ones are left to the insertion.
+    constexpr uint32_t kLargestAhead = 64 * 1024;
+    if (!data_ || entry->objects.Count() > 0 || entry->EstimatedSize() > kLargestAhead) return false;
+    thread_local std::vector<uint8_t> scratch;
+    int error = 0;
+    body->key_length = key_length;
+    body->flags = encode_flags_;
+    body->block_size = data_->block_size();
+    const uint8_t* bytes = EncodeInto(entry, key_length, body->block_size, body->flags, &scratch, &body->length,
+                                      &body->long_form, &error);
+    if (!bytes) return false;
+    try {
+        body->bytes.assign(bytes, bytes + body->length + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 int IndexData::EnsureIndexRoom(uint32_t bytes, uint32_t blocks) {

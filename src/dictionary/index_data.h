@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "dictionary/dic_lang_proc.h"
+#include "dictionary/encoded_body.h"
 #include "dictionary/jlink.h"
 #include "dictionary/qarn_data.h"
 #include "dictionary/record_cursor.h"
@@ -114,6 +115,19 @@ public:
 
     // Edits at the built-in position left by Search for the same key.
     virtual int InsertRecord(const uint8_t* key, size_t key_length, Japa* entry);
+    // Encodes `entry` for a key of `key_length` bytes as an insertion
+    // would, into *body; false when the insertion must encode it itself (an
+    // entry with objects, one too long, no memory). Reads only the block
+    // size and the encode flags, which stay while the file is open, so it
+    // may run on any thread beside the writer's.
+    bool EncodeAhead(Japa* entry, size_t key_length, EncodedBody* body) const;
+    // The next encoding of `entry` (the same object) takes `body` when it
+    // was made for the same key length, flags and block size; null offers
+    // nothing. The offer lasts for one encoding.
+    void OfferEncoded(const EncodedBody* body, const Japa* entry) {
+        offered_ = body;
+        offered_entry_ = entry;
+    }
     virtual int ReplaceRecord(const uint8_t* key, size_t key_length, Japa* entry);
     virtual int EraseCurrent();
     int EraseAt(AllSearchParam* cursor);
@@ -201,6 +215,8 @@ protected:
     HQarnData* data_ = nullptr;
     uint16_t version_ = 0;
     uint32_t encode_flags_ = 0;
+    const EncodedBody* offered_ = nullptr;
+    const Japa* offered_entry_ = nullptr;
     DicLangProc* lang_proc_ = nullptr;
     const CodeContext* code_context_ = nullptr;
     void (*change_callback_)(void*) = nullptr;

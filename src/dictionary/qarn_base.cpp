@@ -937,7 +937,11 @@ void QarnBase::TraceEdit(const char* verb, const char16_t* word, const Japa* ent
 
 int QarnBase::RecordNew(const char16_t* word, Japa* entry, Japa* stored) {
     kstr k(word, code_context());
-    int r = RecordNewKey(k.GetKey(), entry, stored);
+    return RecordNew(word, k.GetKey(), entry, stored);
+}
+
+int QarnBase::RecordNew(const char16_t* word, const uint8_t* key, Japa* entry, Japa* stored) {
+    int r = RecordNewKey(key, entry, stored);
     // Traced as a record only when it was one (or failed as one).
     if (r != 1) TraceEdit("record", word, entry);
     if (r == 0 && change_callback_) change_callback_(change_argument_);

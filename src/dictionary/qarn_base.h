@@ -162,6 +162,9 @@ public:
     // Records a word that is not there yet with one lookup: 0 recorded, 1
     // the word is there (its entry goes to `stored`, nothing changes), -1.
     int RecordNew(const char16_t* word, Japa* entry, Japa* stored);
+    // The same with the word's key bytes made already (kstr with this
+    // dictionary's code context), as an importer makes them ahead.
+    int RecordNew(const char16_t* word, const uint8_t* key, Japa* entry, Japa* stored);
     // The same for key bytes, without the trace line and the change callback.
     int RecordNewKey(const uint8_t* key, Japa* entry, Japa* stored);
     virtual int Update(const char16_t* word, Japa* entry);

@@ -364,9 +364,15 @@ int HQarnData::ReadBlock(int32_t block, TDataBuf* b, bool force) {
         set_error(kDicErrDamaged);
         return -1;
     }
+    int64_t at = static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_);
+    // A walk reading through the file's view takes its next block from the
+    // same view, without the lock: the view stands, and no file access is
+    // made.
+    if (b != &buffer_ && b->view() && !decompressor_) {
+        if (const int r = ReadThroughView(block, at, b, false, b->view()); r <= 0) return r;
+    }
     std::lock_guard<std::mutex> lock(read_lock_);
     if (decompressor_) return ReadStoredBlock(block, b, force);
-    int64_t at = static_cast<int64_t>(data_start_ + uint64_t(block) * block_size_);
     // A cursor walking through the file reads ahead and looks at the
     // blocks where they were read.
     if (b != &buffer_) {
@@ -589,9 +595,12 @@ int HQarnData::WalkDamage(TDataBuf* b) {
     return -1;
 }
 
-int HQarnData::ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_map) {
-    const MappedRegion* view = nullptr;
-    const uint8_t* head = file_->MappedSpan(at, 2, may_map, &view);
+int HQarnData::ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_map, const MappedRegion* held) {
+    const MappedRegion* view = held;
+    auto span = [&](uint32_t count) {
+        return held ? file_->SpanIn(held, at, count) : file_->MappedSpan(at, count, may_map, &view);
+    };
+    const uint8_t* head = span(2);
     if (!head) return 1;
     const uint16_t count_word = ReadLE16(head);
     if (view->damaged()) {
@@ -603,7 +612,7 @@ int HQarnData::ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_
         set_error(kDicErrDamaged);
         return -1;
     }
-    const uint8_t* image = file_->MappedSpan(at, blocks * block_size_, may_map, &view);
+    const uint8_t* image = span(blocks * block_size_);
     if (!image) return 1;
     b->BorrowView(image, count_word, block, view, file_->map_epoch());
     return 0;

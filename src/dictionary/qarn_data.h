@@ -300,8 +300,10 @@ private:
     int ReadThroughWindow(int32_t block, int64_t at, TDataBuf* b);
     // The same through the file's view (FileBuf::MappedSpan), made when
     // `may_map`: 0 done (the image borrowed from the view), -1 failed, 1
-    // when the view does not serve the block.
-    int ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_map);
+    // when the view does not serve the block. With `held`, the view a
+    // cursor buffer's image lies in, from that view alone (FileBuf::SpanIn),
+    // which needs no read lock: a walk's next block is taken so.
+    int ReadThroughView(int32_t block, int64_t at, TDataBuf* b, bool may_map, const MappedRegion* held = nullptr);
     // A cursor buffer's view image, before it is used again or left, when
     // the file was closed since it was borrowed or a cut damaged the view:
     // drops it, and answers 0 for the closed file (the block is read anew)

@@ -129,6 +129,16 @@ bool TLangProc::HasSearchTable() const {
 }
 
 void TLangProc::AddIrregularFile(const char16_t* path) { irreg_->AddFile(path); }
+
+void TLangProc::AddProfileFormFiles(TLangProcProfile* profile, const std::function<void()>& add) {
+    std::lock_guard<std::mutex> lock(form_files_mutex_);
+    const uint64_t generation = profile->SettingsGeneration();
+    if (form_files_added_ && form_files_profile_ == profile && form_files_generation_ == generation) return;
+    add();
+    form_files_added_ = true;
+    form_files_profile_ = profile;
+    form_files_generation_ = generation;
+}
 void TLangProc::AddUserFormFile(const char16_t* path) { user_forms_->AddFile(path); }
 void TLangProc::CloseIrregularForms() { irreg_->Close(); }
 bool TLangProc::LookupIrregular(const char16_t* word, __tnstrW& form) { return irreg_->Lookup(word, form); }

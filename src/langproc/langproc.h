@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -132,6 +133,13 @@ protected:
     }
     void SetProfile(TLangProcProfile* profile) { profile_ = profile; }
     void SetIrregularByWord(bool on) { irreg_by_word_ = on; }
+    // Runs `add` (which resolves the profile's form files and adds them to
+    // the lists) on the first call and again only after the profile or its
+    // settings generation changed: resolving costs a settings read and
+    // several file checks, and searches open the lists at every step. The
+    // lists' own check of their files' times stays with every open. Calls
+    // from several threads wait for the one that adds.
+    void AddProfileFormFiles(TLangProcProfile* profile, const std::function<void()>& add);
 
 private:
     TLangProcProfile* profile_ = nullptr;
@@ -144,6 +152,10 @@ private:
     std::unique_ptr<TIrregDicManager> irreg_;
     std::unique_ptr<TIrregDicManager> user_forms_;
     bool irreg_by_word_ = false;
+    std::mutex form_files_mutex_;
+    bool form_files_added_ = false;  // the two below name the last addition
+    TLangProcProfile* form_files_profile_ = nullptr;
+    uint64_t form_files_generation_ = 0;
 };
 
 // key TAB word; word TAB word when the key is empty.

@@ -137,15 +137,20 @@ bool TLangProcSlavic::SplitBigrams(const char16_t* text, tnstrW_vec& list) {
 
 bool TLangProcSlavic::OpenIrregularForms() {
     if (TLangProcProfile* profile = LangProcAppProfile()) {
-        for (const __tnstrW& path : {profile->GetIrregDicPath(false), profile->GetIrregDicPath2(false)})
-            if (!path.IsEmpty()) AddIrregularFile(LangProcShippedFile(path).c_str());
-        if (language_ != Language::kUkrainian) {
-            __tnstrW list = profile->GetCzechWordListPath(false);
-            if (!list.IsEmpty()) {
-                AddUserFormFile(list.c_str());
-                UserForms().Open();
+        AddProfileFormFiles(profile, [this, profile] {
+            for (const __tnstrW& path : {profile->GetIrregDicPath(false), profile->GetIrregDicPath2(false)})
+                if (!path.IsEmpty()) AddIrregularFile(LangProcShippedFile(path).c_str());
+            bool word_list = false;
+            if (language_ != Language::kUkrainian) {
+                __tnstrW list = profile->GetCzechWordListPath(false);
+                if (!list.IsEmpty()) {
+                    AddUserFormFile(list.c_str());
+                    word_list = true;
+                }
             }
-        }
+            profile_word_list_ = word_list;
+        });
+        if (profile_word_list_) UserForms().Open();
     }
     return IrregularForms().FileCount() > 0 && TLangProc::OpenIrregularForms();
 }

@@ -152,6 +152,9 @@ private:
     Language language_;
     TLctRules rules_;
     std::atomic<bool> alt2_{true};
+    // Whether the profile's resolution added a user form list (opened with
+    // the irregular forms).
+    std::atomic<bool> profile_word_list_{false};
     std::atomic<int> running_{0};
 };
 

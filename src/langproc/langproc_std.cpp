@@ -13,8 +13,10 @@ bool TLangProcStdSub::Open() {
 
 bool TLangProcStd::OpenIrregularForms() {
     if (TLangProcProfile* profile = LangProcAppProfile()) {
-        AddIrregularFile(LangProcShippedFile(profile->GetIrregDicPath(false)).c_str());
-        AddIrregularFile(LangProcShippedFile(profile->GetIrregDicPath2(false)).c_str());
+        AddProfileFormFiles(profile, [this, profile] {
+            AddIrregularFile(LangProcShippedFile(profile->GetIrregDicPath(false)).c_str());
+            AddIrregularFile(LangProcShippedFile(profile->GetIrregDicPath2(false)).c_str());
+        });
     }
     return IrregularForms().FileCount() > 0 && TLangProc::OpenIrregularForms();
 }

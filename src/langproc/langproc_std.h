@@ -49,7 +49,8 @@ public:
     int WebSearchCommand(int command, intptr_t arg) override;
     __tnstrW GetSearchText(const char16_t* text) override { return __tnstrW(text); }
     bool SplitBigrams(const char16_t* text, tnstrW_vec& list) override;
-    // Adds the profile's two irregular-form files, then opens the list.
+    // Adds the profile's two irregular-form files (resolved again only
+    // after a settings change), then opens the list.
     bool OpenIrregularForms() override;
 
     // Forms the candidate of one rule combination `flags` for the current

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "dictionary/jlink.h"
 #include "foundation/url_scan.h"
+#include "render/draw_context.h"
 
 const LinkPrefix kLinkPrefixes[kLinkPrefixCount] = {
     {u"word:", 5, 5, kLinkWord},   {u"\u2192", 1, 1, kLinkArrow}, {u"http:", 5, 0, kLinkUrl},
@@ -184,6 +186,19 @@ void ClearObjectLinkAreas(THyperLinks& list, int owner) {
         std::fill(std::begin(link->rect), std::end(link->rect), 0);
         link->lineHeight = link->firstLeft = link->lastRight = 0;
     }
+}
+
+int DrawObjectWithLinks(JLink& object, DrawContext* dc, DrawRect* rect, unsigned flags, THyperLinks* links,
+                        int owner) {
+    const bool drawn = dc != nullptr && (flags & 1) != 0 && (flags & 0x100) == 0;
+    if (links != nullptr && !drawn) ClearObjectLinkAreas(*links, owner);
+    if (links != nullptr && drawn) {
+        dc->objectLinks = links;
+        dc->objectOwner = owner;
+    }
+    const int h = object.Draw(dc, rect, flags);
+    if (dc != nullptr) dc->objectLinks = nullptr;
+    return h;
 }
 
 bool StripControlChars(char16_t* text) {

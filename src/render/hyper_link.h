@@ -26,6 +26,10 @@
 #include "foundation/strings.h"
 #include "groups/search_pool.h"
 
+class JLink;
+struct DrawContext;
+struct DrawRect;
+
 inline constexpr uint8_t kLinkWord = 1;
 inline constexpr uint8_t kLinkArrow = 2;
 inline constexpr uint8_t kLinkUrl = 3;
@@ -133,6 +137,14 @@ int MarkOpenBoxes(THyperLinks& list, const std::vector<THyperLink>& saved);
 
 // Gives every link of `owner` an empty area (no point hits it).
 void ClearObjectLinkAreas(THyperLinks& list, int owner);
+
+// Draws or measures attached object `owner` - 64 of an entry (Draw's flags:
+// bit 0 draws unless 0x100 is set). With `links`, the list of the drawn
+// entry, the object's own links there (owner `owner`) get the areas the
+// object draws them in when it draws, and keep none when it does not; the
+// context holds the list only for the call. Answers the object's height.
+int DrawObjectWithLinks(JLink& object, DrawContext* dc, DrawRect* rect, unsigned flags, THyperLinks* links,
+                        int owner);
 
 // Removes, in place, every character below U+0020; true when any went.
 bool StripControlChars(char16_t* text);

@@ -4,9 +4,11 @@
 #include "render/jl_epwing_draw.h"
 
 #include <QFontInfo>
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,16 @@ int DrawEPWingRef(JLEPWing* ref, DrawContext* dc, DrawRect* rect, unsigned flags
     std::u16string face;
     Draw4Context context{};
     context.dc = dc != nullptr ? dc->painter : nullptr;
+    // The driver lays text out on a painter; a context that only measures
+    // has none, so it measures on a scratch one (measuring draws nothing),
+    // else every text would measure a line short.
+    QImage scratch;
+    std::optional<QPainter> measurer;
+    if (context.dc == nullptr && !draw) {
+        scratch = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        measurer.emplace(&scratch);
+        context.dc = &*measurer;
+    }
     context.textColor = dc != nullptr ? dc->textColor : 0;
     if (dc != nullptr && dc->font != nullptr) {
         // The driver takes a pixel size (the em), laid out on the font's

@@ -108,9 +108,13 @@ void QnProfile::Close() {
     delete common_key_;
     common_key_ = nullptr;
     TRegProfile::Close();
+    NoteSettingsChanged();
 }
 
-void QnProfile::OnOpen() { GetCommonKey(); }
+void QnProfile::OnOpen() {
+    NoteSettingsChanged();
+    GetCommonKey();
+}
 
 TRegKey* QnProfile::GetCommonKey() {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
@@ -150,6 +154,7 @@ void QnProfile::SetIniMode(int mode, const char16_t* iniPath) {
         name.tnstrAppend(u".ini");
         SetIniPath(Join(ProgramFolder(), name));
     }
+    NoteSettingsChanged();
 }
 
 int QnProfile::GetIniMode() {
@@ -169,6 +174,7 @@ void ReadIniModeSetting(const char16_t* configPath) {
         if (!IsFull(file.view())) file = Join(FolderOf(configPath), file);
         profile.Close();
         profile.SetIniPath(file);
+        profile.NoteSettingsChanged();
     }
 }
 
@@ -198,7 +204,9 @@ __tnstrW QnProfile::MakeIniAbsolute(const char16_t* path) {
 
 bool QnProfile::WritePath(const char16_t* name, const char16_t* path, TRegKey* key) {
     TRegKey* target = key ? key : GetCommonKey();
-    return target && target->WriteString(name, MakeIniRelative(path));
+    const bool written = target && target->WriteString(name, MakeIniRelative(path));
+    NoteSettingsChanged();
+    return written;
 }
 
 __tnstrW QnProfile::ReadPath(const char16_t* name, const char16_t* def, TRegKey* key) {

@@ -17,6 +17,7 @@
 // TRegProfile applies.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "settings/reg_profile.h"
@@ -31,6 +32,10 @@ public:
     virtual __tnstrW GetCzechWordListPath(bool force) = 0;
     virtual int GetTextFileCode() = 0;
     virtual int GetTextFileBOM() = 0;
+    // Rises whenever the settings that place the files above may have
+    // changed, so that a processor resolves them again only then. A profile
+    // whose places never change answers 0 throughout.
+    virtual uint64_t SettingsGeneration() { return 0; }
 };
 
 // Bit sets of edit fields: input method controlled (IMECtrl) and full-width
@@ -123,6 +128,10 @@ public:
     __tnstrW GetIrregDicPath(bool force) override;
     __tnstrW GetIrregDicPath2(bool force) override;
     __tnstrW GetCzechWordListPath(bool force) override;
+    uint64_t SettingsGeneration() override { return settings_generation_.load(std::memory_order_acquire); }
+    // Marks that folder settings may have changed (written paths, another
+    // store, an imported settings file).
+    void NoteSettingsChanged() { settings_generation_.fetch_add(1, std::memory_order_acq_rel); }
 
 private:
     __tnstrW DefaultFolder(const char16_t* setting, const char16_t* beside_ini, bool create);
@@ -142,6 +151,7 @@ private:
     int mode_ = 0;
     int google_trans_key_valid_ = -1;
     __tnstrW prev_program_path_;
+    std::atomic<uint64_t> settings_generation_{1};
 };
 
 // The application profile.

@@ -236,7 +236,9 @@ SettingsTransferResult ExportSettingsToIniFile(const char16_t* path) {
 SettingsTransferResult ImportSettingsFromIniFile(const char16_t* path) {
     if (!FileExists(path)) return kTransferNoFile;
     Setup2Reg importer(&AppProfile());
-    return Ini2Reg::Import(&importer, path, &AppProfile()) ? kTransferOk : kTransferFailed;
+    const bool imported = Ini2Reg::Import(&importer, path, &AppProfile());
+    AppProfile().NoteSettingsChanged();
+    return imported ? kTransferOk : kTransferFailed;
 }
 
 SettingsTransferResult ExportSettingsToIni(void* owner, const char16_t* path) {
@@ -305,5 +307,6 @@ bool ImportSetupIni(const char16_t* fileName) {
         ShowMessageBox(nullptr, GetResText(0x10000244), GetResText(0x100000B9), kMbOk | kMbIconError);
     }
     if (!setup_key.IsEmpty()) profile.WriteInteger(u"Setup", setup_key, code);
+    profile.NoteSettingsChanged();
     return true;
 }

@@ -26,6 +26,7 @@ struct SquLinkPopupRequest {
     int kind = 0;
     std::u16string text;
     uint8_t aux = 0;
+    int ref1 = 0;   // a book link's subbook
     int ref2 = 0;
     const void* source = nullptr;
     QObject* owner = nullptr;

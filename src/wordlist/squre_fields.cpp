@@ -323,13 +323,7 @@ int Squre::DrawObject(DrawRect* rect, int n, JLink* object, unsigned flags, Draw
     // line (which moves every area to the line's top afterwards); a drawing
     // of the line that leaves the object out leaves them no area.
     const bool ownLinks = links && dc && !hit && (flags & kLineDraw);
-    if (ownLinks && !draw) ClearObjectLinkAreas(*links, 64 + n);
-    if (ownLinks && draw) {
-        dc->objectLinks = links;
-        dc->objectOwner = 64 + n;
-    }
-    const int h = object->Draw(dc, &r, f);
-    if (dc) dc->objectLinks = nullptr;
+    const int h = DrawObjectWithLinks(*object, dc, &r, f, ownLinks ? links : nullptr, 64 + n);
     if (hit && hit->hitItem == -1 && hit->x >= r.left && hit->x < r.right && hit->y >= r.top && hit->y < r.top + h) {
         hit->hitItem = area;
         hit->x = r.left;

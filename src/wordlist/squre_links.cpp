@@ -319,6 +319,7 @@ void Squre::StartPagePopup(QObject* owner, int x, int y, int kind, const char16_
     request.text = text ? text : u"";
     if (link) {
         request.aux = link->aux;
+        request.ref1 = link->ref1;
         request.ref2 = link->ref2;
         request.source = link->source;
     }

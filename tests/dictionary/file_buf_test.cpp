@@ -131,6 +131,17 @@ TEST(FileBuf, ViewsServeWhatTheFileHeldAndFollowOurTruncationsAndGrowth) {
     EXPECT_FALSE(file.ViewCut());
     EXPECT_EQ(file.MappedSpan(8000, 1, false, &view), nullptr);
     EXPECT_NE(file.MappedSpan(7999, 1, false, &view), nullptr);
+    // The lock-free look into a borrowed image's view follows the cut too,
+    // and gives way to held writes, which the view does not show yet.
+    EXPECT_EQ(file.SpanIn(view, 7999, 2), nullptr);
+    EXPECT_EQ(file.SpanIn(view, 7990, 10), p - (19990 - 7990));
+    ASSERT_EQ(file.SetWriteBack(1 << 20), 0);
+    ASSERT_EQ(file.WriteAt(7000, &x, 1), 1);
+    EXPECT_EQ(file.SpanIn(view, 7000, 1), nullptr);
+    ASSERT_EQ(file.WriteBack(), 0);
+    ASSERT_NE(file.SpanIn(view, 7000, 1), nullptr);
+    EXPECT_EQ(file.SpanIn(view, 7000, 1)[0], 0xEE);
+    ASSERT_EQ(file.SetWriteBack(0), 0);
 
     // Growth is served by a new view, a few times at most.
     for (size_t n = 1; n < FileBuf::kMaxViews; ++n) {

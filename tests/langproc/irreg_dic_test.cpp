@@ -6,6 +6,8 @@
 
 #include "foundation/file_io.h"
 #include "foundation/message_box.h"
+#include "langproc/langproc_std.h"
+#include "langproc/lp_app.h"
 #include "lp_test_util.h"
 
 namespace {
@@ -189,6 +191,55 @@ TEST_F(WordForms, AFailedWriteKeepsTheOldFile) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
     proc_->AddWordForm(u"two", u"2");
     EXPECT_EQ(ReadBytes(profile_.word_list), "\xEF\xBB\xBFone\t1\r\ntwo\t2\r\n");
+}
+
+// A profile whose first list can move, counting how often it is asked.
+class MovingProfile : public lptest::FakeProfile {
+public:
+    __tnstrW GetIrregDicPath(bool force) override {
+        ++lookups;
+        return FakeProfile::GetIrregDicPath(force);
+    }
+    uint64_t SettingsGeneration() override { return generation; }
+    int lookups = 0;
+    uint64_t generation = 7;
+};
+
+// The standard processor opens its lists at every search step: the
+// profile's places are asked again only after a settings change, while a
+// listed file that changed on disk is read again at the next open.
+TEST_F(IrregularForms, ProfileFilesAreResolvedOncePerSettingsChange) {
+    MovingProfile profile;
+    profile.program = QARN_BIN_DIR;
+    const std::string first = dir_.Write("first.irg", "went\tgo\n");
+    SetTime(first, 1000000);
+    profile.irreg1 = first;
+    struct Installed {
+        TLangProcProfile* previous;
+        ~Installed() { SetLangProcAppProfile(previous); }
+    } installed{SetLangProcAppProfile(&profile)};
+    TLangProcStd proc;
+    ASSERT_TRUE(proc.Open());
+    ASSERT_TRUE(proc.OpenIrregularForms());
+    ASSERT_TRUE(proc.OpenIrregularForms());
+    EXPECT_EQ(profile.lookups, 1);
+    EXPECT_EQ(Lookup(proc, u"went"), "go");
+
+    dir_.Write("first.irg", "went\twend\n");
+    SetTime(first, 2000000);
+    ASSERT_TRUE(proc.OpenIrregularForms());
+    EXPECT_EQ(Lookup(proc, u"went"), "wend");
+    EXPECT_EQ(profile.lookups, 1);
+
+    profile.irreg1 = dir_.Write("second.irg", "ran\trun\n");
+    ASSERT_TRUE(proc.OpenIrregularForms());
+    EXPECT_EQ(Lookup(proc, u"ran"), "<none>");
+    ++profile.generation;
+    ASSERT_TRUE(proc.OpenIrregularForms());
+    EXPECT_EQ(profile.lookups, 2);
+    EXPECT_EQ(Lookup(proc, u"ran"), "run");
+    // Files are only ever added: the first list stays.
+    EXPECT_EQ(Lookup(proc, u"went"), "wend");
 }
 
 }  // namespace

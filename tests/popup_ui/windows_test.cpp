@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 
@@ -310,6 +312,35 @@ TEST_F(ResultWindow, SizeFollowsTheContentWithinItsLimits) {
     EXPECT_GT(big.height(), small.height());
     EXPECT_LE(big.width(), 640);
     EXPECT_GT(big.width(), small.width());
+}
+
+// A window that showed a short word takes a longer entry: the entry is
+// laid out once, at the width the window settles at. Laid out at the
+// narrow width first, it was tall enough to show a scroll bar, and the
+// first paint then had every line a scroll bar narrower than the window
+// and a scroll bar the entry did not need.
+TEST_F(ResultWindow, ANewEntryIsLaidOutAtTheWindowsFinalWidth) {
+    TPopupSearch search;
+    TPopupWindow* w = Show(search, u"fox");
+    TJapaFrame* f = w->Frame();
+    QScrollArea* scroller = f->Scroller();
+    const int narrow = scroller->viewport()->width();
+    std::u16string text;
+    for (int i = 0; i < 8; ++i) text += u"a line of several words that a narrow window wraps many times\n";
+    auto* e = new Japa;
+    e->translation = text.c_str();
+    w->SetEntry(e);
+    w->Prepare();
+    // As the first paint finds it, before any queued scroll bar change.
+    const int full = scroller->contentsRect().width();
+    ASSERT_GT(full, narrow + 100);
+    EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+    EXPECT_EQ(f->PaintBox()->width(), full);
+    int widest = 0;
+    EXPECT_LE(f->Measure(full, &widest), scroller->viewport()->height());
+    QApplication::processEvents();
+    EXPECT_EQ(f->PaintBox()->width(), scroller->viewport()->width());
+    EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
 }
 
 TEST_F(ResultWindow, ADragUnderEightPixelsIsAClickAndALongerOneStoresThePlace) {

@@ -109,14 +109,14 @@ bool TJapaFrame::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-void TJapaFrame::SetEntry(Japa* entry, bool collectLinks) {
+void TJapaFrame::SetEntry(Japa* entry, bool collectLinks, bool layOut) {
     links_.Clear();
     currentLink_ = -1;
     entry_.reset(entry);
     ForgetMeasured();
     if (collectLinks) FindLinks();
     needsRange_ = true;
-    Relayout();
+    if (layOut) Relayout();
     paintBox_->update();
 }
 
@@ -209,7 +209,9 @@ int TJapaFrame::Render(DrawContext* dc, const DrawRect& area, bool measure, int*
     auto object = [&](int k, JLink* o, int item, int left, unsigned extra) {
         SelectFont(dc, SquFont(item) ? SquFont(item) : SquFont(kSquCommonFont));
         DrawRect r{left, rect.top, rect.right, rect.top};
-        const int h = o->Draw(dc, &r, objectMode | extra);
+        // A drawing records where the object's own links (a book's
+        // references) lie.
+        const int h = DrawObjectWithLinks(*o, dc, &r, objectMode | extra, measure ? nullptr : links, 64 + k);
         if (hit && hit->index < 0 && hit->x >= r.left && hit->x < r.right && hit->y >= r.top && hit->y < r.top + h) {
             hit->index = k;
             hit->left = r.left;
@@ -317,9 +319,10 @@ std::vector<TFontAttr> TJapaFrame::PartFonts() const {
 
 int TJapaFrame::Measure(int width, int* outWidth) {
     // Objects draw and size themselves, and collecting changes the links:
-    // neither is answered from an earlier measurement.
-    const bool reusable = entry_ && entry_->objects.Count() == 0 && links_.collect == 0;
-    if (reusable && !measured_.empty()) {
+    // neither is answered from an earlier measurement. A measurement that
+    // collected the links is kept: its layout already holds them.
+    const bool reusable = entry_ && entry_->objects.Count() == 0;
+    if (reusable && links_.collect == 0 && !measured_.empty()) {
         const std::vector<TFontAttr> fonts = PartFonts();
         bool same = fonts.size() == measuredFonts_.size() && QApplication::font() == measuredAppFont_;
         for (size_t i = 0; same && i < fonts.size(); ++i) same = !fonts[i].Differs(measuredFonts_[i]);
@@ -373,10 +376,20 @@ void TJapaFrame::Relayout() {
     static bool busy = false;
     if (busy) return;
     busy = true;
-    const int client = std::max(scroller_->viewport()->width(), 1);
+    // The width the entry gets once the scroller has settled: all of it,
+    // or all but the scroll bar when the entry is taller than the scroller.
+    // The viewport's width of the moment would keep a scroll bar that an
+    // earlier, narrower layout called for.
+    const QRect area = scroller_->contentsRect();
+    const int high = std::max(area.height(), 0);
+    int client = std::max(area.width(), 1);
     int w = 0;
-    const int h = Measure(client, &w);
-    paintBox_->resize(client, std::max(h, scroller_->viewport()->height()));
+    int h = Measure(client, &w);
+    if (h > high) {
+        client = std::max(client - scroller_->verticalScrollBar()->sizeHint().width(), 1);
+        h = Measure(client, &w);
+    }
+    paintBox_->resize(client, std::max(h, high));
     scroller_->verticalScrollBar()->setSingleStep(std::max(lineHeight_, 1));
     busy = false;
 }
@@ -526,8 +539,9 @@ void TJapaFrame::OpenLink(int index, bool keyboard) {
     search->ownerControl = owner_;
     search->flags &= ~kPsNoActivate;
     search->linkKind = link->kind;
-    search->linkValue1 = static_cast<uint32_t>(link->ref1);
-    search->linkValue2 = static_cast<uint32_t>(link->ref2);
+    search->linkValue16 = static_cast<uint16_t>(link->ref1);
+    search->linkValue1 = static_cast<uint32_t>(link->ref2);
+    search->linkBook = link->source;
     search->SetParent(search_);
     search->x = pos.x();
     search->y = pos.y();

@@ -15,9 +15,10 @@
 // widest line (and the right margin) up to the width it was laid out at,
 // so a measurement answers for that whole range; the last few are kept
 // until the entry, the flags, the link states or the fonts change. Entries
-// with attached objects, and measurements that collect links, are always
-// measured anew. Drawing and measuring share a layout cache, so the first
-// paint at a width the frame was measured at only draws.
+// with attached objects are always measured anew, and so is a width while
+// the links are still to be collected. Drawing and measuring share a
+// layout cache, so the first paint at a width the frame was measured at
+// only draws.
 //
 // Ownership: the frame owns its entry, its link list, its layouts and the
 // word-capture object; the nested search it opens is handed to the
@@ -65,9 +66,10 @@ public:
     explicit TJapaFrame(QWidget* parent);
     ~TJapaFrame() override;
 
-    // Takes the entry and lays the frame out; with `collectLinks` the
-    // entry's links are found and placed by that same layout.
-    void SetEntry(Japa* entry, bool collectLinks = false);
+    // Takes the entry and lays the frame out (without `layOut`, the caller
+    // lays it out once the frame has its size); with `collectLinks` the
+    // entry's links are found and placed by the first layout.
+    void SetEntry(Japa* entry, bool collectLinks = false, bool layOut = true);
     const Japa* Entry() const { return entry_.get(); }
     void SetFrameFlags(uint32_t flags);
     uint32_t FrameFlags() const { return frameFlags_; }

@@ -36,8 +36,10 @@ public:
 
     void Start(TPopupSearch* search, const SquLinkPopupRequest& request) override {
         search->linkKind = request.kind;
-        search->linkValue16 = request.aux;
+        // A book link: its subbook, position and book.
+        search->linkValue16 = static_cast<uint16_t>(request.ref1);
         search->linkValue1 = static_cast<uint32_t>(request.ref2);
+        search->linkBook = request.source;
         search->flags |= kPsClickSearch;
         search->displayFlags = GetPopupDisplayFlags();
         search->ownerControl = request.owner;

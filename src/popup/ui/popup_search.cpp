@@ -13,6 +13,8 @@
 #include "app/ui/window_utils.h"
 #include "dictionary/find_str.h"
 #include "dictionary/japa.h"
+#include "dictionary/jlink.h"
+#include "dictionary/qn_epwing.h"
 #include "foundation/logs.h"
 #include "foundation/message_texts.h"
 #include "foundation/ui/zorder_guard.h"
@@ -431,6 +433,13 @@ void TPopupSearch::Fill(IPopupSearch* parent, bool keepPosition, const std::u16s
             display = 0x4000000;
             break;
         case kPsLinkEpwing:
+            // The referenced text of the book, drawn by the reference; a
+            // book no longer in the group shows an empty entry.
+            for (int i = 0; group && i < group->Count(); ++i) {
+                if (linkBook == nullptr || AsBookDictionary(group->Dic(i)) != linkBook) continue;
+                entry->objects.Add(new JLEPWing(group->Dic(i), 0, linkValue16, linkValue1));
+                break;
+            }
             display = 0x100000;
             view &= ~0x20000000u;
             break;

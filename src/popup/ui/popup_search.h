@@ -156,6 +156,10 @@ public:
     int linkKind = 0;
     uint16_t linkValue16 = 0;
     uint32_t linkValue1 = 0, linkValue2 = 0;
+    // A book link (kind 16): the subbook in linkValue16, the position in
+    // linkValue1 and the book dictionary it was drawn from here (not owned;
+    // used only while a dictionary of the active group is that book).
+    const void* linkBook = nullptr;
     int x = 0, y = 0;
     QPointer<QObject> ownerControl;
     QWidget* ownerComponent = nullptr;

@@ -264,9 +264,11 @@ void TPopupWindow::Prepare() {
     } else {
         lbNums_->hide();
     }
-    // The links are found and placed by the frame's first layout of the
-    // entry, not by a second one at the same width.
-    frame_->SetEntry(pending_ ? pending_.release() : new Japa, (flags_ & 0x20) != 0);
+    // The frame is laid out once the window has its size for the entry:
+    // the links are found by the size loop's first measurement, and the
+    // width the window had before (the narrow "Searching..." one) is never
+    // laid out.
+    frame_->SetEntry(pending_ ? pending_.release() : new Japa, (flags_ & 0x20) != 0, false);
     BuildMediaPanels();
     QFont title = CreateItemFont(kSquItemWord, false);
     title.setBold(true);
@@ -338,7 +340,6 @@ void TPopupWindow::AdjustSizeToContent() {
             lbTitle_->move(4, 2);
         }
         const int margin = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * avg;
-        const int lineH = std::max(frame_->LineHeight(), 1);
         const int headH = display.empty() ? 0 : titleHeight_;
         limit = maxHeight_;
         const int minW = std::max(titleW, 48);
@@ -364,6 +365,8 @@ void TPopupWindow::AdjustSizeToContent() {
                 lo = w + std::min(target - w, maxW - w) / 2;
             }
         }
+        // Read after measuring: the entry's fonts raise the line height.
+        const int lineH = std::max(frame_->LineHeight(), 1);
         height = h + lineH / 4;
         width = std::min(w, tw + margin);
         if (pnlMCIBase_->isVisibleTo(this)) {

@@ -1,0 +1,205 @@
+#include "conversion/read_ahead.h"
+
+#include <system_error>
+#include <utility>
+
+namespace {
+
+// The texts change hands; what the caller held goes back to be read into.
+void HandOver(__tnstrW& from_word, Japa& from, __tnstrW& word, Japa& japa) {
+    std::swap(word, from_word);
+    std::swap(japa.translation, from.translation);
+    std::swap(japa.example, from.example);
+    std::swap(japa.pronunciation, from.pronunciation);
+    japa.attribute = from.attribute;
+}
+
+// The texts were written on the reader's core: asking for them one entry
+// ahead hides the transfer behind the writing of the entry before.
+void PrefetchText(const __tnstrW& text) {
+    const char* p = reinterpret_cast<const char*>(text.data());
+    if (!p) return;
+    for (int line = 0; line < 10; ++line) __builtin_prefetch(p + 64 * line);
+}
+
+}  // namespace
+
+void ReadAheadSource::Prefetch(const Entry& entry) {
+    PrefetchText(entry.word);
+    PrefetchText(entry.japa.translation);
+}
+
+ReadAheadSource::ReadAheadSource() : Dictionary(kFormatAuto) {}
+
+ReadAheadSource::~ReadAheadSource() { Stop(); }
+
+bool ReadAheadSource::Start(Dictionary* source, const Dictionary* target) {
+    Stop();
+    if (!source || !source->ReadsOnAnyThread()) return false;
+    source_ = source;
+    target_ = target;
+    last_prepared_ = nullptr;
+    format_ = source->Format();
+    path_ = source->FileName();
+    size_ = source->FileSize();
+    progress_ = source->GetProgress();
+    error_ = source->GetErrorCode();
+    defected_count_ = source->DefectedCount();
+    try {
+        while (batches_.size() < kBatches) batches_.push_back(std::make_unique<Batch>());
+    } catch (const std::bad_alloc&) {
+        // No room for the batches: the caller reads the source itself.
+        source_ = nullptr;
+        target_ = nullptr;
+        return false;
+    }
+    empty_.clear();
+    raw_.clear();
+    filled_.clear();
+    for (auto& batch : batches_) empty_.push_back(batch.get());
+    current_ = nullptr;
+    at_ = 0;
+    stopping_ = false;
+    // Settled before the threads start, read by the reader alone.
+    reader_prepares_ = target_ == nullptr;
+    if (target_) {
+        try {
+            preparer_ = std::thread(&ReadAheadSource::Prepare, this);
+        } catch (const std::system_error&) {
+            reader_prepares_ = true;
+        }
+    }
+    try {
+        reader_ = std::thread(&ReadAheadSource::Fill, this);
+    } catch (const std::system_error&) {
+        // No thread: the caller reads the source itself.
+        EndThreads();
+        source_ = nullptr;
+        target_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void ReadAheadSource::EndThreads() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+    }
+    empty_cv_.notify_all();
+    raw_cv_.notify_all();
+    if (reader_.joinable()) reader_.join();
+    if (preparer_.joinable()) preparer_.join();
+}
+
+void ReadAheadSource::Stop() {
+    if (!reader_.joinable()) return;
+    EndThreads();
+    source_ = nullptr;
+    target_ = nullptr;
+}
+
+int ReadAheadSource::Close() {
+    Stop();
+    return 0;
+}
+
+void ReadAheadSource::Fill() {
+    for (;;) {
+        Batch* batch = Take(&empty_, &empty_cv_);
+        if (!batch) return;
+        batch->count = 0;
+        batch->end = false;
+        while (batch->count < kBatchEntries && !stopping_.load(std::memory_order_relaxed)) {
+            Entry& entry = batch->entries[batch->count];
+            entry.japa.Clear();
+            const int rc = source_->ReadNext(entry.word, entry.japa);
+            entry.error = source_->GetErrorCode();
+            entry.defected = source_->DefectedCount();
+            if (rc != 0) {
+                batch->end = true;
+                batch->end_rc = rc;
+                break;
+            }
+            ++batch->count;
+        }
+        batch->progress = source_->GetProgress();
+        const bool end = batch->end;
+        if (reader_prepares_) {
+            PrepareBatch(batch);
+            Publish(batch, &filled_, &filled_cv_);
+        } else {
+            Publish(batch, &raw_, &raw_cv_);
+        }
+        if (end) return;
+    }
+}
+
+void ReadAheadSource::Publish(Batch* batch, std::deque<Batch*>* queue, std::condition_variable* cv) {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        queue->push_back(batch);
+    }
+    cv->notify_one();
+}
+
+void ReadAheadSource::PrepareBatch(Batch* batch) {
+    for (size_t i = 0; i < batch->count; ++i) {
+        Entry& entry = batch->entries[i];
+        entry.prepared = target_ && !entry.word.IsEmpty() && !stopping_.load(std::memory_order_relaxed) &&
+                         target_->PrepareEntry(entry.word.c_str(), entry.japa, &entry.made);
+    }
+}
+
+void ReadAheadSource::Prepare() {
+    for (;;) {
+        Batch* batch = Take(&raw_, &raw_cv_);
+        if (!batch) return;
+        PrepareBatch(batch);
+        const bool end = batch->end;
+        Publish(batch, &filled_, &filled_cv_);
+        if (end) return;
+    }
+}
+
+ReadAheadSource::Batch* ReadAheadSource::Take(std::deque<Batch*>* queue, std::condition_variable* cv) {
+    std::unique_lock<std::mutex> hold(lock_);
+    cv->wait(hold, [this, queue] { return stopping_ || !queue->empty(); });
+    if (stopping_) return nullptr;
+    Batch* batch = queue->front();
+    queue->pop_front();
+    return batch;
+}
+
+ReadAheadSource::Batch* ReadAheadSource::Exchange(Batch* done) {
+    if (done) Publish(done, &empty_, &empty_cv_);
+    // The reader fills every batch it takes and ends on a batch that holds
+    // the end, after which nobody asks for more.
+    return Take(&filled_, &filled_cv_);
+}
+
+int ReadAheadSource::ReadNext(__tnstrW& word, Japa& japa) {
+    if (!current_ && !reader_.joinable()) return Fail(kDicErrUnsupported);
+    last_prepared_ = nullptr;
+    while (!current_ || at_ == current_->count) {
+        if (current_ && current_->end) {
+            // The end repeats for every later read, as the source's would.
+            const Entry& last = current_->entries[current_->count];
+            error_ = last.error;
+            defected_count_ = last.defected;
+            return current_->end_rc;
+        }
+        if (!reader_.joinable()) return Fail(kDicErrUnsupported);
+        current_ = Exchange(current_);
+        at_ = 0;
+        if (!current_) return Fail(kDicErrUnsupported);
+        progress_ = current_->progress;
+    }
+    Entry& entry = current_->entries[at_++];
+    HandOver(entry.word, entry.japa, word, japa);
+    last_prepared_ = entry.prepared ? &entry.made : nullptr;
+    if (at_ < current_->count) Prefetch(current_->entries[at_]);
+    error_ = entry.error;
+    defected_count_ = entry.defected;
+    return 0;
+}

@@ -1,0 +1,176 @@
+// Reading a text source ahead on a thread of its own: the user sees the
+// entries, the end and a failed read exactly as the source gives them, a
+// stop ends the reading soon, and keys made ahead by a native target file
+// every entry as a plain write does.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "conversion/native_engine.h"
+#include "conversion/qarn2.h"
+#include "conversion/read_ahead.h"
+#include "conversion/table_formats.h"
+#include "conversion_test_util.h"
+#include "foundation/file_io.h"
+#include "real_engine.h"
+
+namespace {
+
+// `lines` TSV lines over many batches: escapes, all seven fields, an
+// empty headword now and then, and text past ASCII.
+std::string ManyLines(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 5) {
+            case 0: text += "w" + n + "\tone\\ttwo\\nthree\n"; break;
+            case 1: text += "w" + n + "\ttrans\texample\t3\t1\t0\tpron\n"; break;
+            case 2: text += "\tno headword " + n + "\n"; break;
+            case 3: text += "\xC3\xA4pfel" + n + "\t\xE6\x97\xA5\xE6\x9C\xAC /\xCB\x88" "a/\n"; break;
+            default: text += "w" + n + "\n"; break;
+        }
+    }
+    return text;
+}
+
+std::vector<TestEntry> ReadAhead(Dictionary& source, int* error, int* progress) {
+    ReadAheadSource ahead;
+    EXPECT_TRUE(ahead.Start(&source));
+    std::vector<TestEntry> got = ReadAll(ahead, error);
+    *progress = ahead.GetProgress();
+    // The end repeats, as the source's does.
+    __tnstrW word;
+    Japa japa;
+    EXPECT_NE(ahead.ReadNext(word, japa), 0);
+    EXPECT_EQ(ahead.GetErrorCode(), *error);
+    return got;
+}
+
+TEST(ReadAhead, HandsOutTheEntriesAndTheEndOfTheSource) {
+    TempFolder folder;
+    WriteBytes(folder.File("in.tsv"), ManyLines(3 * ReadAheadSource::kBatchEntries * ReadAheadSource::kBatches + 7));
+    TSVFile direct;
+    ASSERT_EQ(direct.Open(folder.File16("in.tsv").c_str(), kDicModeRead), 0);
+    int direct_error = -1;
+    const std::vector<TestEntry> expected = ReadAll(direct, &direct_error);
+
+    TSVFile source;
+    ASSERT_EQ(source.Open(folder.File16("in.tsv").c_str(), kDicModeRead), 0);
+    int error = -1, progress = -1;
+    EXPECT_EQ(ReadAhead(source, &error, &progress), expected);
+    EXPECT_EQ(error, direct_error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(progress, direct.GetProgress());
+
+    // Only a text file opened by the object itself is read on another
+    // thread.
+    TSVFile closed;
+    ReadAheadSource ahead;
+    EXPECT_FALSE(ahead.Start(&closed));
+    Qarn2 native;
+    EXPECT_FALSE(ahead.Start(&native));
+}
+
+TEST(ReadAhead, AFailedReadEndsTheEntriesWhereTheSourceEndsThem) {
+    TempFolder folder;
+    WriteBytes(folder.File("in.tsv"), ManyLines(20000));
+    FaultInjectingFileIo faults;
+    ScopedFileIo scope(&faults);
+    auto read = [&](bool ahead, int* error) {
+        TSVFile source;
+        EXPECT_EQ(source.Open(folder.File16("in.tsv").c_str(), kDicModeRead), 0);
+        faults.ResetCounts();
+        faults.Arm(FileOp::Read, 3, EIO, true);
+        int progress = 0;
+        std::vector<TestEntry> got = ahead ? ReadAhead(source, error, &progress) : ReadAll(source, error);
+        faults.Disarm();
+        return got;
+    };
+    int direct_error = 0, error = 0;
+    const std::vector<TestEntry> expected = read(false, &direct_error);
+    ASSERT_EQ(direct_error, kDicErrReadWrite);
+    ASSERT_GT(expected.size(), 0u);
+    ASSERT_LT(expected.size(), 20000u);
+    EXPECT_EQ(read(true, &error), expected);
+    EXPECT_EQ(error, kDicErrReadWrite);
+}
+
+TEST(ReadAhead, AStopEndsTheReadingWithoutReadingTheRest) {
+    TempFolder folder;
+    WriteBytes(folder.File("in.tsv"), ManyLines(50000));
+    FaultInjectingFileIo faults;
+    ScopedFileIo scope(&faults);
+    TSVFile whole;
+    ASSERT_EQ(whole.Open(folder.File16("in.tsv").c_str(), kDicModeRead), 0);
+    faults.ResetCounts();
+    ReadAll(whole);
+    const int64_t all_reads = faults.Count(FileOp::Read);
+
+    TSVFile source;
+    ASSERT_EQ(source.Open(folder.File16("in.tsv").c_str(), kDicModeRead), 0);
+    faults.ResetCounts();
+    ReadAheadSource ahead;
+    ASSERT_TRUE(ahead.Start(&source));
+    __tnstrW word;
+    Japa japa;
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(ahead.ReadNext(word, japa), 0);
+    EXPECT_EQ(word.view(), u"w9");
+    ahead.Stop();
+    EXPECT_LT(faults.Count(FileOp::Read) * 4, all_reads);
+    // The source is the caller's again.
+    EXPECT_EQ(source.ReadNext(word, japa), 0);
+    EXPECT_EQ(source.Close(), 0);
+}
+
+// Keys made on the reading thread, under a real language processor, give
+// the file a plain write gives: merged duplicates, a headword whose key is
+// cut and one that holds its own key text included.
+TEST(ReadAhead, KeysMadeAheadFileTheEntriesAsAPlainWriteDoes) {
+    TempFolder folder;
+    std::string text = ManyLines(2000);
+    text += "Apfel\tapple\nApfel\tpome\n" + std::string(1100, 'k') + "a\tfirst\n" + std::string(1100, 'k') +
+            "b\tsecond\nkey\\tword\tits own key\n";
+    WriteBytes(folder.File("in.tsv"), text);
+    NativeDicEngine* previous = GetNativeDicEngine();
+    RealEngine engine;
+    auto import = [&](const std::string& name, bool ahead) {
+        const std::u16string path = folder.File16(name);
+        EXPECT_EQ(CreateNativeDic(path.c_str(), 0x00010000), 0);
+        Qarn2 target;
+        EXPECT_EQ(target.Open(path.c_str(), kDicModeAppend), 0);
+        const uint8_t id[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        target.Native()->SetDictionaryId(id);
+        TSVFile source;
+        EXPECT_EQ(source.Open(folder.File16("in.tsv").c_str(), kDicModeRead), 0);
+        ReadAheadSource read_ahead;
+        Dictionary* from = &source;
+        if (ahead) {
+            EXPECT_TRUE(read_ahead.Start(&source, &target));
+            from = &read_ahead;
+        }
+        __tnstrW word;
+        Japa japa;
+        int prepared = 0;
+        while (from->ReadNext(word, japa) == 0) {
+            if (!word.IsEmpty()) {
+                prepared += read_ahead.LastPrepared() && read_ahead.LastPrepared()->has_body;
+                EXPECT_EQ(read_ahead.WriteLast(&target, word, japa), 0);
+            }
+            japa.Clear();
+        }
+        read_ahead.Stop();
+        EXPECT_EQ(target.Close(), 0);
+        EXPECT_EQ(prepared > 0, ahead);
+        return std::vector<int>{target.NewCount(), target.ModifiedCount(), target.RejectedCount()};
+    };
+    const std::vector<int> plain = import("plain.dic", false);
+    EXPECT_EQ(import("ahead.dic", true), plain);
+    EXPECT_EQ(plain[1], 2);  // the second Apfel and the second cut key
+    const std::string a = ReadBytes(folder.File("plain.dic")), b = ReadBytes(folder.File("ahead.dic"));
+    ASSERT_GT(a.size(), 4096u);
+    EXPECT_TRUE(a == b);
+    SetNativeDicEngine(previous);
+}
+
+}  // namespace
