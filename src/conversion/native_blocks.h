@@ -87,8 +87,8 @@ bool ForEachRecord(const std::vector<uint8_t>& image, bool long_form, const uint
 std::vector<uint8_t> ClaimedBlocks(Qarn* q);
 // Every run of blocks that starts with a non-zero count word and lies wholly
 // on unclaimed blocks, in block order: a data block no entry names.
-template <typename Visit>
-void ForEachUnlinkedRun(HQarnData* data, const std::vector<uint8_t>& claimed, Visit&& visit);
+template <typename Claimed, typename Visit>
+void ForEachUnlinkedRun(HQarnData* data, const Claimed& claimed, Visit&& visit);
 
 struct LinkRepairCounts {
     int dropped_entries = 0;
@@ -132,8 +132,8 @@ bool ForEachRecord(const std::vector<uint8_t>& image, bool long_form, const uint
     return go_on;
 }
 
-template <typename Visit>
-void ForEachUnlinkedRun(HQarnData* data, const std::vector<uint8_t>& claimed, Visit&& visit) {
+template <typename Claimed, typename Visit>
+void ForEachUnlinkedRun(HQarnData* data, const Claimed& claimed, Visit&& visit) {
     const uint32_t total = static_cast<uint32_t>(claimed.size());
     for (uint32_t p = 0; p < total; ++p) {
         if (claimed[p]) continue;

@@ -30,6 +30,9 @@ using native_blocks::RunBlocks;
 
 namespace {
 
+// The entries of the rewritten file's index kept in memory.
+constexpr size_t kRewriteIndexBudget = size_t{1} << 20;
+
 // Printable form of a key in the findings: bytes outside printable ASCII
 // as \xNN, so that damaged bytes never reach the console raw.
 std::string ShowKey(const uint8_t* key) {
@@ -350,8 +353,10 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool repair) {
             fault = true;
         }
     }
-    // 0 unseen, 1 free, 2 used.
-    std::vector<uint8_t> state(total, 0);
+    // One bit a block each, so that a large file's check takes little
+    // memory for them.
+    std::vector<bool> free_block(total, false);
+    std::vector<bool> used_block(total, false);
 
     hooks->ProgressStart();
     int32_t first_free = q_->header()->FirstFree();
@@ -364,12 +369,12 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool repair) {
         }
         uint8_t link[6];
         if (data->ReadAt(p, link, 6, 0) != 6) return -2;
-        if (state[p] == 1 || ReadLE16(link) != 0) {
+        if (free_block[p] || ReadLE16(link) != 0) {
             Printf(hooks, "空きブロックが不正なブロックを示しています。[pbn:%d->%d]\n", p, p);
             fault = true;
             break;
         }
-        state[p] = 1;
+        free_block[p] = true;
         p = static_cast<int32_t>(ReadLE32(link + 2));
     }
 
@@ -401,21 +406,22 @@ int QarnNativeFile::CheckLinks(DicCheckHooks* hooks, bool repair) {
         }
         uint32_t blocks = std::min<uint32_t>(RunBlocks(word), total - static_cast<uint32_t>(block));
         for (uint32_t i = 0; i < blocks; ++i) {
-            uint8_t& s = state[block + i];
-            if (s == 2) {
+            uint32_t b = static_cast<uint32_t>(block) + i;
+            if (used_block[b]) {
                 Printf(hooks, "\nFatal:使用ﾌﾞﾛｯｸが重複しています\n");
                 fault = true;
                 break;
             }
-            if (s == 1) {
+            if (free_block[b]) {
                 Printf(hooks, "空きブロックが使用されています。[pbn:%d]\n", block + static_cast<int32_t>(i));
                 fault = true;
+                free_block[b] = false;
             }
-            s = 2;
+            used_block[b] = true;
         }
     }
     for (uint32_t p = 0; p < total; ++p) {
-        if (state[p] != 0) continue;
+        if (free_block[p] || used_block[p]) continue;
         int32_t word = CountWord(data, static_cast<int32_t>(p));
         if (word > 0) {
             Printf(hooks, "\nFatal:リンクされていないデータブロックです。\n");
@@ -596,10 +602,14 @@ bool QarnNativeFile::CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* rec
     const uint32_t block_size = data->block_size();
     // The blocks a read covered, and where the entries' blocks start: a
     // block whose count word is damaged is read up to the next of those.
-    std::vector<uint8_t> claimed(total, 0);
-    std::vector<uint32_t> starts;
-    for (int e = 0; e < index->Count(); ++e) starts.push_back(index->Block(e));
-    std::sort(starts.begin(), starts.end());
+    // Both one bit a block, so that a large file's rewrite takes little
+    // memory for them.
+    std::vector<bool> claimed(total, false);
+    std::vector<bool> starts(total, false);
+    for (int e = 0; e < index->Count(); ++e) {
+        uint32_t block = index->Block(e);
+        if (block < total) starts[block] = true;
+    }
     int count = index->Count();
     int shown = -1;
     for (int e = 0; e < count; ++e) {
@@ -617,8 +627,9 @@ bool QarnNativeFile::CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* rec
         // A block the disk cannot read stops the rewrite (the file stays as
         // it is); of a damaged one every record that reads whole is kept.
         uint32_t block = index->Block(e);
-        auto next = std::upper_bound(starts.begin(), starts.end(), block);
-        uint32_t most = next == starts.end() ? total - std::min(total, block) : *next - block;
+        uint32_t next = block + 1;
+        while (next < total && !starts[next]) ++next;
+        uint32_t most = block < total ? next - block : 0;
         bool long_form = false;
         bool read_failed = false;
         if (!native_blocks::ReadRunForSalvage(data, static_cast<int32_t>(block), most, &image, &long_form,
@@ -627,7 +638,7 @@ bool QarnNativeFile::CopyRecords(Qarn* source, Qarn* fresh, DicRepairRecord* rec
             continue;
         }
         for (size_t i = 0; i < (image.size() + block_size - 1) / block_size && block + i < total; ++i)
-            claimed[block + i] = 1;
+            claimed[block + i] = true;
         where_block = static_cast<int32_t>(block);
         where_entry = e;
         if (!walk(long_form, index->Key(e), e + 1 < count ? index->Key(e + 1) : nullptr)) return false;
@@ -658,6 +669,9 @@ bool QarnNativeFile::Rewrite(Qarn* source, const DicHeader& old_header, const st
                             static_cast<int32_t>(old_header.LangProcId())) == 0;
     if (ok) {
         fresh->SetFastMode(false, true);
+        // The records come in key order: the new index grows at its end,
+        // and a small working set of its pages does.
+        if (fresh->index()) fresh->index()->set_resident_budget(kRewriteIndexBudget);
         // Every commit of the new file reaches the disk, the one of its
         // close too, before a rename can put it in the old file's place.
         fresh->SetDurableCommits(true);

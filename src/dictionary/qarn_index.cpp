@@ -12,12 +12,8 @@
 
 namespace {
 
-constexpr int kArrayStep = 256;
-constexpr uint32_t kMaxHeaderEntries = 0x7FFF00;
-// Block numbers the owner map covers: the data area never holds more blocks
-// (0x200000); a larger number only comes from a damaged index and is left to
-// the scan.
-constexpr uint32_t kMaxOwnedBlock = 0x400000;
+// The area is read and written this many bytes at a time.
+constexpr size_t kPieceBytes = size_t{256} << 10;
 
 uint32_t BlockOf(const uint8_t* entry) {
     uint32_t block;
@@ -25,95 +21,17 @@ uint32_t BlockOf(const uint8_t* entry) {
     return block;
 }
 
-uint8_t* NewEntry(uint32_t block, const uint8_t* key, size_t key_length) {
-    auto* e = new (std::nothrow) uint8_t[key_length + 8];
-    if (!e) return nullptr;
-    std::memcpy(e, &block, 4);
-    std::memcpy(e + 4, key, key_length);
-    e[4 + key_length] = 0;
-    return e;
+bool ReadFromFile(void* context, int64_t offset, uint32_t length, uint8_t* out) {
+    return static_cast<FileBuf*>(context)->ReadAt(offset, out, length) == static_cast<int32_t>(length);
 }
 
 }  // namespace
 
-SimpleAllocator::SimpleAllocator(size_t size) : block_(new (std::nothrow) uint8_t[size ? size : 1]), size_(size) {}
-
-uint8_t* SimpleAllocator::Alloc(size_t n) {
-    if (!block_ || n > size_ - next_) return nullptr;
-    uint8_t* p = block_ + next_;
-    next_ += n;
-    handed_out_ += n;
-    return p;
-}
-
 QarnIndex::~QarnIndex() { FreeEntries(); }
 
 void QarnIndex::FreeEntries() {
-    if (entries_) {
-        for (int i = 0; i < count_; ++i)
-            if (!arena_ || !arena_->Owns(entries_[i])) delete[] entries_[i];
-        std::free(entries_);
-    }
-    entries_ = nullptr;
-    count_ = 0;
-    capacity_ = 0;
-    arena_.reset();
-    owner_.clear();
-    owner_.shrink_to_fit();
+    pages_.Clear();
     base_ = 0;
-    shared_owners_ = 0;
-}
-
-void QarnIndex::Link(uint8_t* entry) {
-    uint32_t slot = BlockOf(entry);
-    if (slot >= kMaxOwnedBlock) {
-        ++shared_owners_;
-        return;
-    }
-    if (slot >= owner_.size()) owner_.resize(std::max<size_t>(slot + 1, owner_.size() * 3 / 2), nullptr);
-    if (owner_[slot])
-        ++shared_owners_;
-    else
-        owner_[slot] = entry;
-}
-
-void QarnIndex::Unlink(const uint8_t* entry) {
-    uint32_t slot = BlockOf(entry);
-    if (slot < owner_.size() && owner_[slot] == entry)
-        owner_[slot] = nullptr;
-    else
-        --shared_owners_;
-}
-
-void QarnIndex::RebuildOwners() {
-    std::fill(owner_.begin(), owner_.end(), nullptr);
-    shared_owners_ = 0;
-    for (int i = 0; i < count_; ++i) Link(entries_[i]);
-}
-
-int QarnIndex::PositionOf(const uint8_t* entry) const {
-    // Keys ascend, so the entry's own key finds it; equal keys (a damaged
-    // index) are searched around, any other disorder by a scan.
-    int at = Find(entry + 4);
-    if (entries_[at] == entry) return at;
-    for (int i = at - 1; i >= 0 && KeyCompare(Key(i), entry + 4) == 0; --i)
-        if (entries_[i] == entry) return i;
-    for (int i = at + 1; i < count_ && KeyCompare(Key(i), entry + 4) == 0; ++i)
-        if (entries_[i] == entry) return i;
-    for (int i = 0; i < count_; ++i)
-        if (entries_[i] == entry) return i;
-    return -1;
-}
-
-bool QarnIndex::GrowArray(int new_capacity) {
-    // The array moves by 256 entries at a time; realloc lets the C library
-    // move a large array's pages instead of copying every pointer again at
-    // each step, which made a bulk import's index growth quadratic.
-    auto* grown = static_cast<uint8_t**>(std::realloc(entries_, sizeof(uint8_t*) * static_cast<size_t>(new_capacity)));
-    if (!grown) return false;
-    entries_ = grown;
-    capacity_ = new_capacity;
-    return true;
 }
 
 int QarnIndex::Open(DicHeader* header) {
@@ -121,18 +39,7 @@ int QarnIndex::Open(DicHeader* header) {
     header_ = header;
     area_size_ = uint32_t{header->IndexBlocks()} * header->BlockSize();
     area_offset_ = header->IndexAreaOffset();
-    uint32_t wanted = header->IndexEntries();
-    if (wanted == 0 || wanted > kMaxHeaderEntries) wanted = kArrayStep;
-    // Every entry takes at least 4 bytes of the area, so a header that
-    // claims more entries than the area can hold does not size the array.
-    uint32_t room = area_size_ / 4 + 1;
-    if (wanted > room) wanted = std::max<uint32_t>(room, kArrayStep);
     used_bytes_ = 0;
-    count_ = 0;
-    if (!GrowArray(static_cast<int>(wanted))) {
-        set_error(kDicErrNoMemory2);
-        return -1;
-    }
     if (Load() < 0) {
         if (error() != kDicErrDamaged && error() != kDicErrType) set_error(kDicErrNoMemory2);
         FreeEntries();
@@ -142,8 +49,44 @@ int QarnIndex::Open(DicHeader* header) {
     return 0;
 }
 
-int QarnIndex::ReadImage(bool compressed, std::vector<uint8_t>* image) {
-    image->clear();
+bool QarnIndex::ParseSome(const std::vector<uint8_t>& image, size_t* at, int number_bytes, uint64_t data_blocks,
+                          int64_t image_offset, bool* cut) {
+    const uint8_t* p = image.data() + *at;
+    const uint8_t* end = image.data() + image.size();
+    *cut = false;
+    while (end - p > number_bytes) {
+        uint32_t block = number_bytes == 2 ? ReadLE16(p) : ReadLE32(p);
+        const uint8_t* key = p + number_bytes;
+        const auto* nul = static_cast<const uint8_t*>(std::memchr(key, 0, static_cast<size_t>(end - key)));
+        if (!nul) {
+            *cut = true;
+            break;
+        }
+        size_t key_length = static_cast<size_t>(nul - key);
+        if (key_length == 0) {
+            *at = image.size();
+            return true;
+        }
+        if (key_length > kMaxKeyBytes || (block >= data_blocks && !accept_outside_)) {
+            set_error(kDicErrDamaged);
+            return false;
+        }
+        if (!pages_.Append(block, key, key_length, image_offset + (p - image.data()))) {
+            set_error(kDicErrNoMemory2);
+            return false;
+        }
+        used_bytes_ += static_cast<int64_t>(key_length) + 5;
+        p = nul + 1;
+    }
+    if (end - p <= number_bytes) *cut = true;
+    *at = static_cast<size_t>(p - image.data());
+    return true;
+}
+
+int QarnIndex::LoadEntries(bool compressed, int number_bytes) {
+    used_bytes_ = 0;
+    base_ = 0;
+    pages_.Clear();
     if (area_size_ == 0 || !file_) return 0;
     uint64_t readable = area_size_;
     int64_t size = file_->Size();
@@ -152,17 +95,31 @@ int QarnIndex::ReadImage(bool compressed, std::vector<uint8_t>* image) {
         readable = std::min<uint64_t>(readable, available);
     }
     if (file_->Seek(static_cast<int64_t>(area_offset_)) != 0) return -1;
-    image->resize(static_cast<size_t>(readable));
-    int32_t got = readable ? file_->Read(image->data(), static_cast<uint32_t>(readable)) : 0;
-    if (got < 0) return -1;
-    image->resize(static_cast<size_t>(got));
-    if (compressed && image->size() > 0) {
+    // Blocks the data area holds: the header's count, or what the file
+    // really holds behind the index when that is more (a header not yet
+    // rewritten after the last change).
+    uint64_t data_blocks = header_ ? header_->DataBlocks() : 0;
+    if (header_ && file_ && header_->BlockSize()) {
+        uint64_t start = header_->DataAreaOffset();
+        if (size > 0 && static_cast<uint64_t>(size) > start)
+            data_blocks = std::max<uint64_t>(data_blocks, (static_cast<uint64_t>(size) - start + header_->BlockSize() - 1) /
+                                                              header_->BlockSize());
+    }
+    std::vector<uint8_t> image;
+    size_t at = 0;
+    bool cut = false;
+    if (compressed) {
+        image.resize(static_cast<size_t>(readable));
+        int32_t got = readable ? file_->Read(image.data(), static_cast<uint32_t>(readable)) : 0;
+        if (got < 0) return -1;
+        image.resize(static_cast<size_t>(got));
+        if (image.empty()) return 0;
         if (!decompressor_) {
             set_error(kDicErrType);
             return -1;
         }
         const uint32_t block_size = header_ && header_->BlockSize() ? header_->BlockSize() : 1024;
-        const uint32_t length = TDicDec::ExpandedLength(image->data(), image->size(), TDicDec::IndexLimit(block_size));
+        const uint32_t length = TDicDec::ExpandedLength(image.data(), image.size(), TDicDec::IndexLimit(block_size));
         if (length == 0) {
             set_error(kDicErrDamaged);
             return -1;
@@ -174,101 +131,46 @@ int QarnIndex::ReadImage(bool compressed, std::vector<uint8_t>* image) {
             set_error(kDicErrNoMemory2);
             return -1;
         }
-        if (decompressor_->Expand(image->data(), image->size(), expanded.data(), expanded.size()) != length) {
+        if (decompressor_->Expand(image.data(), image.size(), expanded.data(), expanded.size()) != length) {
             set_error(kDicErrDamaged);
             return -1;
         }
-        image->swap(expanded);
+        return ParseSome(expanded, &at, number_bytes, data_blocks, 0, &cut) ? pages_.Count() : -1;
     }
-    return 0;
-}
-
-int QarnIndex::ParseEntries(const std::vector<uint8_t>& image, int number_bytes) {
-    count_ = 0;
-    used_bytes_ = 0;
-    base_ = 0;
-    RebuildOwners();
-    // The 16-bit form needs 2 more bytes an entry to widen the numbers.
-    // Every entry takes at least 4 bytes of the image, which bounds how far
-    // the array may grow past a header count that is too small.
-    size_t most_entries = std::max(static_cast<size_t>(capacity_), image.size() / 4 + 1);
-    size_t arena_size = image.size() + (number_bytes == 2 ? 2 * most_entries : 0);
-    arena_ = std::make_unique<SimpleAllocator>(arena_size);
-    if (!arena_->ok()) {
-        set_error(kDicErrNoMemory2);
+    // A piece at a time: what the last piece left of an entry is kept for
+    // the next one.
+    // Pages still as loaded are read from the area again when they are
+    // needed, instead of being kept in the spill file.
+    pages_.SetSource(&ReadFromFile, file_, number_bytes);
+    uint64_t left = readable;
+    int64_t image_offset = static_cast<int64_t>(area_offset_);
+    while (left > 0) {
+        image.erase(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(at));
+        image_offset += static_cast<int64_t>(at);
+        at = 0;
+        size_t want = static_cast<size_t>(std::min<uint64_t>(left, kPieceBytes));
+        size_t old = image.size();
+        image.resize(old + want);
+        int32_t got = file_->Read(image.data() + old, static_cast<uint32_t>(want));
+        if (got < 0) return -1;
+        image.resize(old + static_cast<size_t>(got));
+        left = static_cast<size_t>(got) < want ? 0 : left - want;
+        if (!ParseSome(image, &at, number_bytes, data_blocks, image_offset, &cut)) return -1;
+        if (!cut) break;  // the empty key that ends the entries
+    }
+    if (pages_.failed()) {
+        set_error(kDicErrRead);
         return -1;
     }
-    const uint8_t* p = image.data();
-    const uint8_t* end = p + image.size();
-    // Blocks the data area holds: the header's count, or what the file
-    // really holds behind the index when that is more (a header not yet
-    // rewritten after the last change).
-    uint64_t data_blocks = header_ ? header_->DataBlocks() : 0;
-    if (header_ && file_ && header_->BlockSize()) {
-        int64_t size = file_->Size();
-        uint64_t start = header_->DataAreaOffset();
-        if (size > 0 && static_cast<uint64_t>(size) > start)
-            data_blocks = std::max<uint64_t>(data_blocks, (static_cast<uint64_t>(size) - start + header_->BlockSize() - 1) /
-                                                              header_->BlockSize());
-    }
-    while (end - p > number_bytes) {
-        uint32_t block = number_bytes == 2 ? ReadLE16(p) : ReadLE32(p);
-        const uint8_t* key = p + number_bytes;
-        const auto* nul = static_cast<const uint8_t*>(std::memchr(key, 0, static_cast<size_t>(end - key)));
-        if (!nul) break;  // the area ends inside this entry
-        size_t key_length = static_cast<size_t>(nul - key);
-        if (key_length == 0) break;
-        if (key_length > kMaxKeyBytes || (block >= data_blocks && !accept_outside_)) {
-            set_error(kDicErrDamaged);
-            return -1;
-        }
-        // A header that counts fewer entries than the area holds must not
-        // lose the later blocks (the next index write would drop them).
-        if (count_ == capacity_ && !GrowArray(capacity_ + kArrayStep)) {
-            set_error(kDicErrNoMemory2);
-            return -1;
-        }
-        uint8_t* e = arena_->Alloc(key_length + 5);
-        if (!e) {
-            set_error(kDicErrNoMemory2);
-            return -1;
-        }
-        std::memcpy(e, &block, 4);
-        std::memcpy(e + 4, key, key_length + 1);
-        entries_[count_++] = e;
-        Link(e);
-        used_bytes_ += static_cast<int64_t>(key_length) + 5;
-        p = nul + 1;
-    }
-    return count_;
+    return pages_.Count();
 }
 
-int QarnIndex::Load() {
-    std::vector<uint8_t> image;
-    if (ReadImage(header_ && header_->IsIndexCompressed(), &image) < 0) return -1;
-    if (image.size() <= 2) {
-        count_ = 0;
-        used_bytes_ = 0;
-        base_ = 0;
-        RebuildOwners();
-        return 0;
-    }
-    return ParseEntries(image, 2);
-}
+int QarnIndex::Load() { return LoadEntries(header_ && header_->IsIndexCompressed(), 2); }
 
 int HQarnIndex::Load() {
     if (!header_ || !header_->WideIndex()) return QarnIndex::Load();
-    std::vector<uint8_t> image;
     bool compressed = header_->IsIndexCompressed() && (header_->TypeFlags() & DicHeader::kTypeDistribution);
-    if (ReadImage(compressed, &image) < 0) return -1;
-    if (image.size() <= 4) {
-        count_ = 0;
-        used_bytes_ = 0;
-        base_ = 0;
-        RebuildOwners();
-        return 0;
-    }
-    return ParseEntries(image, 4);
+    return LoadEntries(compressed, 4);
 }
 
 void QarnIndex::Close() {
@@ -282,26 +184,54 @@ bool QarnIndex::WriteIfDirty() {
     return true;
 }
 
+bool QarnIndex::Detach() {
+    if (pages_.Detach()) return true;
+    set_error(kDicErrRead);
+    return false;
+}
+
 int QarnIndex::WriteForm(int number_bytes) {
-    std::vector<uint8_t> image;
-    image.reserve(static_cast<size_t>(std::max<int64_t>(used_bytes_, 0)) + 4);
-    for (int i = 0; i < count_; ++i) {
-        uint32_t block = Block(i);
-        uint8_t number[4];
-        WriteLE32(number, block);
-        image.insert(image.end(), number, number + number_bytes);
-        const uint8_t* key = Key(i);
-        image.insert(image.end(), key, key + KeyLen(key) + 1);
+    // The area is written over: pages must no longer be read from it.
+    if (!Detach()) return -1;
+    uint64_t total = 0;
+    pages_.ForEach([&](const uint8_t* entry) {
+        total += static_cast<uint64_t>(number_bytes) + KeyLen(entry + 4) + 1;
+        return true;
+    });
+    if (pages_.failed()) {
+        // A page of the index could not be read back: the area keeps what
+        // it holds rather than an index with entries lost.
+        set_error(kDicErrRead);
+        return -1;
     }
-    if (image.size() > area_size_) {
+    if (total > area_size_) {
         // Never spill into the data area behind the index.
         set_error(kDicErrLimit);
         return -1;
     }
-    size_t terminator = std::min<size_t>(4, area_size_ - image.size());
-    image.insert(image.end(), terminator, 0);
+    size_t terminator = static_cast<size_t>(std::min<uint64_t>(4, area_size_ - total));
     if (!file_ || file_->Seek(static_cast<int64_t>(area_offset_)) != 0) return -1;
-    if (!image.empty() && file_->Write(image.data(), static_cast<uint32_t>(image.size())) < 0) return -1;
+    std::vector<uint8_t> piece;
+    piece.reserve(kPieceBytes + kMaxKeyBytes + 8);
+    bool ok = true;
+    auto put = [&]() {
+        if (ok && !piece.empty() && file_->Write(piece.data(), static_cast<uint32_t>(piece.size())) < 0) ok = false;
+        piece.clear();
+        return ok;
+    };
+    pages_.ForEach([&](const uint8_t* entry) {
+        uint8_t number[4];
+        WriteLE32(number, BlockOf(entry) - base_);
+        piece.insert(piece.end(), number, number + number_bytes);
+        const uint8_t* key = entry + 4;
+        piece.insert(piece.end(), key, key + KeyLen(key) + 1);
+        return piece.size() < kPieceBytes || put();
+    });
+    piece.insert(piece.end(), terminator, 0);
+    if (!put() || pages_.failed()) {
+        if (pages_.failed()) set_error(kDicErrRead);
+        return -1;
+    }
     // The area is plain now: the header that follows must not say otherwise.
     if (header_) header_->ClearIndexCompression();
     dirty_ = false;
@@ -313,22 +243,34 @@ int QarnIndex::Write() { return WriteForm(2); }
 int HQarnIndex::Write() { return WriteForm(NeedsWideNumbers() ? 4 : 2); }
 
 bool HQarnIndex::NeedsWideNumbers() const {
-    for (int i = 0; i < count_; ++i)
-        if (Block(i) > 0xFFFF) return true;
-    return false;
+    bool wide = false;
+    pages_.ForEach([&](const uint8_t* entry) {
+        wide = BlockOf(entry) - base_ > 0xFFFF;
+        return !wide;
+    });
+    return wide;
 }
 
-uint32_t QarnIndex::Block(int entry) const { return BlockOf(entries_[entry]) - base_; }
+uint32_t QarnIndex::Block(int entry) const { return pages_.StoredAt(entry) - base_; }
+
+const uint8_t* QarnIndex::Key(int entry) const {
+    // Two keys of one thread are often compared; a page another thread
+    // brings in may send the entry's page to the spill file meanwhile.
+    thread_local uint8_t copies[kKeyCopies][kMaxKeyBytes + 8];
+    thread_local unsigned next = 0;
+    uint8_t* copy = copies[next++ % kKeyCopies];
+    pages_.CopyAt(entry, copy);
+    return copy + 4;
+}
 
 void QarnIndex::SetBlock(int entry, uint32_t block) {
-    Unlink(entries_[entry]);
-    uint32_t stored = block + base_;
-    std::memcpy(entries_[entry], &stored, 4);
-    Link(entries_[entry]);
+    Detach();
+    pages_.SetStored(entry, block + base_);
     dirty_ = true;
 }
 
 void QarnIndex::ShiftBlocks(uint32_t blocks) {
+    Detach();
     // Every number goes down by `blocks`: the base takes the change, the
     // stored numbers and the owner map stay. Only a move the other way past
     // the base rewrites the numbers.
@@ -336,12 +278,8 @@ void QarnIndex::ShiftBlocks(uint32_t blocks) {
     if (static_cast<int32_t>(blocks) >= 0 || base_ >= up) {
         base_ += blocks;
     } else {
-        for (int i = 0; i < count_; ++i) {
-            uint32_t block = Block(i) + up;
-            std::memcpy(entries_[i], &block, 4);
-        }
+        pages_.AddToAll(up - base_);
         base_ = 0;
-        RebuildOwners();
     }
     dirty_ = true;
 }
@@ -350,87 +288,59 @@ int QarnIndex::Find(const uint8_t* key) const {
     // Lookups of an ordered run of keys (an import, a walk) land on the
     // entry of the last lookup or the next one; two comparisons confirm it.
     int hint = last_found_.load(std::memory_order_relaxed);
-    for (int at = hint; at >= 0 && at <= hint + 1 && at < count_; ++at) {
-        if (KeyCompare(Key(at), key) > 0) break;
-        if (at + 1 == count_ || KeyCompare(key, Key(at + 1)) < 0) {
+    const int count = Count();
+    for (int at = hint; at >= 0 && at <= hint + 1 && at < count; ++at) {
+        if (pages_.CompareAt(at, key) > 0) break;
+        if (at + 1 == count || pages_.CompareAt(at + 1, key) > 0) {
             if (at != hint) last_found_.store(at, std::memory_order_relaxed);
             return at;
         }
     }
-    int found = FindSearch(key);
+    int found = pages_.Search(key);
     last_found_.store(found, std::memory_order_relaxed);
     return found;
 }
 
-int QarnIndex::FindSearch(const uint8_t* key) const {
-    int lo = 0, hi = count_;
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        int c = KeyCompare(key, Key(mid));
-        if (c == 0) return mid;
-        if (c < 0)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo == 0 ? 0 : lo - 1;
-}
-
 int QarnIndex::Insert(int entry, uint32_t block, const uint8_t* key) {
     size_t length = KeyLen(key);
-    if (entry < 0 || entry > count_) return -1;
+    if (entry < 0 || entry > Count()) return -1;
     if (used_bytes_ + static_cast<int64_t>(length) + 8 >= area_size_) {
         set_error(kDicErrLimit);
         return -1;
     }
-    if (count_ == capacity_ && !GrowArray(capacity_ + kArrayStep)) {
-        set_error(kDicErrNoMemory2);
-        return -1;
-    }
-    uint8_t* e = NewEntry(block + base_, key, length);
-    if (!e) {
+    if (!Detach()) return -1;
+    if (!pages_.Insert(entry, block + base_, key, length)) {
         set_error(kDicErrNoMemory2);
         return -1;
     }
     used_bytes_ += static_cast<int64_t>(length) + 8;
-    std::memmove(entries_ + entry + 1, entries_ + entry, sizeof(uint8_t*) * static_cast<size_t>(count_ - entry));
-    entries_[entry] = e;
-    ++count_;
-    Link(e);
     dirty_ = true;
     return 0;
 }
 
 int QarnIndex::SetKey(int entry, const uint8_t* key) {
-    if (entry < 0 || entry >= count_) return -1;
+    if (entry < 0 || entry >= Count()) return -1;
     size_t old_length = KeyLen(Key(entry));
     size_t length = KeyLen(key);
     if (used_bytes_ + static_cast<int64_t>(length) - static_cast<int64_t>(old_length) >= area_size_) {
         set_error(kDicErrLimit);
         return -1;
     }
-    uint8_t* e = NewEntry(BlockOf(entries_[entry]), key, length);
-    if (!e) {
+    if (!Detach()) return -1;
+    if (!pages_.Replace(entry, key, length)) {
         set_error(kDicErrNoMemory2);
         return -1;
     }
-    Unlink(entries_[entry]);
-    if (!arena_ || !arena_->Owns(entries_[entry])) delete[] entries_[entry];
-    entries_[entry] = e;
-    Link(e);
     used_bytes_ = std::max<int64_t>(0, used_bytes_ - static_cast<int64_t>(old_length) - 8) + static_cast<int64_t>(length) + 8;
     dirty_ = true;
     return 0;
 }
 
 int QarnIndex::Delete(int entry) {
-    if (entry < 0 || entry >= count_) return -1;
+    if (entry < 0 || entry >= Count()) return -1;
+    if (!Detach()) return -1;
     used_bytes_ = std::max<int64_t>(0, used_bytes_ - static_cast<int64_t>(KeyLen(Key(entry))) - 8);
-    Unlink(entries_[entry]);
-    if (!arena_ || !arena_->Owns(entries_[entry])) delete[] entries_[entry];
-    std::memmove(entries_ + entry, entries_ + entry + 1, sizeof(uint8_t*) * static_cast<size_t>(count_ - entry - 1));
-    --count_;
-    if (count_ < capacity_ - kArrayStep && capacity_ > kArrayStep) GrowArray(capacity_ - kArrayStep);
+    pages_.Erase(entry);
     dirty_ = true;
     return 0;
 }
@@ -440,16 +350,7 @@ uint32_t QarnIndex::FreeBytes() const {
     return free > 0 ? static_cast<uint32_t>(free) : 0;
 }
 
-int QarnIndex::FindBlock(uint32_t block) const {
-    if (shared_owners_ == 0) {
-        uint32_t slot = block + base_;
-        if (slot >= owner_.size() || !owner_[slot]) return -1;
-        return PositionOf(owner_[slot]);
-    }
-    for (int i = 0; i < count_; ++i)
-        if (Block(i) == block) return i;
-    return -1;
-}
+int QarnIndex::FindBlock(uint32_t block) const { return pages_.FindStored(block + base_); }
 
 bool QarnIndex::CanGrow(uint32_t blocks) const {
     uint32_t bs = header_ && header_->BlockSize() ? header_->BlockSize() : 1024;
@@ -457,18 +358,21 @@ bool QarnIndex::CanGrow(uint32_t blocks) const {
 }
 
 void QarnIndex::Resize(int32_t blocks) {
+    Detach();
     uint32_t bs = header_ ? header_->BlockSize() : 1024;
     area_size_ = static_cast<uint32_t>(static_cast<int64_t>(area_size_) + int64_t{blocks} * bs);
     ShiftBlocks(static_cast<uint32_t>(blocks));
 }
 
 void QarnIndex::MoveForward(uint32_t blocks) {
+    Detach();
     uint32_t bs = header_ ? header_->BlockSize() : 1024;
     area_offset_ += uint64_t{blocks} * bs;
     ShiftBlocks(blocks);
 }
 
 void QarnIndex::MoveBack(uint32_t blocks) {
+    Detach();
     uint32_t bs = header_ ? header_->BlockSize() : 1024;
     area_offset_ -= uint64_t{blocks} * bs;
     area_size_ += blocks * bs;

@@ -10,19 +10,21 @@
 // lost), and a key longer than 1024 bytes or a block number outside the
 // data area is a damaged index (error 31), never an overrun.
 //
+// The area is read and written in pieces, and the entries are held in
+// pages with a bounded working set (IndexPages), so that the memory an
+// index takes does not grow with the dictionary.
+//
 // Ownership: the joined layer owns the index; the index owns its entries
-// (loaded ones live in one arena block, later ones are single allocations).
-// The header and the file belong to the dictionary object.
-// Threads: not synchronised; read under the dictionary's reader lock and
-// changed under its writer lock.
+// (IndexPages). The header and the file belong to the dictionary object.
+// Threads: changed under the dictionary's writer lock; read under its
+// reader lock (the pages serialise their own upkeep). Key() answers a
+// copy in the calling thread's own buffers.
 // Invariants: used_bytes() bounds the room the entries take when written, so
-// that a write never passes the area. The owner map names, for each block
-// number, the one entry that points at it, so that FindBlock does not scan
-// the entries (compaction asks it for every block it moves); every change of
-// an entry's block number or storage goes through this class and keeps the
-// map in step. Entries whose number another entry already holds (only a
-// damaged index has them) are counted in shared_owners_, and while there are
-// any FindBlock scans.
+// that a write never passes the area. The pages' owner map names, for each
+// block number, the page of the entry that points at it, so that FindBlock
+// does not scan the entries (compaction asks it for every block it moves);
+// every change of an entry's block number or storage goes through this
+// class.
 #pragma once
 
 #include <atomic>
@@ -31,29 +33,12 @@
 #include <memory>
 #include <vector>
 
+#include "dictionary/index_pages.h"
 #include "dictionary/qarn_object.h"
 
 class DicHeader;
 class FileBuf;
 class TDicDec;
-
-// A bump allocator over one block; it never frees single items.
-class SimpleAllocator {
-public:
-    explicit SimpleAllocator(size_t size);
-    ~SimpleAllocator() { delete[] block_; }
-    SimpleAllocator(const SimpleAllocator&) = delete;
-    SimpleAllocator& operator=(const SimpleAllocator&) = delete;
-    bool ok() const { return block_ != nullptr; }
-    uint8_t* Alloc(size_t n);
-    bool Owns(const uint8_t* p) const { return block_ && p >= block_ && p < block_ + size_; }
-
-private:
-    uint8_t* block_;
-    size_t size_;
-    size_t next_ = 0;
-    size_t handed_out_ = 0;
-};
 
 class QarnIndex : public QarnObject {
 public:
@@ -73,6 +58,9 @@ public:
     // Entries may name blocks past the data area (a check that reports
     // them loads the index so); otherwise Load refuses them with error 31.
     void set_accept_outside(bool accept) { accept_outside_ = accept; }
+    // The bytes of entries this index keeps in memory (IndexPages).
+    void set_resident_budget(size_t bytes) { pages_.set_budget(bytes); }
+    bool spilling() const { return pages_.spilling(); }
 
     int Find(const uint8_t* key) const;
     int Insert(int entry, uint32_t block, const uint8_t* key);
@@ -85,11 +73,13 @@ public:
     void MoveForward(uint32_t blocks);
     void MoveBack(uint32_t blocks);
 
-    int Count() const { return count_; }
-    int Capacity() const { return capacity_; }
+    int Count() const { return pages_.Count(); }
     uint32_t Block(int entry) const;
     void SetBlock(int entry, uint32_t block);
-    const uint8_t* Key(int entry) const { return entries_[entry] + 4; }
+    // A copy of the entry's key, valid until this thread's kKeyCopies-th
+    // next call (any index's).
+    static constexpr int kKeyCopies = 4;
+    const uint8_t* Key(int entry) const;
     uint64_t AreaOffset() const { return area_offset_; }
     uint32_t AreaSize() const { return area_size_; }
     int64_t UsedBytes() const { return used_bytes_; }
@@ -99,24 +89,22 @@ public:
     void set_decompressor(TDicDec* d) { decompressor_ = d; }
 
 protected:
-    // Reads the area as far as the file holds it; null image for an empty
-    // index. Expands a stored area when `compressed`: error 28 without a
-    // decompressor, 31 for a damaged area, 2 without memory.
-    int ReadImage(bool compressed, std::vector<uint8_t>* image);
-    // Parses entries of `number_bytes`-byte block numbers from the image.
-    int ParseEntries(const std::vector<uint8_t>& image, int number_bytes);
+    // Reads the entries of `number_bytes`-byte block numbers from the area,
+    // as far as the file holds it, a piece at a time. Expands a stored area
+    // when `compressed` (whole): error 28 without a decompressor, 31 for a
+    // damaged area, 2 without memory.
+    int LoadEntries(bool compressed, int number_bytes);
+    // Parses the entries that lie whole in `image` (which starts at
+    // `image_offset` of the file) from `*at` on; false with the error set
+    // for a damaged entry. *cut tells that the next entry runs past the
+    // image.
+    bool ParseSome(const std::vector<uint8_t>& image, size_t* at, int number_bytes, uint64_t data_blocks,
+                   int64_t image_offset, bool* cut);
+    // Ends reading pages from the area before it changes; false with error
+    // 5 when a page could not be read.
+    bool Detach();
     int WriteForm(int number_bytes);
     void FreeEntries();
-    bool GrowArray(int new_capacity);
-    // Owner map upkeep: Link enters an entry under its block number, Unlink
-    // takes it out, RebuildOwners enters every entry afresh.
-    void Link(uint8_t* entry);
-    void Unlink(const uint8_t* entry);
-    void RebuildOwners();
-    // The entry number of an entry known to be in the array.
-    int PositionOf(const uint8_t* entry) const;
-    // The binary search of Find.
-    int FindSearch(const uint8_t* key) const;
     void ShiftBlocks(uint32_t blocks);
 
     FileBuf* file_;
@@ -125,20 +113,14 @@ protected:
     uint64_t area_offset_ = 0;
     uint32_t area_size_ = 0;
     int64_t used_bytes_ = 0;
-    int count_ = 0;
     bool dirty_ = false;
-    uint8_t** entries_ = nullptr;
-    int capacity_ = 0;
-    std::unique_ptr<SimpleAllocator> arena_;
     // Entries hold block + base_, so that moving the whole data area
-    // changes one number; owner_[block + base_] is the entry pointing at
-    // the block.
+    // changes one number.
     uint32_t base_ = 0;
+    IndexPages pages_;
     // The answer of the last binary search (a hint only; readers of several
     // threads share it).
     mutable std::atomic<int> last_found_{0};
-    std::vector<uint8_t*> owner_;
-    int shared_owners_ = 0;
     bool accept_outside_ = false;
 };
 

@@ -48,6 +48,18 @@ public:
     DicHeader header;
 };
 
+// The working set of the indexes made in its scope.
+class ScopedIndexBudget {
+public:
+    explicit ScopedIndexBudget(size_t bytes) : old_(IndexPages::ResidentBudget()) {
+        IndexPages::SetResidentBudget(bytes);
+    }
+    ~ScopedIndexBudget() { IndexPages::SetResidentBudget(old_); }
+
+private:
+    size_t old_;
+};
+
 std::vector<uint8_t> Entries16(std::initializer_list<std::pair<uint16_t, const char*>> entries) {
     std::vector<uint8_t> v;
     for (auto [block, key] : entries) {
@@ -104,7 +116,6 @@ TEST(QarnIndex, EmptyAreaAndZeroEntryHeader) {
     HQarnIndex index(&f.error, &f.file);
     ASSERT_EQ(index.Open(&f.header), 0);
     EXPECT_EQ(index.Count(), 0);
-    EXPECT_EQ(index.Capacity(), 256);
     EXPECT_EQ(index.Find(K("x")), 0);
 }
 
@@ -139,21 +150,83 @@ TEST(QarnIndex, ReadsThe32BitForm) {
     EXPECT_STREQ(reinterpret_cast<const char*>(index.Key(1)), "b");
 }
 
-TEST(QarnIndex, ArrayGrowsAndShrinksBy256) {
-    IndexFile f({}, 16, 1, false, 0);
-    HQarnIndex index(&f.error, &f.file);
-    ASSERT_EQ(index.Open(&f.header), 0);
-    char key[8];
-    for (int i = 0; i < 257; ++i) {
-        std::snprintf(key, sizeof key, "k%04d", i);
-        ASSERT_EQ(index.Insert(i, 0, K(key)), 0);
+TEST(QarnIndex, SpilledPagesComeBackWholeAndWriteTheSameArea) {
+    // The same changes with every page in memory and with a working set of
+    // a few pages: both answer as the model at every step, write the same
+    // area, load it back whole, and change it again.
+    std::vector<uint8_t> areas[2];
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "a few pages in memory" : "every page in memory");
+        ScopedIndexBudget budget(round ? 1 : IndexPages::kUnbounded);
+        IndexFile f({0, 0, 0, 0}, 512, 70000, false, 0, false);
+        HQarnIndex index(&f.error, &f.file);
+        ASSERT_EQ(index.Open(&f.header), 0);
+        std::vector<std::pair<std::string, uint32_t>> model;
+        std::mt19937 rng(3);
+        auto random_key = [&] {
+            std::string key;
+            for (int n = 6 + static_cast<int>(rng() % 9); n > 0; --n) key += static_cast<char>('a' + rng() % 26);
+            return key;
+        };
+        auto expect_model = [&](HQarnIndex& ix) {
+            ASSERT_EQ(ix.Count(), static_cast<int>(model.size()));
+            for (int i = 0; i < ix.Count(); ++i) {
+                ASSERT_EQ(reinterpret_cast<const char*>(ix.Key(i)), model[static_cast<size_t>(i)].first) << i;
+                ASSERT_EQ(ix.Block(i), model[static_cast<size_t>(i)].second) << i;
+            }
+            for (int probe = 0; probe < 200 && !model.empty(); ++probe) {
+                std::string key = random_key();
+                auto it = std::upper_bound(model.begin(), model.end(), std::make_pair(key, ~0u));
+                int want = it == model.begin() ? 0 : static_cast<int>(it - model.begin()) - 1;
+                ASSERT_EQ(ix.Find(K(key.c_str())), want) << key;
+                size_t at = rng() % model.size();
+                ASSERT_EQ(ix.FindBlock(model[at].second), static_cast<int>(at));
+            }
+        };
+        uint32_t next_block = 0;
+        for (int step = 0; step < 12000; ++step) {
+            unsigned op = rng() % 10;
+            size_t at = model.empty() ? 0 : rng() % model.size();
+            if (model.size() < 100 || op < 6) {
+                std::string key = random_key();
+                auto it = std::lower_bound(model.begin(), model.end(), std::make_pair(key, 0u));
+                if (it != model.end() && it->first == key) continue;
+                int where = static_cast<int>(it - model.begin());
+                ASSERT_EQ(index.Insert(where, next_block, K(key.c_str())), 0);
+                model.insert(it, {key, next_block++});
+            } else if (op < 8) {
+                ASSERT_EQ(index.Delete(static_cast<int>(at)), 0);
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            } else if (op < 9) {
+                // A longer key that keeps the order.
+                std::string key = model[at].first + "a";
+                if (at + 1 < model.size() && key >= model[at + 1].first) continue;
+                ASSERT_EQ(index.SetKey(static_cast<int>(at), K(key.c_str())), 0);
+                model[at].first = key;
+            } else {
+                index.SetBlock(static_cast<int>(at), next_block);
+                model[at].second = next_block++;
+            }
+            if (step % 2000 == 1999) expect_model(index);
+        }
+        EXPECT_EQ(index.spilling(), round == 1);
+        ASSERT_EQ(index.Write(), 0);
+        HQarnIndex again(&f.error, &f.file);
+        ASSERT_EQ(again.Open(&f.header), 0);
+        // Pages as loaded are read from the area again, not spilled...
+        EXPECT_FALSE(again.spilling());
+        expect_model(again);
+        // ...until the index changes, before the area is written over.
+        ASSERT_EQ(again.Delete(0), 0);
+        model.erase(model.begin());
+        ASSERT_EQ(again.Insert(static_cast<int>(model.size()), next_block, K("zzzzzzzzzzzzzzzz")), 0);
+        model.push_back({"zzzzzzzzzzzzzzzz", next_block++});
+        EXPECT_EQ(again.spilling(), round == 1);
+        ASSERT_EQ(again.Write(), 0);
+        expect_model(again);
+        areas[round] = f.AreaBytes(512 * 1024);
     }
-    EXPECT_EQ(index.Capacity(), 512);
-    index.Delete(0);
-    EXPECT_EQ(index.Capacity(), 512);
-    index.Delete(0);
-    EXPECT_EQ(index.Count(), 255);
-    EXPECT_EQ(index.Capacity(), 256);
+    EXPECT_TRUE(areas[0] == areas[1]);
 }
 
 TEST(QarnIndex, InsertThatDoesNotFitIsError3AndChangesNothing) {
@@ -245,7 +318,11 @@ TEST(QarnIndex, FindBlockAgreesWithAScanThroughEveryChange) {
     // Random inserts, renumberings, renames, deletions and moves of the
     // whole area, mostly in key order with unique block numbers as the
     // engine makes them, sometimes out of order or with a block number that
-    // another entry holds, as a damaged index may have them.
+    // another entry holds, as a damaged index may have them; with every
+    // page in memory and with a working set of a few pages.
+    for (size_t pages : {IndexPages::kUnbounded, size_t{1}}) {
+    SCOPED_TRACE(pages);
+    ScopedIndexBudget budget(pages);
     IndexFile f({0, 0, 0, 0}, 64, 0, false, 0);
     HQarnIndex index(&f.error, &f.file);
     ASSERT_EQ(index.Open(&f.header), 0);
@@ -291,6 +368,7 @@ TEST(QarnIndex, FindBlockAgreesWithAScanThroughEveryChange) {
             else
                 ASSERT_EQ(index.Block(found), block) << "step " << step;
         }
+    }
     }
 }
 
