@@ -297,12 +297,17 @@ bool IndexPages::LoadSource(Page* page) const {
     }
     // The file no longer holds what was loaded from it.
     if (offsets.size() != page->count || bytes.size() != page->size) return false;
+    Install(page, bytes, offsets);
+    return true;
+}
+
+// A page's loaded image becomes its resident one and counts in the budget.
+void IndexPages::Install(Page* page, std::vector<uint8_t>& bytes, std::vector<uint16_t>& offsets) const {
     page->bytes.swap(bytes);
     page->offsets.swap(offsets);
     page->resident = true;
     ++resident_pages_;
     Account(page, true);
-    return true;
 }
 
 bool IndexPages::Load(Page* page) const {
@@ -320,11 +325,7 @@ bool IndexPages::Load(Page* page) const {
     if (Fio().PRead(spill_fd_, bytes.data(), length, page->slot) != static_cast<ssize_t>(length)) return false;
     std::memcpy(offsets.data(), bytes.data() + at, size_t{page->count} * 2);
     bytes.resize(page->size);
-    page->bytes.swap(bytes);
-    page->offsets.swap(offsets);
-    page->resident = true;
-    ++resident_pages_;
-    Account(page, true);
+    Install(page, bytes, offsets);
     return true;
 }
 

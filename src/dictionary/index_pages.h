@@ -143,6 +143,7 @@ private:
     bool Save(Page* page) const;
     bool Load(Page* page) const;
     void Account(Page* page, bool add) const;
+    void Install(Page* page, std::vector<uint8_t>& bytes, std::vector<uint16_t>& offsets) const;
     void IndexOffsets(Page* page) const;
     Page* NewPage(size_t at);
     void DropPage(size_t p);
