@@ -12,8 +12,10 @@
 // kana or letters, and the driver's are a subset of libeb's for the rest.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -160,10 +162,20 @@ Prepared& Book(const std::string& name) {
     }
     std::string dir = BooksDir() + "/";
     if (name == "ebfont") {
-        mkdir(BooksDir().c_str(), 0755);
-        static bool written = false;
-        if (!written) WriteOurBooks(dir);
-        written = true;
+        // ctest runs this book's cases in processes side by side: each
+        // writes a copy of its own, so that none rewrites the book under
+        // another one's reader; the copy goes when the process ends.
+        struct OwnCopy {
+            std::string folder;
+            ~OwnCopy() { std::filesystem::remove_all(folder); }
+        };
+        static const OwnCopy own = [] {
+            const std::string folder = BooksDir() + "/own-" + std::to_string(getpid()) + "/";
+            std::filesystem::create_directories(folder);
+            WriteOurBooks(folder);
+            return OwnCopy{folder};
+        }();
+        dir = own.folder;
     } else if (!EnsureBooks(name == "edict" ? "edict" : "sample")) {
         p.skip = "the book producer (freepwing) is missing";
         return p;
