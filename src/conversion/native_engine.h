@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <shared_mutex>
 #include <string>
 
 #include "dictionary/encoded_body.h"
@@ -90,10 +91,16 @@ public:
     // Merges an entry into the dictionary: 0, or -1 (error number kept).
     virtual int Write(const char16_t* word, const Japa& japa) = 0;
     // The key bytes Write files `word` under, made the same way into *key;
-    // false when the dictionary makes none ahead. Safe on any thread while
-    // the dictionary is open: it reads only the code context, which does
-    // not change then.
+    // false when the dictionary makes none ahead or is closed. Safe on any
+    // thread under HoldAhead: it reads only the code context, which does not
+    // change while the dictionary is open.
     virtual bool MakeKeyBytes(const char16_t* /*word*/, std::string* /*key*/) const { return false; }
+    // What a thread beside the writer holds while it calls MakeKeyBytes,
+    // EncodeAhead and LangProc for one entry: the dictionary stays as it is
+    // meanwhile, open or closed. A Write may close and reopen the file to
+    // undo a change that failed, and waits for the hold to do so. Empty for
+    // a dictionary that makes nothing ahead.
+    virtual std::shared_lock<std::shared_mutex> HoldAhead() const { return {}; }
     // The record body of `japa` for a key of `key_length` bytes, encoded as
     // Write would into *body; false when Write must encode it itself. Safe
     // on any thread as MakeKeyBytes is.

@@ -94,6 +94,9 @@ public:
     int DefectedCount() const override { return defected_; }
     int Write(const char16_t* word, const Japa& japa) override { return WriteEntry(word, nullptr, nullptr, japa); }
     bool MakeKeyBytes(const char16_t* word, std::string* key) const override;
+    std::shared_lock<std::shared_mutex> HoldAhead() const override {
+        return q_ ? q_->HoldAhead() : std::shared_lock<std::shared_mutex>();
+    }
     bool EncodeAhead(Japa& japa, size_t key_length, EncodedBody* body) const override {
         return q_ && q_->EncodeAhead(&japa, key_length, body);
     }
@@ -212,7 +215,9 @@ int QarnNativeFile::ReadNext(__tnstrW& word, Japa& japa) {
 }
 
 bool QarnNativeFile::MakeKeyBytes(const char16_t* word, std::string* key) const {
-    if (!q_ || !word || !word[0]) return false;
+    // Closed (between the close and the reopen that undo a failed change,
+    // or for good): the code context may be gone with its processor.
+    if (!q_ || !q_->data() || !word || !word[0]) return false;
     kstr k(word, q_->code_context());
     const uint8_t* bytes = k.GetKey();
     if (!bytes) return false;

@@ -88,10 +88,14 @@ int Qarn2::Write(const char16_t* word, const Japa& japa) {
 
 bool Qarn2::PrepareEntry(const char16_t* word, Japa& japa, PreparedEntry* out) const {
     // The processor, the code context, the block size and the encode flags
-    // stay as they are while the file is open; processors are shared
-    // between threads.
+    // stay as they are while the file is open, and the hold keeps it open
+    // or closed through the entry (a failed write closes and reopens it on
+    // the writer's thread); processors are shared between threads. A key
+    // made before such a reopen stays right: the file and its processor are
+    // the same.
     NativeDicFile* dic = Live();
     if (!dic || !word || !word[0]) return false;
+    const std::shared_lock<std::shared_mutex> hold = dic->HoldAhead();
     out->text = HeadwordKey(dic->LangProc(), word);
     if (!dic->MakeKeyBytes(out->text.c_str(), &out->bytes)) return false;
     out->has_body = dic->EncodeAhead(japa, out->bytes.size(), &out->body);

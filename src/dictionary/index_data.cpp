@@ -66,6 +66,7 @@ void IndexData::Changed() {
 }
 
 int IndexData::Open(HQarnIndex* index, HQarnData* data, DicHeader* header, std::unique_ptr<TDicDec> decompressor) {
+    std::unique_lock<std::shared_mutex> ahead(ahead_lock_);
     index_ = index;
     data_ = data;
     version_ = header->Version();
@@ -137,6 +138,7 @@ int IndexData::FlushLayers() {
 }
 
 void IndexData::Close() {
+    std::unique_lock<std::shared_mutex> ahead(ahead_lock_);
     if (lang_proc_) {
         if (LangProcReleaser release = g_releaser.load(std::memory_order_acquire)) release(lang_proc_);
         lang_proc_ = nullptr;

@@ -26,6 +26,7 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,10 +118,20 @@ public:
     virtual int InsertRecord(const uint8_t* key, size_t key_length, Japa* entry);
     // Encodes `entry` for a key of `key_length` bytes as an insertion
     // would, into *body; false when the insertion must encode it itself (an
-    // entry with objects, one too long, no memory). Reads only the block
-    // size and the encode flags, which stay while the file is open, so it
-    // may run on any thread beside the writer's.
+    // entry with objects, one too long, no memory) or the file is closed.
+    // Reads only the block size and the encode flags, which stay while the
+    // file is open, so it may run on any thread beside the writer's, under
+    // HoldAhead.
     bool EncodeAhead(Japa* entry, size_t key_length, EncodedBody* body) const;
+    // Held by a thread that makes keys and bodies ahead of the writer (with
+    // the processor, the code context, the block size and the encode
+    // flags): the file's opening and closing wait until it is let go. The
+    // writer closes and reopens the file itself to undo a change that
+    // failed, in the middle of an insertion, so a thread beside it cannot
+    // rely on the file staying open between its calls; under the hold it
+    // finds the file either open, with all of these as they are, or closed
+    // (data() null).
+    std::shared_lock<std::shared_mutex> HoldAhead() const { return std::shared_lock<std::shared_mutex>(ahead_lock_); }
     // The next encoding of `entry` (the same object) takes `body` when it
     // was made for the same key length, flags and block size; null offers
     // nothing. The offer lasts for one encoding.
@@ -238,6 +249,8 @@ protected:
     std::vector<std::pair<int, uint32_t>> moves_;
     // Serialises readers that write the cached block back for their cursors.
     std::mutex own_flush_lock_;
+    // Shared by HoldAhead, taken alone by Open and Close.
+    mutable std::shared_mutex ahead_lock_;
 };
 
 // The path of a backup copy of the dictionary file `file` in `folder` made

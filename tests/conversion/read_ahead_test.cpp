@@ -123,6 +123,44 @@ TEST(ReadAhead, AStopEndsTheReadingWithoutReadingTheRest) {
     EXPECT_EQ(source.Close(), 0);
 }
 
+// Imports in.tsv of `folder` into a new dictionary `name`, reading ahead
+// (keys made ahead) or not: the new, merged and rejected counts and the
+// entries of which the write failed. With `faults`, the write of the
+// dictionary's file after each 400th entry fails once.
+std::vector<int> Import(TempFolder& folder, const std::string& name, bool ahead,
+                        FaultInjectingFileIo* faults = nullptr) {
+    const std::u16string path = folder.File16(name);
+    EXPECT_EQ(CreateNativeDic(path.c_str(), 0x00010000), 0);
+    Qarn2 target;
+    EXPECT_EQ(target.Open(path.c_str(), kDicModeAppend), 0);
+    const uint8_t id[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    target.Native()->SetDictionaryId(id);
+    TSVFile source;
+    EXPECT_EQ(source.Open(folder.File16("in.tsv").c_str(), kDicModeRead), 0);
+    ReadAheadSource read_ahead;
+    Dictionary* from = &source;
+    if (ahead) {
+        EXPECT_TRUE(read_ahead.Start(&source, &target));
+        from = &read_ahead;
+    }
+    __tnstrW word;
+    Japa japa;
+    int prepared = 0, entries = 0, failed = 0;
+    while (from->ReadNext(word, japa) == 0) {
+        if (!word.IsEmpty()) {
+            if (faults && ++entries % 400 == 0) faults->Arm(FileOp::Write, 1, ENOSPC);
+            prepared += read_ahead.LastPrepared() && read_ahead.LastPrepared()->has_body;
+            if (read_ahead.WriteLast(&target, word, japa) != 0) ++failed;
+        }
+        japa.Clear();
+    }
+    read_ahead.Stop();
+    if (faults) faults->Disarm();
+    EXPECT_EQ(target.Close(), 0);
+    EXPECT_EQ(prepared > 0, ahead);
+    return std::vector<int>{target.NewCount(), target.ModifiedCount(), target.RejectedCount(), failed};
+}
+
 // Keys made on the reading thread, under a real language processor, give
 // the file a plain write gives: merged duplicates, a headword whose key is
 // cut and one that holds its own key text included.
@@ -134,41 +172,39 @@ TEST(ReadAhead, KeysMadeAheadFileTheEntriesAsAPlainWriteDoes) {
     WriteBytes(folder.File("in.tsv"), text);
     NativeDicEngine* previous = GetNativeDicEngine();
     RealEngine engine;
-    auto import = [&](const std::string& name, bool ahead) {
-        const std::u16string path = folder.File16(name);
-        EXPECT_EQ(CreateNativeDic(path.c_str(), 0x00010000), 0);
-        Qarn2 target;
-        EXPECT_EQ(target.Open(path.c_str(), kDicModeAppend), 0);
-        const uint8_t id[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-        target.Native()->SetDictionaryId(id);
-        TSVFile source;
-        EXPECT_EQ(source.Open(folder.File16("in.tsv").c_str(), kDicModeRead), 0);
-        ReadAheadSource read_ahead;
-        Dictionary* from = &source;
-        if (ahead) {
-            EXPECT_TRUE(read_ahead.Start(&source, &target));
-            from = &read_ahead;
-        }
-        __tnstrW word;
-        Japa japa;
-        int prepared = 0;
-        while (from->ReadNext(word, japa) == 0) {
-            if (!word.IsEmpty()) {
-                prepared += read_ahead.LastPrepared() && read_ahead.LastPrepared()->has_body;
-                EXPECT_EQ(read_ahead.WriteLast(&target, word, japa), 0);
-            }
-            japa.Clear();
-        }
-        read_ahead.Stop();
-        EXPECT_EQ(target.Close(), 0);
-        EXPECT_EQ(prepared > 0, ahead);
-        return std::vector<int>{target.NewCount(), target.ModifiedCount(), target.RejectedCount()};
-    };
-    const std::vector<int> plain = import("plain.dic", false);
-    EXPECT_EQ(import("ahead.dic", true), plain);
+    const std::vector<int> plain = Import(folder, "plain.dic", false);
+    EXPECT_EQ(Import(folder, "ahead.dic", true), plain);
     EXPECT_EQ(plain[1], 2);  // the second Apfel and the second cut key
     const std::string a = ReadBytes(folder.File("plain.dic")), b = ReadBytes(folder.File("ahead.dic"));
     ASSERT_GT(a.size(), 4096u);
+    EXPECT_TRUE(a == b);
+    SetNativeDicEngine(previous);
+}
+
+// A write that fails in the middle of an insertion makes the dictionary
+// undo the change by closing and reopening its file, while the keys of the
+// entries ahead are being made on the other thread with its processor and
+// code context: they wait for the reopen instead of using what the close
+// frees, and the import goes on as a plain one with the same failures.
+TEST(ReadAhead, KeysMadeAheadWaitForTheReopenThatUndoesAFailedWrite) {
+    TempFolder folder;
+    WriteBytes(folder.File("in.tsv"), ManyLines(12000));
+    NativeDicEngine* previous = GetNativeDicEngine();
+    RealEngine engine;
+    FaultInjectingFileIo faults;
+    ScopedFileIo scope(&faults);
+    const std::vector<int> plain = Import(folder, "plain.dic", false, &faults);
+    ASSERT_GT(plain[3], 5);  // writes failed and were undone
+    EXPECT_EQ(Import(folder, "ahead.dic", true, &faults), plain);
+    // The same file, but for the identifier and the header check: the
+    // reopen takes the header as the file holds it, with the identifier
+    // its creation gave.
+    std::string a = ReadBytes(folder.File("plain.dic")), b = ReadBytes(folder.File("ahead.dic"));
+    ASSERT_GT(a.size(), 256u);
+    for (std::string* bytes : {&a, &b}) {
+        bytes->replace(216, 8, 8, '\0');
+        bytes->replace(252, 4, 4, '\0');
+    }
     EXPECT_TRUE(a == b);
     SetNativeDicEngine(previous);
 }
