@@ -5,12 +5,22 @@
 # The German-English dictd dictionary (dict-freedict-deu-eng), as TSV
 # (tools/freedict_to_tsv.py), is taken K times: each entry once a copy, the
 # copies of an entry one after another, each copy's headword made distinct
-# by " ~2", " ~3"... after it (the first copy keeps its own; no headword
-# holds a "~"), so that the file keeps the order of the original. At each
-# size:
+# by " !02", " !03"... after it (the first copy keeps its own). The copies'
+# keys sort right after the entry's own and in the order they come, before
+# any other headword that begins with the entry's (a space and '!' sort
+# below the rest of a headword), so that K times the data arrive in the
+# order of the original, as a larger dictionary's own entries would: the
+# sizes differ in size alone. (A suffix such as " ~2" sorts after "Haus und
+# Hof" and " ~10" before " ~2"; those copies arrive out of key order, and
+# the import's blocks, split where the file format's writer splits them,
+# end up less full the more copies there are: 0.91 at 1x, 0.77 at 12x.)
+# At each size:
 #   import     `qnconv32 -c` into a new dictionary, and sqlite3 into a
 #              WITHOUT ROWID table keyed by the headword (one transaction):
-#              wall time, peak memory, file size;
+#              wall time, peak memory, file size, and how much of the
+#              file's two fixed areas the dictionary takes: the index area
+#              (at most 65,535 blocks, one entry a data block) and the data
+#              area (at most 0x200000 blocks);
 #   exact      100,000 records' words at random, each looked up with its
 #              entry decoded (bench_scale probe), beside SQLite;
 #   prefix     the first three characters of 10,000 of those headwords,
@@ -27,16 +37,19 @@
 # last (bound: linear, 17/16 of the sizes' ratio) and the ratios to SQLite
 # and rg, and the machine load.
 #
-# 16 times does not fit: the import fills its blocks less the more copies
-# of an entry arrive out of key order (" ~10" sorts before " ~2"), about
-# 91% at 1x, 77% at 12x, and at 16x the data area's 0x200000 blocks (2 GiB)
-# are full after about 4.94 of the 6.12 million entries (error 3). The
-# optimised file would hold them (about 89% full, 1.9 GiB).
+# 16 times does not fit in one dictionary: its index area would need about
+# 76,000 blocks. The file keeps one index entry (block number and first
+# key, about 52 bytes with this data's keys) a data block, and a data block
+# of these entries (about 300 bytes each) holds 3 to 7 of them (a block
+# grows to two blocks, then splits); 12 times takes 55,700 of the 65,535
+# index blocks, and the import of 16 times stops with error 3 after about
+# 5.46 of the 6.12 million entries. The optimised file needs as many.
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
-#   SCALES     the sizes (default "1 4 12"; a size whose import fails, as
-#              one past the file's 2 GiB of data blocks does, ends the run
-#              with what the import reported)
+#   SCALES     the sizes (default "1 4 12 16"; a size whose import fails,
+#              as one past the file's index area does, ends the run with
+#              what the import reported, and the table covers the sizes
+#              before it)
 #   WORK_DIR   where the data go (default: a new folder under /tmp; 12 times
 #              takes about 5 GB while it is measured)
 #   BUILD_JOBS build jobs (default 5)
@@ -44,7 +57,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
-SCALES="${SCALES:-1 4 12}"
+SCALES="${SCALES:-1 4 12 16}"
 DICTD=/usr/share/dictd/freedict-deu-eng
 QUERIES="$ROOT/bench/fulltext_queries.tsv"
 KINDS="rare-kummerspeck common-the phrase-to-be inword-ck nocase-berlin regex-colour japanese-nihon"
@@ -89,7 +102,7 @@ with open(src, encoding="utf-8") as i, open(dst, "w", encoding="utf-8") as o:
             continue
         o.write(line)
         for c in range(2, k + 1):
-            o.write(f"{head} ~{c}\t{rest}")
+            o.write(f"{head} !{c:02d}\t{rest}")
 PY
     entries=$(wc -l < words.tsv)
     tsv_bytes=$(stat -c %s words.tsv)
@@ -105,6 +118,9 @@ PY
     fi
     read -r s_sec s_kb < <(measure sh -c 'sqlite3 words.sqlite < import.sql')
     q_size=$(stat -c %s words.dic)
+    # Header fields 148 (index blocks, 16 bits) and 196 (data blocks).
+    q_index=$(od -An -tu2 -j148 -N2 words.dic | tr -d ' ')
+    q_data=$(od -An -tu4 -j196 -N4 words.dic | tr -d ' ')
     s_size=$(stat -c %s words.sqlite)
     rm -f words.tsv
     "$SCALE" probe words.dic words.sqlite 100000 > probe.txt
@@ -139,6 +155,7 @@ PY
         echo -e "$k\timport\t$q_sec\t$s_sec"
         echo -e "$k\timport_kb\t$q_kb\t$s_kb"
         echo -e "$k\tsize\t$q_size\t$s_size"
+        echo -e "$k\tareas\t$q_index\t$q_data"
         awk -v k="$k" -F'\t' '{ print k "\t" $1 "\t" $2 "\t" $3 "\t" $4 "\t" $5 }' probe.txt
         paste engine.txt rg.txt | awk -v k="$k" -F'\t' '{ print k "\tq:" $1 "\t" $3 "\t" $7 "\t" $2 "\t" $6 }'
         echo -e "$k\tcheck\t$k_sec"
@@ -184,6 +201,8 @@ line("import peak sqlite3 [MB]", "import_kb", 1, scale=1 / 1024, fmt="{:12.1f}")
 line("file qnconv32 [MB]", "size", 0, scale=1e-6, fmt="{:12.1f}")
 line("file sqlite3 [MB]", "size", 1, scale=1e-6, fmt="{:12.1f}")
 line("file after -o [MB]", "optimised_size", 0, scale=1e-6, fmt="{:12.1f}")
+line("index area [% of 65,535 blocks]", "areas", 0, scale=100 / 65535, fmt="{:12.1f}")
+line("data area [% of 0x200000 blocks]", "areas", 1, scale=100 / 0x200000, fmt="{:12.1f}")
 line("exact qnconv32 [us/op]", "exact", 0, scale=1e-3, bound=2)
 line("exact sqlite3 [us/op]", "exact", 1, scale=1e-3)
 line("prefix+50 qnconv32 [us/op]", "prefix", 0, scale=1e-3, bound=2)
