@@ -17,7 +17,8 @@
 # At each size:
 #   import     `qnconv32 -c` into a new dictionary, and sqlite3 into a
 #              WITHOUT ROWID table keyed by the headword (one transaction):
-#              wall time, peak memory, file size, and how much of the
+#              wall time and peak memory (of the median of ROUNDS
+#              runs), file size, and how much of the
 #              file's two fixed areas the dictionary takes: the index area
 #              (at most 65,535 blocks, one entry a data block) and the data
 #              area (at most 0x200000 blocks);
@@ -51,7 +52,9 @@
 #              what the import reported, and the table covers the sizes
 #              before it)
 #   WORK_DIR   where the data go (default: a new folder under /tmp; 12 times
-#              takes about 5 GB while it is measured)
+#              takes about 7 GB while it is measured)
+#   ROUNDS     runs of each import, check and optimisation, of which the
+#              median counts (default 5)
 #   BUILD_JOBS build jobs (default 5)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -77,6 +80,13 @@ FULLTEXT="$BUILD/bench/bench_fulltext"
 SCALE="$BUILD/bench/bench_scale"
 [ -x "$SCALE" ] || { echo "bench_scale was not built (SQLite's development files missing?)" >&2; exit 1; }
 export QARN_BREGONIG="$BUILD/bin/bregonig.dll"
+
+ROUNDS="${ROUNDS:-5}"
+
+# median < lines of "SEC KB": the line of the median time.
+median() {
+    sort -g | awk '{ line[NR] = $0 } END { print line[int((NR + 1) / 2)] }'
+}
 
 WORK="${WORK_DIR:-$(mktemp -d)}"
 mkdir -p "$WORK"
@@ -106,17 +116,32 @@ with open(src, encoding="utf-8") as i, open(dst, "w", encoding="utf-8") as o:
 PY
     entries=$(wc -l < words.tsv)
     tsv_bytes=$(stat -c %s words.tsv)
-    /usr/bin/time -f "%e %M" -o time.txt "$QNCONV" -c words.tsv words.dic > import.log || true
-    read -r q_sec q_kb < time.txt
-    if [ ! -s words.dic ] || ! [[ "$q_sec" =~ ^[0-9.]+$ ]]; then
-        # A size past the file's limits (2 GiB of data blocks) ends the run:
-        # the sizes before it are reported, with the import's last words
-        # (its error and the entries it had recorded of how many).
+    # Each timed step runs ROUNDS times and counts its median run (its time
+    # and that run's peak memory): on a shared machine a run of a second
+    # takes anywhere from 0.5 to 1 s, and the fastest of a few short runs
+    # is luckier than a long run can be.
+    : > rounds.txt
+    for _ in $(seq "$ROUNDS"); do
+        rm -f words.dic
+        /usr/bin/time -f "%e %M" -o time.txt "$QNCONV" -c words.tsv words.dic > import.log || true
+        read -r sec kb < time.txt
+        [ -s words.dic ] && [[ "$sec" =~ ^[0-9.]+$ ]] || { : > rounds.txt; break; }
+        echo "$sec $kb" >> rounds.txt
+    done
+    if [ ! -s rounds.txt ]; then
+        # A size past the file's limits (its index area's 65,535 blocks)
+        # ends the run: the sizes before it are reported, with the import's
+        # last words (its error and the entries it had recorded of how many).
         echo "${k}x: the import of $entries entries failed: $(tr '\r' '\n' < import.log | grep -E 'error=|Recorded=' | tr '\n' ' ')" >&2
         rm -f words.tsv words.dic
         break
     fi
-    read -r s_sec s_kb < <(measure sh -c 'sqlite3 words.sqlite < import.sql')
+    read -r q_sec q_kb < <(median < rounds.txt)
+    for _ in $(seq "$ROUNDS"); do
+        rm -f words.sqlite
+        measure sh -c 'sqlite3 words.sqlite < import.sql'
+    done > rounds.txt
+    read -r s_sec s_kb < <(median < rounds.txt)
     q_size=$(stat -c %s words.dic)
     # Header fields 148 (index blocks, 16 bits) and 196 (data blocks).
     q_index=$(od -An -tu2 -j148 -N2 words.dic | tr -d ' ')
@@ -144,8 +169,15 @@ for line in open(sys.argv[1], encoding="utf-8"):
     print(name, hits, f"{best:.6f}", sep="\t")
 PY
     rm -f words.txt
-    read -r k_sec k_kb < <(measure "$QNCONV" -k words.dic)
-    read -r o_sec o_kb < <(measure "$QNCONV" -o words.dic)
+    for _ in $(seq "$ROUNDS"); do measure "$QNCONV" -k words.dic; done > rounds.txt
+    read -r k_sec k_kb < <(median < rounds.txt)
+    # Each optimisation rewrites a copy of the imported file.
+    for _ in $(seq "$ROUNDS"); do
+        cp words.dic optimised.dic
+        measure "$QNCONV" -o optimised.dic
+    done > rounds.txt
+    read -r o_sec o_kb < <(median < rounds.txt)
+    mv optimised.dic words.dic
     o_size=$(stat -c %s words.dic)
     "$FULLTEXT" search --repeat 3 queries.tsv words.dic > optimised.txt
     rm -f words.dic
