@@ -344,7 +344,7 @@ bool IndexData::EnterLongBlock(AllSearchParam* c, TDataBuf* b) {
     // A walk reports a long-form record that does not fit its block, or
     // whose key is not its entry's, instead of passing over it.
     BlockRecordWalker w(b->image(), b->ImageBytes());
-    if (w.LongRecord(nullptr) != 1 || KeyCompare(w.key(), index_->Key(c->entryIndex)) != 0) {
+    if (w.LongRecord(nullptr) != 1 || index_->CompareKey(c->entryIndex, w.key()) != 0) {
         error_ = kDicErrDamaged;
         return false;
     }
@@ -381,7 +381,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
     const int count = index_->Count();
     for (;;) {
         bool in_block = c->entryIndex >= 0 && c->entryIndex < count && c->recordOffset >= 2;
-        if (in_block && data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
+        if (in_block && data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex, &c->blockMemo)), b) < 0) return -1;
         if (in_block && AtRecord(b, c->recordOffset)) {
             // The record after the current one, or the block's end.
             if (b->IsLongForm()) {
@@ -407,7 +407,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
                 return data_->EndWalk(b);
             }
             c->entryIndex = std::max(c->entryIndex + 1, 0);
-            if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
+            if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex, &c->blockMemo)), b) < 0) return -1;
             c->recordOffset = 2;
             if (b->IsLongForm()) {
                 if (!EnterLongBlock(c, b)) return -1;
@@ -417,7 +417,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
                 // change, so an entry never names an empty one.
                 c->key[0] = 0;
                 return data_->WalkDamage(b);
-            } else if (KeyCompare(c->key, index_->Key(c->entryIndex)) != 0) {
+            } else if (index_->CompareKey(c->entryIndex, c->key) != 0) {
                 // The entry names a block that is not the one it indexes.
                 error_ = kDicErrDamaged;
                 return -1;
@@ -470,7 +470,7 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
                 return data_->EndWalk(b);
             }
             c->entryIndex -= 1;
-            if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
+            if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex, &c->blockMemo)), b) < 0) return -1;
             if (b->IsLongForm()) {
                 if (!EnterLongBlock(c, b)) return -1;
             } else {
@@ -482,7 +482,7 @@ int IndexData::PrevRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
                 c->recordOffset = last;
             }
         } else {
-            if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex)), b) < 0) return -1;
+            if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex, &c->blockMemo)), b) < 0) return -1;
             if (b->IsLongForm()) {
                 if (!EnterLongBlock(c, b)) return -1;
             } else if (!c->PrevRecord(data_)) {
@@ -526,7 +526,7 @@ int IndexData::CurrentRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* 
     if (!entry) return 0;
     // The block's first record (offset 2) is a record like any other.
     if (c->recordOffset >= 2 && c->dataBuf && c->entryIndex >= 0 && index_ && c->entryIndex < index_->Count() &&
-        c->dataBuf->current_block() == static_cast<int32_t>(index_->Block(c->entryIndex)) &&
+        c->dataBuf->current_block() == static_cast<int32_t>(index_->Block(c->entryIndex, &c->blockMemo)) &&
         AtRecord(c->dataBuf, c->recordOffset)) {
         return DecodeAt(c->dataBuf, c->recordOffset, entry, &c->entryDamaged) < 0 ? -1 : 0;
     }

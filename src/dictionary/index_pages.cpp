@@ -54,6 +54,7 @@ void IndexPages::Clear() {
     free_ids_.clear();
     starts_.clear();
     stale_ = 0;
+    fresh_.store(false, std::memory_order_relaxed);
     hint_ = 0;
     count_ = 0;
     owner_.clear();
@@ -112,6 +113,7 @@ bool IndexPages::Append(uint32_t stored, const uint8_t* key, size_t key_length, 
         Account(last, true);
         ++count_;
         stale_ = std::min(stale_, order_.size() - 1);
+        fresh_.store(false, std::memory_order_relaxed);
         Link(stored, last->id);
         Touch(last);
         Evict();
@@ -142,6 +144,9 @@ bool IndexPages::Detach() {
 void IndexPages::set_budget(size_t bytes) {
     std::lock_guard<SpinLock> guard(lock_);
     budget_ = bytes;
+    // An unbounded working set holds every page for good (StableAt).
+    if (bytes == kUnbounded)
+        for (size_t p = 0; p < order_.size(); ++p) Bring(p);
     Evict();
 }
 
@@ -151,10 +156,11 @@ void IndexPages::RefreshStarts() const {
     for (size_t p = stale_; p < order_.size(); ++p)
         starts_[p] = p == 0 ? 0 : starts_[p - 1] + static_cast<int>(order_[p - 1]->count);
     stale_ = order_.size();
+    fresh_.store(true, std::memory_order_release);
 }
 
 size_t IndexPages::Locate(int i, uint32_t* local) const {
-    RefreshStarts();
+    if (stale_ < order_.size()) RefreshStarts();
     size_t p = hint_;
     auto holds = [&](size_t q) {
         return q < order_.size() && starts_[q] <= i && i < starts_[q] + static_cast<int>(order_[q]->count);
@@ -356,6 +362,32 @@ IndexPages::Page* IndexPages::Bring(size_t p) const {
     return page;
 }
 
+const uint8_t* IndexPages::StableAt(int i) const {
+    if (budget_ != kUnbounded || !fresh_.load(std::memory_order_acquire)) return nullptr;
+    // Each thread keeps its own hint; one of another index is only checked.
+    thread_local const IndexPages* hinted = nullptr;
+    thread_local size_t hint = 0;
+    size_t p = hinted == this ? hint : 0;
+    auto holds = [&](size_t q) {
+        return q < order_.size() && starts_[q] <= i && i < starts_[q] + static_cast<int>(order_[q]->count);
+    };
+    if (!holds(p)) {
+        if (holds(p + 1)) {
+            ++p;
+        } else {
+            auto it = std::upper_bound(starts_.begin(), starts_.end(), i);
+            if (it == starts_.begin()) return nullptr;
+            p = static_cast<size_t>(it - starts_.begin()) - 1;
+            if (!holds(p)) return nullptr;
+        }
+        hinted = this;
+        hint = p;
+    }
+    const Page* page = order_[p];
+    if (!page->resident) return nullptr;
+    return page->bytes.data() + page->offsets[static_cast<uint32_t>(i - starts_[p])];
+}
+
 const uint8_t* IndexPages::At(int i) const {
     uint32_t local;
     size_t p = Locate(i, &local);
@@ -365,19 +397,24 @@ const uint8_t* IndexPages::At(int i) const {
 }
 
 void IndexPages::CopyAt(int i, uint8_t* out) const {
+    auto copy = [&](const uint8_t* entry) {
+        size_t length = std::min(KeyLen(entry + 4), kMaxKeyBytes);
+        std::memcpy(out, entry, 4 + length);
+        out[4 + length] = 0;
+    };
+    if (const uint8_t* entry = StableAt(i)) return copy(entry);
     std::lock_guard<SpinLock> guard(lock_);
-    const uint8_t* entry = At(i);
-    size_t length = std::min(KeyLen(entry + 4), kMaxKeyBytes);
-    std::memcpy(out, entry, 4 + length);
-    out[4 + length] = 0;
+    copy(At(i));
 }
 
 uint32_t IndexPages::StoredAt(int i) const {
+    if (const uint8_t* entry = StableAt(i)) return StoredOf(entry);
     std::lock_guard<SpinLock> guard(lock_);
     return StoredOf(At(i));
 }
 
 int IndexPages::CompareAt(int i, const uint8_t* key) const {
+    if (const uint8_t* entry = StableAt(i)) return KeyCompare(entry + 4, key);
     std::lock_guard<SpinLock> guard(lock_);
     return KeyCompare(At(i) + 4, key);
 }
@@ -397,6 +434,7 @@ IndexPages::Page* IndexPages::NewPage(size_t at) {
     order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at), page);
     starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(std::min(at, starts_.size())), 0);
     stale_ = std::min(stale_, at);
+    fresh_.store(false, std::memory_order_relaxed);
     ++resident_pages_;
     Touch(page);
     return page;
@@ -411,6 +449,7 @@ void IndexPages::DropPage(size_t p) {
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(p));
     if (p < starts_.size()) starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(p));
     stale_ = std::min(stale_, p);
+    fresh_.store(false, std::memory_order_relaxed);
     hint_ = 0;
     free_ids_.push_back(page->id);
     by_id_[page->id].reset();
@@ -499,6 +538,7 @@ void IndexPages::SplitIfLarge(size_t p, uint32_t inserted) {
     Account(page, true);
     Account(right, true);
     stale_ = std::min(stale_, p + 1);
+    fresh_.store(false, std::memory_order_relaxed);
     Evict();
 }
 
@@ -538,6 +578,7 @@ bool IndexPages::Insert(int i, uint32_t stored, const uint8_t* key, size_t key_l
         Account(page, true);
         ++count_;
         stale_ = std::min(stale_, p + 1);
+        fresh_.store(false, std::memory_order_relaxed);
         Link(stored, page->id);
         SplitIfLarge(p, local);
         return true;
@@ -598,6 +639,7 @@ void IndexPages::Erase(int i) {
     if (local == 0) page->first = reinterpret_cast<const char*>(page->bytes.data() + 4);
     Account(page, true);
     stale_ = std::min(stale_, p + 1);
+    fresh_.store(false, std::memory_order_relaxed);
 }
 
 void IndexPages::SetStored(int i, uint32_t stored) {

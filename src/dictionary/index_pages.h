@@ -132,6 +132,11 @@ private:
     };
 
     const uint8_t* At(int i) const;  // under lock_
+    // Entry `i` without the lock, or null: while every page stays in
+    // memory for good (an unbounded working set) and the page starts are
+    // up to date, readers move nothing, and the index's reader lock keeps
+    // its changes out, so a reader may read the pages at once.
+    const uint8_t* StableAt(int i) const;
     // The page holding entry `i` and the entry's place in it.
     size_t Locate(int i, uint32_t* local) const;
     void RefreshStarts() const;
@@ -158,6 +163,9 @@ private:
     std::vector<uint32_t> free_ids_;
     mutable std::vector<int> starts_;
     mutable size_t stale_ = 0;
+    // starts_ holds every page's start (stale_ is past the last page): set
+    // by the refresh under lock_, cleared by every change (StableAt).
+    mutable std::atomic<bool> fresh_{false};
     mutable size_t hint_ = 0;
     int count_ = 0;
     // The owner map, in chunks of kOwnerChunk numbers so that it grows

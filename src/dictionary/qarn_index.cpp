@@ -29,7 +29,16 @@ bool ReadFromFile(void* context, int64_t offset, uint32_t length, uint8_t* out) 
 
 QarnIndex::~QarnIndex() { FreeEntries(); }
 
+namespace {
+std::atomic<uint64_t> g_index_versions{0};
+}  // namespace
+
+void QarnIndex::NewVersion() {
+    version_.store(g_index_versions.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
 void QarnIndex::FreeEntries() {
+    NewVersion();
     pages_.Clear();
     base_ = 0;
 }
@@ -84,6 +93,7 @@ bool QarnIndex::ParseSome(const std::vector<uint8_t>& image, size_t* at, int num
 }
 
 int QarnIndex::LoadEntries(bool compressed, int number_bytes) {
+    NewVersion();
     used_bytes_ = 0;
     base_ = 0;
     pages_.Clear();
@@ -264,12 +274,14 @@ const uint8_t* QarnIndex::Key(int entry) const {
 }
 
 void QarnIndex::SetBlock(int entry, uint32_t block) {
+    NewVersion();
     Detach();
     pages_.SetStored(entry, block + base_);
     dirty_ = true;
 }
 
 void QarnIndex::ShiftBlocks(uint32_t blocks) {
+    NewVersion();
     Detach();
     // Every number goes down by `blocks`: the base takes the change, the
     // stored numbers and the owner map stay. Only a move the other way past
@@ -302,6 +314,7 @@ int QarnIndex::Find(const uint8_t* key) const {
 }
 
 int QarnIndex::Insert(int entry, uint32_t block, const uint8_t* key) {
+    NewVersion();
     size_t length = KeyLen(key);
     if (entry < 0 || entry > Count()) return -1;
     if (used_bytes_ + static_cast<int64_t>(length) + 8 >= area_size_) {
@@ -319,6 +332,7 @@ int QarnIndex::Insert(int entry, uint32_t block, const uint8_t* key) {
 }
 
 int QarnIndex::SetKey(int entry, const uint8_t* key) {
+    NewVersion();
     if (entry < 0 || entry >= Count()) return -1;
     size_t old_length = KeyLen(Key(entry));
     size_t length = KeyLen(key);
@@ -337,6 +351,7 @@ int QarnIndex::SetKey(int entry, const uint8_t* key) {
 }
 
 int QarnIndex::Delete(int entry) {
+    NewVersion();
     if (entry < 0 || entry >= Count()) return -1;
     if (!Detach()) return -1;
     used_bytes_ = std::max<int64_t>(0, used_bytes_ - static_cast<int64_t>(KeyLen(Key(entry))) - 8);
@@ -358,6 +373,7 @@ bool QarnIndex::CanGrow(uint32_t blocks) const {
 }
 
 void QarnIndex::Resize(int32_t blocks) {
+    NewVersion();
     Detach();
     uint32_t bs = header_ ? header_->BlockSize() : 1024;
     area_size_ = static_cast<uint32_t>(static_cast<int64_t>(area_size_) + int64_t{blocks} * bs);
@@ -365,6 +381,7 @@ void QarnIndex::Resize(int32_t blocks) {
 }
 
 void QarnIndex::MoveForward(uint32_t blocks) {
+    NewVersion();
     Detach();
     uint32_t bs = header_ ? header_->BlockSize() : 1024;
     area_offset_ += uint64_t{blocks} * bs;
@@ -372,6 +389,7 @@ void QarnIndex::MoveForward(uint32_t blocks) {
 }
 
 void QarnIndex::MoveBack(uint32_t blocks) {
+    NewVersion();
     Detach();
     uint32_t bs = header_ ? header_->BlockSize() : 1024;
     area_offset_ -= uint64_t{blocks} * bs;

@@ -33,6 +33,7 @@
 #include <memory>
 #include <vector>
 
+#include "dictionary/index_block_memo.h"
 #include "dictionary/index_pages.h"
 #include "dictionary/qarn_object.h"
 
@@ -42,7 +43,7 @@ class TDicDec;
 
 class QarnIndex : public QarnObject {
 public:
-    QarnIndex(int* error_field, FileBuf* file) : QarnObject(error_field), file_(file) {}
+    QarnIndex(int* error_field, FileBuf* file) : QarnObject(error_field), file_(file) { NewVersion(); }
     ~QarnIndex() override;
 
     // Takes the header, sizes the entry array and loads; 0, or -1 with
@@ -76,6 +77,19 @@ public:
     int Count() const { return pages_.Count(); }
     uint32_t Block(int entry) const;
     void SetBlock(int entry, uint32_t block);
+    // Block(entry), from `memo` while the index has not changed since the
+    // memo was taken for the entry (a walk asks at every step in a block).
+    uint32_t Block(int entry, IndexBlockMemo* memo) const {
+        const uint64_t version = version_.load(std::memory_order_relaxed);
+        if (memo->entry != entry || memo->version != version) {
+            memo->block = Block(entry);
+            memo->entry = entry;
+            memo->version = version;
+        }
+        return memo->block;
+    }
+    // KeyCompare of the entry's key with `key`, without copying the key.
+    int CompareKey(int entry, const uint8_t* key) const { return pages_.CompareAt(entry, key); }
     // A copy of the entry's key, valid until this thread's kKeyCopies-th
     // next call (any index's).
     static constexpr int kKeyCopies = 4;
@@ -106,6 +120,9 @@ protected:
     int WriteForm(int number_bytes);
     void FreeEntries();
     void ShiftBlocks(uint32_t blocks);
+    // A version no index of the process had: at every change of the
+    // entries or of their block numbers (IndexBlockMemo).
+    void NewVersion();
 
     FileBuf* file_;
     DicHeader* header_ = nullptr;
@@ -121,6 +138,9 @@ protected:
     // The answer of the last binary search (a hint only; readers of several
     // threads share it).
     mutable std::atomic<int> last_found_{0};
+    // Written under the writer lock, read under the reader lock; atomic
+    // for the memo's check from a thread of its own.
+    std::atomic<uint64_t> version_{0};
     bool accept_outside_ = false;
 };
 

@@ -27,6 +27,7 @@
 
 #include "dictionary/bocu_needle.h"
 #include "dictionary/dic_bytes.h"
+#include "dictionary/index_block_memo.h"
 #include "dictionary/qarn_data.h"
 #include "foundation/encodings.h"
 #include "foundation/strings.h"
@@ -217,6 +218,8 @@ public:
     TNkf* GetCodeConverter();
 
     uint32_t dicCount = 0;
+    // The block number of the entry the cursor stands on.
+    IndexBlockMemo blockMemo;
     // A cursor never set up for a search walks every record.
     uint32_t mode = 4;
     uint32_t selector = 4;
