@@ -327,6 +327,7 @@ TEST(QarnIndex, FindBlockAgreesWithAScanThroughEveryChange) {
     HQarnIndex index(&f.error, &f.file);
     ASSERT_EQ(index.Open(&f.header), 0);
     std::mt19937 rng(14);
+    IndexBlockMemo memo;
     auto next_block = [&] { return static_cast<uint32_t>(rng() % 3000) + 16; };
     auto key_for = [&](int at) {
         // A key between the neighbours' keys (equal to one now and then).
@@ -355,6 +356,12 @@ TEST(QarnIndex, FindBlockAgreesWithAScanThroughEveryChange) {
             index.MoveForward(2);
             index.MoveBack(2);
             index.Resize(1);
+        }
+        // A cursor's memo of its entry's block follows every change (the
+        // same few entries asked again and again, as a walk asks them).
+        if (index.Count() > 0) {
+            const int probe = static_cast<int>(rng() % std::min<unsigned>(4, static_cast<unsigned>(index.Count())));
+            ASSERT_EQ(index.Block(probe, &memo), index.Block(probe)) << "step " << step;
         }
         if (step % 50 && step < 3990) continue;
         for (uint32_t block = 0; block < 3100; ++block) {
