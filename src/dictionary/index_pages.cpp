@@ -159,21 +159,20 @@ void IndexPages::RefreshStarts() const {
     fresh_.store(true, std::memory_order_release);
 }
 
-size_t IndexPages::Locate(int i, uint32_t* local) const {
-    if (stale_ < order_.size()) RefreshStarts();
-    size_t p = hint_;
+size_t IndexPages::PageOf(int i, size_t hint) const {
     auto holds = [&](size_t q) {
         return q < order_.size() && starts_[q] <= i && i < starts_[q] + static_cast<int>(order_[q]->count);
     };
-    if (!holds(p)) {
-        if (holds(p + 1)) {
-            ++p;
-        } else {
-            auto it = std::upper_bound(starts_.begin(), starts_.end(), i);
-            p = static_cast<size_t>(it - starts_.begin()) - 1;
-        }
-        hint_ = p;
-    }
+    if (holds(hint)) return hint;
+    if (holds(hint + 1)) return hint + 1;
+    auto it = std::upper_bound(starts_.begin(), starts_.end(), i);
+    return static_cast<size_t>(it - starts_.begin()) - 1;
+}
+
+size_t IndexPages::Locate(int i, uint32_t* local) const {
+    if (stale_ < order_.size()) RefreshStarts();
+    const size_t p = PageOf(i, hint_);
+    hint_ = p;
     *local = static_cast<uint32_t>(i - starts_[p]);
     return p;
 }
@@ -364,25 +363,12 @@ IndexPages::Page* IndexPages::Bring(size_t p) const {
 
 const uint8_t* IndexPages::StableAt(int i) const {
     if (budget_ != kUnbounded || !fresh_.load(std::memory_order_acquire)) return nullptr;
-    // Each thread keeps its own hint; one of another index is only checked.
+    // Each thread keeps its own hint; one of another index is only a start.
     thread_local const IndexPages* hinted = nullptr;
     thread_local size_t hint = 0;
-    size_t p = hinted == this ? hint : 0;
-    auto holds = [&](size_t q) {
-        return q < order_.size() && starts_[q] <= i && i < starts_[q] + static_cast<int>(order_[q]->count);
-    };
-    if (!holds(p)) {
-        if (holds(p + 1)) {
-            ++p;
-        } else {
-            auto it = std::upper_bound(starts_.begin(), starts_.end(), i);
-            if (it == starts_.begin()) return nullptr;
-            p = static_cast<size_t>(it - starts_.begin()) - 1;
-            if (!holds(p)) return nullptr;
-        }
-        hinted = this;
-        hint = p;
-    }
+    const size_t p = PageOf(i, hinted == this ? hint : 0);
+    hinted = this;
+    hint = p;
     const Page* page = order_[p];
     if (!page->resident) return nullptr;
     return page->bytes.data() + page->offsets[static_cast<uint32_t>(i - starts_[p])];

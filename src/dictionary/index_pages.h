@@ -139,6 +139,9 @@ private:
     const uint8_t* StableAt(int i) const;
     // The page holding entry `i` and the entry's place in it.
     size_t Locate(int i, uint32_t* local) const;
+    // The position of the page holding entry `i` (0 <= i < Count()), looked
+    // for at `hint` and the page after it first; the starts up to date.
+    size_t PageOf(int i, size_t hint) const;
     void RefreshStarts() const;
     // The page at `p`, in memory and made the most recent.
     Page* Bring(size_t p) const;
