@@ -53,8 +53,7 @@ void IndexPages::Clear() {
     by_id_.clear();
     free_ids_.clear();
     starts_.clear();
-    stale_ = 0;
-    fresh_.store(false, std::memory_order_relaxed);
+    MarkStale(0);
     hint_ = 0;
     count_ = 0;
     owner_.clear();
@@ -112,8 +111,7 @@ bool IndexPages::Append(uint32_t stored, const uint8_t* key, size_t key_length, 
         last->source_length += static_cast<uint32_t>(number_bytes_) + static_cast<uint32_t>(key_length) + 1;
         Account(last, true);
         ++count_;
-        stale_ = std::min(stale_, order_.size() - 1);
-        fresh_.store(false, std::memory_order_relaxed);
+        MarkStale(order_.size() - 1);
         Link(stored, last->id);
         Touch(last);
         Evict();
@@ -148,6 +146,11 @@ void IndexPages::set_budget(size_t bytes) {
     if (bytes == kUnbounded)
         for (size_t p = 0; p < order_.size(); ++p) Bring(p);
     Evict();
+}
+
+void IndexPages::MarkStale(size_t from) {
+    stale_ = std::min(stale_, from);
+    fresh_.store(false, std::memory_order_relaxed);
 }
 
 void IndexPages::RefreshStarts() const {
@@ -419,8 +422,7 @@ IndexPages::Page* IndexPages::NewPage(size_t at) {
     page->id = id;
     order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(at), page);
     starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(std::min(at, starts_.size())), 0);
-    stale_ = std::min(stale_, at);
-    fresh_.store(false, std::memory_order_relaxed);
+    MarkStale(at);
     ++resident_pages_;
     Touch(page);
     return page;
@@ -434,8 +436,7 @@ void IndexPages::DropPage(size_t p) {
     if (page->slot >= 0) free_slots_.push_back(page->slot);
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(p));
     if (p < starts_.size()) starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(p));
-    stale_ = std::min(stale_, p);
-    fresh_.store(false, std::memory_order_relaxed);
+    MarkStale(p);
     hint_ = 0;
     free_ids_.push_back(page->id);
     by_id_[page->id].reset();
@@ -523,8 +524,7 @@ void IndexPages::SplitIfLarge(size_t p, uint32_t inserted) {
     }
     Account(page, true);
     Account(right, true);
-    stale_ = std::min(stale_, p + 1);
-    fresh_.store(false, std::memory_order_relaxed);
+    MarkStale(p + 1);
     Evict();
 }
 
@@ -563,8 +563,7 @@ bool IndexPages::Insert(int i, uint32_t stored, const uint8_t* key, size_t key_l
         if (local == 0) page->first.assign(reinterpret_cast<const char*>(key), key_length);
         Account(page, true);
         ++count_;
-        stale_ = std::min(stale_, p + 1);
-        fresh_.store(false, std::memory_order_relaxed);
+        MarkStale(p + 1);
         Link(stored, page->id);
         SplitIfLarge(p, local);
         return true;
@@ -624,8 +623,7 @@ void IndexPages::Erase(int i) {
     for (uint32_t j = local; j < page->count; ++j) page->offsets[j] = static_cast<uint16_t>(page->offsets[j] - (end - at));
     if (local == 0) page->first = reinterpret_cast<const char*>(page->bytes.data() + 4);
     Account(page, true);
-    stale_ = std::min(stale_, p + 1);
-    fresh_.store(false, std::memory_order_relaxed);
+    MarkStale(p + 1);
 }
 
 void IndexPages::SetStored(int i, uint32_t stored) {

@@ -143,6 +143,8 @@ private:
     // for at `hint` and the page after it first; the starts up to date.
     size_t PageOf(int i, size_t hint) const;
     void RefreshStarts() const;
+    // The starts from page `from` on are to be counted again.
+    void MarkStale(size_t from);
     // The page at `p`, in memory and made the most recent.
     Page* Bring(size_t p) const;
     void Touch(Page* page) const;
