@@ -317,6 +317,22 @@ __attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_
         unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(ma, mb)));
         if (const uint8_t* hit = FirstAccepted(p, mask, begin)) return hit;
     }
+    if (p <= stop) {
+        // The last places, fewer than 32: one window that ends on the last
+        // place (the caller gave at least 32), the places already looked
+        // at masked off.
+        const uint8_t* q = stop - 31;
+        const auto seen = static_cast<unsigned>(p - q);
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + ka));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + kb));
+        __m256i ma = _mm256_cmpeq_epi8(a, va[0]);
+        for (int v = 1; v < na; ++v) ma = _mm256_or_si256(ma, _mm256_cmpeq_epi8(a, va[v]));
+        __m256i mb = _mm256_cmpeq_epi8(b, vb[0]);
+        for (int v = 1; v < nb; ++v) mb = _mm256_or_si256(mb, _mm256_cmpeq_epi8(b, vb[v]));
+        const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(ma, mb))) & (~0u << seen);
+        if (const uint8_t* hit = FirstAccepted(q, mask, begin)) return hit;
+        p = stop + 1;
+    }
     *from = p;
     return nullptr;
 }

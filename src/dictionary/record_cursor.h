@@ -159,6 +159,22 @@ public:
         keyScanNext = next;
         return keyPlaceEnd != kNoPlace;
     }
+    // For a walk with `blockScan`: whether a scan needle may stand in the
+    // displayed part of a key (after its first TAB, or the whole key
+    // without one), which the headword test looks at alone, where that part
+    // is stored whole at [display, end) of the block image that ends at
+    // `limit` (block number `block`). The part starts in the state a field
+    // starts in (a TAB resets it), so the block's scan shows every place in
+    // it.
+    bool DisplayMayHold(const uint8_t* display, const uint8_t* end, const uint8_t* limit, int32_t block) {
+        for (size_t k = 0; k < ScanNeedles(); ++k) {
+            const auto length = static_cast<ptrdiff_t>(ScanNeedle(k).length());
+            if (end - display < length) continue;
+            const uint8_t* at = ScanHitOf(k, display, display, limit, block);
+            if (at && at + length <= end) return true;
+        }
+        return false;
+    }
     // Decodes and tests the stretch between reset bytes around each place
     // of `n` in the field [bytes, end), from `at` (null: none) on, until one
     // matches: for a text or an expression whose matches hold a place of
@@ -294,7 +310,7 @@ public:
     // (Japa::Decode answered false): the entry holds what decoded.
     bool entryDamaged = false;
     uint8_t* key;
-    uint8_t keyBuf[kMaxKeyBytes + 4];
+    uint8_t keyBuf[kMaxKeyBytes + 4 + 16];
     QarnBlockPos found;
     TDataBuf* dataBuf = nullptr;
     bool ownsDataBuf = false;

@@ -26,6 +26,9 @@ namespace {
 constexpr uint32_t kModeAllFields = 0x4000000;
 constexpr uint32_t kFurtherFields = 0x6A0;       // example, pronunciation, object titles, file-link names
 constexpr size_t kTextUnits = 0x40001;
+// TAB, which ends a key's sort part: no other code point's stored form
+// holds its byte.
+constexpr uint8_t kTab = 9;
 
 // The first byte of the stored form of the placeholder translation "?".
 uint8_t PlaceholderByte() {
@@ -209,9 +212,20 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
         const size_t key_length = KeyLen(c->key);
         const uint32_t prefix = img[offset + 2];
         const uint8_t* limit = img + b->ImageBytes();
-        if ((sel & 0x1) && prefix + suffix_length == key_length)
-            key_may = c->KeyMayHoldNext(b->current_block(), offset, static_cast<int32_t>(body + body_length - img),
-                                        prefix, key_length, suffix, limit);
+        if ((sel & 0x1) && prefix + suffix_length == key_length) {
+            // The displayed part, when the suffix stores it whole (as the
+            // walk's scan tells).
+            const auto* tab = static_cast<const uint8_t*>(std::memchr(c->key, kTab, key_length));
+            const uint8_t* display = nullptr;
+            if (tab && static_cast<size_t>(tab - c->key) >= prefix)
+                display = suffix + (static_cast<size_t>(tab - c->key) - prefix) + 1;
+            else if (!tab && prefix == 0)
+                display = suffix;
+            key_may = display ? c->DisplayMayHold(display, suffix + suffix_length, limit, b->current_block())
+                              : c->KeyMayHoldNext(b->current_block(), offset,
+                                                  static_cast<int32_t>(body + body_length - img), prefix, key_length,
+                                                  suffix, limit);
+        }
         if (sel & 0x2) {
             const uint8_t* hit = c->ScanHit(body, img + offset, limit, b->current_block());
             body_may = hit && hit < body + body_length;
@@ -264,6 +278,13 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
     const int32_t block = b->current_block();
     const uint32_t sel = c->selector;
     size_t key_length = KeyLen(key);
+    // Where the current key's first TAB stands (kNoTab: it has none). A key
+    // whose TAB lies in its suffix, or that shares nothing, stores its
+    // displayed part whole: the block's scan alone tells whether the
+    // headword may hold the text.
+    constexpr size_t kNoTab = ~size_t{0};
+    size_t tab = kNoTab;
+    if (const void* t = std::memchr(key, kTab, key_length)) tab = static_cast<size_t>(static_cast<const uint8_t*>(t) - key);
     uint32_t at = static_cast<uint32_t>(offset) + (from_here ? 0 : 4 + ReadLE16(img + offset));
     if (at > size) {
         error_ = kDicErrDamaged;
@@ -286,18 +307,32 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
             return -1;
         }
         const uint8_t* nul = nullptr;
+        const uint8_t* suffix_tab = nullptr;
 #if defined(__SSE2__)
-        // Most suffixes end within 16 bytes: one look finds the NUL and one
-        // store copies it with them (the key buffer has room for 16 bytes
-        // after any shared part; what follows the NUL there is not read).
-        static_assert(kMaxKeyBytes + 2 >= 255 + 16, "a 16-byte copy after the shared part stays in the key buffer");
-        if (limit - suffix >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(suffix));
-            uint32_t zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-            if (n < 16) zeros &= (1u << n) - 1;
-            if (zeros) {
-                nul = suffix + __builtin_ctz(zeros);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(key + prefix), bytes);
+        // The suffix is found and copied 16 bytes at a time: each look finds
+        // the NUL and the first TAB, and one store copies the bytes (the key
+        // buffer has room for a whole chunk after the longest key; what
+        // follows the NUL there is not read). Loads stay inside the record.
+        static_assert(sizeof(AllSearchParam::keyBuf) >= 2 + kMaxKeyBytes + 16,
+                      "a 16-byte copy after the key's end stays in the key buffer");
+        {
+            const uint8_t* const record_end = suffix + n;
+            const uint8_t* from = suffix;
+            uint8_t* to = key + prefix;
+            const __m128i tabs = _mm_set1_epi8(static_cast<char>(kTab));
+            while (record_end - from >= 16 && to + 16 <= key + kMaxKeyBytes + 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+                const auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+                auto tab_bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tabs)));
+                if (zeros) tab_bits &= (zeros & (0u - zeros)) - 1;  // the TABs before the NUL
+                if (tab_bits && !suffix_tab) suffix_tab = from + __builtin_ctz(tab_bits);
+                if (zeros) {
+                    nul = from + __builtin_ctz(zeros);
+                    break;
+                }
+                from += 16;
+                to += 16;
             }
         }
 #endif
@@ -308,14 +343,31 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
                 return -1;
             }
             std::memcpy(key + prefix, suffix, static_cast<size_t>(nul - suffix) + 1);
+            suffix_tab = static_cast<const uint8_t*>(std::memchr(suffix, kTab, static_cast<size_t>(nul - suffix)));
+        } else if (prefix + static_cast<size_t>(nul - suffix) > kMaxKeyBytes) {
+            error_ = kDicErrDamaged;
+            return -1;
         }
         const size_t suffix_length = static_cast<size_t>(nul - suffix);
         key_length = prefix + suffix_length;
+        // The displayed part, when it is stored whole here.
+        const uint8_t* display = nullptr;
+        if (tab == kNoTab || tab >= prefix) {
+            tab = suffix_tab ? prefix + static_cast<size_t>(suffix_tab - suffix) : kNoTab;
+            if (suffix_tab)
+                display = suffix_tab + 1;
+            else if (prefix == 0)
+                display = suffix;
+        }
         const uint32_t next = at + 4 + n;
-        if ((sel & 0x1) && c->KeyMayHoldNext(block, static_cast<int32_t>(at), static_cast<int32_t>(next), prefix,
-                                             key_length, suffix, limit)) {
-            c->recordOffset = static_cast<int32_t>(at);
-            return 1;
+        if (sel & 0x1) {
+            const bool may = display ? c->DisplayMayHold(display, nul, limit, block)
+                                     : c->KeyMayHoldNext(block, static_cast<int32_t>(at), static_cast<int32_t>(next),
+                                                         prefix, key_length, suffix, limit);
+            if (may) {
+                c->recordOffset = static_cast<int32_t>(at);
+                return 1;
+            }
         }
         if (sel & 0x2) {
             const uint8_t* hit = c->ScanHit(nul + 1, img + at, limit, block);

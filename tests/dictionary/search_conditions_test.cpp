@@ -186,8 +186,11 @@ TEST_F(SearchWalk, TextsAcrossTheSharedPartOfKeysAreFound) {
     // Many headwords sharing long beginnings (keys store only what differs
     // from the key before), so that search texts stand across the end of
     // the shared part, in it, or in the first bytes after it; in mixed
-    // scripts, with translations that hold the texts too.
-    const std::u16string alphabet = u"aeinrst ßäöü日本ねこ";
+    // scripts, with translations that hold the texts too. Most headwords
+    // have a sort part before a TAB, as the converter writes them: words
+    // that differ in case only share the TAB and part of what is shown
+    // after it, and a text may stand in the sort part alone.
+    const std::u16string alphabet = u"aeinrst ßäöü日本ねこAEN";
     std::mt19937 rng(77);
     auto random_text = [&](size_t n) {
         std::u16string t;
@@ -195,10 +198,16 @@ TEST_F(SearchWalk, TextsAcrossTheSharedPartOfKeysAreFound) {
         return t;
     };
     std::set<std::u16string> words;
-    const std::u16string stems[] = {u"ratten", u"rattenfänger", u"本日ねこ", u"sternstein"};
-    while (words.size() < 600) {
-        std::u16string w = stems[rng() % 4] + random_text(1 + rng() % 5);
-        if (w.back() != u' ') words.insert(w);
+    const std::u16string stems[] = {u"ratten", u"rattenfänger", u"本日ねこ", u"sternstein", u"Ratten", u"STERNstein"};
+    while (words.size() < 900) {
+        std::u16string w = stems[rng() % 6] + random_text(1 + rng() % 5);
+        if (w.back() == u' ') continue;
+        if (rng() % 4 != 0) {
+            std::u16string sort = w;
+            for (char16_t& c : sort) c = (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
+            w = sort + u"\t" + w;
+        }
+        words.insert(w);
     }
     records.clear();
     ASSERT_EQ(s.Close(), 0);
