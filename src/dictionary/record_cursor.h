@@ -310,7 +310,7 @@ public:
     // (Japa::Decode answered false): the entry holds what decoded.
     bool entryDamaged = false;
     uint8_t* key;
-    uint8_t keyBuf[kMaxKeyBytes + 4 + 16];
+    uint8_t keyBuf[kMaxKeyBytes + 4 + 32];
     QarnBlockPos found;
     TDataBuf* dataBuf = nullptr;
     bool ownsDataBuf = false;

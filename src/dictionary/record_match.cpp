@@ -278,13 +278,14 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
     const int32_t block = b->current_block();
     const uint32_t sel = c->selector;
     size_t key_length = KeyLen(key);
-    // Where the current key's first TAB stands (kNoTab: it has none). A key
-    // whose TAB lies in its suffix, or that shares nothing, stores its
+    // Where the current key's first TAB stands (kNoTab: it has none; kAsk:
+    // not looked at yet, only the part the next record shares matters). A
+    // key whose TAB lies in its suffix, or that shares nothing, stores its
     // displayed part whole: the block's scan alone tells whether the
     // headword may hold the text.
     constexpr size_t kNoTab = ~size_t{0};
-    size_t tab = kNoTab;
-    if (const void* t = std::memchr(key, kTab, key_length)) tab = static_cast<size_t>(static_cast<const uint8_t*>(t) - key);
+    constexpr size_t kAsk = kNoTab - 1;
+    size_t tab = kAsk;
     uint32_t at = static_cast<uint32_t>(offset) + (from_here ? 0 : 4 + ReadLE16(img + offset));
     if (at > size) {
         error_ = kDicErrDamaged;
@@ -309,31 +310,44 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
         const uint8_t* nul = nullptr;
         const uint8_t* suffix_tab = nullptr;
 #if defined(__SSE2__)
-        // The suffix is found and copied 16 bytes at a time: each look finds
-        // the NUL and the first TAB, and one store copies the bytes (the key
-        // buffer has room for a whole chunk after the longest key; what
-        // follows the NUL there is not read). Loads stay inside the record.
-        static_assert(sizeof(AllSearchParam::keyBuf) >= 2 + kMaxKeyBytes + 16,
-                      "a 16-byte copy after the key's end stays in the key buffer");
+        // The suffix is found and copied 32 bytes at a time (16 near the
+        // record's end): each look finds the NUL and the first TAB, and the
+        // stores copy the bytes (the key buffer has room for a whole chunk
+        // after the longest key; what follows the NUL there is not read).
+        // Loads stay inside the record.
+        static_assert(sizeof(AllSearchParam::keyBuf) >= 2 + kMaxKeyBytes + 32,
+                      "a 32-byte copy after the key's end stays in the key buffer");
         {
             const uint8_t* const record_end = suffix + n;
             const uint8_t* from = suffix;
             uint8_t* to = key + prefix;
             const __m128i tabs = _mm_set1_epi8(static_cast<char>(kTab));
-            while (record_end - from >= 16 && to + 16 <= key + kMaxKeyBytes + 16) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
-                const auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
-                auto tab_bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tabs)));
+            const __m128i zero = _mm_setzero_si128();
+            // One chunk of 16 << wide bytes; false when it holds no NUL.
+            auto chunk = [&](bool wide) {
+                const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), lo);
+                auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, zero)));
+                auto tab_bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, tabs)));
+                if (wide) {
+                    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), hi);
+                    zeros |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, zero))) << 16;
+                    tab_bits |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, tabs))) << 16;
+                }
                 if (zeros) tab_bits &= (zeros & (0u - zeros)) - 1;  // the TABs before the NUL
                 if (tab_bits && !suffix_tab) suffix_tab = from + __builtin_ctz(tab_bits);
                 if (zeros) {
                     nul = from + __builtin_ctz(zeros);
-                    break;
+                    return true;
                 }
-                from += 16;
-                to += 16;
-            }
+                from += wide ? 32 : 16;
+                to += wide ? 32 : 16;
+                return false;
+            };
+            bool found = false;
+            while (!found && record_end - from >= 32 && to + 32 <= key + kMaxKeyBytes + 32) found = chunk(true);
+            if (!found && record_end - from >= 16 && to + 16 <= key + kMaxKeyBytes + 32) chunk(false);
         }
 #endif
         if (!nul) {
@@ -352,6 +366,11 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
         key_length = prefix + suffix_length;
         // The displayed part, when it is stored whole here.
         const uint8_t* display = nullptr;
+        if (tab == kAsk) {
+            // The shared part is still the key before's (the copy wrote after it).
+            const void* t = std::memchr(key, kTab, prefix);
+            tab = t ? static_cast<size_t>(static_cast<const uint8_t*>(t) - key) : kNoTab;
+        }
         if (tab == kNoTab || tab >= prefix) {
             tab = suffix_tab ? prefix + static_cast<size_t>(suffix_tab - suffix) : kNoTab;
             if (suffix_tab)
