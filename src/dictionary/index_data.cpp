@@ -21,6 +21,10 @@
 
 namespace {
 
+// Plain blocks without a place of the text a forward step passes over
+// before it returns.
+constexpr int kPlainBlocksPerStep = 64;
+
 constexpr uint32_t kModeRegExp = 0x2000;
 // Bytes compaction moves with one read and one write at most (a longer data
 // block is moved whole).
@@ -62,11 +66,13 @@ void IndexData::ClearInfoRecord(void* record16) { std::memset(record16, 0, 16); 
 
 void IndexData::Changed() {
     change_count_.fetch_add(1, std::memory_order_acq_rel);
+    RenewPlainEpoch();
     if (tracing_) changed_while_tracing_ = true;
 }
 
 int IndexData::Open(HQarnIndex* index, HQarnData* data, DicHeader* header, std::unique_ptr<TDicDec> decompressor) {
     std::unique_lock<std::shared_mutex> ahead(ahead_lock_);
+    RenewPlainEpoch();
     index_ = index;
     data_ = data;
     version_ = header->Version();
@@ -139,6 +145,11 @@ int IndexData::FlushLayers() {
 
 void IndexData::Close() {
     std::unique_lock<std::shared_mutex> ahead(ahead_lock_);
+    RenewPlainEpoch();
+    {
+        std::lock_guard<std::mutex> hold(plain_lock_);
+        plain_.reset();
+    }
     if (lang_proc_) {
         if (LangProcReleaser release = g_releaser.load(std::memory_order_acquire)) release(lang_proc_);
         lang_proc_ = nullptr;
@@ -363,6 +374,34 @@ bool IndexData::AtRecord(TDataBuf* b, int32_t offset) const {
 // Checks shared by both walk directions: the dictionary must be unchanged
 // since the cursor was set up, hold records, and the cursor needs a buffer.
 // Answers 0 to go on, else the step's answer (-1 error, -2 end).
+bool IndexData::PassesOver(AllSearchParam* c, TDataBuf* b) {
+    // A plain block's records hold the text only where the block's scan
+    // shows a place of it (in a key's shown part or a translation).
+    if (b->IsLongForm() || b->ImageBytes() < 2) return false;
+    PlainBlocks* table = PlainTable(c);
+    if (!table || !table->IsPlain(b->current_block())) return false;
+    const uint8_t* first = b->image() + 2;
+    return !c->ScanHit(first, first, b->image() + b->ImageBytes(), b->current_block());
+}
+
+PlainBlocks* IndexData::PlainTable(AllSearchParam* c) {
+    const uint64_t epoch = plain_epoch_.load(std::memory_order_acquire);
+    if (c->plainBlocks && c->plainBlocks->epoch == epoch) return c->plainBlocks.get();
+    std::lock_guard<std::mutex> hold(plain_lock_);
+    if (!plain_ || plain_->epoch != epoch) {
+        if (!data_) return nullptr;
+        try {
+            plain_ = std::make_shared<PlainBlocks>(epoch, data_->data_blocks());
+        } catch (const std::bad_alloc&) {
+            plain_.reset();
+            c->plainBlocks.reset();
+            return nullptr;
+        }
+    }
+    c->plainBlocks = plain_;
+    return plain_.get();
+}
+
 int IndexData::BeginWalkStep(AllSearchParam* c) {
     c->entryDamaged = false;
     if (c->dicCount != change_count()) {
@@ -379,6 +418,7 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
     if (int r = BeginWalkStep(c); r != 0) return r;
     TDataBuf* b = c->dataBuf;
     const int count = index_->Count();
+    int passed = 0;
     for (;;) {
         bool in_block = c->entryIndex >= 0 && c->entryIndex < count && c->recordOffset >= 2;
         if (in_block && data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex, &c->blockMemo)), b) < 0) return -1;
@@ -408,6 +448,13 @@ int IndexData::NextRecord(__tnstrbufA* out_key, Japa* entry, AllSearchParam* c) 
             }
             c->entryIndex = std::max(c->entryIndex + 1, 0);
             if (data_->ReadBlock(static_cast<int32_t>(index_->Block(c->entryIndex, &c->blockMemo)), b) < 0) return -1;
+            if (c->blockScan && PassesOver(c, b)) {
+                // A step passes over a bounded number of blocks, so that
+                // it still returns soon.
+                c->recordOffset = -1;
+                if (++passed >= kPlainBlocksPerStep) return 0;
+                continue;
+            }
             c->recordOffset = 2;
             if (b->IsLongForm()) {
                 if (!EnterLongBlock(c, b)) return -1;

@@ -34,6 +34,7 @@
 #include "dictionary/dic_lang_proc.h"
 #include "dictionary/encoded_body.h"
 #include "dictionary/jlink.h"
+#include "dictionary/plain_blocks.h"
 #include "dictionary/qarn_data.h"
 #include "dictionary/record_cursor.h"
 #include "dictionary/rw_lock.h"
@@ -210,6 +211,15 @@ protected:
     // 0: on the block's end (offset -1 without an end mark); -1 with error
     // 31 for a record that does not fit.
     int ScanToRecord(AllSearchParam* cursor, TDataBuf* buffer, bool from_here);
+    // The plain-block table of the file as it stands, made on first use
+    // after a change; the cursor keeps it while the file's state is the same.
+    PlainBlocks* PlainTable(AllSearchParam* cursor);
+    // For a walk with the block scan, on entering the block in `buffer`:
+    // true when the block is known plain and its scan shows no place of the
+    // text, so that none of its records can match.
+    bool PassesOver(AllSearchParam* cursor, TDataBuf* buffer);
+    // Marks the file's state as new: tables of an older state are dropped.
+    void RenewPlainEpoch() { plain_epoch_.fetch_add(1, std::memory_order_acq_rel); }
     bool AtRecord(TDataBuf* buffer, int32_t offset) const;
     void TakeIndexKey(AllSearchParam* cursor);
     // Puts the cursor on the record of the long-form block in `buffer`;
@@ -236,6 +246,11 @@ protected:
     TReadWriteLock lock_;
     AllSearchParam cursor_;
     std::atomic<uint32_t> change_count_{0};
+    // The blocks full-text walks found plain (PlainBlocks), for the file's
+    // state at plain_epoch_ (renewed by every change, open and close).
+    std::atomic<uint64_t> plain_epoch_{0};
+    std::mutex plain_lock_;
+    std::shared_ptr<PlainBlocks> plain_;
     std::vector<uint32_t> progress_;
     bool tracing_ = false;
     __tnstrW trace_file_;

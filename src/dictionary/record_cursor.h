@@ -38,6 +38,7 @@ class DicLangProc;
 class HQarnData;
 class IndexData;
 class QarnRegExp;
+struct PlainBlocks;
 class TDataBuf;
 class TNkf;
 
@@ -302,6 +303,16 @@ public:
     // The dictionary's change count the looks were made at: a block read
     // after a change may hold other bytes at the same place.
     uint32_t scanCount = 0;
+    // The dictionary's plain-block table this walk reads and marks
+    // (IndexData::PlainTable); shared with the dictionary and other cursors.
+    std::shared_ptr<PlainBlocks> plainBlocks;
+    // Where the walk stopped in a block whose records it has found plain
+    // from the first (block -1: none).
+    struct PlainRun {
+        int32_t block = -1;
+        int32_t at = -1;
+        uint32_t count = 0;
+    } plainRun;
     std::unique_ptr<char16_t[]> decodeBuf;
     size_t decodeCapacity = 0;
     int32_t entryIndex = -1;

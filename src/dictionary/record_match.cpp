@@ -291,16 +291,31 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
         error_ = kDicErrDamaged;
         return -1;
     }
+    // Whether every record from the block's first to here stores its shown
+    // part whole: a walk from the first record, or one going on from the
+    // record where that walk stopped.
+    AllSearchParam::PlainRun& run = c->plainRun;
+    bool plain = from_here ? offset == 2 : run.block == block && run.at == offset && run.count == c->dicCount;
+    // The block's end: a block found plain throughout is marked so.
+    auto block_end = [&](int32_t end_offset) {
+        c->recordOffset = end_offset;
+        run.block = -1;
+        if (plain)
+            if (PlainBlocks* table = PlainTable(c)) table->MarkPlain(block);
+        return 0;
+    };
+    // A record to test: the walk goes on from it.
+    auto stop_at = [&](uint32_t record) {
+        c->recordOffset = static_cast<int32_t>(record);
+        run.block = plain ? block : -1;
+        run.at = c->recordOffset;
+        run.count = c->dicCount;
+        return 1;
+    };
     for (;;) {
-        if (at + 2 > size) {
-            c->recordOffset = -1;
-            return 0;
-        }
+        if (at + 2 > size) return block_end(-1);
         const uint32_t n = ReadLE16(img + at);
-        if (n == 0) {
-            c->recordOffset = static_cast<int32_t>(at);
-            return 0;
-        }
+        if (n == 0) return block_end(static_cast<int32_t>(at));
         const uint8_t* suffix = img + at + 4;
         const uint32_t prefix = img[at + 2];
         if (uint64_t{at} + 4 + n > size || prefix > key_length) {
@@ -378,22 +393,17 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
             else if (prefix == 0)
                 display = suffix;
         }
+        plain = plain && display;
         const uint32_t next = at + 4 + n;
         if (sel & 0x1) {
             const bool may = display ? c->DisplayMayHold(display, nul, limit, block)
                                      : c->KeyMayHoldNext(block, static_cast<int32_t>(at), static_cast<int32_t>(next),
                                                          prefix, key_length, suffix, limit);
-            if (may) {
-                c->recordOffset = static_cast<int32_t>(at);
-                return 1;
-            }
+            if (may) return stop_at(at);
         }
         if (sel & 0x2) {
             const uint8_t* hit = c->ScanHit(nul + 1, img + at, limit, block);
-            if (hit && hit < img + next) {
-                c->recordOffset = static_cast<int32_t>(at);
-                return 1;
-            }
+            if (hit && hit < img + next) return stop_at(at);
         }
         at = next;
     }

@@ -237,6 +237,63 @@ TEST_F(SearchWalk, TextsAcrossTheSharedPartOfKeysAreFound) {
     EXPECT_GT(hits, 1000);
 }
 
+TEST_F(SearchWalk, BlocksPassedOverByLaterSearchesHoldNoHit) {
+    // A search passes over the blocks an earlier one found to store every
+    // key's shown part whole when their bytes show no place of its text.
+    // Two keys that share their sort part share the TAB and the start of
+    // what is shown: such a block is read record by record, and a change
+    // makes every block be looked at afresh.
+    records.clear();
+    ASSERT_EQ(s.Close(), 0);
+    ASSERT_EQ(s.Create(tmp.File16("plain.dic")), 0);
+    auto insert = [&](const Record& r) {
+        kstr k(r.word.c_str(), s.dic.code_context());
+        Japa entry;
+        entry.translation = r.translation.c_str();
+        const uint8_t* key = k.GetKey();
+        ASSERT_GE(s.dic.Search(key), 0);
+        ASSERT_EQ(s.dic.InsertRecord(key, k.KeyLength(), &entry), 0);
+        records.push_back(r);
+    };
+    std::mt19937 rng(5);
+    for (int i = 0; i < 1500; ++i) {
+        std::u16string w = u"w";
+        for (int k = 0; k < 6; ++k) w += char16_t(u'a' + rng() % 20);
+        std::u16string t;
+        for (int k = 0; k < 40; ++k) t += char16_t(u'a' + rng() % 20);
+        if (std::none_of(records.begin(), records.end(), [&](const Record& r) { return r.word == w + u"\t" + w; }))
+            insert({w + u"\t" + w, t, 0});
+    }
+    insert({u"mmm\tMmmKey", u"first", 0});
+    insert({u"mmm\tMmmKez", u"second", 0});
+    insert({u"mmn\tmmn", u"second", 0});
+    // Walks that stop at hits after the shared shown part, and walks
+    // without a hit, before the text across it is searched.
+    EXPECT_EQ(Walk(u"second", 0x3), Model(u"second", 0x3));
+    for (int round = 0; round < 2; ++round) EXPECT_TRUE(Walk(u"Qzx", 0x3).empty());
+    for (uint32_t mode : {0x1u, 0x3u}) EXPECT_EQ(Walk(u"Kez", mode), Model(u"Kez", mode)) << mode;
+    EXPECT_EQ(Model(u"Kez", 0x3).size(), 1u);
+    // A hit in a block that was passed over before the change.
+    const std::u16string& middle = records[700].word;
+    insert({u"wzzz\twzzz", u"holds Qzx", 0});
+    insert({middle.substr(0, middle.find(u'\t')) + u"q\t" + middle.substr(0, middle.find(u'\t')) + u"qQzx", u"", 0});
+    for (uint32_t mode : {0x1u, 0x2u, 0x3u}) {
+        EXPECT_EQ(Walk(u"Qzx", mode), Model(u"Qzx", mode)) << mode;
+        EXPECT_EQ(Walk(u"Qzx", mode), Model(u"Qzx", mode)) << mode;
+    }
+    EXPECT_EQ(Model(u"Qzx", 0x3).size(), 2u);
+
+    // The same keys added to a block after it was found plain.
+    records.clear();
+    ASSERT_EQ(s.Close(), 0);
+    ASSERT_EQ(s.Create(tmp.File16("small.dic")), 0);
+    for (const char16_t* w : {u"wab\twab", u"wcd\twcd", u"wef\twef", u"wgh\twgh"}) insert({w, u"short", 0});
+    for (int round = 0; round < 2; ++round) EXPECT_TRUE(Walk(u"Qzx", 0x3).empty());
+    insert({u"mmm\tMmmKey", u"first", 0});
+    insert({u"mmm\tMmmKez", u"second", 0});
+    for (uint32_t mode : {0x1u, 0x3u}) EXPECT_EQ(Walk(u"Kez", mode), std::vector<std::u16string>{u"mmm\tMmmKez"}) << mode;
+}
+
 TEST_F(SearchWalk, AWalkRepositionedAfterAChangeSeesTheChangedBlock) {
     // The walk's looks through a block are not taken for those of the block
     // as a change left it, though it lies at the same place.
