@@ -312,6 +312,7 @@ public:
         int32_t block = -1;
         int32_t at = -1;
         uint32_t count = 0;
+        uint64_t epoch = 0;
     } plainRun;
     std::unique_ptr<char16_t[]> decodeBuf;
     size_t decodeCapacity = 0;

@@ -294,14 +294,19 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
     // Whether every record from the block's first to here stores its shown
     // part whole: a walk from the first record, or one going on from the
     // record where that walk stopped.
+    // The table is the file's as it stands for this whole call (walks hold
+    // the reader side); a walk going on in a later call belongs to the same
+    // table only when its epoch is still the one the walk began at.
+    PlainBlocks* const table = PlainTable(c);
     AllSearchParam::PlainRun& run = c->plainRun;
-    bool plain = from_here ? offset == 2 : run.block == block && run.at == offset && run.count == c->dicCount;
+    bool plain = table && (from_here ? offset == 2
+                                     : run.block == block && run.at == offset && run.count == c->dicCount &&
+                                           run.epoch == table->epoch);
     // The block's end: a block found plain throughout is marked so.
     auto block_end = [&](int32_t end_offset) {
         c->recordOffset = end_offset;
         run.block = -1;
-        if (plain)
-            if (PlainBlocks* table = PlainTable(c)) table->MarkPlain(block);
+        if (plain) table->MarkPlain(block);
         return 0;
     };
     // A record to test: the walk goes on from it.
@@ -310,6 +315,7 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
         run.block = plain ? block : -1;
         run.at = c->recordOffset;
         run.count = c->dicCount;
+        run.epoch = table ? table->epoch : 0;
         return 1;
     };
     for (;;) {
