@@ -275,16 +275,27 @@ __attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_
         const __m256i one_a = _mm256_set1_epi8(static_cast<char>(first_one_[0]));
         const __m256i one_b = _mm256_set1_epi8(static_cast<char>(first_one_[first_one_count_ - 1]));
         const __m256i reset = _mm256_set1_epi8(static_cast<char>(0xFF));
+        // The byte stands in about every other window of text: the window
+        // is tested whole, without a branch on the byte alone. Lead bytes
+        // are marked once for the window's bytes 4 before on (two looks
+        // inside [p - 4, p + 32)) and moved to the places in a register.
         for (; stop - p >= 31; p += 32) {
             Prefetch(p);
             const __m256i m = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), va[0]);
-            if (_mm256_testz_si256(m, m)) continue;
             const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1));
-            __m256i may = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(before, one_a), _mm256_cmpeq_epi8(before, one_b)),
-                                          _mm256_cmpeq_epi8(before, reset));
-            may = _mm256_or_si256(may,
-                                  _mm256_or_si256(LeadBytes(p - 2), _mm256_or_si256(LeadBytes(p - 3), LeadBytes(p - 4))));
-            const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(m, may)));
+            const __m256i one = _mm256_or_si256(
+                _mm256_or_si256(_mm256_cmpeq_epi8(before, one_a), _mm256_cmpeq_epi8(before, one_b)),
+                _mm256_cmpeq_epi8(before, reset));
+            const auto at = static_cast<uint32_t>(_mm256_movemask_epi8(m));
+            const auto simple = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(m, one)));
+            // Bit i: a lead byte at p - 4 + i (i < 32), at p + i - 4 for
+            // i = 32, 33 from the look at p.
+            const uint64_t leads = static_cast<uint32_t>(_mm256_movemask_epi8(LeadBytes(p - 4))) |
+                                   uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(LeadBytes(p))) >> 28} << 32;
+            // A place k may follow a longer form whose lead stands 2 to 4
+            // bytes before it: bits k + 2, k + 1, k.
+            const auto near = static_cast<uint32_t>(leads | leads >> 1 | leads >> 2);
+            const uint32_t mask = simple | (at & near);
             if (const uint8_t* hit = FirstAccepted(p, mask, begin)) return hit;
         }
         *from = p;
