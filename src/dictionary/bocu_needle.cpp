@@ -254,6 +254,18 @@ __attribute__((target("avx2"))) inline __m256i LeadBytes(const uint8_t* at) {
     return _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(d1, span), d1),
                            _mm256_cmpeq_epi8(_mm256_min_epu8(d2, span), d2));
 }
+// The places of the 32 starting at q whose anchor bytes (at ka and kb
+// after each place) are among their allowed values (va, vb).
+__attribute__((target("avx2"))) inline unsigned AnchorWindow(const uint8_t* q, int ka, const __m256i* va, int na,
+                                                             int kb, const __m256i* vb, int nb) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + ka));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + kb));
+    __m256i ma = _mm256_cmpeq_epi8(a, va[0]);
+    for (int v = 1; v < na; ++v) ma = _mm256_or_si256(ma, _mm256_cmpeq_epi8(a, va[v]));
+    __m256i mb = _mm256_cmpeq_epi8(b, vb[0]);
+    for (int v = 1; v < nb; ++v) mb = _mm256_or_si256(mb, _mm256_cmpeq_epi8(b, vb[v]));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(ma, mb)));
+}
 }  // namespace
 
 __attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_t** from, const uint8_t* stop,
@@ -319,14 +331,7 @@ __attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_
     }
     for (; stop - p >= 31; p += 32) {
         Prefetch(p);
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + ka));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kb));
-        __m256i ma = _mm256_cmpeq_epi8(a, va[0]);
-        for (int v = 1; v < na; ++v) ma = _mm256_or_si256(ma, _mm256_cmpeq_epi8(a, va[v]));
-        __m256i mb = _mm256_cmpeq_epi8(b, vb[0]);
-        for (int v = 1; v < nb; ++v) mb = _mm256_or_si256(mb, _mm256_cmpeq_epi8(b, vb[v]));
-        unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(ma, mb)));
-        if (const uint8_t* hit = FirstAccepted(p, mask, begin)) return hit;
+        if (const uint8_t* hit = FirstAccepted(p, AnchorWindow(p, ka, va, na, kb, vb, nb), begin)) return hit;
     }
     if (p <= stop) {
         // The last places, fewer than 32: one window that ends on the last
@@ -334,13 +339,7 @@ __attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_
         // at masked off.
         const uint8_t* q = stop - 31;
         const auto seen = static_cast<unsigned>(p - q);
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + ka));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + kb));
-        __m256i ma = _mm256_cmpeq_epi8(a, va[0]);
-        for (int v = 1; v < na; ++v) ma = _mm256_or_si256(ma, _mm256_cmpeq_epi8(a, va[v]));
-        __m256i mb = _mm256_cmpeq_epi8(b, vb[0]);
-        for (int v = 1; v < nb; ++v) mb = _mm256_or_si256(mb, _mm256_cmpeq_epi8(b, vb[v]));
-        const unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(ma, mb))) & (~0u << seen);
+        const unsigned mask = AnchorWindow(q, ka, va, na, kb, vb, nb) & (~0u << seen);
         if (const uint8_t* hit = FirstAccepted(q, mask, begin)) return hit;
         p = stop + 1;
     }

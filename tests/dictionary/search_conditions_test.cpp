@@ -121,6 +121,17 @@ protected:
         }
     }
 
+    // Adds a record with its translation only.
+    void Insert(const Record& r) {
+        kstr k(r.word.c_str(), s.dic.code_context());
+        Japa entry;
+        entry.translation = r.translation.c_str();
+        const uint8_t* key = k.GetKey();
+        ASSERT_GE(s.dic.Search(key), 0);
+        ASSERT_EQ(s.dic.InsertRecord(key, k.KeyLength(), &entry), 0);
+        records.push_back(r);
+    }
+
     std::vector<std::u16string> Walk(const char16_t* text, uint32_t mode) {
         AllSearchParam cursor;
         EXPECT_TRUE(s.dic.StartSearch(text, mode, nullptr, &cursor));
@@ -212,16 +223,7 @@ TEST_F(SearchWalk, TextsAcrossTheSharedPartOfKeysAreFound) {
     records.clear();
     ASSERT_EQ(s.Close(), 0);
     ASSERT_EQ(s.Create(tmp.File16("shared.dic")), 0);
-    for (const std::u16string& w : words) {
-        Record r{w, random_text(5 + rng() % 30), 0};
-        kstr k(r.word.c_str(), s.dic.code_context());
-        Japa entry;
-        entry.translation = r.translation.c_str();
-        const uint8_t* key = k.GetKey();
-        ASSERT_GE(s.dic.Search(key), 0);
-        ASSERT_EQ(s.dic.InsertRecord(key, k.KeyLength(), &entry), 0);
-        records.push_back(r);
-    }
+    for (const std::u16string& w : words) ASSERT_NO_FATAL_FAILURE(Insert({w, random_text(5 + rng() % 30), 0}));
     int hits = 0;
     for (int round = 0; round < 60; ++round) {
         const std::u16string& from = records[rng() % records.size()].word;
@@ -246,15 +248,7 @@ TEST_F(SearchWalk, BlocksPassedOverByLaterSearchesHoldNoHit) {
     records.clear();
     ASSERT_EQ(s.Close(), 0);
     ASSERT_EQ(s.Create(tmp.File16("plain.dic")), 0);
-    auto insert = [&](const Record& r) {
-        kstr k(r.word.c_str(), s.dic.code_context());
-        Japa entry;
-        entry.translation = r.translation.c_str();
-        const uint8_t* key = k.GetKey();
-        ASSERT_GE(s.dic.Search(key), 0);
-        ASSERT_EQ(s.dic.InsertRecord(key, k.KeyLength(), &entry), 0);
-        records.push_back(r);
-    };
+    auto insert = [&](const Record& r) { ASSERT_NO_FATAL_FAILURE(Insert(r)); };
     std::mt19937 rng(5);
     for (int i = 0; i < 1500; ++i) {
         std::u16string w = u"w";
