@@ -384,9 +384,7 @@ bool IndexData::PassesOver(AllSearchParam* c, TDataBuf* b) {
     return !c->ScanHit(first, first, b->image() + b->ImageBytes(), b->current_block());
 }
 
-PlainBlocks* IndexData::PlainTable(AllSearchParam* c) {
-    const uint64_t epoch = plain_epoch_.load(std::memory_order_acquire);
-    if (c->plainBlocks && c->plainBlocks->epoch == epoch) return c->plainBlocks.get();
+PlainBlocks* IndexData::NewPlainTable(AllSearchParam* c, uint64_t epoch) {
     std::lock_guard<std::mutex> hold(plain_lock_);
     if (!plain_ || plain_->epoch != epoch) {
         if (!data_) return nullptr;

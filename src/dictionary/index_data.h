@@ -213,7 +213,13 @@ protected:
     int ScanToRecord(AllSearchParam* cursor, TDataBuf* buffer, bool from_here);
     // The plain-block table of the file as it stands, made on first use
     // after a change; the cursor keeps it while the file's state is the same.
-    PlainBlocks* PlainTable(AllSearchParam* cursor);
+    PlainBlocks* PlainTable(AllSearchParam* cursor) {
+        const uint64_t epoch = plain_epoch_.load(std::memory_order_acquire);
+        if (cursor->plainBlocks && cursor->plainBlocks->epoch == epoch) return cursor->plainBlocks.get();
+        return NewPlainTable(cursor, epoch);
+    }
+    // PlainTable when the cursor's table is not the one of `epoch`.
+    PlainBlocks* NewPlainTable(AllSearchParam* cursor, uint64_t epoch);
     // For a walk with the block scan, on entering the block in `buffer`:
     // true when the block is known plain and its scan shows no place of the
     // text, so that none of its records can match.
