@@ -306,14 +306,21 @@ public:
     // The dictionary's plain-block table this walk reads and marks
     // (IndexData::PlainTable); shared with the dictionary and other cursors.
     std::shared_ptr<PlainBlocks> plainBlocks;
-    // Where the walk stopped in a block whose records it has found plain
-    // from the first (block -1: none).
-    struct PlainRun {
+    // Where the walk's scan last stopped at a record to test
+    // (IndexData::ScanToRecord), at which change count and plain-block
+    // epoch, and what it found: the key's length, the offset of the key's
+    // shown part in the image when the record stores it whole (-1: not
+    // whole), and whether every record from the block's first to this one
+    // stores its shown part whole. Block -1: none.
+    struct WalkStop {
         int32_t block = -1;
         int32_t at = -1;
         uint32_t count = 0;
         uint64_t epoch = 0;
-    } plainRun;
+        bool plain = false;
+        uint32_t keyLength = 0;
+        int32_t display = -1;
+    } walkStop;
     std::unique_ptr<char16_t[]> decodeBuf;
     size_t decodeCapacity = 0;
     int32_t entryIndex = -1;

@@ -209,18 +209,26 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
     // stand in it (any field may match: a field left out is a miss).
     bool key_may = true, body_may = true;
     if (c->blockScan && !long_form) {
-        const size_t key_length = KeyLen(c->key);
+        // The walk's scan that stopped here found the key's length and its
+        // shown part.
+        const AllSearchParam::WalkStop& stop = c->walkStop;
+        const bool known = stop.block == b->current_block() && stop.at == offset && stop.count == c->dicCount;
+        const size_t key_length = known ? stop.keyLength : KeyLen(c->key);
         const uint32_t prefix = img[offset + 2];
         const uint8_t* limit = img + b->ImageBytes();
         if ((sel & 0x1) && prefix + suffix_length == key_length) {
             // The displayed part, when the suffix stores it whole (as the
             // walk's scan tells).
-            const auto* tab = static_cast<const uint8_t*>(std::memchr(c->key, kTab, key_length));
             const uint8_t* display = nullptr;
-            if (tab && static_cast<size_t>(tab - c->key) >= prefix)
-                display = suffix + (static_cast<size_t>(tab - c->key) - prefix) + 1;
-            else if (!tab && prefix == 0)
-                display = suffix;
+            if (known) {
+                display = stop.display >= 0 ? img + stop.display : nullptr;
+            } else {
+                const auto* tab = static_cast<const uint8_t*>(std::memchr(c->key, kTab, key_length));
+                if (tab && static_cast<size_t>(tab - c->key) >= prefix)
+                    display = suffix + (static_cast<size_t>(tab - c->key) - prefix) + 1;
+                else if (!tab && prefix == 0)
+                    display = suffix;
+            }
             key_may = display ? c->DisplayMayHold(display, suffix + suffix_length, limit, b->current_block())
                               : c->KeyMayHoldNext(b->current_block(), offset,
                                                   static_cast<int32_t>(body + body_length - img), prefix, key_length,
@@ -277,7 +285,11 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
     const uint8_t* const limit = img + size;
     const int32_t block = b->current_block();
     const uint32_t sel = c->selector;
-    size_t key_length = KeyLen(key);
+    // Going on from the record the scan stopped at, what it found there
+    // stands.
+    AllSearchParam::WalkStop& stop = c->walkStop;
+    const bool same_stop = !from_here && stop.block == block && stop.at == offset && stop.count == c->dicCount;
+    size_t key_length = same_stop ? stop.keyLength : KeyLen(key);
     // Where the current key's first TAB stands (kNoTab: it has none; kAsk:
     // not looked at yet, only the part the next record shares matters). A
     // key whose TAB lies in its suffix, or that shares nothing, stores its
@@ -298,24 +310,24 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
     // the reader side); a walk going on in a later call belongs to the same
     // table only when its epoch is still the one the walk began at.
     PlainBlocks* const table = PlainTable(c);
-    AllSearchParam::PlainRun& run = c->plainRun;
-    bool plain = table && (from_here ? offset == 2
-                                     : run.block == block && run.at == offset && run.count == c->dicCount &&
-                                           run.epoch == table->epoch);
+    bool plain = table && (from_here ? offset == 2 : same_stop && stop.plain && stop.epoch == table->epoch);
     // The block's end: a block found plain throughout is marked so.
     auto block_end = [&](int32_t end_offset) {
         c->recordOffset = end_offset;
-        run.block = -1;
+        stop.block = -1;
         if (plain) table->MarkPlain(block);
         return 0;
     };
     // A record to test: the walk goes on from it.
-    auto stop_at = [&](uint32_t record) {
+    auto stop_at = [&](uint32_t record, const uint8_t* display) {
         c->recordOffset = static_cast<int32_t>(record);
-        run.block = plain ? block : -1;
-        run.at = c->recordOffset;
-        run.count = c->dicCount;
-        run.epoch = table ? table->epoch : 0;
+        stop.block = block;
+        stop.at = c->recordOffset;
+        stop.count = c->dicCount;
+        stop.epoch = table ? table->epoch : 0;
+        stop.plain = plain;
+        stop.keyLength = static_cast<uint32_t>(key_length);
+        stop.display = display ? static_cast<int32_t>(display - img) : -1;
         return 1;
     };
     for (;;) {
@@ -405,11 +417,11 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
             const bool may = display ? c->DisplayMayHold(display, nul, limit, block)
                                      : c->KeyMayHoldNext(block, static_cast<int32_t>(at), static_cast<int32_t>(next),
                                                          prefix, key_length, suffix, limit);
-            if (may) return stop_at(at);
+            if (may) return stop_at(at, display);
         }
         if (sel & 0x2) {
             const uint8_t* hit = c->ScanHit(nul + 1, img + at, limit, block);
-            if (hit && hit < img + next) return stop_at(at);
+            if (hit && hit < img + next) return stop_at(at, display);
         }
         at = next;
     }
