@@ -209,7 +209,8 @@ protected:
     // that record itself) over the records the scan rules out, rebuilding
     // the cursor's key. 1: the cursor stands on the next record to test;
     // 0: on the block's end (offset -1 without an end mark); -1 with error
-    // 31 for a record that does not fit.
+    // 31 for a record that does not fit. A walk that has seen every record
+    // of the block store its key's shown part whole marks the block plain.
     int ScanToRecord(AllSearchParam* cursor, TDataBuf* buffer, bool from_here);
     // The plain-block table of the file as it stands, made on first use
     // after a change; the cursor keeps it while the file's state is the same.
