@@ -371,9 +371,6 @@ bool IndexData::AtRecord(TDataBuf* b, int32_t offset) const {
     return ReadLE16(b->image() + offset) != 0;
 }
 
-// Checks shared by both walk directions: the dictionary must be unchanged
-// since the cursor was set up, hold records, and the cursor needs a buffer.
-// Answers 0 to go on, else the step's answer (-1 error, -2 end).
 bool IndexData::PassesOver(AllSearchParam* c, TDataBuf* b) {
     // A plain block's records hold the text only where the block's scan
     // shows a place of it (in a key's shown part or a translation).
@@ -400,6 +397,9 @@ PlainBlocks* IndexData::NewPlainTable(AllSearchParam* c, uint64_t epoch) {
     return plain_.get();
 }
 
+// Checks shared by both walk directions: the dictionary must be unchanged
+// since the cursor was set up, hold records, and the cursor needs a buffer.
+// Answers 0 to go on, else the step's answer (-1 error, -2 end).
 int IndexData::BeginWalkStep(AllSearchParam* c) {
     c->entryDamaged = false;
     if (c->dicCount != change_count()) {

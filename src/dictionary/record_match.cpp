@@ -30,6 +30,17 @@ constexpr size_t kTextUnits = 0x40001;
 // holds its byte.
 constexpr uint8_t kTab = 9;
 
+constexpr size_t kNoTab = ~size_t{0};
+
+// Where a key's shown part (after its first TAB, at `first_tab`, or the
+// whole key without one: kNoTab) stands whole in its record's suffix, which
+// holds the key from `prefix` on; null when part of it is shared with the
+// key before.
+const uint8_t* StoredShownPart(size_t first_tab, uint32_t prefix, const uint8_t* suffix) {
+    if (first_tab == kNoTab) return prefix == 0 ? suffix : nullptr;
+    return first_tab >= prefix ? suffix + (first_tab - prefix) + 1 : nullptr;
+}
+
 // The first byte of the stored form of the placeholder translation "?".
 uint8_t PlaceholderByte() {
     static const uint8_t byte = [] {
@@ -224,10 +235,7 @@ bool IndexData::RecordMatches(AllSearchParam* c, TDataBuf* b, int32_t offset) {
                 display = stop.display >= 0 ? img + stop.display : nullptr;
             } else {
                 const auto* tab = static_cast<const uint8_t*>(std::memchr(c->key, kTab, key_length));
-                if (tab && static_cast<size_t>(tab - c->key) >= prefix)
-                    display = suffix + (static_cast<size_t>(tab - c->key) - prefix) + 1;
-                else if (!tab && prefix == 0)
-                    display = suffix;
+                display = StoredShownPart(tab ? static_cast<size_t>(tab - c->key) : kNoTab, prefix, suffix);
             }
             key_may = display ? c->DisplayMayHold(display, suffix + suffix_length, limit, b->current_block())
                               : c->KeyMayHoldNext(b->current_block(), offset,
@@ -295,7 +303,6 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
     // key whose TAB lies in its suffix, or that shares nothing, stores its
     // displayed part whole: the block's scan alone tells whether the
     // headword may hold the text.
-    constexpr size_t kNoTab = ~size_t{0};
     constexpr size_t kAsk = kNoTab - 1;
     size_t tab = kAsk;
     uint32_t at = static_cast<uint32_t>(offset) + (from_here ? 0 : 4 + ReadLE16(img + offset));
@@ -303,13 +310,13 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
         error_ = kDicErrDamaged;
         return -1;
     }
-    // Whether every record from the block's first to here stores its shown
-    // part whole: a walk from the first record, or one going on from the
-    // record where that walk stopped.
     // The table is the file's as it stands for this whole call (walks hold
     // the reader side); a walk going on in a later call belongs to the same
     // table only when its epoch is still the one the walk began at.
     PlainBlocks* const table = PlainTable(c);
+    // Whether every record from the block's first to here stores its shown
+    // part whole: a walk from the first record, or one going on from the
+    // record where that walk stopped.
     bool plain = table && (from_here ? offset == 2 : same_stop && stop.plain && stop.epoch == table->epoch);
     // The block's end: a block found plain throughout is marked so.
     auto block_end = [&](int32_t end_offset) {
@@ -397,20 +404,16 @@ int IndexData::ScanToRecord(AllSearchParam* c, TDataBuf* b, bool from_here) {
         }
         const size_t suffix_length = static_cast<size_t>(nul - suffix);
         key_length = prefix + suffix_length;
-        // The displayed part, when it is stored whole here.
-        const uint8_t* display = nullptr;
         if (tab == kAsk) {
             // The shared part is still the key before's (the copy wrote after it).
             const void* t = std::memchr(key, kTab, prefix);
             tab = t ? static_cast<size_t>(static_cast<const uint8_t*>(t) - key) : kNoTab;
         }
-        if (tab == kNoTab || tab >= prefix) {
-            tab = suffix_tab ? prefix + static_cast<size_t>(suffix_tab - suffix) : kNoTab;
-            if (suffix_tab)
-                display = suffix_tab + 1;
-            else if (prefix == 0)
-                display = suffix;
-        }
+        // A TAB the shared part holds stays the key's first; else the
+        // first is the suffix's, if any.
+        if (tab == kNoTab || tab >= prefix) tab = suffix_tab ? prefix + static_cast<size_t>(suffix_tab - suffix) : kNoTab;
+        // The displayed part, when it is stored whole here.
+        const uint8_t* display = StoredShownPart(tab, prefix, suffix);
         plain = plain && display;
         const uint32_t next = at + 4 + n;
         if (sel & 0x1) {
