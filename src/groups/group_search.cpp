@@ -2,6 +2,7 @@
 // own hits, and the steps merge them in key order (or, with a threaded
 // state, hand them on as each dictionary's worker delivers them).
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -152,6 +153,20 @@ int MultiQarn::StepHits(bool backward, HitBatch* hits, int maxHits, DicSet set, 
     kstr merged(KeyContext());
     int added = 0;
     while (added < maxHits) {
+        if (const int live = LoneLive(set, *state); live >= 0) {
+            // One dictionary in the walk: its hits go to the batch as its
+            // cursor holds them, under one taking of its reader lock.
+            int r = 0;
+            const int lone = LoneHits(live, backward, hits, maxHits - added, *state, &r);
+            if (lone < 0) return -1;
+            added += lone;
+            const uint8_t* key = state->Cursor(live)->key;
+            if (r == 1 && key[0]) continue;
+            // The end, an empty key or a step without a hit: as the merged
+            // step takes them.
+            if (const int done = FinishAdvance(live, r, key, NoEntry(), *state); done != 1)
+                return added > 0 && done != -1 ? added : done;
+        }
         const int r = MergedStep(backward, merged, nullptr, set, *state);
         if (r != 1) return added > 0 && r != -1 ? added : r;
         const uint8_t* key = merged.GetKey();
@@ -165,12 +180,58 @@ int MultiQarn::StepHits(bool backward, HitBatch* hits, int maxHits, DicSet set, 
     return added;
 }
 
+int MultiQarn::LoneHits(int live, bool backward, HitBatch* hits, int room, TMultiAllSearchParam& state, int* r) {
+    Qarn* d = Dic(live);
+    AllSearchParam* cursor = state.Cursor(live);
+    const CodeContext* context = KeyContext();
+    int added = 0;
+    autolock<TReadWriteLockR> hold(d->lock());
+    while (added < room) {
+        *r = StepCursor(d, cursor, backward, nullptr);
+        const uint8_t* key = cursor->key;
+        if (*r != 1 || !key[0]) break;
+        if (!hits->AddKey(key, std::strlen(reinterpret_cast<const char*>(key)), context, live, 1)) {
+            error = kDicErrNoMemory;
+            lastIndex = -1;
+            return -1;
+        }
+        ++added;
+    }
+    if (added > 0) {
+        state.words.TakeAlone(live, state.states.data());
+        state.sameCount = 1;
+    }
+    return added;
+}
+
+int MultiQarn::LoneLive(const DicSet& set, TMultiAllSearchParam& state) {
+    int live = -1;
+    const int lives = LiveCount(set, state, &live);
+    return lives == 1 && state.states[static_cast<size_t>(live)] == TMultiAllSearchParam::kNeedsNext ? live : -1;
+}
+
+int MultiQarn::LiveCount(const DicSet& set, TMultiAllSearchParam& state, int* last) {
+    const int n = Count();
+    int lives = 0;
+    for (int i = 0; i < n; ++i) {
+        int32_t& status = state.states[static_cast<size_t>(i)];
+        if (!set.Has(i)) status = TMultiAllSearchParam::kOut;
+        if (status == TMultiAllSearchParam::kOut) continue;
+        *last = i;
+        ++lives;
+    }
+    return lives;
+}
+
 int MultiQarn::AdvanceCursor(int i, bool backward, Japa* into, TMultiAllSearchParam& state) {
     Qarn* d = Dic(i);
-    AllSearchParam* cursor = state.Cursor(i);
+    autolock<TReadWriteLockR> hold(d->lock());
+    return StepCursor(d, state.Cursor(i), backward, into);
+}
+
+int MultiQarn::StepCursor(Qarn* d, AllSearchParam* cursor, bool backward, Japa* into) {
     // A few blocks without hits per step: each step still returns soon, and
     // the walk does not pay a step's cost for every block.
-    autolock<TReadWriteLockR> hold(d->lock());
     int r;
     for (int blocks = 0;; ++blocks) {
         // The hit's key stays in the cursor until its next step.
@@ -184,14 +245,7 @@ int MultiQarn::MergedStep(bool backward, kstr& merged, Japa* outEntry, const Dic
                           TMultiAllSearchParam& state) {
     const int n = Count();
     int live = -1;
-    int lives = 0;
-    for (int i = 0; i < n; ++i) {
-        int32_t& status = state.states[static_cast<size_t>(i)];
-        if (!set.Has(i)) status = TMultiAllSearchParam::kOut;
-        if (status == TMultiAllSearchParam::kOut) continue;
-        live = i;
-        ++lives;
-    }
+    const int lives = LiveCount(set, state, &live);
     if (lives == 0) return -2;
     if (lives == 1 && !outEntry && state.states[static_cast<size_t>(live)] == TMultiAllSearchParam::kNeedsNext) {
         // One dictionary left in the walk: its hits need no merge, and the

@@ -229,6 +229,17 @@ protected:
     // Steps dictionary i's cursor to its next hit under its reader lock (a
     // few blocks at most): the step's answer.
     int AdvanceCursor(int i, bool backward, Japa* into, TMultiAllSearchParam& state);
+    // The same for a caller that holds the dictionary's reader lock.
+    static int StepCursor(Qarn* d, AllSearchParam* cursor, bool backward, Japa* into);
+    // The dictionaries still in the walk (those the set leaves out are out
+    // from then on), the last of them in `last`.
+    int LiveCount(const DicSet& set, TMultiAllSearchParam& state, int* last);
+    // The one dictionary left in the walk when it needs its next hit, else -1.
+    int LoneLive(const DicSet& set, TMultiAllSearchParam& state);
+    // Steps that dictionary's cursor into `hits` (at most `room`) under one
+    // taking of its reader lock, while each step gives a hit with a key: the
+    // hits added (-1 when memory fails), the last step's answer in `r`.
+    int LoneHits(int live, bool backward, HitBatch* hits, int room, TMultiAllSearchParam& state, int* r);
     // Takes dictionary i's step answer `r` into the merge (its key and entry
     // for a hit): 1 to go on, else what the merged step answers.
     int FinishAdvance(int i, int r, const uint8_t* key, const Japa& entry, TMultiAllSearchParam& state);

@@ -355,6 +355,43 @@ TEST_F(GroupSearchTest, MergedStepsGiveTheModelsHitsInKeyOrder) { CheckMergedSte
 
 TEST_F(GroupSearchTest, BatchedStepsGiveTheSameHits) { CheckBatchedSteps(Cases()); }
 
+TEST_F(GroupSearchTest, NarrowingTheSetMidWalkGoesOnFromTheLastHit) {
+    // The whole group for a few hits, then one dictionary: a dictionary that
+    // already read its next word keeps it, and the walk goes on in key order
+    // from there, a step or a batch at a time.
+    const Case& every = Cases()[0];
+    DicSet one;
+    one.Set(1, true);
+    const auto all = Model(every.model, DicSet::All());
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "steps" : "batches");
+        std::unique_ptr<TMultiAllSearchParam> state(group_.NewSearchParam());
+        std::unique_ptr<QarnRegExp> expression;
+        ASSERT_EQ(Start(every, state.get(), expression), 0);
+        std::vector<std::u16string> got;
+        int r;
+        for (;;) {
+            const DicSet set = got.size() < 20 ? DicSet::All() : one;
+            HitBatch batch;
+            __tnstrW word;
+            if (way == 0) {
+                r = group_.NextSearchStep(&word, nullptr, set, state.get());
+                if (r == 1) got.push_back(word.ToWideString());
+            } else {
+                r = group_.NextSearchHits(&batch, got.size() < 20 ? 20 - static_cast<int>(got.size()) : 9, set,
+                                          state.get());
+                for (int k = 0; k < batch.Count(); ++k) got.emplace_back(batch.Word(k), batch.Length(k));
+            }
+            if (r < 0) break;
+        }
+        EXPECT_EQ(r, -2);
+        std::vector<std::u16string> want;
+        for (const auto& [word, dics] : all)
+            if (want.size() < 20 || std::find(dics.begin(), dics.end(), 1) != dics.end()) want.push_back(word);
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST_F(GroupSearchTest, ThreadedStepsGiveEveryDictionarysHits) { CheckThreadedSteps(Cases()); }
 
 // The same searches with the engine wired as the programs wire it: the

@@ -157,8 +157,9 @@ inline std::vector<uint8_t> Build(const Layout& l) {
         Put32(h, 168, l.object_counter);
     }
 
-    std::vector<uint8_t> file = h;
-    file.resize(256 + (gen4 ? l.extra_area : 0), 0);
+    // The header, then the extra area (zeros), made at its size at once.
+    std::vector<uint8_t> file(h.size() + (gen4 ? l.extra_area : 0), 0);
+    std::copy(h.begin(), h.end(), file.begin());
     file.insert(file.end(), index.begin(), index.end());
     size_t data_start = file.size();
     file.resize(data_start + size_t{units} * unit, 0);
