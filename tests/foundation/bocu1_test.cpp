@@ -318,7 +318,7 @@ TEST(Bocu1, WalkStandsWhereDecodingDoes) {
     // in by hand): walking to every byte stops on exactly the character
     // boundaries decoding passes, with the code point before and the state
     // the encoder had there; a 00 stops the walk.
-    const std::u16string alphabet = u"abz AZ09,\n\tßäé€Жжあねカ日本한\U0001F600";
+    const std::u16string alphabet = u"abz AZ09,\n\tßäéʊˈ€Жжあねカ日本한\U0001F600";
     std::mt19937 rng(5);
     for (int round = 0; round < 300; ++round) {
         std::vector<uint8_t> bytes;
@@ -363,12 +363,20 @@ TEST(Bocu1, WalkStandsWhereDecodingDoes) {
             }
         }
     }
-    const uint8_t stopped[] = {0x91, 0x00, 0x92};
-    const uint8_t* cursor = stopped;
-    int32_t prev = 0x40, last = -1;
-    EXPECT_EQ(Bocu1Walk(&cursor, stopped + 3, stopped + 3, &prev, &last), kBocu1Stopped);
-    EXPECT_EQ(cursor, stopped + 2);  // after the 00, as decoding leaves it
-    EXPECT_EQ(last, u'A');
+    // Where it stops, decoding leaves the cursor: after a 00, else at the
+    // character that does not decode (a bad trail byte, a cut sequence).
+    struct Stop {
+        std::vector<uint8_t> bytes;
+        size_t at;
+    };
+    for (const Stop& s : std::vector<Stop>{{{0x91, 0x00, 0x92}, 2}, {{0x91, 0xD0, 0x00, 0x92}, 1}, {{0x91, 0xFB, 0x30}, 1}}) {
+        const uint8_t* begin = s.bytes.data();
+        const uint8_t* cursor = begin;
+        int32_t prev = 0x40, last = -1;
+        EXPECT_EQ(Bocu1Walk(&cursor, begin + s.bytes.size(), begin + s.bytes.size(), &prev, &last), kBocu1Stopped);
+        EXPECT_EQ(cursor, begin + s.at);
+        EXPECT_EQ(last, u'A');
+    }
 }
 
 }  // namespace
