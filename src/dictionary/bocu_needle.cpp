@@ -289,8 +289,10 @@ __attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_
         const __m256i reset = _mm256_set1_epi8(static_cast<char>(0xFF));
         // The byte stands in about every other window of text: the window
         // is tested whole, without a branch on the byte alone. Lead bytes
-        // are marked once for the window's bytes 4 before on (two looks
-        // inside [p - 4, p + 32)) and moved to the places in a register.
+        // are marked once a window, for its own bytes; the marks of the 4
+        // before it are the last window's (for the first, one look at
+        // p - 4), and all are moved to the places in a register.
+        uint32_t leads_before = stop - p >= 31 ? static_cast<uint32_t>(_mm256_movemask_epi8(LeadBytes(p - 4))) & 0xFu : 0;
         for (; stop - p >= 31; p += 32) {
             Prefetch(p);
             const __m256i m = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), va[0]);
@@ -300,10 +302,10 @@ __attribute__((target("avx2"))) const uint8_t* BocuNeedle::FindWide(const uint8_
                 _mm256_cmpeq_epi8(before, reset));
             const auto at = static_cast<uint32_t>(_mm256_movemask_epi8(m));
             const auto simple = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(m, one)));
-            // Bit i: a lead byte at p - 4 + i (i < 32), at p + i - 4 for
-            // i = 32, 33 from the look at p.
-            const uint64_t leads = static_cast<uint32_t>(_mm256_movemask_epi8(LeadBytes(p - 4))) |
-                                   uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(LeadBytes(p))) >> 28} << 32;
+            // Bit i: a lead byte at p - 4 + i (i < 36).
+            const auto own = static_cast<uint32_t>(_mm256_movemask_epi8(LeadBytes(p)));
+            const uint64_t leads = leads_before | uint64_t{own} << 4;
+            leads_before = own >> 28;
             // A place k may follow a longer form whose lead stands 2 to 4
             // bytes before it: bits k + 2, k + 1, k.
             const auto near = static_cast<uint32_t>(leads | leads >> 1 | leads >> 2);
