@@ -496,52 +496,99 @@ char16_t* Bocu1Decode(const uint8_t** cursor, const uint8_t* end, int max_units,
     return dst;
 }
 
-Bocu1Walked Bocu1Walk(const uint8_t** cursor, const uint8_t* target, const uint8_t* end, int32_t* prev, int32_t* last) {
-    char16_t units[2];
-    DecodeState st{*cursor, units, *prev};
+Bocu1Walked Bocu1Walk(const uint8_t** cursor, const uint8_t* target, const uint8_t* end, int32_t* prev_io,
+                      int32_t* last) {
+    // The walk writes no text: it takes each character's value as
+    // DecodeStep decodes it, without the units.
+    const uint8_t* p = *cursor;
+    int32_t prev = *prev_io;
     int32_t passed = *last;
     Bocu1Walked result;
     for (;;) {
-        if (st.in >= target) {
-            result = st.in == target ? kBocu1AtTarget : kBocu1PastTarget;
+        if (p >= target) {
+            result = p == target ? kBocu1AtTarget : kBocu1PastTarget;
             break;
         }
-        if (st.prev == kAsciiPrev) {
-            // In the ASCII state the bytes 01-20 and the one-byte forms
-            // 50-CF are characters of their own that keep that state.
-            const uint8_t* p = st.in;
+        const uint32_t b = *p;
+        int32_t c;
+        if (b - static_cast<uint32_t>(kStartNeg2) < static_cast<uint32_t>(kStartPos2 - kStartNeg2)) {
+            if (prev < 0x3000 && (prev & 0x7F) == kAsciiPrev) {
+                // Below the scripts with a prev of their own, a one-byte
+                // form keeps the character in prev's block of 128 and a
+                // space keeps prev: prev stays for the run of them (in
+                // the ASCII state, of the bytes 01-20 too).
+                const uint8_t* q = p + 1;
+                if (prev == kAsciiPrev) {
 #if defined(__SSE2__)
-            // 16 bytes at a time.
-            while (target - p >= 16) {
-                __m128i low;
-                const unsigned other = AsciiRunBreaks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), &low);
-                if (other) {
-                    p += __builtin_ctz(other);
-                    break;
-                }
-                p += 16;
-            }
+                    // A long run 16 bytes at a time, after the first few.
+                    for (int k = 0; k < 8 && q < target && ((*q - 1u) < 0x20u || (*q - 0x50u) < 0x80u); ++k) ++q;
+                    if (q - p == 9) {
+                        while (target - q >= 16) {
+                            __m128i low;
+                            const unsigned other =
+                                AsciiRunBreaks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), &low);
+                            if (other) {
+                                q += __builtin_ctz(other);
+                                break;
+                            }
+                            q += 16;
+                        }
+                    }
 #endif
-            while (p < target && ((*p - 1u) < 0x20u || (*p - 0x50u) < 0x80u)) ++p;
-            if (p != st.in) {
-                const uint8_t b = p[-1];
-                passed = b <= 0x20 ? b : b - 0x50;
-                st.in = p;
+                    while (q < target && ((*q - 1u) < 0x20u || (*q - 0x50u) < 0x80u)) ++q;
+                    const uint8_t e = q[-1];
+                    passed = e <= 0x20 ? e : e - 0x50;
+                } else {
+                    while (q < target && ((*q - 0x50u) < 0x80u || *q == 0x20)) ++q;
+                    const uint8_t e = q[-1];
+                    passed = e == 0x20 ? 0x20 : prev + e - kMiddle;
+                }
+                p = q;
                 continue;
             }
+            c = prev + static_cast<int32_t>(b) - kMiddle;
+            ++p;
+        } else if (b <= 0x20) {
+            ++p;
+            if (b == 0) {
+                result = kBocu1Stopped;
+                break;
+            }
+            if (b != 0x20) prev = kAsciiPrev;
+            passed = static_cast<int32_t>(b);
+            continue;
+        } else if (b == kReset) {
+            prev = kAsciiPrev;
+            ++p;
+            continue;
+        } else {
+            const int count = kLead.count[b];
+            const uint8_t* t = p + 1;
+            if (end - t < count) {
+                result = kBocu1Stopped;
+                break;
+            }
+            int32_t v = kTrail.to_value[t[0]];
+            if (count > 1 && v >= 0) {
+                const int32_t v2 = kTrail.to_value[t[1]];
+                v = v2 < 0 ? -1 : v * kTrailCount + v2;
+                if (count > 2 && v >= 0) {
+                    const int32_t v3 = kTrail.to_value[t[2]];
+                    v = v3 < 0 ? -1 : v * kTrailCount + v3;
+                }
+            }
+            c = prev + kLead.base[b] + v;
+            if (v < 0 || static_cast<uint32_t>(c) > 0x10FFFF) {
+                result = kBocu1Stopped;
+                break;
+            }
+            p = t + count;
         }
-        st.out = units;
-        if (!DecodeStep<true, false, false>(st, end, units + 2, nullptr)) {
-            result = kBocu1Stopped;
-            break;
-        }
-        if (st.out - units == 2)
-            passed = 0x10000 + ((units[0] - 0xD800) << 10) + (units[1] - 0xDC00);
-        else if (st.out != units)
-            passed = units[0];
+        prev = NextPrevBranching(c);
+        passed = c;
     }
-    *cursor = st.in;
-    *prev = st.prev;
+    *cursor = p;
+    *prev_io = prev;
     *last = passed;
     return result;
 }
