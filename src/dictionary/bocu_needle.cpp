@@ -596,13 +596,21 @@ const uint8_t* BocuNeedle::AfterLastReset(const uint8_t* from, const uint8_t* at
     const __m128i seven = _mm_set1_epi8(7), flip = _mm_set1_epi8(static_cast<char>(0x80));
     const __m128i nine = _mm_set1_epi8(static_cast<char>(9 ^ 0x80));
     const __m128i sub = _mm_set1_epi8(0x1A), esc = _mm_set1_epi8(0x1B);
-    while (p - from >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 16));
+    auto resets_at = [&](const uint8_t* q) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
         const __m128i controls = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(v, seven), flip), nine);
-        const __m128i resets = _mm_or_si128(controls, _mm_or_si128(_mm_cmpeq_epi8(v, sub), _mm_cmpeq_epi8(v, esc)));
-        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(resets)))
-            return p - 16 + (32 - __builtin_clz(mask));
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(controls, _mm_or_si128(_mm_cmpeq_epi8(v, sub), _mm_cmpeq_epi8(v, esc)))));
+    };
+    while (p - from >= 16) {
+        if (const unsigned mask = resets_at(p - 16)) return p - 16 + (32 - __builtin_clz(mask));
         p -= 16;
+    }
+    if (p > from && at - from >= 16) {
+        // The bytes left, fewer than 16: one look at the 16 from `from`
+        // (they lie before `at`), those from p on masked off.
+        const unsigned mask = resets_at(from) & ((1u << (p - from)) - 1);
+        return mask ? from + (32 - __builtin_clz(mask)) : from;
     }
 #endif
     while (p > from && !IsStateReset(p[-1])) --p;
