@@ -55,15 +55,20 @@ void HitBatch::Commit(size_t length, int dictionary, int same) {
     used_ += length + 1;
 }
 
-bool HitBatch::AddKey(const uint8_t* key, size_t length, const CodeContext* context, int dictionary, int same) {
-    // A byte never yields more than two units.
-    char16_t* at = Room(2 * length);
+bool HitBatch::AddKey(const uint8_t* key, size_t length, const CodeContext* context, int dictionary, int same,
+                      bool padded) {
+    const CodeMapFunc map = context ? context->from_key : nullptr;
+    padded = padded && !map;
+    // A byte never yields more than two units; a padded decoding writes up
+    // to 16 past them.
+    char16_t* at = Room(2 * length + (padded ? 16 : 0));
     if (!at) return false;
     const uint8_t* cursor = key;
     int units = 0;
-    if (length > 0)
-        Bocu1Decode(&cursor, key + length, static_cast<int>(2 * length), at, &units,
-                    context ? context->from_key : nullptr);
+    if (length > 0 && padded)
+        units = Bocu1DecodePadded(&cursor, key + length, static_cast<int>(2 * length), at);
+    else if (length > 0)
+        Bocu1Decode(&cursor, key + length, static_cast<int>(2 * length), at, &units, map);
     // A NUL the bytes decode to ends the word, as it ends the text a step
     // hands out.
     Commit(UnitsBeforeNul(at, static_cast<size_t>(units < 0 ? 0 : units)), dictionary, same);

@@ -36,8 +36,11 @@ public:
     int SameCount(int i) const { return items_[static_cast<size_t>(i)].same; }
 
     // Appends the word of key bytes [key, key + length) as `context` decodes
-    // them. False (nothing added) when memory fails.
-    bool AddKey(const uint8_t* key, size_t length, const CodeContext* context, int dictionary, int same);
+    // them. False (nothing added) when memory fails. `padded`: the key
+    // stands in a buffer whose 16 bytes from any place of the key may be
+    // read (a cursor's key buffer), which lets it be decoded faster.
+    bool AddKey(const uint8_t* key, size_t length, const CodeContext* context, int dictionary, int same,
+                bool padded = false);
     // Appends `length` units of `word`. False (nothing added) when memory
     // fails.
     bool AddWord(const char16_t* word, size_t length, int dictionary, int same);

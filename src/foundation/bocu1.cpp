@@ -393,11 +393,32 @@ inline bool DecodeAsciiRun(DecodeState& st) {
     st.out += n;
     return true;
 }
+
+// DecodeAsciiRun for input whose 16 bytes at st.in may be read whatever
+// `end` says, and output with room for 16 units whatever `out_end` says:
+// the run also ends at `end` and at `out_end`.
+inline bool DecodeAsciiRunTo(DecodeState& st, const uint8_t* end, const char16_t* out_end) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(st.in));
+    __m128i low;
+    const unsigned other = AsciiRunBreaks(v, &low);
+    const ptrdiff_t n = std::min<ptrdiff_t>({other ? __builtin_ctz(other) : 16, end - st.in, out_end - st.out});
+    if (n <= 0) return false;
+    const __m128i units = _mm_sub_epi8(v, _mm_andnot_si128(low, _mm_set1_epi8(0x50)));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(st.out), _mm_unpacklo_epi8(units, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(st.out + 8), _mm_unpackhi_epi8(units, zero));
+    st.in += n;
+    st.out += n;
+    return true;
+}
 #endif
 
 // Decodes into dst[0..max_units); answers the units written and moves
-// *cursor. kMapped: pass code points through `map`.
-template <bool kBounded, bool kMapped>
+// *cursor. kMapped: pass code points through `map`. kPadded (bounded, not
+// mapped): the input may be read 16 bytes on from any place before `end`,
+// and dst has room for 16 units past max_units, so that runs in the ASCII
+// state go 16 bytes at a time up to the end.
+template <bool kBounded, bool kMapped, bool kPadded = false>
 int DecodeCore(const uint8_t** cursor, const uint8_t* end, int max_units, char16_t* dst, CodeMapFunc map) {
     DecodeState st{*cursor, dst, kAsciiPrev};
     char16_t* const out_end = dst + max_units;
@@ -417,8 +438,9 @@ int DecodeCore(const uint8_t** cursor, const uint8_t* end, int max_units, char16
 #if defined(__SSE2__)
                 // A run in the ASCII state, 16 bytes at a time: each byte is
                 // a unit, so in and out move alike.
-                if (!kMapped && st.prev == kAsciiPrev && end - st.in >= 16 && out_end - st.out >= 16 &&
-                    DecodeAsciiRun(st))
+                if (!kMapped && st.prev == kAsciiPrev &&
+                    (kPadded ? DecodeAsciiRunTo(st, end, out_end)
+                             : end - st.in >= 16 && out_end - st.out >= 16 && DecodeAsciiRun(st)))
                     continue;
 #endif
                 if (!kMapped && st.prev == kAsciiPrev) {
@@ -438,8 +460,12 @@ int DecodeCore(const uint8_t** cursor, const uint8_t* end, int max_units, char16
                 if (!DecodeStep<false, false, kMapped>(st, end, out_end, map)) goto done;
             }
         }
-        while (st.in < end && st.out < out_end)
+        while (st.in < end && st.out < out_end) {
+#if defined(__SSE2__)
+            if (kPadded && st.prev == kAsciiPrev && DecodeAsciiRunTo(st, end, out_end)) continue;
+#endif
             if (!DecodeStep<true, true, kMapped>(st, end, out_end, map)) goto done;
+        }
     } else {
         // Without an end the text ends at its 00, which is no trail byte, so
         // only the output needs checking.
@@ -494,6 +520,13 @@ char16_t* Bocu1Decode(const uint8_t** cursor, const uint8_t* end, int max_units,
     dst[units] = 0;
     if (out_units) *out_units = units;
     return dst;
+}
+
+int Bocu1DecodePadded(const uint8_t** cursor, const uint8_t* end, int max_units, char16_t* dst) {
+    if (max_units < 0) max_units = 0;
+    const int units = *cursor ? DecodeCore<true, false, true>(cursor, end, max_units, dst, nullptr) : 0;
+    dst[units] = 0;
+    return units;
 }
 
 Bocu1Walked Bocu1Walk(const uint8_t** cursor, const uint8_t* target, const uint8_t* end, int32_t* prev_io,

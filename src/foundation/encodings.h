@@ -33,6 +33,11 @@ int Bocu1Encode(const char16_t* src, const char16_t* src_end, uint8_t* dst);
 char16_t* Bocu1Decode(const uint8_t** cursor, const uint8_t* end, int max_units, char16_t* dst,
                       int* out_units, CodeMapFunc map);
 
+// Bocu1Decode without a mapping into dst, for bytes that may be read 16 on
+// from any place before `end` (a key in a buffer with room after it) and a
+// dst with room for max_units + 16 units and the NUL: answers the units.
+int Bocu1DecodePadded(const uint8_t** cursor, const uint8_t* end, int max_units, char16_t* dst);
+
 // The state after code point c: the `prev` that the next code point is coded
 // against. Spaces leave the state alone and are not covered here.
 int32_t Bocu1NextPrev(uint32_t c);

@@ -190,7 +190,8 @@ int MultiQarn::LoneHits(int live, bool backward, HitBatch* hits, int room, TMult
         *r = StepCursor(d, cursor, backward, nullptr);
         const uint8_t* key = cursor->key;
         if (*r != 1 || !key[0]) break;
-        if (!hits->AddKey(key, std::strlen(reinterpret_cast<const char*>(key)), context, live, 1)) {
+        // The key stands in the cursor's key buffer, with room after it.
+        if (!hits->AddKey(key, std::strlen(reinterpret_cast<const char*>(key)), context, live, 1, true)) {
             error = kDicErrNoMemory;
             lastIndex = -1;
             return -1;

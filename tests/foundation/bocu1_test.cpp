@@ -469,6 +469,16 @@ TEST_P(Bocu1DenseText, EveryEntryPointStaysWithinItsLimit) {
             check((std::string("to the NUL") + mapped).c_str(), limit, units, out.get(),
                   static_cast<size_t>(cursor - terminated.data()));
         }
+        {
+            // Padded: the bytes after the text are more of a run (so only
+            // `end` ends it there), and the output has 16 units of room.
+            std::vector<uint8_t> padded = bytes;
+            padded.insert(padded.end(), 16, 0x91);
+            std::unique_ptr<char16_t[]> room(new char16_t[static_cast<size_t>(limit) + 17]);
+            const uint8_t* cursor = padded.data();
+            const int units = Bocu1DecodePadded(&cursor, padded.data() + bytes.size(), limit, room.get());
+            check("padded", limit, units, room.get(), static_cast<size_t>(cursor - padded.data()));
+        }
         const uint8_t* cursor = begin;
         int units = -1;
         std::unique_ptr<char16_t[]> made(Bocu1Decode(&cursor, end, limit, nullptr, &units, nullptr));
@@ -497,6 +507,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Units(U"dictionary \U0001F600\U0001F601\U0001F602 \u8F9E\u66F8\n\U00020B9F\U00020BB7 a\U0001F64F"
                         U"\U0001F600b \u3042\U0001F680\U0001F681\U0001F682\U0001F683 ok\t\U0001F9E0\U0001F9E1") +
                       Units(Scatter(0x1F300, 0x1F37F, 64, 3)) + u"plain ascii tail"},
+        // A headword as a key holds it: runs in the ASCII state between
+        // letters of Latin-1, a TAB, and the end right after a run.
+        DenseCase{"KeyLike", u"oberfl\u00e4chenleitung\tOberfl\u00e4chenleitung 0-Leitung"},
         // A lone low surrogate is coded as a code point among the pairs.
         DenseCase{"LoneSurrogate", Units(U"\U0001F600\U0001F601") + u"\xDC00" + Units(U"\U0001F602\U0001F603\U0001F604")}),
     [](const auto& info) { return std::string(info.param.name); });
