@@ -376,15 +376,16 @@ inline unsigned AsciiRunBreaks(__m128i v, __m128i* low) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(*low, _mm_sub_epi8(v, _mm_set1_epi8(0x50)))));
 }
 
-// Decodes the run of such bytes at st.in, up to 16 of them, writing 16
-// units (st.out has room for them) and moving both by the run's length;
-// false when the first byte is not one of them.
-inline bool DecodeAsciiRun(DecodeState& st) {
+// Decodes the run of such bytes at st.in, up to `most` of them (at most
+// 16), writing 16 units (st.out has room for them) and moving both by the
+// run's length; false when the first byte is not one of them. The 16 bytes
+// at st.in are read.
+inline bool DecodeAsciiRunOf(DecodeState& st, ptrdiff_t most) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(st.in));
     __m128i low;
     const unsigned other = AsciiRunBreaks(v, &low);
-    const int n = other ? __builtin_ctz(other) : 16;
-    if (n == 0) return false;
+    const ptrdiff_t n = std::min<ptrdiff_t>(other ? __builtin_ctz(other) : 16, most);
+    if (n <= 0) return false;
     const __m128i units = _mm_sub_epi8(v, _mm_andnot_si128(low, _mm_set1_epi8(0x50)));
     const __m128i zero = _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(st.out), _mm_unpacklo_epi8(units, zero));
@@ -394,22 +395,13 @@ inline bool DecodeAsciiRun(DecodeState& st) {
     return true;
 }
 
+inline bool DecodeAsciiRun(DecodeState& st) { return DecodeAsciiRunOf(st, 16); }
+
 // DecodeAsciiRun for input whose 16 bytes at st.in may be read whatever
 // `end` says, and output with room for 16 units whatever `out_end` says:
 // the run also ends at `end` and at `out_end`.
 inline bool DecodeAsciiRunTo(DecodeState& st, const uint8_t* end, const char16_t* out_end) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(st.in));
-    __m128i low;
-    const unsigned other = AsciiRunBreaks(v, &low);
-    const ptrdiff_t n = std::min<ptrdiff_t>({other ? __builtin_ctz(other) : 16, end - st.in, out_end - st.out});
-    if (n <= 0) return false;
-    const __m128i units = _mm_sub_epi8(v, _mm_andnot_si128(low, _mm_set1_epi8(0x50)));
-    const __m128i zero = _mm_setzero_si128();
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(st.out), _mm_unpacklo_epi8(units, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(st.out + 8), _mm_unpackhi_epi8(units, zero));
-    st.in += n;
-    st.out += n;
-    return true;
+    return DecodeAsciiRunOf(st, std::min(end - st.in, out_end - st.out));
 }
 #endif
 
