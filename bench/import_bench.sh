@@ -5,9 +5,13 @@
 # dictionary and with sqlite3 into a WITHOUT ROWID table keyed by the
 # headword (one transaction). Prints wall time, peak memory and file size of
 # both and the ratios. Installs dict-freedict-deu-eng, sqlite3 and time when
-# missing (benchmark-only packages, not in scripts/setup).
+# missing (benchmark-only packages, not in scripts/setup). Each import runs
+# ROUNDS times, the two tools in turn, into a new file each time; the median
+# run counts (an import of a second varies by a third from run to run on a
+# shared machine).
 #   BUILD_DIR   an optimised build folder (default: build-release/ of the
 #               checkout, configured with CMAKE_BUILD_TYPE=Release)
+#   ROUNDS      runs of each import (default 5)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
@@ -31,9 +35,19 @@ python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.t
 export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-read -r q_sec q_kb < <(measure "$QNCONV" -c words.tsv words.dic)
 write_import_sql words.tsv import.sql
-read -r s_sec s_kb < <(measure sh -c 'sqlite3 words.sqlite < import.sql')
+: > qnconv32.runs
+: > sqlite3.runs
+for _ in $(seq "${ROUNDS:-5}"); do
+    rm -f words.dic words.sqlite
+    measure "$QNCONV" -c words.tsv words.dic >> qnconv32.runs
+    measure sh -c 'sqlite3 words.sqlite < import.sql' >> sqlite3.runs
+done
+# The median run by time: its seconds and peak kilobytes.
+median() { sort -n "$1" | awk '{ l[NR] = $0 } END { print l[int((NR + 1) / 2)] }'; }
+read -r q_sec q_kb < <(median qnconv32.runs)
+read -r s_sec s_kb < <(median sqlite3.runs)
+echo "runs [s]: qnconv32 $(cut -d' ' -f1 qnconv32.runs | tr '\n' ' ')/ sqlite3 $(cut -d' ' -f1 sqlite3.runs | tr '\n' ' ')"
 
 q_size=$(stat -c %s words.dic)
 s_size=$(stat -c %s words.sqlite)
