@@ -64,7 +64,7 @@ bool ReadAheadSource::Start(Dictionary* source, const Dictionary* target) {
     reader_prepares_ = target_ == nullptr;
     if (target_) {
         try {
-            preparer_ = std::thread(&ReadAheadSource::Prepare, this);
+            preparer_ = std::thread(&ReadAheadSource::PrepareLoop, this);
         } catch (const std::system_error&) {
             reader_prepares_ = true;
         }
@@ -151,7 +151,7 @@ void ReadAheadSource::PrepareBatch(Batch* batch) {
     }
 }
 
-void ReadAheadSource::Prepare() {
+void ReadAheadSource::PrepareLoop() {
     for (;;) {
         Batch* batch = Take(&raw_, &raw_cv_);
         if (!batch) return;

@@ -101,7 +101,7 @@ private:
     void Fill();
     // The preparing thread's loop: what the target makes of each entry,
     // batch by batch in the order read, beside the reading.
-    void Prepare();
+    void PrepareLoop();
     void PrepareBatch(Batch* batch);
     void Publish(Batch* batch, std::deque<Batch*>* queue, std::condition_variable* cv);
     // Asks both threads to end and waits for them.

@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr uint32_t kFreeSector = 0xFFFFFFFF;
 constexpr uint32_t kMaxRegular = 0xFFFFFFFA;
 constexpr uint32_t kNoStream = 0xFFFFFFFF;
 constexpr size_t kHeaderDifat = 109;
