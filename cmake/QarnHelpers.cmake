@@ -31,4 +31,24 @@ function(qarn_test name)
     set(props PROPERTIES LABELS ${A_LABEL})
   endif()
   gtest_discover_tests(tests_${name} DISCOVERY_MODE PRE_TEST ${props})
+  if("tsan" IN_LIST A_LABEL)
+    qarn_tsan_needs(tests_${name})
+  endif()
+endfunction()
+
+# qarn_tsan_needs(targets...)
+#   Names the executables that tests labelled "tsan" run. The
+#   ThreadSanitizer pass builds only these (target qarn_tsan_tests), with
+#   what they depend on, so the helpers and plug-ins a test starts or loads
+#   must be among its executable's dependencies. A tsan test whose executable
+#   is not named here fails as not found.
+function(qarn_tsan_needs)
+  set_property(GLOBAL APPEND PROPERTY QARN_TSAN_TARGETS ${ARGN})
+endfunction()
+
+# qarn_tsan_tests_target(): declares qarn_tsan_tests once all folders are read.
+function(qarn_tsan_tests_target)
+  get_property(needed GLOBAL PROPERTY QARN_TSAN_TARGETS)
+  add_custom_target(qarn_tsan_tests)
+  add_dependencies(qarn_tsan_tests ${needed})
 endfunction()
