@@ -42,32 +42,65 @@ int EmptyList::Normalize() {
     if (!next || !unsorted) return 0;
     // Sorting the runs by start and joining those that touch gives the order
     // the pairwise swaps would reach, in O(n log n) even for the long
-    // scattered lists a large file can hold.
-    auto runs = Runs();
-    std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::pair<int32_t, int32_t>> joined;
-    for (const auto& r : runs) {
+    // scattered lists a large file can hold. The runs are sorted in a
+    // buffer of the stack while they are few (as in a bulk import, which
+    // normalises at every block split) and written back into the list's own
+    // nodes; only the nodes joining leaves over are freed.
+    using Run = std::pair<int32_t, int32_t>;
+    constexpr size_t kFew = 32;
+    Run few[kFew];
+    std::vector<Run> many;
+    size_t n = 0;
+    for (const EmptyList* r = next; r; r = r->next) ++n;
+    Run* runs = few;
+    if (n > kFew) {
+        many.resize(n);
+        runs = many.data();
+    }
+    {
+        int64_t start = distance;
+        size_t i = 0;
+        for (const EmptyList* r = next; r; r = r->next, ++i) {
+            runs[i] = {static_cast<int32_t>(start), r->count};
+            start += r->distance;
+        }
+    }
+    std::stable_sort(runs, runs + n, [](const Run& a, const Run& b) { return a.first < b.first; });
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Run r = runs[i];
         if (r.second <= 0) continue;
-        if (!joined.empty()) {
-            int64_t end = int64_t{joined.back().first} + joined.back().second;
+        if (kept > 0) {
+            Run& last = runs[kept - 1];
+            int64_t end = int64_t{last.first} + last.second;
             if (r.first <= end) {
                 int64_t new_end = std::max<int64_t>(end, int64_t{r.first} + r.second);
-                joined.back().second = static_cast<int32_t>(new_end - joined.back().first);
+                last.second = static_cast<int32_t>(new_end - last.first);
                 continue;
             }
         }
-        joined.push_back(r);
+        runs[kept++] = r;
     }
-    Clear();
+    EmptyList* node = next;
     EmptyList* tail = this;
-    for (size_t i = 0; i < joined.size(); ++i) {
-        int32_t d = i + 1 < joined.size() ? joined[i + 1].first - joined[i].first : 0;
-        tail->next = new EmptyList(nullptr, d, joined[i].second);
-        tail = tail->next;
+    for (size_t i = 0; i < kept; ++i) {
+        node->distance = i + 1 < kept ? runs[i + 1].first - runs[i].first : 0;
+        node->count = runs[i].second;
+        tail = node;
+        node = node->next;
     }
-    distance = joined.empty() ? 0 : joined.front().first;
+    // The nodes past the last kept run (tail is this when none is kept).
+    EmptyList* rest = tail->next;
+    tail->next = nullptr;
+    while (rest) {
+        EmptyList* after = rest->next;
+        rest->next = nullptr;
+        delete rest;
+        rest = after;
+    }
+    distance = kept == 0 ? 0 : runs[0].first;
     unsorted = 0;
-    return (!joined.empty() && distance < 0) ? -1 : 0;
+    return (kept > 0 && distance < 0) ? -1 : 0;
 }
 
 void EmptyList::Merge() {
@@ -203,6 +236,29 @@ int32_t EmptyList::Allocate(int32_t n, int32_t* out_count, int32_t lowest) {
         RemoveNextRun(pred);
     }
     return static_cast<int32_t>(start);
+}
+
+int EmptyList::MoveRunUp(int32_t first, int32_t by) {
+    if (by < 0 || unsorted) return -1;
+    int32_t off = 0;
+    EmptyList* pred = FindRun(first, &off);
+    if (!pred || off != 0) return -1;
+    EmptyList* r = pred->next;
+    // r->distance is the gap from the run's start to the next run's start.
+    if (r->next && int64_t{r->count} + by > r->distance) return -1;
+    pred->distance += by;
+    if (!r->next) return 0;
+    r->distance -= by;
+    if (r->distance == r->count) {
+        EmptyList* n = r->next;
+        // The last run's distance is 0, as Normalize leaves it.
+        r->distance = n->next ? r->count + n->distance : 0;
+        r->count += n->count;
+        r->next = n->next;
+        n->next = nullptr;
+        delete n;
+    }
+    return 0;
 }
 
 int32_t EmptyList::FreeRunLength(int32_t block) {

@@ -46,6 +46,13 @@ public:
     // `lowest` when that is not negative); with `out_count` the last run may
     // serve a shorter piece, whose length goes there. The first block, or -1.
     int32_t Allocate(int32_t n, int32_t* out_count = nullptr, int32_t lowest = -1);
+    // On a normalised list: the whole run that starts at `first` moves up by
+    // `by` blocks, into blocks that were in use, joining the next run when it
+    // then touches it; the list stays normalised, as the take, register and
+    // normalise of the same blocks would leave it. -1 (nothing changed) when
+    // no run starts at `first` or the moved run would pass the next one's
+    // start.
+    int MoveRunUp(int32_t first, int32_t by);
     // Free blocks from `block` to the end of its run; 0 when not free.
     int32_t FreeRunLength(int32_t block);
     void RemoveNextRun(EmptyList* node);

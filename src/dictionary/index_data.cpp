@@ -1033,9 +1033,14 @@ int IndexData::Compact(int holes) {
                 if (held == p + static_cast<int32_t>(offset)) own->set_current_block(to + static_cast<int32_t>(offset));
                 index_->SetBlock(e, static_cast<uint32_t>(to) + offset);
             }
-            list->TakeBlocks(to, hole_count);
-            list->Register(to + static_cast<int32_t>(at), hole_count);
-            list->Normalize();
+            // The hole, a whole run of the normalised list, follows the
+            // window up; sorting the whole list again at every window cost
+            // more than the move itself.
+            if (list->MoveRunUp(to, static_cast<int32_t>(at)) < 0) {
+                list->TakeBlocks(to, hole_count);
+                list->Register(to + static_cast<int32_t>(at), hole_count);
+                list->Normalize();
+            }
             p += static_cast<int32_t>(at);
         }
         Changed();

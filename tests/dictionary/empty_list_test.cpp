@@ -75,6 +75,67 @@ TEST(EmptyList, TakingBlocksSplitsOrShrinksARun) {
     EXPECT_EQ(list.Runs(), (Runs{{2, 2}, {7, 1}}));
 }
 
+// Every node's (distance, count), the head's distance first.
+Runs Nodes(const EmptyList& list) {
+    Runs nodes{{list.distance, 0}};
+    for (const EmptyList* r = list.next; r; r = r->next) nodes.emplace_back(r->distance, r->count);
+    return nodes;
+}
+
+TEST(EmptyList, MovingARunUpLeavesWhatTakeRegisterAndNormalizeLeave) {
+    struct Case {
+        int32_t first, by;
+        Runs after;
+    } cases[] = {
+        {2, 3, {{5, 2}, {10, 1}, {20, 4}}},   // the first run, within its gap
+        {10, 4, {{2, 2}, {14, 1}, {20, 4}}},  // a middle run
+        {10, 9, {{2, 2}, {19, 5}}},           // touches the last run: joined
+        {20, 7, {{2, 2}, {10, 1}, {27, 4}}},  // the last run
+        {2, 7, {{2, 2}, {10, 1}, {20, 4}}},   // would pass the next run: refused
+        {3, 1, {{2, 2}, {10, 1}, {20, 4}}},   // no run starts there: refused
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first * 100 + c.by);
+        auto make = [](EmptyList& l) {
+            l.Register(20, 4);
+            l.Register(2, 2);
+            l.Register(10, 1);
+            l.Normalize();
+        };
+        EmptyList moved, model;
+        make(moved);
+        make(model);
+        bool refused = c.after == Runs{{2, 2}, {10, 1}, {20, 4}};
+        EXPECT_EQ(moved.MoveRunUp(c.first, c.by), refused ? -1 : 0);
+        EXPECT_EQ(moved.Runs(), c.after);
+        if (refused) continue;
+        int32_t count = model.FreeRunLength(c.first);
+        model.TakeBlocks(c.first, count);
+        model.Register(c.first + c.by, count);
+        model.Normalize();
+        EXPECT_EQ(Nodes(moved), Nodes(model));
+    }
+    // A middle run joining the run after it, which is not the last.
+    EmptyList moved, model;
+    for (EmptyList* l : {&moved, &model}) {
+        l->Register(30, 1);
+        l->Register(10, 2);
+        l->Register(2, 2);
+        l->Normalize();
+    }
+    EXPECT_EQ(moved.MoveRunUp(2, 6), 0);
+    model.TakeBlocks(2, 2);
+    model.Register(8, 2);
+    model.Normalize();
+    EXPECT_EQ(moved.Runs(), (Runs{{8, 4}, {30, 1}}));
+    EXPECT_EQ(Nodes(moved), Nodes(model));
+    // A list pushed in any order is not moved before it is normalised.
+    EmptyList unsorted;
+    unsorted.Register(10, 1);
+    unsorted.Register(2, 2);
+    EXPECT_EQ(unsorted.MoveRunUp(2, 1), -1);
+}
+
 TEST(FreeChain, SavedBytesLinkEveryFreeBlock) {
     MemoryBlocks blocks(64, 10);
     EmptyList list;
