@@ -463,6 +463,10 @@ int QarnBase::SetFastMode(bool write_through, bool block_cache) {
 void QarnBase::SetTempCloseDelay(uint32_t ms) { g_close_delay.store(ms); }
 
 void QarnBase::LeaveTempCloseList() {
+    // The dictionary goes on the list only through its own deferred
+    // TempClose, on the thread that reads and writes it and never inside one
+    // of its reads or writes, so a false seen here is not stale.
+    if (!listed_.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> hold(g_list_lock);
     if (!listed_) return;
     for (QarnBase** p = &g_list_head; *p; p = &(*p)->next_listed_) {
@@ -472,7 +476,7 @@ void QarnBase::LeaveTempCloseList() {
         }
     }
     next_listed_ = nullptr;
-    listed_ = false;
+    listed_.store(false, std::memory_order_release);
 }
 
 bool QarnBase::TempClose(bool defer) {
@@ -488,7 +492,7 @@ bool QarnBase::TempClose(bool defer) {
         std::lock_guard<std::mutex> hold(g_list_lock);
         if (!listed_) {
             listed_time_ = TickMs();
-            listed_ = true;
+            listed_.store(true, std::memory_order_release);
             next_listed_ = g_list_head;
             g_list_head = this;
         }

@@ -20,6 +20,8 @@
 // Results: 0 success, -1 failure with error() set; lookups 1 / 0 / -1.
 #pragma once
 
+#include <atomic>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -283,7 +285,10 @@ protected:
     int32_t open_mode_ = kReadWrite;
     bool temp_closed_ = false;
     bool no_thread_wait_ = false;
-    bool listed_ = false;
+    // On the list of deferred closes; written under the list's lock, read
+    // without it by LeaveTempCloseList, which every read and write of the
+    // dictionary calls (a dictionary seldom is on the list).
+    std::atomic<bool> listed_{false};
     uint64_t listed_time_ = 0;
     QarnBase* next_listed_ = nullptr;
     bool opened_for_reading_ = false;
