@@ -8,7 +8,7 @@
 # missing (benchmark-only packages, not in scripts/setup). Each import runs
 # ROUNDS times, the two tools in turn, into a new file each time; the median
 # run counts (an import of a second varies by a third from run to run on a
-# shared machine).
+# shared machine), and the ratio of the best runs follows.
 #   BUILD_DIR   an optimised build folder (default: build-release/ of the
 #               checkout, configured with CMAKE_BUILD_TYPE=Release)
 #   ROUNDS      runs of each import (default 5)
@@ -48,6 +48,10 @@ median() { sort -n "$1" | awk '{ l[NR] = $0 } END { print l[int((NR + 1) / 2)] }
 read -r q_sec q_kb < <(median qnconv32.runs)
 read -r s_sec s_kb < <(median sqlite3.runs)
 echo "runs [s]: qnconv32 $(cut -d' ' -f1 qnconv32.runs | tr '\n' ' ')/ sqlite3 $(cut -d' ' -f1 sqlite3.runs | tr '\n' ' ')"
+# The best runs too: what the machine's neighbours add to a run is never
+# negative, so the fastest run is the closest to the import's own cost.
+q_best=$(sort -n qnconv32.runs | head -1 | cut -d' ' -f1)
+s_best=$(sort -n sqlite3.runs | head -1 | cut -d' ' -f1)
 
 q_size=$(stat -c %s words.dic)
 s_size=$(stat -c %s words.sqlite)
@@ -60,3 +64,4 @@ printf "%-8s %10s %12s %14s\n" "qnconv32" "$q_sec" "$q_kb" "$q_size"
 printf "%-8s %10s %12s %14s   (%s rows)\n" "sqlite3" "$s_sec" "$s_kb" "$s_size" "$s_rows"
 python3 -c "import sys; q,s,qs,ss=map(float,sys.argv[1:]); print(f'time sqlite/qnconv32 {s/q:.2f}  (above 1: qnconv32 faster)'); print(f'time qnconv32/sqlite {q/s:.2f}  (the goal: at most 0.50)'); print(f'size qnconv32/sqlite {qs/ss:.2f}  (below 1: qnconv32 smaller)')" \
     "$q_sec" "$s_sec" "$q_size" "$s_size"
+python3 -c "import sys; q,s=map(float,sys.argv[1:]); print(f'best runs: qnconv32 {q:.2f} s, sqlite3 {s:.2f} s, qnconv32/sqlite {q/s:.2f}')" "$q_best" "$s_best"
