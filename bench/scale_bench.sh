@@ -151,6 +151,10 @@ PY
     "$SCALE" probe words.dic words.sqlite 100000 > probe.txt
     rm -f words.sqlite
     "$FULLTEXT" export words.txt words.dic 2>/dev/null
+    # The searches are timed once what was written is on the disk: the
+    # kernel's write-back of a large export or optimised file would share
+    # the memory bus with them, the more the larger the size.
+    sync
     "$FULLTEXT" search --repeat 3 queries.tsv words.dic > engine.txt
     python3 - queries.tsv words.txt > rg.txt <<'PY'
 import subprocess, sys, time
@@ -179,6 +183,7 @@ PY
     read -r o_sec o_kb < <(median < rounds.txt)
     mv optimised.dic words.dic
     o_size=$(stat -c %s words.dic)
+    sync
     "$FULLTEXT" search --repeat 3 queries.tsv words.dic > optimised.txt
     rm -f words.dic
     {
