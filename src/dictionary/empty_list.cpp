@@ -89,15 +89,8 @@ int EmptyList::Normalize() {
         tail = node;
         node = node->next;
     }
-    // The nodes past the last kept run (tail is this when none is kept).
-    EmptyList* rest = tail->next;
-    tail->next = nullptr;
-    while (rest) {
-        EmptyList* after = rest->next;
-        rest->next = nullptr;
-        delete rest;
-        rest = after;
-    }
+    // The nodes past the last kept run (all of them when none is kept).
+    tail->Clear();
     distance = kept == 0 ? 0 : runs[0].first;
     unsorted = 0;
     return (kept > 0 && distance < 0) ? -1 : 0;
@@ -250,13 +243,11 @@ int EmptyList::MoveRunUp(int32_t first, int32_t by) {
     if (!r->next) return 0;
     r->distance -= by;
     if (r->distance == r->count) {
-        EmptyList* n = r->next;
+        // It touches the next run: the two are one.
+        r->count += r->next->count;
+        RemoveNextRun(r);
         // The last run's distance is 0, as Normalize leaves it.
-        r->distance = n->next ? r->count + n->distance : 0;
-        r->count += n->count;
-        r->next = n->next;
-        n->next = nullptr;
-        delete n;
+        if (!r->next) r->distance = 0;
     }
     return 0;
 }
