@@ -14,46 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "app/associate_execute.h"
 #include "app/qarn_application.h"
-#include "app/safe_open.h"
 #include "app/single_instance.h"
 #include "app/ui/app_icon.h"
 #include "app/ui/qarn_app_vcl.h"
-#include "app/ui/shell/entry_wiring.h"
-#include "app/ui/shell/fatal_signal.h"
-#include "app/ui/shell/main_adapter.h"
-#include "app/ui/shell/popup_wiring.h"
 #include "app/ui/shell/qarn_main.h"
-#include "app/ui/template_asker.h"
+#include "composition.h"
 #include "dictionary/qarn_base.h"
-#include "dictionary/file_link_view.h"
-#include "editing/ui/object_views.h"
-#include "editing/ui/word_edit_host.h"
-#include "foundation/clipboard.h"
-#include "foundation/folders.h"
 #include "foundation/message_box.h"
-#include "foundation/ui/msg_box.h"
-#include "foundation/ui/screens.h"
-#include "foundation/ui/window_helpers.h"
-#include "groups/ui/dic_file_open_dialog.h"
+#include "foundation/strings.h"
 #include "groups/ui/dic_info_reader.h"
-#include "groups/ui/search_dialogs_ui.h"
-#include "groups/ui/searching_dialog.h"
-#include "ipc/ui/ipc_install.h"
-#include "options/ui/show_setting_dialog.h"
 #include "platform/ui/idle_driver.h"
-#include "program_services.h"
-#include "platform/ui/winmsg_pump.h"
-#include "popup/ui/ps_window_install.h"
 #include "popup/ui/capture/text_capture.h"
-#include "render/renderer.h"
-#include "render/ui/renderer_ui.h"
-#include "wordlist/searching_dialog_factory.h"
-#include "wordlist/ui/squ_open_dialogs.h"
-#include "vocabtest/ui/exec_word_test.h"
-#include "wizards/startup_install.h"
-#include "wizards/ui/vup_notify_dialog.h"
 
 namespace {
 
@@ -76,19 +48,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     std::unique_ptr<TQarnMain> form;
-    InstallMessageBoxes();
-    SetClipboardAccess(&QtClipboardAccess::Instance());
-    InstallWindowMessagePump();
-    InstallRenderer();
-    InstallRendererUi();
-    InstallObjectViews();
-    InstallWordEditing();
-    // Files that entries link to or keep open through the safe opener only.
-    SetLinkFileOpener(&SafeOpenFile);
-    InstallWizardStartupServices();
-    InstallProgramCommandServices();
-    InstallVupNotifyDialog();
-    InstallWordTests();
+    ComposeServices();
 
     try {
         SetApplicationIcon();
@@ -101,26 +61,12 @@ int main(int argc, char** argv) {
             DestroyQarnApplication();
             return 1;
         }
-        InstallTemplateTextAsker();
-        InstallSquOpenDialogs();
-        InstallDicFileOpenDialog();
-        SetSearchingDialogFactory(&NewSearchingDialog);
-        // Lives past the window, which reaches it while it closes.
-        static TQarnSearchDialogs searchDialogs([] { return GetUIMainActiveGroup(); });
-        SetMainSearchDialogs(&searchDialogs);
-        InstallPopupWiring();
-        InstallEntryCommands();
-        InstallPopupSearchWindow();
-        InstallSettingDialog();
-        InstallFatalSignalHandler(MakeTempPathA("qarn_nlog.txt").c_str());
+        ComposeAfterStartup();
         form = std::make_unique<TQarnMain>();
         TheQarnAppVcl()->SetMainForm(form.get());
-        SetMainWindowHandle(form.get());
-        SetActiveGroupProvider([] { return GetUIMainActiveGroup(); });
-        InstallInterProcessServices(form.get());
+        ComposeMainWindow(*form);
         form->FormCreate();
-        InstallTextCapture(*form);
-        InstallProgramLinks();
+        ComposeAfterFormCreate(*form);
         form->FormShow();
         // The first idle applies the start-up parameters and gives them
         // back (which frees the start-up lock); later ones step the pages
@@ -133,7 +79,7 @@ int main(int argc, char** argv) {
             return done;
         });
         app.exec();
-        UninstallTextCapture();
+        DecomposeProgram();
     } catch (const std::exception& e) {
         ShowException(e);
     }

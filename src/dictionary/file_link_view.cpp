@@ -12,6 +12,7 @@
 #include "foundation/folders.h"
 #include "foundation/message_ids.h"
 #include "foundation/path_utils.h"
+#include "foundation/seams.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ std::atomic<FileViewFactory*> g_views{&g_plain_views};
 constexpr int kTempNames = 10000;  // "QN0_" to "QN9999_"
 
 }  // namespace
+
+QARN_SEAM("SetLinkFileOpener", [] { return g_opener.load() == nullptr; });
+QARN_SEAM("SetAudioPlayer", [] { return g_player.load() == &g_default_player; });
+QARN_SEAM("SetFileViewFactory", [] { return g_views.load() == &g_plain_views; });
 
 LinkFileOpener SetLinkFileOpener(LinkFileOpener opener) { return g_opener.exchange(opener); }
 

@@ -1,0 +1,57 @@
+// The program's composition root, run as main() runs it over a private
+// profile: no seam keeps its inert default unless the root's own list says
+// why, and no seam is registered twice.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <memory>
+
+#include "app/ui/shell/qarn_main.h"
+#include "composition.h"
+#include "foundation/seams.h"
+#include "wordlist_ui/frame_fixture.h"
+
+namespace {
+
+class Composition : public FrameEnvTest {
+protected:
+    void SetUp() override {
+        FrameEnvTest::SetUp();
+        StoreGroup(u"Fruit", {MakeDic(folder_, "fruit.dic", {u"apple", u"banana"})});
+    }
+    void TearDown() override {
+        if (form_) DecomposeProgram();
+        form_.reset();
+        FrameEnvTest::TearDown();
+    }
+    // Every phase of the root, in main()'s order.
+    void Compose() {
+        ComposeServices();
+        ComposeAfterStartup();
+        form_ = std::make_unique<TQarnMain>();
+        ComposeMainWindow(*form_);
+        form_->FormCreate();
+        ComposeAfterFormCreate(*form_);
+    }
+    std::unique_ptr<TQarnMain> form_;
+};
+
+TEST_F(Composition, NoSeamKeepsItsDefaultOutsideTheInertList) {
+    EXPECT_FALSE(seams::All().empty());
+    Compose();
+    EXPECT_EQ(UnfilledSeams(), std::vector<std::string>{});
+    EXPECT_EQ(seams::Duplicates(), std::vector<std::string>{});
+}
+
+TEST_F(Composition, EverySeamOnTheInertListIsRegisteredAndHasAReason) {
+    Compose();
+    for (const InertSeam& inert : InertOnPurpose()) {
+        bool registered = false;
+        for (const seams::Seam& seam : seams::All()) registered = registered || inert.name == std::string(seam.name);
+        EXPECT_TRUE(registered) << inert.name;
+        EXPECT_TRUE(inert.reason && *inert.reason) << inert.name;
+    }
+}
+
+}  // namespace
