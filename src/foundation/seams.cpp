@@ -1,6 +1,8 @@
 #include "foundation/seams.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace seams {
 
@@ -37,5 +39,27 @@ std::vector<std::string> Duplicates() {
         if (names[i] == names[i - 1] && (twice.empty() || twice.back() != names[i])) twice.push_back(names[i]);
     return twice;
 }
+
+namespace detail {
+
+const void* MemberTarget(const void* object, const void* member, size_t member_size) {
+    // The ABI's pointer to member function: the function (or 1 + the
+    // table offset) and the adjustment of `this`.
+    static_assert(sizeof(uintptr_t) == sizeof(void*));
+    if (member_size != sizeof(uintptr_t) + sizeof(ptrdiff_t)) return nullptr;
+    uintptr_t function = 0;
+    ptrdiff_t adjust = 0;
+    std::memcpy(&function, member, sizeof function);
+    std::memcpy(&adjust, static_cast<const char*>(member) + sizeof function, sizeof adjust);
+    if ((function & 1) == 0) return reinterpret_cast<const void*>(function);
+    const char* self = static_cast<const char*>(object) + adjust;
+    const char* table = nullptr;
+    std::memcpy(&table, self, sizeof table);
+    const void* slot = nullptr;
+    std::memcpy(&slot, table + (function - 1), sizeof slot);
+    return slot;
+}
+
+}  // namespace detail
 
 }  // namespace seams
