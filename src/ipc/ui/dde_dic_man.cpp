@@ -8,7 +8,9 @@
 #include "history/bookmark_man.h"
 #include "langproc/langproc.h"
 #include "ipc/dde_options.h"
+#include "foundation/ui/screens.h"
 #include "popup/popup_options.h"
+#include "popup/ui/popup_config_dialog.h"
 #include "popup/ui/popup_search.h"
 #include "popup/ui/popup_services.h"
 #include "settings/qn_profile.h"
@@ -178,10 +180,7 @@ bool QarnDdeDicMan::ApplyPopupConfig(const std::u16string& options) {
     return true;
 }
 
-void QarnDdeDicMan::PopupSearchDialog() {
-    const auto& show = GetMainWindowServices().show_options_dialog;
-    if (show) show(0);
-}
+void QarnDdeDicMan::PopupSearchDialog() { ShowPopupConfigDialog(MainWindowHandle(), 0); }
 
 void QarnDdeDicMan::SetSpellText(const std::u16string& text) {
     spell_text = text;
