@@ -3,40 +3,54 @@
 #include <algorithm>
 
 #include "app/associate_execute.h"
+#include "app/safe_open.h"
+#include "app/startup_services.h"
 #include "app/ui/shell/entry_wiring.h"
 #include "app/ui/shell/fatal_signal.h"
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/popup_wiring.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/template_asker.h"
+#include "conversion/engine_install.h"
 #include "dictionary/file_link_view.h"
+#include "dictionary/qarn_base.h"
 #include "editing/ui/object_views.h"
 #include "editing/ui/word_edit_host.h"
 #include "foundation/clipboard.h"
 #include "foundation/folders.h"
+#include "foundation/logs.h"
 #include "foundation/seams.h"
 #include "foundation/ui/msg_box.h"
 #include "foundation/ui/screens.h"
 #include "foundation/ui/window_helpers.h"
+#include "groups/bookmark_marks.h"
 #include "groups/ui/dic_file_open_dialog.h"
 #include "groups/ui/search_dialogs_ui.h"
 #include "groups/ui/searching_dialog.h"
+#include "history/bookmark_man.h"
 #include "ipc/ui/ipc_install.h"
 #include "options/ui/show_setting_dialog.h"
+#include "platform/ui/idle_driver.h"
 #include "platform/ui/winmsg_pump.h"
+#include "platform/winmsg_debug_monitor.h"
 #include "popup/ui/capture/text_capture.h"
 #include "popup/ui/ps_window_install.h"
 #include "program_services.h"
+#include "program_window.h"
 #include "render/renderer.h"
 #include "render/ui/renderer_ui.h"
-#include "app/safe_open.h"
 #include "vocabtest/ui/exec_word_test.h"
+#include "web/web_sites.h"
 #include "wizards/startup_install.h"
 #include "wizards/ui/vup_notify_dialog.h"
 #include "wordlist/searching_dialog_factory.h"
 #include "wordlist/ui/squ_open_dialogs.h"
 
 void ComposeServices() {
+    // The debug monitor and the trace log take the traces from the first
+    // line of the start-up on.
+    InstallDebugMonitorHook();
+    RouteDebugTraceToLog();
     InstallMessageBoxes();
     SetClipboardAccess(&QtClipboardAccess::Instance());
     InstallWindowMessagePump();
@@ -46,6 +60,13 @@ void ComposeServices() {
     InstallWordEditing();
     // Files that entries link to or keep open through the safe opener only.
     SetLinkFileOpener(&SafeOpenFile);
+    // What the start-up sequence runs: the engine's connection once the
+    // language processors are registered (phase 2), the auto-configuration
+    // installer, the default web-search sites (phase 3), the migration.
+    StartupServices startup = GetStartupServices();
+    startup.connect_dictionary_engine = &InstallQarnEngine;
+    startup.write_default_web_sites = &WriteDefaultWebSites;
+    SetStartupServices(startup);
     InstallWizardStartupServices();
     InstallProgramCommandServices();
     InstallVupNotifyDialog();
@@ -60,6 +81,8 @@ void ComposeAfterStartup() {
     // Lives past the window, which reaches it while it closes.
     static TQarnSearchDialogs searchDialogs([] { return GetUIMainActiveGroup(); });
     SetMainSearchDialogs(&searchDialogs);
+    // The word book marks the entries of its words.
+    SetBookmarkFinder(&BookmarkMan());
     InstallPopupWiring();
     InstallEntryCommands();
     InstallPopupSearchWindow();
@@ -70,18 +93,63 @@ void ComposeAfterStartup() {
 void ComposeMainWindow(TQarnMain& form) {
     SetMainWindowHandle(&form);
     SetActiveGroupProvider([] { return GetUIMainActiveGroup(); });
+    InstallMainWindowServices(form);
     InstallInterProcessServices(&form);
 }
 
 void ComposeAfterFormCreate(TQarnMain& form) {
     InstallTextCapture(form);
     InstallProgramLinks();
+    // The first idle applies the start-up parameters and gives them back
+    // (which frees the start-up lock); later ones step the pages and the
+    // background work.
+    InstallIdleDriver([&form] {
+        const bool done = form.Idle();
+        FlushTextCapture();
+        WriteBackAllMirrors();
+        return done;
+    });
 }
 
-void DecomposeProgram() { UninstallTextCapture(); }
+void DecomposeProgram() {
+    if (IdleDriver* driver = TheIdleDriver()) driver->SetStep(nullptr);
+    UninstallTextCapture();
+}
 
 const std::vector<InertSeam>& InertOnPurpose() {
-    static const std::vector<InertSeam> inert = {};
+    static const char kInet[] =
+        "shared internet dictionaries are not built into this program: no dictionary has a server copy to "
+        "keep in step, to report on or to act on";
+    static const char kOleServers[] =
+        "OLE servers do not exist on Linux: no server edits an object and reports back";
+    static const std::vector<InertSeam> inert = {
+        {"MainWindowServices.update_backing_files", kInet},
+        {"SetGroupIdleStep", kInet},
+        {"TMainCommandServices.HasInetDictionary", kInet},
+        {"TMainCommandServices.InetNoticeAction", kInet},
+        {"TMainCommandServices.NewInetStatusDialog", kInet},
+        {"SetOleNotifyPoster", kOleServers},
+        {"SetOleNotifyWindow", kOleServers},
+        {"TMainCommandServices.CaptureRegisterAgain",
+         "the capture follows the clipboard's own change signal; there is no viewer chain to join again"},
+        // Filled by the issues that build what they reach.
+        {"SetSquDicBackup", "pending: filled by the word-list issue"},
+        {"TSquOpenUI.CreateDictionary", "pending: filled by the word-list issue"},
+        {"SetHistoryServices", "pending: filled by the history and search-output issue"},
+        {"SetWordHistorySource", "pending: filled by the history and search-output issue"},
+        {"SetSquOpenResultFile", "pending: filled by the history and search-output issue"},
+        {"SetSquPopupSearchFlags", "pending: filled by the pop-up and word-editing issue"},
+        {"SetTranslationPopup", "pending: filled by the pop-up and word-editing issue"},
+        {"SetLabelMenuSource", "pending: filled by the pop-up and word-editing issue"},
+        {"SetSquKeyServices", "pending: filled by the pop-up and word-editing issue"},
+        // This branch builds them next.
+        {"TMainCommandServices.ViewCommand", "pending: the main window's insert and paste commands"},
+        {"TMainCommandServices.ClipboardHasObject", "pending: the main window's insert and paste commands"},
+        {"TMainCommandServices.ClipboardHasLink", "pending: the main window's insert and paste commands"},
+        {"TMainCommandServices.UtyWaeiExecute", "pending: the reverse dictionary after an edit"},
+        {"TMainCommandServices.ShowDicVupList", "pending: the dictionary-update list"},
+        {"TMainCommandServices.ShowWebSearchMessage", "pending: the web-search notice"},
+    };
     return inert;
 }
 

@@ -23,14 +23,16 @@ void ComposeServices();
 void ComposeAfterStartup();
 
 // The main window exists, before FormCreate: what reaches the window itself
-// (its handle, the inter-process services).
+// (its handle, its message and command services, the inter-process
+// services).
 void ComposeMainWindow(TQarnMain& form);
 
-// After FormCreate, before the window is shown: the text capture and the
-// links between areas that need the window's pages.
+// After FormCreate, before the window is shown: the text capture, the
+// links between areas that need the window's pages, and the idle step.
 void ComposeAfterFormCreate(TQarnMain& form);
 
-// What the program undoes before its window goes.
+// What the program undoes before its window goes (the idle step, the text
+// capture).
 void DecomposeProgram();
 
 // A seam left at its default on purpose, with the reason.

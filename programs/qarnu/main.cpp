@@ -20,12 +20,10 @@
 #include "app/ui/qarn_app_vcl.h"
 #include "app/ui/shell/qarn_main.h"
 #include "composition.h"
-#include "dictionary/qarn_base.h"
 #include "foundation/message_box.h"
 #include "foundation/strings.h"
 #include "groups/ui/dic_info_reader.h"
 #include "platform/ui/idle_driver.h"
-#include "popup/ui/capture/text_capture.h"
 
 namespace {
 
@@ -68,16 +66,6 @@ int main(int argc, char** argv) {
         form->FormCreate();
         ComposeAfterFormCreate(*form);
         form->FormShow();
-        // The first idle applies the start-up parameters and gives them
-        // back (which frees the start-up lock); later ones step the pages
-        // and the background work.
-        InstallIdleDriver([&form] {
-            if (!form) return true;
-            const bool done = form->Idle();
-            FlushTextCapture();
-            WriteBackAllMirrors();
-            return done;
-        });
         app.exec();
         DecomposeProgram();
     } catch (const std::exception& e) {

@@ -15,6 +15,7 @@
 #include "foundation/folders.h"
 #include "foundation/logs.h"
 #include "foundation/path_utils.h"
+#include "foundation/seams.h"
 #include "groups/multi_qarn.h"
 #include "platform/desktop_apps.h"
 #include "platform/spawn.h"
@@ -147,6 +148,9 @@ bool OpenWithTextProgram(const char16_t* text, int show) {
 }
 
 }  // namespace
+
+QARN_SEAM("SetOpenAtPositionHandler", [] { return !g_open_at; });
+QARN_SEAM("SetActiveGroupProvider", [] { return !g_active_group; });
 
 void SetOpenAtPositionHandler(OpenAtPositionHandler handler) { g_open_at = std::move(handler); }
 

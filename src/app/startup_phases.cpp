@@ -12,7 +12,6 @@
 #include "app/single_instance.h"
 #include "app/startup_services.h"
 #include "conversion/dll_dictionary.h"
-#include "conversion/engine_install.h"
 #include "foundation/code_converter.h"
 #include "foundation/debug_monitor.h"
 #include "foundation/folders.h"
@@ -24,7 +23,6 @@
 #include "groups/dic_group.h"
 #include "langproc/cconv_table_man.h"
 #include "langproc/langproc_man.h"
-#include "platform/winmsg_debug_monitor.h"
 #include "settings/program_version.h"
 #include "settings/qn_profile.h"
 #include "settings/settings_exchange.h"
@@ -47,7 +45,6 @@ __tnstrW InProgramFolder(const char16_t* name) {
 }  // namespace
 
 void TQarnApplication::InitPhase1() {
-    InstallDebugMonitorHook();
     DbgInit(nullptr);
     // Relative names of the command line were made full against the start
     // folder; from here on the program's own folder is the current one.
@@ -56,7 +53,6 @@ void TQarnApplication::InitPhase1() {
 
     OpenTraceLog("qarn_tlog.txt", kLogRingSize, false);
     OpenDebugLog("qarn_nlog.txt", kLogRingSize, true);
-    RouteDebugTraceToLog();
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -94,7 +90,8 @@ bool TQarnApplication::InitQran2() {
     InitLangProc();
     // The code tables shipped beside the program are the default choices.
     DefaultCCTableFolder = ProgramFolder();
-    InstallQarnEngine();  // before any dictionary opens
+    // Before any dictionary opens.
+    if (bool (*connect)() = GetStartupServices().connect_dictionary_engine) connect();
     // The converter reads older dictionaries through the access libraries.
     EnableAccessLibraries(true);
     bool no_groups = AppGroups().ReadGroupDicList() == 0;

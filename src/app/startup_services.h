@@ -1,6 +1,6 @@
 // What the start-up sequence and the clean-up ask of parts of the program
-// that install themselves later: the dictionary auto-configuration
-// installer and the migration from the older edition (the wizards), the
+// that install themselves later: the connection of the dictionary engine,
+// the dictionary auto-configuration installer and the migration from the older edition (the wizards), the
 // default web-search sites (web search) and the state of the HTTP library.
 // Each service is a function pointer with an inert default - no installer,
 // no older edition, nothing to write, no library loaded - so start-up runs
@@ -30,6 +30,11 @@ public:
 };
 
 struct StartupServices {
+    // Connects the dictionary engine to the language processors and the
+    // converter, right after the processors are registered (default:
+    // dictionaries open without a processor and text dictionaries without
+    // a mirror).
+    bool (*connect_dictionary_engine)() = nullptr;
     // A new installer; null (the default): the files are reported and skipped.
     std::unique_ptr<IAutoConfigInstaller> (*new_auto_config_installer)() = nullptr;
     // Whether the older edition's registry profile exists (default: no).

@@ -21,6 +21,7 @@
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
+#include "foundation/seams.h"
 #include "settings/qn_profile.h"
 
 namespace {
@@ -318,6 +319,8 @@ void CloseDictionary(Qarn*& q) {
 }
 
 }  // namespace
+
+QARN_SEAM("SetEPConvertProgressMaker", [] { return g_progress_maker == nullptr; });
 
 void SetEPConvertProgressMaker(EPConvertProgressMaker maker) { g_progress_maker = maker; }
 

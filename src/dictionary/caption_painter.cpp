@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "foundation/seams.h"
+
 namespace {
 
 class NullPainter final : public CaptionPainter {
@@ -19,6 +21,8 @@ NullPainter g_null_painter;
 std::atomic<CaptionPainter*> g_painter{&g_null_painter};
 
 }  // namespace
+
+QARN_SEAM("SetCaptionPainter", [] { return g_painter.load() == &g_null_painter; });
 
 CaptionPainter& Painter() { return *g_painter.load(); }
 

@@ -5,10 +5,13 @@
 
 #include "dictionary/jlink.h"
 #include "dictionary/qn_epwing.h"
+#include "foundation/seams.h"
 
 namespace {
 EPWingRefDrawer g_drawer = nullptr;
 }
+
+QARN_SEAM("SetEPWingRefDrawer", [] { return g_drawer == nullptr; });
 
 void SetEPWingRefDrawer(EPWingRefDrawer drawer) { g_drawer = drawer; }
 

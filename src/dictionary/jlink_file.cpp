@@ -16,6 +16,7 @@
 #include "foundation/message_box.h"
 #include "foundation/message_ids.h"
 #include "foundation/path_utils.h"
+#include "foundation/seams.h"
 #include "foundation/system_helpers.h"
 
 namespace {
@@ -52,6 +53,8 @@ uint8_t* WriteName(const __tnstrW& name, uint8_t* place, uint8_t* end) {
 }
 
 }  // namespace
+
+QARN_SEAM("SetSaveFileAsPrompt", [] { return g_save_prompt.load() == nullptr; });
 
 // ---- JLFileCommon
 

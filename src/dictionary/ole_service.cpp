@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/logs.h"
+#include "foundation/seams.h"
 
 namespace {
 
@@ -14,6 +15,10 @@ std::atomic<void*> g_notify_window{nullptr};
 const char kTag[] = "QARN";
 
 }  // namespace
+
+QARN_SEAM("SetOleTableSource", [] { return g_source.load() == nullptr; });
+QARN_SEAM("SetOleNotifyPoster", [] { return g_poster.load() == nullptr; });
+QARN_SEAM("SetOleNotifyWindow", [] { return g_notify_window.load() == nullptr; });
 
 void SetOleTableSource(OleTableSource source) {
     g_source.store(source);

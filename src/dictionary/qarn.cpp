@@ -13,6 +13,7 @@
 #include "foundation/logs.h"
 #include "foundation/md5.h"
 #include "foundation/path_utils.h"
+#include "foundation/seams.h"
 #include "foundation/text_utils.h"
 
 namespace {
@@ -75,6 +76,8 @@ void NameKeyDigest(const __tnstrW& key, uint8_t out[16]) {
 }
 
 }  // namespace
+
+QARN_SEAM("SetHighlightDicMaker", [] { return g_hl_maker.load == nullptr; });
 
 void SetHighlightDicMaker(const HighlightDicMaker& maker) { g_hl_maker = maker; }
 const HighlightDicMaker& GetHighlightDicMaker() { return g_hl_maker; }

@@ -10,6 +10,7 @@
 
 #include "foundation/debug_monitor.h"
 #include "foundation/path_utils.h"
+#include "foundation/seams.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ int32_t EPWingHelpTopic(void* window, int32_t dialog, intptr_t) {
 }
 
 }  // namespace
+
+QARN_SEAM("YOVWIF::SetMainWindow", [] { return g_main_window == nullptr; });
+QARN_SEAM("YOVWIF::SetHelpHandler", [] { return g_help == nullptr; });
 
 YOVWIF::YOVWIF() {
     indexParam.options = 0x47;

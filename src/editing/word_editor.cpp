@@ -4,6 +4,7 @@
 
 #include "dictionary/find_str.h"
 #include "dictionary/kstr.h"
+#include "foundation/seams.h"
 #include "groups/multi_qarn.h"
 #include "langproc/langproc.h"
 
@@ -39,6 +40,9 @@ void SetObjectsOwner(Japa& entry, MultiQarn* group, int index) {
     if (Qarn* dic = group->Dic(index)) entry.objects.SetOwner(dic);
 }
 }  // namespace
+
+QARN_SEAM("SetJEditorHost", [] { return g_host == nullptr; });
+QARN_SEAM("SetJEditorFactory", [] { return g_factory == nullptr; });
 
 TJEditorHost* GetJEditorHost() { return g_host; }
 TJEditorHost* SetJEditorHost(TJEditorHost* host) {
@@ -341,6 +345,12 @@ bool TJEditor::AddObjectToEntry(int n, const char16_t* word, JLink* object) {
     Notice(h.c_str());
     host_->RecordHistory(h.c_str(), existed ? 2 : 0);
     return true;
+}
+
+bool PastePictureToEntry(void* owner, const char16_t* word) {
+    if (!g_factory || !g_host || !word || !*word) return false;
+    std::unique_ptr<TJEditor> editor = g_factory(owner);
+    return editor && editor->PasteImageToEntry(0, word, true);
 }
 
 int EditWordDialog(void* owner, const char16_t* word, int index, const Japa* initial, bool choose,

@@ -152,3 +152,7 @@ using TJEditorFactory = std::unique_ptr<TJEditor> (*)(void* owner);
 void SetJEditorFactory(TJEditorFactory factory);
 int EditWordDialog(void* owner, const char16_t* word, int index, const Japa* initial, bool choose,
                    bool bringToFront);
+// The picture paste of the main window's Ctrl+V: a controller adds the
+// clipboard's picture to the entry of `word` (the dictionary chosen as the
+// host asks); false when nothing was pasted.
+bool PastePictureToEntry(void* owner, const char16_t* word);

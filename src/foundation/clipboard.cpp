@@ -4,6 +4,8 @@
 #include <mutex>
 #include <optional>
 
+#include "foundation/seams.h"
+
 namespace {
 
 class LocalClipboard final : public ClipboardAccess {
@@ -38,6 +40,8 @@ LocalClipboard& Local() {
 std::atomic<ClipboardAccess*> g_access{nullptr};
 
 }  // namespace
+
+QARN_SEAM("SetClipboardAccess", [] { return g_access.load() == nullptr; });
 
 ClipboardAccess& Clipboard() {
     ClipboardAccess* a = g_access.load();

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "foundation/message_box.h"
+#include "foundation/seams.h"
 #include "foundation/strings.h"
 
 namespace {
@@ -26,6 +27,8 @@ void Send(unsigned kind, const void* data, size_t bytes) {
 }
 
 }  // namespace
+
+QARN_SEAM("SetDebugMonitorHook", [] { return !Hook().send; });
 
 void SetDebugMonitorHook(const DebugMonitorHook& hook) {
     std::lock_guard<std::mutex> lock(g_hook_lock);

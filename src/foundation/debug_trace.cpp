@@ -3,9 +3,13 @@
 #include <atomic>
 #include <cstdio>
 
+#include "foundation/seams.h"
+
 namespace {
 std::atomic<DebugTraceSink> g_sink{nullptr};
 }  // namespace
+
+QARN_SEAM("SetDebugTraceSink", [] { return g_sink.load() == nullptr; });
 
 DebugTraceSink SetDebugTraceSink(DebugTraceSink sink) { return g_sink.exchange(sink); }
 

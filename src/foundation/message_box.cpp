@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "foundation/seams.h"
 #include "foundation/strings.h"
 
 namespace {
@@ -20,6 +21,11 @@ int DefaultAnswer(unsigned flags) {
 }
 
 }  // namespace
+
+QARN_SEAM("SetMessageBoxHook", [] {
+    std::lock_guard<std::mutex> lock(g_hook_lock);
+    return !g_hook;
+});
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
     std::lock_guard<std::mutex> lock(g_hook_lock);

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "foundation/seams.h"
+
 namespace {
 
 TemplateAsker& InstalledAsker() {
@@ -30,6 +32,8 @@ bool Ask(const TemplateAsker& asker, void* owner, std::u16string_view prompt, st
 }
 
 }  // namespace
+
+QARN_SEAM("SetTemplateAsker", [] { return !InstalledAsker(); });
 
 TemplateAsker SetTemplateAsker(TemplateAsker asker) { return std::exchange(InstalledAsker(), std::move(asker)); }
 

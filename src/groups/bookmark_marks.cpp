@@ -1,6 +1,7 @@
 #include "groups/bookmark_marks.h"
 
 #include "dictionary/japa.h"
+#include "foundation/seams.h"
 #include "settings/qn_profile.h"
 
 namespace {
@@ -10,6 +11,8 @@ constexpr uint8_t kAttrMark = 0x20;
 TBookmarkFinder* g_finder = nullptr;
 
 }  // namespace
+
+QARN_SEAM("SetBookmarkFinder", [] { return g_finder == nullptr; });
 
 TBookmarkFinder* SetBookmarkFinder(TBookmarkFinder* finder) {
     TBookmarkFinder* old = g_finder;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "foundation/seams.h"
+
 namespace {
 
 std::atomic<PoolLinksFactory> links_factory{nullptr};
@@ -33,6 +35,8 @@ void AssignWithBreaks(__tnstrW& target, std::u16string_view text) {
 }
 
 }  // namespace
+
+QARN_SEAM("SetPoolLinksFactory", [] { return links_factory.load() == nullptr; });
 
 void SetPoolLinksFactory(PoolLinksFactory factory) { links_factory.store(factory); }
 

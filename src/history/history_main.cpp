@@ -2,6 +2,7 @@
 
 #include "dictionary/japa.h"
 #include "dictionary/jlink_file.h"
+#include "foundation/seams.h"
 #include "groups/multi_qarn.h"
 #include "langproc/langproc.h"
 
@@ -26,6 +27,9 @@ THistoryServices& HistoryServices() {
     static THistoryServices defaults;
     return g_services ? *g_services : defaults;
 }
+
+QARN_SEAM("SetHistoryServices", [] { return seams::InnermostIsDefault(g_services); });
+QARN_SEAM("SetHistoryUIMain", [] { return g_main == nullptr; });
 
 THistoryServices* SetHistoryServices(THistoryServices* services) {
     THistoryServices* old = g_services;

@@ -63,6 +63,9 @@ public:
     virtual bool RunWebSearch(void* owner, int site, const char16_t* word) { return false; }
     // Plays a sound file link of an entry (its Execute); false when it did not.
     virtual bool PlaySoundLink(void* owner, JLink* link) { return false; }
+    // A wrapper that adds to the services installed before it answers
+    // those (the wiring check looks through it); null for the others.
+    virtual THistoryServices* Wrapped() { return nullptr; }
 };
 
 // The installed services, or the plain defaults. Never null.

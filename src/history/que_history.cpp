@@ -10,6 +10,7 @@
 #include "foundation/file_io.h"
 #include "foundation/logs.h"
 #include "foundation/path_utils.h"
+#include "foundation/seams.h"
 #include "groups/multi_qarn.h"
 #include "history/history_main.h"
 #include "settings/qn_profile.h"
@@ -306,6 +307,9 @@ int GetHistoryLimit() {
     QarnHistory().LoadLimit();
     return QarnHistory().upper_limit();
 }
+
+QARN_SEAM("SetHistoryNotifyPoster", [] { return g_poster == nullptr; });
+QARN_SEAM("SetHistoryNotify", [] { return !QarnHistory().HasNotify(); });
 
 void SetHistoryLimit(int n) { QarnHistory().SetLimit(n); }
 void SetHistoryNotify(void* window, uint32_t message) { QarnHistory().SetNotify(window, message); }

@@ -63,6 +63,7 @@ public:
         notify_window_ = window;
         notify_message_ = message;
     }
+    bool HasNotify() const { return notify_window_ != nullptr; }
     void SetRepeatFilter(bool on) { repeat_filter_ = on; }
     THistoryFile* file() const { return file_; }
     int entry_count() const { return entry_count_; }

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "foundation/debug_monitor.h"
+#include "foundation/seams.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ int64_t NowMs() {
 }
 
 }  // namespace
+
+QARN_SEAM("SetWebSearchService", [] { return g_service.load() == nullptr; });
 
 TWebSearchService* WebSearchService() {
     TWebSearchService* s = g_service.load();

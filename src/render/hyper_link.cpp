@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dictionary/jlink.h"
+#include "foundation/seams.h"
 #include "foundation/url_scan.h"
 #include "render/draw_context.h"
 
@@ -49,6 +50,8 @@ THyperLink* THyperLinks::NextOfKind(int kind) {
 namespace {
 ObjectReferenceFinder g_object_references = nullptr;
 }
+
+QARN_SEAM("SetObjectReferenceFinder", [] { return g_object_references == nullptr; });
 
 void SetObjectReferenceFinder(ObjectReferenceFinder finder) { g_object_references = finder; }
 

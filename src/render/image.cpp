@@ -8,6 +8,7 @@
 
 #include "foundation/debug_monitor.h"
 #include "foundation/file.h"
+#include "foundation/seams.h"
 #include "render/memory_stream.h"
 
 namespace {
@@ -15,6 +16,8 @@ namespace {
 ImageResourceLoader g_resource_loader = nullptr;
 
 }  // namespace
+
+QARN_SEAM("SetImageResourceLoader", [] { return g_resource_loader == nullptr; });
 
 QByteArray ReadFileBytes(const char16_t* path, int64_t limit) {
     BIFile file;

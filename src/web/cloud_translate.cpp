@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "foundation/seams.h"
 #include "foundation/strings.h"
 #include "settings/qn_profile.h"
 #include "web/web_endpoints.h"
@@ -14,6 +15,11 @@ std::mutex g_askerLock;
 TransKeyAsker g_asker;
 
 }  // namespace
+
+QARN_SEAM("SetTransKeyAsker", [] {
+    std::lock_guard<std::mutex> hold(g_askerLock);
+    return !g_asker;
+});
 
 bool ParseTranslation(const std::string& body, std::u16string* result, std::u16string* error) {
     result->clear();

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "foundation/seams.h"
 #include "foundation/strings.h"
 #include "web/web_endpoints.h"
 #include "web/web_request.h"
@@ -53,6 +54,11 @@ std::mutex g_sourceLock;
 SpeechLanguageSource g_source;
 
 }  // namespace
+
+QARN_SEAM("SetSpeechLanguageSource", [] {
+    std::lock_guard<std::mutex> hold(g_sourceLock);
+    return !g_source;
+});
 
 bool ParseTTSVoices(const std::string& body, TTSVoices* voices, std::u16string* error) {
     voices->clear();

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/seams.h"
 #include "foundation/strings.h"
 #include "web/cloud_voices.h"
 
@@ -62,6 +63,11 @@ int SynthCallback(short* wav, int count, espeak_EVENT* events) {
 }
 
 }  // namespace
+
+QARN_SEAM("SetSpeechNotifier", [] {
+    std::lock_guard<std::mutex> hold(g_notifierLock);
+    return !g_notifier;
+});
 
 void SetSpeechNotifier(SpeechNotifier notifier) {
     std::lock_guard<std::mutex> hold(g_notifierLock);

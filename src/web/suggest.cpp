@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "foundation/seams.h"
 #include "foundation/strings.h"
 #include "settings/qn_profile.h"
 #include "web/web_endpoints.h"
@@ -31,6 +32,11 @@ SuggestState& State() {
 }
 
 }  // namespace
+
+QARN_SEAM("SetSuggestReply", [] {
+    std::lock_guard<std::mutex> hold(State().lock);
+    return !State().reply;
+});
 
 bool IsGoogleSuggestEnabled() { return AppProfile().ReadInteger(u"Search", u"GoogleSuggest", 1) != 0; }
 

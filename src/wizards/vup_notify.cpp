@@ -4,6 +4,7 @@
 
 #include "app/safe_open.h"
 #include "foundation/rand15.h"
+#include "foundation/seams.h"
 #include "foundation/time_utils.h"
 #include "inet/http_xml.h"
 #include "settings/program_version.h"
@@ -44,6 +45,8 @@ struct VerInfoScope {
 };
 
 }  // namespace
+
+QARN_SEAM("SetVupNoticeDialog", [] { return g_notice_dialog.load() == nullptr; });
 
 void SetVupNoticeDialog(VupNoticeDialog dialog) { g_notice_dialog.store(dialog); }
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "foundation/seams.h"
+
 namespace {
 
 SquEntryServices* g_services = nullptr;
@@ -17,6 +19,9 @@ SquEntryServices& EntryServices() {
     static SquEntryServices defaults;
     return g_services ? *g_services : defaults;
 }
+
+QARN_SEAM("SetEntryServices", [] { return seams::InnermostIsDefault(g_services); });
+QARN_SEAM("SetSquPageSetup", [] { return !PageSetup(); });
 
 SquEntryServices* SetEntryServices(SquEntryServices* services) { return std::exchange(g_services, services); }
 

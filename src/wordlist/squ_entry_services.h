@@ -67,6 +67,9 @@ public:
     virtual bool TranslationAvailable() { return false; }
     // Translates the text into a pop-up of the page at a screen point.
     virtual void TranslateToPopup(Squre* /*page*/, const char16_t* /*text*/, int /*x*/, int /*y*/) {}
+    // A wrapper that adds to the services installed before it answers
+    // those (the wiring check looks through it); null for the others.
+    virtual SquEntryServices* Wrapped() { return nullptr; }
 };
 
 // The installed services, or the defaults; never null.

@@ -10,6 +10,7 @@
 #include "dictionary/linked_file_path.h"
 #include "foundation/file_location.h"
 #include "foundation/path_utils.h"
+#include "foundation/seams.h"
 #include "groups/bookmark_marks.h"
 #include "groups/dic_group.h"
 #include "groups/multi_qarn.h"
@@ -92,6 +93,9 @@ int TSquKeyServices::KeyboardModifiers() {
     return (held & Qt::ControlModifier ? 1 : 0) | (held & Qt::ShiftModifier ? 2 : 0) |
            (held & Qt::AltModifier ? 4 : 0);
 }
+
+QARN_SEAM("SetSquKeyServices", [] { return seams::InnermostIsDefault(g_services); });
+QARN_SEAM("SetSquDicBackup", [] { return g_backup == nullptr; });
 
 TSquKeyServices& SquKeyServices() { return g_services ? *g_services : g_defaultServices; }
 TSquKeyServices* SetSquKeyServices(TSquKeyServices* services) { return std::exchange(g_services, services); }

@@ -103,6 +103,9 @@ public:
     virtual void TranslateToPopup(const char16_t* /*text*/, int /*x*/, int /*y*/) {}
     virtual void DiscardWebSiteCache() {}
     virtual void ShowHelpTopic(int /*topic*/) {}
+    // A wrapper that adds to the services installed before it answers
+    // those (the wiring check looks through it); null for the others.
+    virtual TSquKeyServices* Wrapped() { return nullptr; }
 };
 
 TSquKeyServices& SquKeyServices();

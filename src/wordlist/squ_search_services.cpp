@@ -1,5 +1,7 @@
 #include "wordlist/squ_search_services.h"
 
+#include "foundation/seams.h"
+
 namespace {
 
 TSuggestService g_defaultSuggest;
@@ -9,6 +11,11 @@ SquOpenFileFn g_opener = nullptr;
 SquFlagsFn g_popupFlags = nullptr;
 
 }  // namespace
+
+QARN_SEAM("SetSuggestService", [] { return g_suggest == &g_defaultSuggest; });
+QARN_SEAM("SetWordHistorySource", [] { return g_history == nullptr; });
+QARN_SEAM("SetSquOpenResultFile", [] { return g_opener == nullptr; });
+QARN_SEAM("SetSquPopupSearchFlags", [] { return g_popupFlags == nullptr; });
 
 TSuggestService* SuggestService() { return g_suggest; }
 

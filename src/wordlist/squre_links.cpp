@@ -15,6 +15,7 @@
 #include "dictionary/find_str.h"
 #include "dictionary/linked_file_path.h"
 #include "foundation/message_ids.h"
+#include "foundation/seams.h"
 #include "langproc/langproc.h"
 #include "langproc/match_info.h"
 #include "render/draw4_params.h"
@@ -363,6 +364,8 @@ QObject* Squre::GetPSWHandle() { return uiMain ? uiMain->GetPopupSearchWindowHan
 namespace {
 SquPopupSearchIF* g_popupPart = nullptr;
 }  // namespace
+
+QARN_SEAM("SetSquPopupSearch", [] { return g_popupPart == nullptr; });
 
 SquPopupSearchIF* SetSquPopupSearch(SquPopupSearchIF* part) {
     SquPopupSearchIF* old = g_popupPart;

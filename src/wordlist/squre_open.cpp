@@ -21,6 +21,7 @@
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
+#include "foundation/seams.h"
 #include "foundation/text_ofile.h"
 #include "platform/ui/app_message.h"
 #include "settings/qn_profile.h"
@@ -107,6 +108,11 @@ int64_t WriteTimeOf(const Qarn* dic) {
 int GetDicFileType(const char16_t* path);
 
 int TSquOpenUI::FileType(const char16_t* path) { return GetDicFileType(path); }
+
+QARN_SEAM_OVERRIDE(TSquOpenUI, Choice, SquOpenUI(), g_defaultOpenUI);
+QARN_SEAM_OVERRIDE(TSquOpenUI, BrowseFile, SquOpenUI(), g_defaultOpenUI);
+QARN_SEAM_OVERRIDE(TSquOpenUI, ConvertDictionary, SquOpenUI(), g_defaultOpenUI);
+QARN_SEAM_OVERRIDE(TSquOpenUI, CreateDictionary, SquOpenUI(), g_defaultOpenUI);
 
 TSquOpenUI& SquOpenUI() { return g_openUI ? *g_openUI : g_defaultOpenUI; }
 TSquOpenUI* SetSquOpenUI(TSquOpenUI* ui) { return std::exchange(g_openUI, ui); }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "dictionary/multi_word.h"
+#include "foundation/seams.h"
 #include "render/draw4_params.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
@@ -23,6 +24,9 @@ bool ReadFlag(TRegKey* key, const char16_t* name, bool current) { return key->Re
 constexpr int kMaxTabCol = 1000;
 
 }  // namespace
+
+QARN_SEAM("SquPopupSettings.load", [] { return PopupSettings().load == nullptr; });
+QARN_SEAM("SquPopupSettings.save", [] { return PopupSettings().save == nullptr; });
 
 void SetSquPopupSettings(const SquPopupSettings& settings) { PopupSettings() = settings; }
 

@@ -4,6 +4,7 @@
 
 #include "conversion/text_dictionary.h"
 #include "conversion/user_file.h"
+#include "foundation/seams.h"
 #include "settings/qn_profile.h"
 
 namespace {
@@ -19,6 +20,8 @@ int OpenFlagsOf(uint32_t mode) {
 }
 
 }  // namespace
+
+QARN_SEAM("SetSquEditSeamMaker", [] { return g_seamMaker == nullptr; });
 
 SquEditSeamMaker SetSquEditSeamMaker(SquEditSeamMaker maker) { return std::exchange(g_seamMaker, maker); }
 

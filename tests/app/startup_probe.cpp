@@ -26,6 +26,8 @@
 #include "app/command_line.h"
 #include "app/popup_hooks.h"
 #include "app/qarn_application.h"
+#include "app/startup_services.h"
+#include "conversion/engine_install.h"
 #include "foundation/folders.h"
 #include "foundation/logs.h"
 #include "foundation/message_box.h"
@@ -67,6 +69,11 @@ int main(int argc, char** argv) {
         Line("BOX", U16ToUtf8(caption) + "|" + U16ToUtf8(text));
         return kIdOk;
     });
+
+    // The program's own connection of the engine, which phase 2 runs.
+    StartupServices services = GetStartupServices();
+    services.connect_dictionary_engine = &InstallQarnEngine;
+    SetStartupServices(services);
 
     std::vector<std::string> args(argv, argv + argc);
     TQarnApplication app(args, args, StartupShowCommandFromEnvironment());

@@ -5,7 +5,10 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ui/shell/qarn_main.h"
 #include "composition.h"
@@ -40,16 +43,23 @@ protected:
 TEST_F(Composition, NoSeamKeepsItsDefaultOutsideTheInertList) {
     EXPECT_FALSE(seams::All().empty());
     Compose();
-    EXPECT_EQ(UnfilledSeams(), std::vector<std::string>{});
+    std::string unfilled;
+    for (const std::string& name : UnfilledSeams()) unfilled += "\n  " + name;
+    EXPECT_TRUE(unfilled.empty()) << "seams the program leaves at their default:" << unfilled;
     EXPECT_EQ(seams::Duplicates(), std::vector<std::string>{});
 }
 
-TEST_F(Composition, EverySeamOnTheInertListIsRegisteredAndHasAReason) {
+// An entry whose seam the root now fills is stale: the list names only
+// what stays at its default.
+TEST_F(Composition, EveryEntryOfTheInertListIsARegisteredSeamAtItsDefaultWithAReason) {
     Compose();
+    const std::vector<std::string> atDefault = seams::AtDefault();
     for (const InertSeam& inert : InertOnPurpose()) {
         bool registered = false;
         for (const seams::Seam& seam : seams::All()) registered = registered || inert.name == std::string(seam.name);
         EXPECT_TRUE(registered) << inert.name;
+        EXPECT_TRUE(std::find(atDefault.begin(), atDefault.end(), inert.name) != atDefault.end())
+            << inert.name << " is filled now: take it off the list";
         EXPECT_TRUE(inert.reason && *inert.reason) << inert.name;
     }
 }

@@ -7,12 +7,15 @@
 #include "app/help.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
+#include "foundation/seams.h"
 #include "foundation/ui/comm_file_dialog.h"
 #include "foundation/ui/dialog_exec.h"
 
 namespace {
 DicOpenDialogFactory g_dic_open_factory = nullptr;
 }  // namespace
+
+QARN_SEAM("SetDicOpenDialogFactory", [] { return g_dic_open_factory == nullptr; });
 
 void SetDicOpenDialogFactory(DicOpenDialogFactory factory) { g_dic_open_factory = factory; }
 

@@ -15,6 +15,7 @@
 #include "conversion/ui/convert_sub_dialogs.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
+#include "foundation/seams.h"
 #include "settings/qn_profile.h"
 #include "settings/string_lists.h"
 
@@ -70,6 +71,9 @@ void ShowText(QWidget* owner, uint32_t id) {
 bool SamePath(const char16_t* a, const QString& b) { return QString::fromStdU16String(a) == b.trimmed(); }
 
 }  // namespace
+
+QARN_SEAM("TConvertEpwingBridge.selectDocuments", [] { return !g_bridge.selectDocuments; });
+QARN_SEAM("TConvertEpwingBridge.resetDocumentSelection", [] { return !g_bridge.resetDocumentSelection; });
 
 __tnstrW JoinTexts(const tnstrW_vec& items, const char16_t* separator) {
     __tnstrW text;

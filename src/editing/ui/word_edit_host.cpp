@@ -10,6 +10,7 @@
 #include "editing/ui/word_edit_dialog.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
+#include "foundation/seams.h"
 #include "foundation/ui/choice_dialog.h"
 #include "foundation/ui/msg_box.h"
 #include "groups/multi_qarn.h"
@@ -41,6 +42,8 @@ std::u16string Display(const char16_t* headword) {
     return tab == std::u16string::npos ? s : s.substr(tab + 1);
 }
 }  // namespace
+
+QARN_SEAM("SetTranslationPopup", [] { return g_popup == &g_no_popup; });
 
 MultiQarn* TJEditorQtHost::ActiveGroup() { return GetUIMainActiveGroup(); }
 

@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include "foundation/seams.h"
 #include "platform/ui/app_message.h"
 
 namespace {
@@ -103,6 +104,8 @@ namespace {
 QPointer<QObject> g_post_target;
 uint32_t g_post_message = 0;
 }  // namespace
+
+QARN_SEAM("SetPostTarget", [] { return g_post_target.isNull(); });
 
 void SetPostTarget(QObject* window, uint32_t message) {
     g_post_target = window;

@@ -7,11 +7,14 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "foundation/seams.h"
 #include "foundation/ui/geometry.h"
 
 namespace {
 QPointer<QWidget> g_main;
 }
+
+QARN_SEAM("SetMainWindowHandle", [] { return g_main.isNull(); });
 
 void SetMainWindowHandle(QWidget* window) { g_main = window; }
 QWidget* MainWindowHandle() { return g_main.data(); }

@@ -22,6 +22,7 @@
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
+#include "foundation/seams.h"
 #include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/form_position.h"
 #include "foundation/ui/transfer.h"
@@ -73,6 +74,8 @@ QPushButton* AddButton(QGridLayout* grid, int row, const QString& text, const ch
 }
 
 }  // namespace
+
+QARN_SEAM("SetGaijiEditorHook", [] { return GaijiEditor() == nullptr; });
 
 void MakeDicProperty(DICNAME& name, int langProcIndex, DicProperty& record) {
     DicNameToProp(name, &record);

@@ -22,6 +22,7 @@
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
+#include "foundation/seams.h"
 #include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/window_helpers.h"
 #include "groups/ui/dic_add_sel_dialog.h"
@@ -85,6 +86,10 @@ public:
 };
 
 }  // namespace
+
+QARN_SEAM("SetDicUtilities", [] { return g_utilities == &g_built_in; });
+QARN_SEAM("WebDicSettings.has_settings", [] { return !g_web_dic.has_settings; });
+QARN_SEAM("WebDicSettings.configure", [] { return !g_web_dic.configure; });
 
 void SetDicUtilities(DicUtilities* utilities) { g_utilities = utilities ? utilities : &g_built_in; }
 

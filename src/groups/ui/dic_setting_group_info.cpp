@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "app/safe_open.h"
+#include "foundation/seams.h"
 #include "groups/ui/dic_setting_dialog.h"
 #include "settings/program_version.h"
 
@@ -23,6 +24,8 @@ void SetLink(QLabel* label, const QString& caption) {
 }
 
 }  // namespace
+
+QARN_SEAM("SetGroupVersionSource", [] { return g_version == nullptr; });
 
 void SetGroupVersionSource(GroupVersionSource* source) { g_version = source; }
 

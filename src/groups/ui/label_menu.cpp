@@ -1,10 +1,14 @@
 #include "groups/ui/label_menu.h"
 
+#include "foundation/seams.h"
+
 namespace {
 
 TLabelMenuSource* g_source = nullptr;
 
 }  // namespace
+
+QARN_SEAM("SetLabelMenuSource", [] { return g_source == nullptr; });
 
 TLabelMenuSource& LabelMenuSource() {
     static TLabelMenuSource none;

@@ -11,6 +11,7 @@
 #include "foundation/folders.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
+#include "foundation/seams.h"
 #include "foundation/string_list.h"
 #include "foundation/text_ifile.h"
 #include "foundation/ui/dialog_exec.h"
@@ -41,6 +42,8 @@ uint32_t ModeOf(int target) {
 }
 
 }  // namespace
+
+QARN_SEAM("SetActiveGroupSource", [] { return !GroupSource(); });
 
 bool MakeBrowserFile(bool history, __tnstrW& out) {
     if (!history) return MakeTempFileName(u"BW", u".htm", out);

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "app/help.h"
+#include "foundation/seams.h"
 #include "foundation/ui/form_position.h"
 #include "options/ui/config_dummy_frame.h"
 #include "options/ui/env_frames.h"
@@ -90,6 +91,12 @@ const PageEntry kPages[TSettingDialog::kPageCount] = {
 };
 
 }  // namespace
+
+// The pages that other parts of the program provide.
+QARN_SEAM("TSettingDialog::SetPageMaker(10)", [] { return PageMakers().count(10) == 0; });
+QARN_SEAM("TSettingDialog::SetPageMaker(12)", [] { return PageMakers().count(12) == 0; });
+QARN_SEAM("TSettingDialog::SetPageMaker(16)", [] { return PageMakers().count(16) == 0; });
+QARN_SEAM("TSettingDialog::SetPageMaker(18)", [] { return PageMakers().count(18) == 0; });
 
 int TSettingDialog::InitialSelection() { return g_initialSelection; }
 

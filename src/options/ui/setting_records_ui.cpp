@@ -8,6 +8,7 @@
 #include "app/ui/shell/qarn_main_menus.h"
 #include "app/ui/shell/word_edit.h"
 #include "foundation/debug_trace.h"
+#include "foundation/seams.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
 #include "wordlist/squ_font.h"
@@ -41,6 +42,10 @@ bool SetGroupUniqBit(TUIMain* ui, Squre* view, int bit, bool on) {
 }
 
 }  // namespace
+
+QARN_SEAM("TCaptureLink.read", [] { return !CaptureLink().read; });
+QARN_SEAM("TCaptureLink.apply", [] { return !CaptureLink().apply; });
+QARN_SEAM("SetHotKeyReinstaller", [] { return !HotKeyReinstaller(); });
 
 // --- view items -------------------------------------------------------------
 

@@ -6,6 +6,8 @@
 
 #include <climits>
 
+#include "foundation/seams.h"
+
 namespace {
 
 QPointer<IdleDriver> g_driver;
@@ -16,6 +18,8 @@ QEvent::Type ProbeType() {
 }
 
 }  // namespace
+
+QARN_SEAM("InstallIdleDriver", [] { return g_driver.isNull() || !g_driver->HasStep(); });
 
 IdleDriver::IdleDriver() : QObject(QCoreApplication::instance()) {
     QCoreApplication::instance()->installEventFilter(this);

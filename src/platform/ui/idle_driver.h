@@ -38,6 +38,7 @@ public:
     void Wake();
     bool InStep() const { return in_step_; }
     uint64_t StepCount() const { return steps_; }
+    bool HasStep() const { return static_cast<bool>(step_); }
 
 protected:
     bool event(QEvent* e) override;

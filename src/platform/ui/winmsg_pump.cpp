@@ -5,11 +5,14 @@
 #include <QSocketNotifier>
 #include <QThread>
 
+#include "foundation/seams.h"
 #include "platform/winmsg.h"
 
 namespace {
 QPointer<QSocketNotifier> g_notifier;
 }  // namespace
+
+QARN_SEAM("InstallWindowMessagePump", [] { return g_notifier.isNull(); });
 
 bool InstallWindowMessagePump() {
     QCoreApplication* app = QCoreApplication::instance();

@@ -22,6 +22,7 @@
 #include "editing/ui/rich_edit_helper.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
+#include "foundation/seams.h"
 #include "foundation/strings.h"
 #include "groups/multi_qarn.h"
 #include "langproc/langproc.h"
@@ -59,6 +60,8 @@ void Show(QWidget* owner, uint32_t id, uint32_t caption, unsigned flags, const c
 }
 
 }  // namespace
+
+QARN_SEAM("TPopEditFrame::SetWpmRecorder", [] { return !g_wpmRecorder; });
 
 TPopupSearch& PSWPopupSearch() {
     static TPopupSearch search;

@@ -35,6 +35,7 @@ public:
     void TranslateToPopup(const char16_t* text, int x, int y) override;
     void DiscardWebSiteCache() override;
     void ShowHelpTopic(int topic) override;
+    TSquKeyServices* Wrapped() override { return &Next(); }
 
 private:
     TSquKeyServices& Next();

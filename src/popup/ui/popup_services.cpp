@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/seams.h"
 #include "popup/popup_options.h"
 #include "settings/reg_key.h"
 
@@ -9,6 +10,18 @@ TPopupServices& PopupServices() {
     static TPopupServices services;
     return services;
 }
+
+QARN_SEAM("TPopupServices.activeGroup", [] { return !PopupServices().activeGroup; });
+QARN_SEAM("TPopupServices.openGroupKey", [] { return !PopupServices().openGroupKey; });
+QARN_SEAM("TPopupServices.mainEnabled", [] { return !PopupServices().mainEnabled; });
+QARN_SEAM("TPopupServices.registerWord", [] { return !PopupServices().registerWord; });
+QARN_SEAM("TPopupServices.recordHistory", [] { return !PopupServices().recordHistory; });
+QARN_SEAM("TPopupServices.setNotice", [] { return !PopupServices().setNotice; });
+QARN_SEAM("TPopupServices.webSiteCount", [] { return !PopupServices().webSiteCount; });
+QARN_SEAM("TPopupServices.webSiteName", [] { return !PopupServices().webSiteName; });
+QARN_SEAM("TPopupServices.translationKey", [] { return !PopupServices().translationKey; });
+QARN_SEAM("TPopupServices.speak", [] { return !PopupServices().speak; });
+QARN_SEAM("TPopupServices.translate", [] { return !PopupServices().translate; });
 
 MultiQarn* GetActiveDicGroup() {
     auto& s = PopupServices();

@@ -1,9 +1,11 @@
 // What the pop-up search needs of the rest of the program, installed at
 // start-up: the active group and its settings key, whether the main form
 // takes commands, the word registration of launch flag 1, the search
-// history, the main window's notices and the owner control of launches.
-// Parts that do not exist yet (web search, suggestions, translation,
-// speech) answer "nothing": no site, no key, no voice.
+// history, the main window's notices, and the web services (the web-search
+// sites, the translation key and the cloud translation, speech). The
+// program fills every member in its composition root (the main window's
+// members with the pop-up wiring, the web ones with the web services); an
+// empty member answers "nothing": no site, no key, no voice.
 //
 // Threads: GUI thread only.
 #pragma once
@@ -26,12 +28,12 @@ struct TPopupServices {
     std::function<void(const std::u16string& text)> registerWord;
     std::function<void(const std::u16string& word, const std::u16string& extra)> recordHistory;
     std::function<void(uint32_t id, int slot)> setNotice;
-    // Web search sites (none), the translation key (none), speech (none).
+    // The web-search sites, the translation key, speech.
     std::function<int()> webSiteCount;
     std::function<std::u16string(int site)> webSiteName;
     std::function<std::u16string()> translationKey;
     std::function<void(const std::u16string& text)> speak;
-    // Cloud translation of a text into a pop-up at a screen point (none).
+    // Cloud translation of a text into a pop-up at a screen point.
     std::function<void(QObject* owner, int x, int y, const std::u16string& text)> translate;
 };
 

@@ -42,6 +42,7 @@ public:
         return ::RunWebSearch(static_cast<QWidget*>(owner), site, word);
     }
     bool PlaySoundLink(void* owner, JLink* link) override { return next_.PlaySoundLink(owner, link); }
+    THistoryServices* Wrapped() override { return &next_; }
 
 private:
     THistoryServices& next_;
@@ -68,6 +69,7 @@ public:
         next_.DiscardWebSiteCache();
     }
     void ShowHelpTopic(int topic) override { next_.ShowHelpTopic(topic); }
+    TSquKeyServices* Wrapped() override { return &next_; }
 
 private:
     TSquKeyServices& next_;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "foundation/message_box.h"
+#include "foundation/seams.h"
 #include "foundation/string_list.h"
 #include "foundation/ui/screens.h"
 #include "history/history_main.h"
@@ -67,6 +68,7 @@ public:
     void TranslateToPopup(Squre*, const char16_t* text, int x, int y) override {
         ::TranslateToPopup(nullptr, QPoint(x, y), text ? text : u"");
     }
+    SquEntryServices* Wrapped() override { return &next_; }
 
 private:
     SquEntryServices& next_;
@@ -87,6 +89,7 @@ public:
         return next_.RunWebSearch(owner, site, word);
     }
     bool PlaySoundLink(void* owner, JLink* link) override { return next_.PlaySoundLink(owner, link); }
+    THistoryServices* Wrapped() override { return &next_; }
 
 private:
     THistoryServices& next_;
@@ -101,6 +104,8 @@ void ShowTranslation(QObject* owner, QPoint at, const std::u16string& source, co
 }
 
 }  // namespace
+
+QARN_SEAM("SetTranslationShower", [] { return !g_shower; });
 
 void SetTranslationShower(TranslationShower shower) { g_shower = std::move(shower); }
 

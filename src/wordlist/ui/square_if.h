@@ -105,6 +105,9 @@ public:
     int ShowWordInMain(uintptr_t wparam, intptr_t lparam);
     int KeyCommand(uintptr_t wparam, intptr_t lparam) { return static_cast<int>(engine_->KeyCommand(wparam, lparam)); }
     int CharCommand(uintptr_t wparam, intptr_t lparam) { return static_cast<int>(engine_->CharCommand(wparam, lparam)); }
+    // A command of the page's menus (squ_menu.h), as the main window's
+    // Insert menu sends it.
+    void RunCommand(int id) { engine_->Command(id); }
     int PopupLink(uintptr_t wparam, intptr_t lparam);
     int ReleaseMouse(bool keep);
     bool CursorUp();

@@ -22,6 +22,7 @@
 #include "app/ui/window_utils.h"
 #include "editing/ui/label_edit_dialog.h"
 #include "foundation/debug_trace.h"
+#include "foundation/seams.h"
 #include "groups/dic_group.h"
 #include "history/bookmark_man.h"
 #include "history/custom_history.h"
@@ -97,9 +98,56 @@ void ScheduleReap() {
 
 // --- services -------------------------------------------------------------
 
+// One probe per member whose default stands for a part not in the program
+// (the members whose defaults do the work themselves have none).
+QARN_SEAM_OVERRIDE(TMainCommandServices, ExecDicWizard, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, ExecW32Wizard, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, HasOlderEditionProfile, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, NewClipHistoryDialog, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, NewInetStatusDialog, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, HasInetDictionary, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, ShowDicVupList, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, PopupSearchWindowVisible, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, ShowPopupSearchWindow, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, PopupSearchWindowOpenFile, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, PopupSearchWindowGotoLine, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, PopupSearchWindowGotoPosition, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, PopupSearchWindowExists, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, PopupSearchWindowCloseQuery, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, ClosePopupSearchWindow, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, DeletePopupSearchWindow, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, ForcePopupSearchWindowForeground, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, PopupSearchWindowHandle, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, PopupSearchWindowEditor, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, SetPopupSearchWindowText, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, WebWindowVisible, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, ShowWebWindow, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, WebWindowSearch, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, CloseWebWindow, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, WebSearchSites, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, WebSearch, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, ShowWebSearchMessage, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, CloudTranslate, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, InetNoticeAction, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, SetTextBookmarkFile, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, ReleaseTextBookmarkFile, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, UtyWaeiExecute, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, HotKeysPending, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, ReinstallHotKeys, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, CaptureMode, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, SetCaptureMode, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, SetAutoMode, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, CaptureRegisterAgain, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, ViewCommand, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, ClipboardHasObject, MainCommandServices(), DefaultServices());
+QARN_SEAM_OVERRIDE(TMainCommandServices, ClipboardHasLink, MainCommandServices(), DefaultServices());
+
+
 namespace {
 OptionsDialogMaker g_optionsMaker = nullptr;
 }
+
+QARN_SEAM("SetOptionsDialogMaker", [] { return g_optionsMaker == nullptr; });
 
 void SetOptionsDialogMaker(OptionsDialogMaker maker) { g_optionsMaker = maker; }
 
@@ -341,6 +389,10 @@ void CloseWebWindow() {
 namespace {
 TWordTestCommands g_wordTests;
 }  // namespace
+
+QARN_SEAM("TWordTestCommands.group", [] { return g_wordTests.group == nullptr; });
+QARN_SEAM("TWordTestCommands.history", [] { return g_wordTests.history == nullptr; });
+QARN_SEAM("TWordTestCommands.bookmark", [] { return g_wordTests.bookmark == nullptr; });
 
 void SetWordTestCommands(const TWordTestCommands& commands) { g_wordTests = commands; }
 

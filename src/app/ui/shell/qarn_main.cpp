@@ -28,6 +28,7 @@
 #include "dictionary/qarn_base.h"
 #include "foundation/debug_trace.h"
 #include "foundation/message_texts.h"
+#include "foundation/seams.h"
 #include "foundation/ui/form_position.h"
 #include "foundation/ui/window_helpers.h"
 #include "platform/ui/app_message.h"
@@ -87,6 +88,8 @@ QFont FormFont() {
 std::unique_ptr<TRegKey> WindowKey() { return std::unique_ptr<TRegKey>(AppProfile().CreateKey(kWindow)); }
 
 }  // namespace
+
+QARN_SEAM("SetMainSearchDialogs", [] { return InstalledDialogs() == nullptr; });
 
 void SetMainSearchDialogs(TSearchDialogs* dialogs) { InstalledDialogs() = dialogs; }
 

@@ -9,6 +9,7 @@
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/shell/word_edit.h"
 #include "dictionary/qarn_base.h"
+#include "foundation/seams.h"
 #include "groups/multi_qarn.h"
 #include "history/history_main.h"
 #include "history/history_session.h"
@@ -55,6 +56,8 @@ private:
 std::unique_ptr<TQarnHistoryLink> g_link;
 
 }  // namespace
+
+QARN_SEAM("SetGroupIdleStep", [] { return g_groupStep == nullptr; });
 
 int IdleProgressMarker() { return g_marker; }
 

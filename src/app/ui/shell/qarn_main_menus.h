@@ -65,6 +65,9 @@ public:
     void InvertAutoSearch();
     void WarningAction();
     void MigrationCommand();
+    // EditCurrentEntry (flag) of the word input: the entry editor on the
+    // page's current entry (message 0x8039 with wParam 0 runs it too).
+    void EditCurrentEntry(int flag);
 
     QTimer* VupNotifyTimer() const { return tmVupNotify_; }
     QTimer* TlogInitRequestTimer() const { return tmTlogInitRequest_; }
@@ -88,7 +91,6 @@ private:
     void BuildActions();
     void BuildTimers();
     void SyncAutoSearchButton();
-    void EditCurrentEntry(int flag);
     void RunEntryObjects();
     void PageWalk(bool forward);
     void SearchMemoryMarks();

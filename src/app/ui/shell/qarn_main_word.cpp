@@ -17,6 +17,7 @@
 #include "app/ui/shell/word_edit.h"
 #include "dictionary/find_str.h"
 #include "foundation/debug_trace.h"
+#include "foundation/seams.h"
 #include "groups/dic_group.h"
 #include "foundation/strings.h"
 #include "render/hyper_link.h"
@@ -34,6 +35,8 @@ std::u16string ToU16(const QString& s) { return std::u16string(reinterpret_cast<
 PicturePaster g_paster = nullptr;
 
 }  // namespace
+
+QARN_SEAM("SetPicturePaster", [] { return g_paster == nullptr; });
 
 PicturePaster SetPicturePaster(PicturePaster paster) {
     PicturePaster old = g_paster;

@@ -10,6 +10,7 @@
 #include "app/ui/shell/main_messages.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/window_utils.h"
+#include "foundation/seams.h"
 #include "groups/multi_qarn.h"
 #include "platform/desktop.h"
 #include "platform/ui/app_message.h"
@@ -32,6 +33,8 @@ void CutToUnits(std::u16string* text, size_t max_units) {
 }
 
 }  // namespace
+
+QARN_SEAM("TCBCaptureImpl::SetSearchWindowTextSink", [] { return !SearchWindowSink(); });
 
 bool CaptureWantsNoMenu() { return g_capture && (g_capture->TCBCapture::GetMode() & kCbNoMenu) != 0; }
 

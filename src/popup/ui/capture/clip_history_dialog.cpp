@@ -22,6 +22,7 @@
 #include "dictionary/find_str.h"
 #include "dictionary/japa.h"
 #include "foundation/message_texts.h"
+#include "foundation/seams.h"
 #include "foundation/ui/form_position.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/window_helpers.h"
@@ -62,6 +63,8 @@ QString RowDisplay(const std::u16string& text) {
 }
 
 }  // namespace
+
+QARN_SEAM("TClipHistoryDialog::SetSettingsOpener", [] { return !SettingsOpener(); });
 
 void TClipHistoryDialog::SetSettingsOpener(std::function<void(QWidget*)> opener) {
     SettingsOpener() = std::move(opener);
