@@ -21,6 +21,7 @@
 #include "foundation/ui/dialog_exec.h"
 #include "groups/dic_group.h"
 #include "history/history_main.h"
+#include "popup/ui/japa_frame.h"
 #include "ui_support/ui_env.h"
 #include "vocabtest/ui/config_dialogs.h"
 #include "vocabtest/ui/exec_word_test.h"
@@ -194,6 +195,57 @@ TEST_F(TestingDialogTest, TheAnswerFieldTakesTheEditKeys) {
     Type("one two");
     QTest::keyClick(Find<QLineEdit>("edWord"), Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_EQ(Find<QLineEdit>("edWord")->text(), QStringLiteral("one ")) << "Ctrl+Backspace deletes the word";
+}
+
+// What the entry view paints: dark pixels of its text, over the view's
+// whole width.
+struct Painted {
+    int dark = 0;
+    int right = 0;  // the rightmost dark column
+};
+Painted PaintedText(TJapaFrame* view) {
+    QApplication::processEvents();
+    const QImage image = view->grab().toImage();
+    Painted p;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++p.dark;
+                p.right = std::max(p.right, x);
+            }
+    return p;
+}
+
+TEST_F(TestingDialogTest, TheEntryViewPaintsTheTranslationOverItsWidthInTheStatesThatShowIt) {
+    const std::u16string translation(40, u'訳');
+    Open(1, u"word", translation);
+    dialog_->resize(689, 455);
+    TJapaFrame* view = dialog_->entry_view();
+    QApplication::processEvents();
+    // The view's scroller fills the view, so the entry gets its width.
+    EXPECT_EQ(view->Scroller()->geometry(), view->rect());
+    const Painted spelling = PaintedText(view);
+    EXPECT_GT(spelling.dark, 0) << "the spelling test shows the translation";
+    EXPECT_GT(spelling.right, view->width() / 2) << "a long translation runs across the view";
+    dialog_->grab().save(QString::fromStdString(ScreenshotPath("wtest_spelling_translation.png")));
+    model_.reset();
+
+    // The listening test shows nothing until the second hint, then the
+    // translation.
+    Open(2, u"word", translation);
+    view = dialog_->entry_view();
+    EXPECT_EQ(PaintedText(view).dark, 0);
+    Click("btn2");
+    Click("btn2");
+    EXPECT_GT(PaintedText(view).dark, 0);
+    model_.reset();
+
+    // The memorisation test shows the translation with the answer.
+    Open(0, u"word", translation);
+    view = dialog_->entry_view();
+    const int before = PaintedText(view).dark;
+    Click("btn1");
+    EXPECT_GT(PaintedText(view).dark, before);
 }
 
 // Parts the main window's list does not show never show in the test.

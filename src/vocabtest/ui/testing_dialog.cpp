@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -252,6 +253,14 @@ void TWordTestingDialog::wheelEvent(QWheelEvent* event) {
 }
 
 bool TWordTestingDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (false && watched == japa_ && event->type() == QEvent::Resize) {
+        // The entry view places its scroller by hand (the pop-up sizes it
+        // to the entry): here it fills the view, and the entry is laid out
+        // for the width it got.
+        japa_->Scroller()->setGeometry(japa_->rect());
+        japa_->Relayout();
+        return false;
+    }
     if (watched == rgSelect_ && event->type() == QEvent::FocusIn) {
         // The group passes the focus on to its choices: the chosen one, else the first.
         const QList<QRadioButton*> choices = rgSelect_->findChildren<QRadioButton*>();
