@@ -144,7 +144,8 @@ int Squre::search(const char16_t* text, uint32_t mode, const DicSet& targets, st
     }
 
     srch.Set(SrchStat::kKindSearch, text, mode, targets, levelMin, levelMax, markFilter);
-    if (regExp) srch.SetRegExp(std::move(regExp));
+    // A search without an expression drops the one of the search before.
+    srch.SetRegExp(std::move(regExp));
     if (srch.UsesRegExp()) {
         if (!srch.RegExpReady()) {
             ShowSearchError(hwnd, SearchCommonStruct::kNoRegExp, 0);

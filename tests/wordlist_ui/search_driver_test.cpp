@@ -11,6 +11,7 @@
 #include "foundation/file_io.h"
 #include "foundation/message_texts.h"
 #include "foundation/regexp_binding.h"
+#include "render/enph_text.h"
 #include "wordlist/search_common.h"
 #include "wordlist/squ_search_ids.h"
 #include "wordlist/wordlist_test_env.h"
@@ -285,6 +286,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExpressionErrors,
                                            ExpressionCase{"compile_error", 1, -1, 0x100002B7 + 9},
                                            ExpressionCase{"error_15", 2, 0, -1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SearchDriver, APlainSearchAfterAnExpressionSearchEmphasisesItsOwnTerm) {
+    auto expression = std::make_unique<TBregonig>();
+    ASSERT_TRUE(expression->Load());
+    expression->SetPattern(u"tw01");
+    ASSERT_EQ(Search(u"tw01", nullptr, std::move(expression), kTranslation | kSearchRegExp), 0);
+    ASSERT_TRUE(IdleUntilDone());
+    ASSERT_EQ(Search(u"tw02"), 0);
+    ASSERT_TRUE(IdleUntilDone());
+    EXPECT_EQ(page_->pool.Count(), 10);
+    // A translation holding both terms: only the one searched now is
+    // emphasised, not the earlier search's.
+    const char16_t text[] = u"tw012 tw025";
+    EnphTextVec spans;
+    page_->EmphasizeHits(&spans, text, 11, kTranslation, false);
+    ASSERT_EQ(spans.Count(), 1);
+    EXPECT_EQ(spans.Item(0).start, 6);
+    EXPECT_EQ(spans.Item(0).end, 10);
+}
 
 // History words from a list the test gives (or none: unreadable).
 class ListedHistory : public TWordHistorySource {
