@@ -134,6 +134,7 @@ TSearchWordAdvConfigDialog::TSearchWordAdvConfigDialog(QWidget* owner, SearchAdv
     layout->addLayout(row);
     frmLimit_->Transfer(values_, false);
     frmOutput_->Transfer(values_.output, false);
+    frmOutput_->ShowTemplateText(true);
 }
 
 void TSearchWordAdvConfigDialog::btnResetClick() {
@@ -262,6 +263,7 @@ TSearchHistoryDialog::TSearchHistoryDialog(QWidget* owner, bool bookmarks, Histo
     if (QAbstractButton* b = rgOrder_->button(std::clamp(settings.order, 0, 3))) b->setChecked(true);
     frmLimit_->Transfer(settings_.advanced, false);
     frmOutput_->Transfer(settings_.advanced.output, false);
+    frmOutput_->ShowTemplateText(true);
     selection_.all = SearchSettings().allDics ? 1 : 0;
     selection_.mask = SearchSettings().dics;
 }

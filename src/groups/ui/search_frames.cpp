@@ -221,6 +221,10 @@ TSearchAdvOutputFrame::TSearchAdvOutputFrame(QWidget* parent) : QWidget(parent) 
     lbTemplateText_->setTextFormat(Qt::PlainText);
     lbTemplateText_->setWordWrap(true);
     lbTemplateText_->setVisible(false);
+    // A few lines of the template: enough to tell templates apart without
+    // growing the dialog with a long one.
+    lbTemplateText_->setMaximumHeight(lbTemplateText_->fontMetrics().lineSpacing() * 4);
+    lbTemplateText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(lbTemplateText_, 4, 1, 1, 2);
     FillTemplates();
     connect(cbUserTemp_, &QComboBox::currentIndexChanged, this, &TSearchAdvOutputFrame::UpdateTemplateText);
