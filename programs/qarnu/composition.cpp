@@ -44,6 +44,7 @@
 #include "wizards/startup_install.h"
 #include "wizards/ui/vup_notify_dialog.h"
 #include "wordlist/searching_dialog_factory.h"
+#include "wordlist/squ_search_services.h"
 #include "wordlist/ui/squ_open_dialogs.h"
 
 void ComposeServices() {
@@ -71,6 +72,11 @@ void ComposeServices() {
     InstallProgramCommandServices();
     InstallVupNotifyDialog();
     InstallWordTests();
+    // Before the web services, which wrap the history's services.
+    InstallProgramHistoryServices();
+    // The result files of searches (the browser target) open as files
+    // through the safe opener.
+    SetSquOpenResultFile([](QObject* owner, const char16_t* path) { return SafeOpenFile(owner, path); });
 }
 
 void ComposeAfterStartup() {

@@ -20,6 +20,11 @@ void InstallProgramCommandServices();
 // key -> name table, because the install pages look groups up by name.
 std::map<std::u16string, std::u16string> UpgradeKeysByGroupName(const tnstrW_vec* names);
 
+// The history's and bookmarks' services over the word editor, the Popup
+// Search Window and the sound links, and the word source of the history
+// and bookmark word searches; before the web services wrap them.
+void InstallProgramHistoryServices();
+
 // Links the options dialog and the text capture with each other and the
 // capture's search-window target with the Popup Search Window; after the
 // text capture is installed.

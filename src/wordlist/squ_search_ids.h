@@ -9,3 +9,5 @@ inline constexpr uint32_t kMsgSearching = 0x100002AD;
 inline constexpr uint32_t kMsgSubSearching = 0x100002AE;
 inline constexpr uint32_t kMsgHistoryUnreadable = 0x1000026D;
 inline constexpr uint32_t kMsgHistoryCaption = 0x1000032A;
+// An output search for the browser that found nothing.
+inline constexpr uint32_t kMsgNothingWritten = 0x10000200;

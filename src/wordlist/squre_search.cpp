@@ -13,6 +13,8 @@
 #include <cstdio>
 
 #include "foundation/debug_trace.h"
+#include "foundation/message_box.h"
+#include "foundation/message_texts.h"
 #include "groups/bookmark_marks.h"
 #include "settings/qn_profile.h"
 #include "dictionary/multi_word.h"
@@ -245,7 +247,12 @@ void Squre::RunOutputSearch(SrchOutBase* sink) {
     sink->Close();
     if (sink->Mode & SrchOutBase::kModeOpenAfter) {
         const __tnstrW file(sink->FileName);
-        if (SquOpenResultFile(hwnd, file.c_str())) AddTempFile(file.c_str());
+        if (srch.count > 0)
+            SquOpenResultFile(hwnd, file.c_str());
+        else
+            ShowMessageBox(hwnd, GetResText(kMsgNothingWritten), u"Qarn/Unicode", kMbOk | kMbIconInformation);
+        // Written files go with the page, opened or not.
+        AddTempFile(file.c_str());
     }
     InvalidateView();
     outSink = nullptr;

@@ -16,11 +16,17 @@
 #include "foundation/message_texts.h"
 #include "groups/dic_group.h"
 #include "groups/multi_qarn.h"
+#include "groups/ui/search_adv_dialogs.h"
+#include "langproc/langproc.h"
+#include "foundation/message_box.h"
 #include "history/history_session.h"
 #include "settings/initial_params.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
 #include "wordlist/ui/square_frame.h"
+#include "wordlist/squ_search_ids.h"
+#include "wordlist/squ_search_services.h"
+#include "wordlist/srch_out.h"
 #include "wordlist/ui/square_if.h"
 
 namespace {
@@ -38,9 +44,48 @@ TSquareIF* TQarnMain::ActivePage() const { return frame_ ? frame_->ActivePage() 
 
 TSquareSearchIF* TQarnMain::GetView() { return ActivePage(); }
 
-void TQarnMain::SearchWithOutput(SrchOut*, QWidget*, bool) {}
+void TQarnMain::SearchWithOutput(SrchOut* output, QWidget* owner, bool bookmarks) {
+    TSquareIF* page = ActivePage();
+    if (!output || !page || !page->IsOpen()) return;
+    // The dialog stored its choices before the output was made.
+    HistorySearchSettings settings;
+    LoadHistorySearchSettings(settings);
+    TSquHistoryRequest request;
+    request.bookmarks = bookmarks;
+    request.order = settings.order;
+    request.output = output;
+    request.levelFilter = settings.advanced.levelFlag;
+    request.levelMin = settings.advanced.level1;
+    request.levelMax = settings.advanced.level2;
+    request.markFilter = settings.advanced.memoryFlag;
+    // "Marked only" leaves the unmarked entries out, and the other way.
+    request.excludeUnmarked = settings.advanced.memoryOn;
+    request.excludeMarked = !settings.advanced.memoryOn;
+    SetInputFlags(0);
+    const int written = page->HistorySearch(request);
+    if (written < 0 || !(output->Mode & SrchOutBase::kModeOpenAfter)) return;
+    const __tnstrW file(output->FileName);
+    if (written > 0)
+        SquOpenResultFile(this, file.c_str());
+    else
+        ShowMessageBox(owner ? owner : static_cast<QWidget*>(this), GetResText(kMsgNothingWritten), kQarnLongName,
+                       kMbOk | kMbIconInformation);
+    // The page deletes its written files later, shown or not.
+    page->AddTempFile(file.c_str());
+}
 
-void TQarnMain::PrepareFuzzy(__tnstrW&) {}
+void TQarnMain::PrepareFuzzy(__tnstrW& pattern) {
+    TSquareIF* page = ActivePage();
+    MultiQarn* group = page && page->IsOpen() ? page->GetDic() : nullptr;
+    TLangProc* processor = group ? group->GetLangProc() : nullptr;
+    if (!processor || pattern.IsEmpty()) return;
+    std::u16string text = pattern.ToWideString();
+    text.push_back(0);
+    char16_t* end = processor->NormalizeForSearch(text.data());
+    // The search table is read on first use.
+    if (!end && processor->LoadSearchTable()) end = processor->NormalizeForSearch(text.data());
+    if (end) pattern = __tnstrW(std::u16string_view(text.data(), static_cast<size_t>(end - text.data())));
+}
 
 bool TQarnMain::IsGroupOpen() const {
     TSquareIF* page = ActivePage();
