@@ -49,5 +49,17 @@ bool FindWordEntry(MultiQarn* group, const char16_t* word, Japa* entry) {
     if (!group || !word || !*word) return false;
     TLangProc* lp = group->GetLangProc();
     __tnstrW key = lp ? lp->MakeKey(word) : __tnstrW(word);
-    return group->FindExact(key.c_str(), entry, DicSet::All()) > 0;
+    if (group->FindExact(key.c_str(), entry, DicSet::All()) > 0) return true;
+    // A headword kept without its display part is the key part alone.
+    const size_t tab = key.view().find(u'\t');
+    if (tab == std::u16string_view::npos || std::u16string_view(word).find(u'\t') != std::u16string_view::npos) return false;
+    const __tnstrW bare(key.view().substr(0, tab));
+    return group->FindExact(bare.c_str(), entry, DicSet::All()) > 0;
+}
+
+bool GroupHoldsWord(MultiQarn* group, const char16_t* word) {
+    if (!group || !word || !*word) return false;
+    if (group->Exists(word, nullptr, DicSet::All()) == 1) return true;
+    Japa entry;
+    return FindWordEntry(group, word, &entry);
 }

@@ -74,6 +74,10 @@ THistoryServices* SetHistoryServices(THistoryServices* services);
 
 // The first sound-file link (mp3, wav, wma, ogg, mid) of an entry, or null.
 JLink* FindSoundLink(Japa& entry);
-// Looks the word up exactly in the group (its processor's key form);
-// true with the entry filled.
+// Looks the word up exactly in the group: under its processor's key form
+// (key, TAB, word), else under the key part alone (dictionaries imported
+// without display parts keep their headwords so); true with the entry
+// filled.
 bool FindWordEntry(MultiQarn* group, const char16_t* word, Japa* entry);
+// Whether a dictionary of the group holds the word, in either of those forms.
+bool GroupHoldsWord(MultiQarn* group, const char16_t* word);

@@ -192,7 +192,7 @@ bool TQarnHistory::WriteQueue(TOFile& out) {
     bool ok = true;
     while (!queue_.empty()) {
         __tnstrW line = queue_.front();
-        if (!group || group->Exists(GetHistoryWord(line.c_str()).c_str(), nullptr, DicSet::All()) == 1) {
+        if (!group || GroupHoldsWord(group, GetHistoryWord(line.c_str()).c_str())) {
             int r = file_->WriteLine(out, line.c_str());
             if (r != 0) {
                 DbgPrintf("putline: r=%d", r);
@@ -351,7 +351,7 @@ int DeleteWordProc(const char16_t* line, DELETEWORDPARAM* param) {
 }
 
 int UnregisteredWordProc(const char16_t* line, DELETEWORDPARAM* param) {
-    return param->group->Exists(GetHistoryWord(line).c_str(), nullptr, DicSet::All()) == 1 ? 0 : 1;
+    return GroupHoldsWord(param->group, GetHistoryWord(line).c_str()) ? 0 : 1;
 }
 
 int ShrinkProc(const char16_t* line, DELETEWORDPARAM* param) {

@@ -10,6 +10,7 @@
 #include "langproc/langproc.h"
 #include "vocabtest/test_stat.h"
 #include "vocabtest/testing_model.h"
+#include "history/history_main.h"
 #include "vocabtest/word_cut.h"
 #include "vocabtest/wtest_random.h"
 #include "vocabtest/wtest_setting.h"
@@ -277,7 +278,9 @@ int TWSearchDic::DrawFromList(std::vector<std::u16string>& list, TestStat& stat,
             stat.End(TestStat::kEndError);
             return -1;
         }
-        if (found == 0) {
+        // A headword kept without its display part is held under the key
+        // part alone; the question keeps the word's own form.
+        if (found == 0 && !GroupHoldsWord(group_, list[index].c_str())) {
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
             continue;
         }

@@ -204,7 +204,13 @@ int Squre::SearchHistoryWords(const TSquHistoryRequest& request) {
         __tnstrW key = processor ? processor->MakeKey(item.word.c_str()) : item.word;
         Japa entry;
         int found = group->FindExactParam(key.c_str(), &entry, DicSet::All(), nullptr);
-        // Headwords stored without a key part are found as written.
+        // Headwords stored without a display part are found under the key
+        // part alone, or as written.
+        const size_t tab = key.view().find(u'\t');
+        if (found == 0 && tab != std::u16string_view::npos && key.view().substr(0, tab) != item.word.view()) {
+            key = __tnstrW(key.view().substr(0, tab));
+            found = group->FindExactParam(key.c_str(), &entry, DicSet::All(), nullptr);
+        }
         if (found == 0 && key.view() != item.word.view()) {
             key = item.word;
             found = group->FindExactParam(key.c_str(), &entry, DicSet::All(), nullptr);

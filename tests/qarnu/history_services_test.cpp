@@ -78,7 +78,8 @@ protected:
         AppProfile().WriteString(u"Bookmark", u"BookmarkName", Utf8ToU16(folder_ + "/Bookmark.txt").c_str());
         ComposeServices();
         ComposeAfterStartup();
-        dic_ = MakeDic(folder_, "words.dic", {});
+        // "plum" as an import without display parts stores it: the key alone.
+        dic_ = MakeDic(folder_, "words.dic", {u"plum"});
         for (const char16_t* w : {u"apple", u"banana", u"cherry"}) AddWord(w, nullptr);
         AddDrum();
         StoreGroup(u"Words", {dic_});
@@ -134,7 +135,7 @@ protected:
 };
 
 TEST_F(ProgramHistory, HistoryAndBookmarkWordsGoToTheBrowserFileThatTheOpenerStarts) {
-    for (const char16_t* w : {u"banana", u"apple", u"banana", u"nowhere"}) RecordWordHistory(w, nullptr);
+    for (const char16_t* w : {u"banana", u"apple", u"banana", u"nowhere", u"Plum"}) RecordWordHistory(w, nullptr);
     ASSERT_TRUE(FlushHistory());
     BookmarkMan().Add(u"cherry", false);
     BookmarkMan().Add(u"apple", true);
@@ -150,6 +151,7 @@ TEST_F(ProgramHistory, HistoryAndBookmarkWordsGoToTheBrowserFileThatTheOpenerSta
     ASSERT_GE(At(text, "apple"), 0) << text.toStdString();
     EXPECT_LT(At(text, "banana"), At(text, "apple")) << "the most searched word first";
     EXPECT_LT(At(text, "nowhere"), 0) << "a word no dictionary holds never reached the history";
+    EXPECT_GT(At(text, "plum"), 0) << "a headword kept as its key alone holds its word";
 
     const std::u16string marks = SearchIntoBrowser(true, 0);
     ASSERT_EQ(spawner.Count(), 2u);
@@ -164,6 +166,7 @@ TEST_F(ProgramHistory, HistoryAndBookmarkWordsGoToTheBrowserFileThatTheOpenerSta
     tnstrW_vec all;
     all.Add(u"banana");
     all.Add(u"apple");
+    all.Add(u"Plum");
     ASSERT_TRUE(RemoveWordsFromHistory(all, false));
     const std::u16string empty = SearchIntoBrowser(false, 0);
     EXPECT_EQ(spawner.Count(), 2u);
