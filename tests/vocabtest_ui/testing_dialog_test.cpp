@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QWindow>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -203,9 +205,13 @@ struct Painted {
     int dark = 0;
     int right = 0;  // the rightmost dark column
 };
+// What the screen shows of the view (its last paint, not a fresh one).
 Painted PaintedText(TJapaFrame* view) {
     QApplication::processEvents();
-    const QImage image = view->grab().toImage();
+    const QPoint at = view->mapTo(view->window(), QPoint(0, 0));
+    const QImage image = view->window()->windowHandle()->screen()->grabWindow(view->window()->winId())
+                             .toImage()
+                             .copy(QRect(at, view->size()));
     Painted p;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)

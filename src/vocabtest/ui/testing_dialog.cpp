@@ -253,7 +253,7 @@ void TWordTestingDialog::wheelEvent(QWheelEvent* event) {
 }
 
 bool TWordTestingDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (false && watched == japa_ && event->type() == QEvent::Resize) {
+    if (watched == japa_ && event->type() == QEvent::Resize) {
         // The entry view places its scroller by hand (the pop-up sizes it
         // to the entry): here it fills the view, and the entry is laid out
         // for the width it got.
@@ -335,7 +335,9 @@ void TWordTestingDialog::ShowParts(uint32_t parts, bool show) {
     flags &= ~hidden_;
     japa_->SetViewFlags(flags, kAllParts | kPartLevel);
     japa_->Relayout();
-    japa_->update();
+    // The paint box keeps its size when only the parts change, so nothing
+    // else repaints it.
+    japa_->PaintBox()->update();
 }
 
 void TWordTestingDialog::ShowWord(const std::u16string& word, const Japa& entry, bool remove_symbol) {
