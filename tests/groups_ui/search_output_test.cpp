@@ -13,6 +13,7 @@
 #include "foundation/file_io.h"
 #include "foundation/folders.h"
 #include "groups/multi_qarn.h"
+#include "groups/ui/search_adv_dialogs.h"
 #include "groups/ui/search_frames.h"
 #include "groups/ui/search_output.h"
 #include "groups/ui/user_temp_dialog.h"
@@ -131,6 +132,23 @@ TEST_F(SearchOutputTest, TheOutputFrameShowsTheSelectedTemplatesTextWhenAsked) {
     ASSERT_TRUE(SaveTemplateText(3, u"three\n"));
     frame.FillTemplates();  // as after the template editor
     EXPECT_EQ(label->text(), QString("three\n"));
+}
+
+TEST_F(SearchOutputTest, TheSearchDialogsShowTheStoredTemplatesTextUnderTheirOutput) {
+    ASSERT_TRUE(SaveTemplateText(5, u"<i>%word%</i>\n"));
+    HistorySearchSettings history;
+    history.advanced.output.templateNumber = 5;
+    TSearchHistoryDialog historyDialog(nullptr, false, history);
+    SearchAdvanced advanced;
+    advanced.output.templateNumber = 5;
+    TSearchWordAdvConfigDialog advancedDialog(nullptr, advanced);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&historyDialog, &advancedDialog}) {
+        dialog->show();
+        auto* label = dialog->findChild<QLabel*>("lbTemplateText");
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->isVisible()) << dialog->objectName().toStdString();
+        EXPECT_EQ(label->text(), QString::fromUtf16(u"<i>%word%</i>\n"));
+    }
 }
 
 class TemplateEditorTest : public SearchOutputTest {
