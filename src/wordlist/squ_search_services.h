@@ -5,8 +5,8 @@
 // - TWordHistorySource: the words of the search history or of the
 //   bookmarks with their frequencies (the history subsystem's); without one
 //   the history cannot be read.
-// - the opener of a result file with its associated program (the
-//   application's AssociateExecuteEx); without one nothing opens.
+// - the opener of a result file with its associated program (the program
+//   installs the safe opener's file entry); without one nothing opens.
 // TSquHistoryRequest: a search over history or bookmark words into an
 // output (Squre::SearchHistoryWords).
 //

@@ -29,6 +29,8 @@
 #include "history/history_main.h"
 #include "history/que_history.h"
 #include "platform/spawn_recorder.h"
+#include "vocabtest/ui/testing_dialog.h"
+#include "vocabtest/wtest_setting.h"
 #include "web/audio_sink.h"
 #include "wordlist/squre.h"
 #include "wordlist/srch_out.h"
@@ -189,6 +191,18 @@ TEST_F(ProgramHistory, PlayingEditingAndOpeningReachTheProgramsOwnParts) {
     for (int i = 0; i < 200 && !log->gotSamples; ++i) std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(log->gotSamples) << "the WAV reached the sound output";
     EXPECT_EQ(log->rate, 8000);
+
+    // The listening test plays the entry's sound object at once, through
+    // the same services.
+    log->Reset();
+    {
+        auto* dialog = new TWordTestingDialog(nullptr, WTestSetting::kListening, 0, 0);
+        TWordTestingStdModel model(dialog, 0, WTestSetting::kListening, false, nullptr);
+        dialog->SetSound(sound);
+        dialog->ShowWord(u"drum", entry, false);
+        for (int i = 0; i < 200 && !log->gotSamples; ++i) std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(log->gotSamples) << "the listening question played the linked WAV";
+    }
     qarn::web::SetAudioSinkFactory(nullptr);
 
     // "Edit word" opens the word editor on the word.

@@ -13,8 +13,11 @@
 // the start-up parameters and gives them back, which frees the start-up
 // lock.
 //
-// It answers the group searches as TMainSearch (its active page), and is the
-// backup service's owner (a damaged copy shows the warning of slot 0).
+// It answers the group searches as TMainSearch (its active page): the
+// history and bookmark word searches run with the stored history-search
+// settings, and a browser output opens its file, or tells that nothing was
+// found. It is the backup service's owner (a damaged copy shows the warning
+// of slot 0).
 //
 // FormCreate starts the search history and bookmarks and installs the
 // window for them; the idle steps write what they queued while no page
