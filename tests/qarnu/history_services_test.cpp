@@ -226,4 +226,11 @@ TEST_F(ProgramHistory, PlayingEditingAndOpeningReachTheProgramsOwnParts) {
     DeletePopupSearchWindow();
 }
 
+TEST_F(ProgramHistory, QueuedWordsReachTheFileWhenTheWindowShutsDown) {
+    // Committed just before the close, with no idle step in between.
+    ASSERT_TRUE(RecordWordHistory(u"cherry", nullptr));
+    form_->ShutdownForm();
+    EXPECT_TRUE(ReadText(GetHistoryFileName().ToWideString()).contains(QStringLiteral("cherry\t")));
+}
+
 }  // namespace
