@@ -141,9 +141,6 @@ const std::vector<InertSeam>& InertOnPurpose() {
         // Filled by the issues that build what they reach.
         {"SetSquDicBackup", "pending: filled by the word-list issue"},
         {"TSquOpenUI.CreateDictionary", "pending: filled by the word-list issue"},
-        {"SetHistoryServices", "pending: filled by the history and search-output issue"},
-        {"SetWordHistorySource", "pending: filled by the history and search-output issue"},
-        {"SetSquOpenResultFile", "pending: filled by the history and search-output issue"},
         {"SetSquPopupSearchFlags", "pending: filled by the pop-up and word-editing issue"},
         {"SetTranslationPopup", "pending: filled by the pop-up and word-editing issue"},
         {"SetLabelMenuSource", "pending: filled by the pop-up and word-editing issue"},
