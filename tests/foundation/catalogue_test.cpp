@@ -12,12 +12,10 @@
 
 namespace {
 
-// The data folder of the source tree (the build copies it beside the programs).
-const std::string kDataFolder = [] {
-    std::string here = __FILE__;  // .../tests/foundation/catalogue_test.cpp
-    for (int i = 0; i < 3; ++i) here.erase(here.rfind('/'));
-    return here + "/data/";
-}();
+// The data folder of the source tree (the build copies it beside the programs),
+// found from the fixtures folder the build names, not from __FILE__, which a
+// compiler cache may make relative.
+const std::string kDataFolder = std::string(QARN_TEST_FIXTURES) + "/../../data/";
 
 class Catalogue : public ::testing::TestWithParam<const char*> {
 protected:
