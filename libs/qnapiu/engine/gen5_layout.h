@@ -59,6 +59,10 @@ inline constexpr uint8_t kTypeReadOnly = 0x80;
 // Error numbers of the library's engine beyond the native ones.
 enum Gen5Error : int {
     kErrReadOnlyOpen = 23,
+    // A journal of a killed writer lies beside the file and this opener
+    // cannot roll it back (it may not write the file or remove the journal,
+    // or another reader holds the file): the native engine's number for it.
+    kErrUnfinishedChange = 26,
     kErrTempFile = 36,
     kErrKeyTooLong = 37,
     kErrNotOpen = 98,

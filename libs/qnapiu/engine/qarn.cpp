@@ -60,10 +60,15 @@ int Qarn::OpenFile(const char16_t* name, bool read_only) {
     }
     open_mode_ = read_only ? kReadOnly : kReadWrite;
     // A change that a killed writer left unfinished goes back before
-    // anything reads the file.
-    if (name && *name && !read_only && RollbackJournal::Recover(JournalTarget(name)) < 0) {
-        error_ = kDicErrDamaged;
-        return -1;
+    // anything reads the file, for a reader too when it may write the file;
+    // one that cannot roll it back never reads the half-written state.
+    if (name && *name) {
+        const int recovered = RollbackJournal::Recover(JournalTarget(name));
+        if (recovered < 0) {
+            error_ = recovered == -2 ? static_cast<int>(kErrUnfinishedChange) : static_cast<int>(kDicErrDamaged);
+            DropClient();
+            return -1;
+        }
     }
     if ((read_only ? file_.OpenReadOnly(name) : file_.OpenReadWrite(name)) < 0) return OpenFailed();
     auto fail = [&] {
@@ -74,6 +79,14 @@ int Qarn::OpenFile(const char16_t* name, bool read_only) {
         error_ = e;
         return -1;
     };
+    // Held now (shared or exclusive), the file has no writer: a journal
+    // still beside it was left by one that died, and a reader that could
+    // not roll it back above (another reader held the file) must not serve
+    // what it protects.
+    if (RollbackJournal::Pending(file_.path())) {
+        error_ = kErrUnfinishedChange;
+        return fail();
+    }
     if (ReadHeader() < 0 || PrepareLayerHeader() < 0) return fail();
     if (OpenLayers(&file_, &layer_header_) < 0) return fail();
     name_ = name;

@@ -202,7 +202,13 @@ _QNC* QNAPI QNCreateHandle(void);
 void QNAPI QNDeleteHandle(_QNC* handle);
 /* Opens a dictionary on the handle (a dictionary still open on it is
  * closed first). Without the read-only flag a file that cannot be written
- * (error 16) opens read-only; one in use elsewhere (17) does not open. */
+ * (error 16) opens read-only; one in use elsewhere (17) does not open.
+ * A change that a writer killed part-way left unfinished ("<file>-journal"
+ * beside the file) is rolled back first, by a read-only open too, when
+ * this process may write the file; otherwise the open fails with error 26
+ * (QN_ERROR_UNFINISHED_CHANGE) and nothing of the half-written file is
+ * read: a later open by a writer rolls the change back. */
+#define QN_ERROR_UNFINISHED_CHANGE 26
 int32_t QNAPI QNOpen(_QNC* handle, const QNWCHAR* path, int32_t read_only);
 /* QNOpen with options; with QN_OPEN_INTERNET the local copy of an internet
  * dictionary, its server and user kept in the ".nd" file beside it and its
