@@ -268,16 +268,19 @@ EmptyList* QarnData::ResetFreeList() {
     return free_list_.get();
 }
 
-int QarnData::DropFreeList() {
+int QarnData::SaveFreeList() {
     if (!free_list_) return 0;
     // Free blocks the buffer still holds must not be written over the chain.
     for (auto& run : free_list_->Runs()) Forget(run.first, static_cast<uint32_t>(run.second));
     int32_t first = -1;
     int rc = SaveFreeChain(*this, *free_list_, &first, error_field());
-    if (rc == 0) {
-        first_free_ = first;
-        free_list_.reset();
-    }
+    if (rc == 0) first_free_ = first;
+    return rc;
+}
+
+int QarnData::DropFreeList() {
+    const int rc = SaveFreeList();
+    if (rc == 0) free_list_.reset();
     return rc;
 }
 

@@ -126,6 +126,10 @@ public:
     EmptyList* FreeList();
     // Writes the free list back as the on-disk chain and drops it; 0 or -1.
     int DropFreeList();
+    // Writes the free list back as the on-disk chain and keeps it loaded,
+    // so that what is freed stays known through a flush (the trim at close
+    // cuts the free units at the data area's end); 0 or -1.
+    int SaveFreeList();
     bool HasFreeList() const { return free_list_ != nullptr; }
     // Drops the free list and the chain's start (a broken chain included)
     // for an empty list that the caller fills through FreeBlocks; for the

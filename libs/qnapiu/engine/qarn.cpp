@@ -112,6 +112,7 @@ int Qarn::BeginOpen() {
         error_ = kDicErrAlreadyOpen;
         return -1;
     }
+    changed_ = false;
     ext_loaded_ = false;
     ext_dirty_ = false;
     ext_.Clear();
@@ -187,7 +188,7 @@ void Qarn::Close() {
         data_->buffer()->Flush();
         bool header_written = false;
         if (ext_dirty_) header_written = StoreExtHeader() == 1;
-        if (!header_written && file_.write_count() != file_.write_count_at_open()) {
+        if (!header_written && (changed_ || file_.write_count() != file_.write_count_at_open())) {
             TrimFile();
             Flush();
         }
@@ -252,7 +253,8 @@ int Qarn::Flush() {
     if (!file_.IsOpen() || open_mode_ != kReadWrite || !data_ || !index_) return 0;
     int rc = data_->buffer()->Flush() ? 0 : -1;
     data_->CoverDataArea();
-    if (data_->DropFreeList() < 0) rc = -1;
+    // The free list stays loaded: the trim at close needs what was freed.
+    if (data_->SaveFreeList() < 0) rc = -1;
     if (index_->dirty() && index_->Write() < 0) rc = -1;
     if (WriteHeader() < 0) rc = -1;
     if (rc == 0 && journal_.active() && journal_.Commit() != 0) {

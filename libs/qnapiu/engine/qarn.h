@@ -175,6 +175,10 @@ private:
     RollbackJournal journal_;
     std::u16string name_;
     bool write_through_ = true;
+    // A change was made since the open: in fast mode one may have written
+    // nothing yet (an erase that emptied blocks), and the close must still
+    // write the index, the free chain and the header together.
+    bool changed_ = false;
     bool ext_loaded_ = false;
     bool ext_dirty_ = false;
     THeaderArray ext_;

@@ -41,6 +41,7 @@ int Qarn::CheckChange(const uint8_t* key, bool check_key) {
 
 int Qarn::FinishChange(int result) {
     if (result < 0) return AbandonChange();
+    changed_ = true;
     if (write_through_ && Flush() < 0) return AbandonChange();
     return result;
 }
