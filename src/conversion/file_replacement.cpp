@@ -1,15 +1,19 @@
 #include "conversion/file_replacement.h"
 
+#include <dirent.h>
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "dictionary/dic_bytes.h"
 #include "dictionary/dic_header.h"
 #include "dictionary/file_buf.h"
 #include "dictionary/rollback_journal.h"
+#include "foundation/logs.h"
 #include "foundation/file_io.h"
 
 namespace {
@@ -34,6 +38,21 @@ uint32_t RandomWord() {
     return v;
 }
 
+// Whether `name` is a scratch file of the target whose names start with
+// `prefix` (".<name>."): eight hex digits, ".tmp", and "-journal" for its
+// journal. Nothing else beside the target is touched.
+bool IsScratchName(const std::string& name, const std::string& prefix) {
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    std::string rest = name.substr(prefix.size());
+    const std::string journal = RollbackJournal::JournalPath("");
+    if (rest.size() > journal.size() && rest.compare(rest.size() - journal.size(), journal.size(), journal) == 0)
+        rest.resize(rest.size() - journal.size());
+    if (rest.size() != 8 + 4 || rest.compare(8, 4, ".tmp") != 0) return false;
+    for (size_t i = 0; i < 8; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(rest[i]))) return false;
+    return true;
+}
+
 // A file system without owners or modes (ENOSYS) has nothing to keep.
 bool Kept(int rc) { return rc == 0 || errno == ENOSYS; }
 
@@ -41,7 +60,8 @@ bool Kept(int rc) { return rc == 0 || errno == ENOSYS; }
 
 FileReplacement::~FileReplacement() { Abandon(); }
 
-int FileReplacement::Prepare(const std::string& path, bool lock) {
+int FileReplacement::Prepare(const std::string& path, TargetLock lock_mode) {
+    const bool lock = lock_mode == TargetLock::kTake;
     Abandon();
     std::string p = path;
     FileStatInfo info;
@@ -86,6 +106,7 @@ int FileReplacement::Prepare(const std::string& path, bool lock) {
         uid_ = info.uid;
         gid_ = info.gid;
     }
+    if (existed_ && (lock_fd_ >= 0 || lock_mode == TargetLock::kHeld)) RemoveLeftScratch();
     // Readable by its owner only while it is written; a new file takes the
     // usual permissions from the start.
     int fd = -1;
@@ -142,6 +163,21 @@ void FileReplacement::Abandon() {
     pending_ = false;
     Fio().Remove(scratch_);
     Fio().Remove(RollbackJournal::JournalPath(scratch_));
+}
+
+void FileReplacement::RemoveLeftScratch() const {
+    const std::string folder = FolderOf(target_);
+    const std::string prefix = "." + NameOf(target_) + ".";
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> left;
+    while (const dirent* entry = readdir(dir))
+        if (IsScratchName(entry->d_name, prefix)) left.push_back(entry->d_name);
+    closedir(dir);
+    for (const std::string& name : left) {
+        DebugLogPrintf("scratch file of an interrupted writer removed: %s%s", folder.c_str(), name.c_str());
+        Fio().Remove(folder + name);
+    }
 }
 
 void FileReplacement::Release() {

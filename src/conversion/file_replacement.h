@@ -20,6 +20,13 @@
 // only. Abandon (or the destructor, unless Commit succeeded) removes it and
 // the journal a native dictionary leaves beside it.
 //
+// A writer killed before Commit or Abandon leaves its scratch file
+// (".<name>.<8 hex digits>.tmp") and that file's journal beside the target.
+// Once a Prepare holds the target's exclusive lock (taken by it, or held by
+// the caller), no other writer of the target can be at work, so the
+// scratch files of the target it finds are left over: they are removed
+// before the new one is made. Without the lock nothing is removed.
+//
 // Ownership: the object owns the scratch file until Commit. Threads: one.
 #pragma once
 
@@ -28,6 +35,13 @@
 
 class FileReplacement {
 public:
+    // Who holds the target's exclusive lock while it is replaced.
+    enum class TargetLock {
+        kTake,  // Prepare takes it and holds it until Commit or Abandon
+        kNone,  // nobody: the target is replaced without a lock
+        kHeld,  // the caller holds it already (a dictionary it has open)
+    };
+
     FileReplacement() = default;
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -40,7 +54,10 @@ public:
     // refused (17), so that no open dictionary is replaced under its user.
     // 0, or the engine's error number (17, 32, 38, 25, or the number of
     // the failed creation).
-    int Prepare(const std::string& path, bool lock = true);
+    int Prepare(const std::string& path, bool lock = true) {
+        return Prepare(path, lock ? TargetLock::kTake : TargetLock::kNone);
+    }
+    int Prepare(const std::string& path, TargetLock lock);
     // Where to write the new version: the scratch file, or the path itself
     // for a special file.
     const std::string& write_path() const { return in_place_ ? target_ : scratch_; }
@@ -57,6 +74,9 @@ public:
 
 private:
     void Release();
+    // Removes the scratch files of target_ and their journals that a
+    // killed writer left; only while the target's lock is held.
+    void RemoveLeftScratch() const;
 
     std::string target_;
     std::string scratch_;

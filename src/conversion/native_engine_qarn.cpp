@@ -736,8 +736,10 @@ int QarnNativeFile::RepairBlocks(DicRepairRecord* record) {
     // The new file goes beside the one the path names (links followed), and
     // a file it cannot take the place of is refused before any work.
     FileReplacement replacement;
-    // This object holds the file's lock already.
-    if (int e = replacement.Prepare(PathToNative(path_.c_str()), false)) return refuse(e);
+    // This object holds the file's lock already: scratch files that an
+    // interrupted optimisation left beside it go first.
+    if (int e = replacement.Prepare(PathToNative(path_.c_str()), FileReplacement::TargetLock::kHeld))
+        return refuse(e);
     if (replacement.in_place()) return refuse(kDicErrNotDictionary);
     SalvageTally tally;
     tally.record = record;

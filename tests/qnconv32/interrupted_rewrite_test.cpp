@@ -2,7 +2,9 @@
 // dictionary: an import onto an existing dictionary, and an optimisation.
 // After every run the dictionary is the old one or the new one, with every
 // entry of one of them, and it passes its check: never an empty or partial
-// dictionary.
+// dictionary. The scratch files of killed runs never pile up (the next run
+// that holds the dictionary removes them), and a run that finishes leaves
+// none.
 #include <gtest/gtest.h>
 #include <dirent.h>
 
@@ -53,19 +55,23 @@ std::chrono::microseconds TimeOf(const ToolFolder& tool, const std::vector<std::
 }
 
 // The names beside the dictionary that an interrupted rewrite may leave:
-// its scratch file and that file's journal, nothing else.
-std::vector<std::string> OtherFiles(const ToolFolder& tool, const std::vector<std::string>& expected) {
+// its scratch file and that file's journal (counted in *scratch), nothing
+// else.
+std::vector<std::string> OtherFiles(const ToolFolder& tool, const std::vector<std::string>& expected,
+                                    int* scratch = nullptr) {
     std::vector<std::string> other;
+    if (scratch) *scratch = 0;
     DIR* dir = opendir(tool.dir().c_str());
     for (dirent* e; dir && (e = readdir(dir));) {
         std::string name = e->d_name;
         if (name == "." || name == ".." || name == ".stdout" || name == ".stderr" || name == ".config") continue;
         bool known = false;
         for (const std::string& x : expected) known |= name == x;
-        bool scratch = name.rfind(".existing.dic.", 0) == 0 &&
+        bool is_scratch = name.rfind(".existing.dic.", 0) == 0 &&
                        (name.size() > 4 &&
                         (name.substr(name.size() - 4) == ".tmp" || name.find(".tmp-journal") != std::string::npos));
-        if (!known && !scratch) other.push_back(name);
+        if (scratch && is_scratch) ++*scratch;
+        if (!known && !is_scratch) other.push_back(name);
     }
     if (dir) closedir(dir);
     return other;
@@ -121,8 +127,18 @@ TEST_F(InterruptedRewrites, AnImportOntoAnExistingDictionaryLeavesTheOldOrTheNew
         ASSERT_TRUE(Sound(dic)) << "run " << run;
         old_left += is_old;
         new_left += is_new;
+        // A run that holds the dictionary removes what killed ones left:
+        // at most the last one's scratch file and journal lie there.
+        int scratch = 0;
+        OtherFiles(tool_, {}, &scratch);
+        ASSERT_LE(scratch, 2) << "run " << run << ": scratch files pile up";
     }
-    EXPECT_EQ(OtherFiles(tool_, {"existing.dic", "copy.dic", "words.txt", "big.txt"}), std::vector<std::string>());
+    // A run that finishes leaves nothing beside the dictionary.
+    ASSERT_EQ(tool_.Run(args).code, 0);
+    int scratch = 0;
+    EXPECT_EQ(OtherFiles(tool_, {"existing.dic", "copy.dic", "words.txt", "big.txt"}, &scratch),
+              std::vector<std::string>());
+    EXPECT_EQ(scratch, 0);
     std::printf("Killed imports: %d runs, %d left the old dictionary, %d the new one\n", kRuns, old_left, new_left);
 }
 
@@ -144,8 +160,16 @@ TEST_F(InterruptedRewrites, AnOptimisationLeavesTheOldFileOrItsRewrite) {
         ASSERT_TRUE(Sound(dic)) << "run " << run;
         (now == before ? kept : rewritten) += 1;
         before = now;
+        // The rewrite and its packing pass: two scratch files and their
+        // journals at most, those of the last run.
+        int scratch = 0;
+        OtherFiles(tool_, {}, &scratch);
+        ASSERT_LE(scratch, 4) << "run " << run << ": scratch files pile up";
     }
-    EXPECT_EQ(OtherFiles(tool_, {"existing.dic", "copy.dic", "words.txt"}), std::vector<std::string>());
+    ASSERT_EQ(tool_.Run({"-o", "existing.dic"}).code, 0);
+    int scratch = 0;
+    EXPECT_EQ(OtherFiles(tool_, {"existing.dic", "copy.dic", "words.txt"}, &scratch), std::vector<std::string>());
+    EXPECT_EQ(scratch, 0);
     std::printf("Killed optimisations: %d runs, %d left the file, %d its rewrite\n", kRuns, kept, rewritten);
 }
 
