@@ -91,6 +91,15 @@ int MapOpenError(int errno_value, bool read_only) {
     }
 }
 
+namespace {
+bool CanOpenForReading(const std::string& path) {
+    const int fd = Fio().Open(path, kFioRead, 0);
+    if (fd < 0) return errno != EACCES && errno != EPERM;
+    Fio().Close(fd);
+    return true;
+}
+}  // namespace
+
 FileBuf::FileBuf(int* error_field) : error_(error_field ? error_field : &own_error_), map_epoch_(NewMapEpoch()) {}
 
 FileBuf::~FileBuf() { Close(); }
@@ -141,7 +150,11 @@ int FileBuf::Open(const char16_t* name, unsigned mode) {
     if (mode & kCreate) flags |= kFioCreate;
     int fd = Fio().Open(path_, flags, 0666);
     if (fd < 0) {
-        *error_ = MapOpenError(errno, read_only_);
+        const int e = errno;
+        *error_ = MapOpenError(e, read_only_);
+        // A file this user may not even read names that cause, not the
+        // read-only use a reader would still have.
+        if (*error_ == kDicErrAccess && !CanOpenForReading(path_)) *error_ = kDicErrNoAccess;
         return -1;
     }
     if (Fio().Lock(fd, !read_only_, false) != 0) {

@@ -210,6 +210,14 @@ const Cause kCauses[] = {
      true,
      1,
      "Optimization failed.\nこの辞書は読み取り専用でしか開けません。"},
+    // A file the user may not even read says so, as a check and a
+    // conversion say it.
+    {"OptimiseUnreadableFile",
+     [](const ToolFolder& t) { PutSound(t, "x.dic"), chmod(t.Path("x.dic").c_str(), 0); },
+     {"-o", "x.dic"},
+     true,
+     1,
+     "Cannot open : x.dic : 24\nファイルを読む権限がありません。"},
     {"CheckUnreadableFile",
      [](const ToolFolder& t) { PutSound(t, "x.dic"), chmod(t.Path("x.dic").c_str(), 0); },
      {"-k", "x.dic"},
