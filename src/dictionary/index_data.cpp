@@ -82,6 +82,13 @@ int IndexData::Open(HQarnIndex* index, HQarnData* data, DicHeader* header, std::
         delete index_;
         data_ = nullptr;
         index_ = nullptr;
+        // A processor taken for the failed open goes back at once: its
+        // manager waits for every user before the program may end.
+        if (lang_proc_) {
+            if (LangProcReleaser release = g_releaser.load(std::memory_order_acquire)) release(lang_proc_);
+            lang_proc_ = nullptr;
+        }
+        code_context_ = DefaultCodeContext();
         return -1;
     };
     LangProcFinder finder = g_finder.load(std::memory_order_acquire);
@@ -90,6 +97,7 @@ int IndexData::Open(HQarnIndex* index, HQarnData* data, DicHeader* header, std::
     if (finder) {
         const CodeContext* context = nullptr;
         if (!finder(header->LangProcId(), &lang_proc_, &context)) {
+            lang_proc_ = nullptr;  // nothing was taken
             error_ = kErrNoLangProc;
             DebugTrace("IndexData::Open - lang proc error:%d", error_);
             return fail();

@@ -3,6 +3,8 @@
 // for field combinations against a brute-force model.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <random>
 #include <set>
@@ -553,6 +555,44 @@ TEST(SearchNormalisation, TextAndFieldsAreFoldedBeforeTheyAreCompared) {
     }
     IndexData::SetLangProcHooks(nullptr, nullptr);
     EXPECT_EQ(proc.refs, 0);
+    g_folding = nullptr;
+}
+
+// An open that fails once the processor is taken (here: the index names a
+// block outside the file) gives it back at once, so the processors' manager has no user
+// left to wait for at the program's end.
+TEST(SearchNormalisation, AFailedOpenGivesItsProcessorBack) {
+    FoldingProc proc;
+    g_folding = &proc;
+    IndexData::SetLangProcHooks(LendFolding, TakeBackFolding);
+    {
+        TempFolder tmp;
+        const std::u16string path = tmp.File16("cut.dic");
+        uint64_t index_at = 0;
+        {
+            DicSession s;
+            ASSERT_EQ(s.Create(path), 0);
+            kstr k(u"apple", s.dic.code_context());
+            Japa entry;
+            entry.translation = u"a fruit";
+            ASSERT_GE(s.dic.Search(k.GetKey()), 0);
+            ASSERT_EQ(s.dic.InsertRecord(k.GetKey(), k.KeyLength(), &entry), 0);
+            index_at = s.header.IndexAreaOffset();
+            ASSERT_EQ(s.Close(), 0);
+        }
+        ASSERT_EQ(proc.refs, 0);
+        {
+            // The first index entry names a block past the data area.
+            std::fstream f(U16ToUtf8(path), std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(static_cast<std::streamoff>(index_at));
+            f.write("\xff\xff\xff\xff", 4);
+        }
+        DicSession s;
+        EXPECT_LT(s.Open(path, true), 0);
+        EXPECT_EQ(proc.refs, 0) << "the failed open kept its processor";
+        EXPECT_EQ(s.dic.lang_proc(), nullptr);
+    }
+    IndexData::SetLangProcHooks(nullptr, nullptr);
     g_folding = nullptr;
 }
 
