@@ -49,7 +49,7 @@ public:
         frame_->Load();
         frame_->UpdateControls();
     }
-    bool Apply() override { return !Loaded || frame_->CanLeave(); }
+    bool Check() override { return frame_->CanLeave(); }
     void SaveSettings() override {
         if (Loaded) frame_->Save();
     }

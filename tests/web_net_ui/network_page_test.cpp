@@ -107,9 +107,11 @@ TEST_F(NetworkPageTest, RatesShowTheirStepAndSaveTheTableValue) {
     TConfigNetworkFrame& page = Load();
     page.cbTTSRate->setCurrentIndex(page.cbTTSRate->findText("1.5"));
     page.Transfer(true);
+    page.SaveSettings();
     EXPECT_EQ(AppProfile().ReadInteger(u"GoogleTTS", u"Rate", -1), 150);
     page.cbTTSRate->setCurrentIndex(page.cbTTSRate->findText("1"));
     page.Transfer(true);
+    page.SaveSettings();
     EXPECT_EQ(AppProfile().ReadInteger(u"GoogleTTS", u"Rate", -1), 0);
 }
 
@@ -130,6 +132,7 @@ TEST_F(NetworkPageTest, StoredVoiceIsSelectedAndAnUnlistedOneFallsBackToDefault)
     TConfigNetworkFrame& again = Load();
     EXPECT_EQ(again.cbTTSName->currentText(), "(Default)");
     again.Transfer(true);
+    again.SaveSettings();
     EXPECT_TRUE(AppProfile().ReadString(u"GoogleTTS", u"Name", u"x").IsEmpty());
     EXPECT_EQ(AppProfile().ReadString(u"GoogleTTS", u"LanguageCode", u"").ToUtf8(), "en-US");
 }
@@ -145,6 +148,7 @@ TEST_F(NetworkPageTest, EachSpeechLanguageKeepsItsOwnSection) {
     EXPECT_EQ(page.cbTTSRate->currentText(), "1.75");
     page.cbTTSRate->setCurrentIndex(0);
     page.Transfer(true);
+    page.SaveSettings();
     EXPECT_EQ(AppProfile().ReadInteger(u"GoogleTTS.cs-CZ", u"Rate", -1), 0);
     EXPECT_EQ(AppProfile().ReadString(u"GoogleTTS.cs-CZ", u"LanguageCode", u"").ToUtf8(), "cs-CZ");
     EXPECT_EQ(AppProfile().ReadString(u"GoogleTTS", u"Name", u"").ToUtf8(), "en-US-F1");  // untouched
@@ -170,13 +174,13 @@ TEST_F(NetworkPageTest, OkWithCloudSpeechAndNoKeyIsRefused) {
     page.cbUseGoogleTTS->click();  // on: the fetch without a key fails, shown
     ASSERT_EQ(boxes_->size(), 1u);
     EXPECT_EQ((*boxes_)[0].text, u"No api key");
-    EXPECT_FALSE(page.Apply());
+    EXPECT_FALSE(page.Check());
     ASSERT_EQ(boxes_->size(), 2u);
     EXPECT_EQ((*boxes_)[1].text, GetResText(0x10000267));
     EXPECT_EQ((*boxes_)[1].caption, u"");
     EXPECT_EQ(AppProfile().ReadInteger(u"Common", u"UseGoogleTTS", 0), 0);  // nothing saved
     page.cbUseGoogleTTS->click();
-    EXPECT_TRUE(page.Apply());
+    EXPECT_TRUE(page.Check());
     EXPECT_EQ(boxes_->size(), 2u);
     // Typing a key while cloud speech is on fetches quietly.
     page.cbUseGoogleTTS->setChecked(true);

@@ -27,6 +27,12 @@ protected:
         TConfigWebSearchFrame::SetImportPathAsker(nullptr);
         WebUiTest::TearDown();
     }
+    // What the options dialog's OK does with the page: check, apply, save.
+    bool Accept() {
+        if (!page_->Check() || !page_->Apply()) return false;
+        page_->SaveSettings();
+        return true;
+    }
     TConfigWebSearchFrame& Open() {
         holder_ = std::make_unique<QWidget>();
         page_ = new TConfigWebSearchFrame(holder_.get());
@@ -86,7 +92,7 @@ TEST_F(WebSearchPageTest, LoadsUpToTheFirstGapAndSavesWithoutGaps) {
     EXPECT_EQ(List()->item(0)->text(), QStringLiteral("Zed"));
     Click("btnDown");
     holder_->grab().save(QString::fromStdString(ScreenshotPath("web_search_page.png")));
-    ASSERT_TRUE(page_->Apply());
+    ASSERT_TRUE(Accept());
     EXPECT_EQ(ReadWebSites(), (Sites{{u"One", "https://one.example/%s"}, {u"Zed", "https://zero.example/%s"}}));
     EXPECT_EQ(ValueCount(), 4);  // "3" and "url3" are gone
     EXPECT_EQ(WebSearchSites().size(), 2u);  // the web search reads the new list
@@ -95,7 +101,7 @@ TEST_F(WebSearchPageTest, LoadsUpToTheFirstGapAndSavesWithoutGaps) {
 TEST_F(WebSearchPageTest, AnEmptySectionShowsTheDefaultsAndSavesThem) {
     Open();
     EXPECT_EQ(PageSites(), GetWebSiteList());
-    ASSERT_TRUE(page_->Apply());
+    ASSERT_TRUE(Accept());
     EXPECT_EQ(ReadWebSites(), GetWebSiteList());
 }
 
@@ -108,7 +114,7 @@ TEST_F(WebSearchPageTest, RemovingTheOnlySiteLeavesAnEmptyOne) {
     EXPECT_FALSE(boxes_.empty());  // asked first: the site has a name
     ASSERT_EQ(page_->SiteCount(), 1);
     EXPECT_EQ(page_->SiteName(0), u"");
-    ASSERT_TRUE(page_->Apply());
+    ASSERT_TRUE(Accept());
     EXPECT_TRUE(ReadWebSites().empty());
     Open();
     EXPECT_EQ(PageSites(), GetWebSiteList());
@@ -137,7 +143,7 @@ TEST_F(WebSearchPageTest, LeavingASiteRefusesDuplicatesAndAUrlWithoutAName) {
     Select(0);
     EXPECT_TRUE(Shown(kMsgDuplicate));
     EXPECT_EQ(List()->currentRow(), 1);  // back on the offending site
-    EXPECT_FALSE(page_->Apply());
+    EXPECT_FALSE(Accept());
     boxes_.clear();
     Click("btnAdd");  // a duplicate is not followed by a new site
     EXPECT_TRUE(Shown(kMsgDuplicate));

@@ -1,8 +1,14 @@
 // TConfigDummyFrame: the base of every page of the options dialog and the
 // page protocol through which the dialog drives them. A page moves values
 // between its controls and its settings record (Transfer); the dialog calls
-// Activate and Deactivate as the user moves through the tree, and on OK
-// first asks every loaded page to Validate, then Apply, then SaveSettings.
+// Activate and Deactivate as the user moves through the tree.
+//
+// OK is all or nothing. The dialog asks every loaded page to Check, which
+// writes nothing and holds every refusal the page has; only when all
+// passed does it Apply every loaded page (Transfer(save): the controls into
+// the record's fields, nothing written), then SaveSettings every loaded
+// page in sheet order (the record written and put to use), then Saved
+// (what must follow the whole save, such as registering the hot keys).
 //
 // A page is loaded only when it first becomes current (InitControls, then
 // Transfer(load)); pages never visited are neither loaded nor saved.
@@ -26,25 +32,31 @@ public:
     ~TConfigDummyFrame() override;
 
     // The page protocol, in slot order. The base Transfer(load) calls
-    // LoadSettings and Transfer(save) writes nothing: a page that keeps to
-    // LoadSettings and SaveSettings is saved once, by the dialog's
-    // SaveSettings after every page applied.
+    // LoadSettings and Transfer(save) writes nothing; a page's own
+    // Transfer(save) only fills its record, which its SaveSettings writes.
     virtual void Transfer(bool save);
     virtual void Activate();
     virtual bool Deactivate();
     virtual void InitControls() {}
     virtual void LoadSettings() {}
     virtual void SaveSettings() {}
-    // When Loaded, Transfer(save); answers true.
+    // When Loaded, Transfer(save); answers true. Never refuses and never
+    // writes: refusals belong in Check.
     virtual bool Apply();
     virtual bool IsValid() { return true; }
     virtual bool HasGroupSetting() { return false; }
     virtual void GroupSettingClick(QObject* /*sender*/) {}
 
+    // The checks of a loaded page on OK, before any page applies or saves:
+    // false keeps the dialog open on the page, with the page's message
+    // shown and the focus on the field. Writes nothing. The base passes.
+    virtual bool Check() { return true; }
+    // Told once every loaded page has saved.
+    virtual void Saved() {}
+
     // The range checks of the page: the first up-down whose typed number
     // lies outside its range while it is enabled and shown on the page,
-    // else null. The dialog runs it for every loaded page before any page
-    // saves, so that a refusal leaves every setting as it was.
+    // else null. The dialog runs it for every loaded page with Check.
     virtual TUpDown* FirstOutOfRange() { return nullptr; }
     // FirstOutOfRange of the given up-downs, in order.
     TUpDown* FirstOutOfRange(std::initializer_list<TUpDown*> updowns) const;

@@ -46,7 +46,10 @@ void TConfigEnvFrame::Transfer(bool save) {
     TransferCheck(save, cbODA, r->OnDemandAccess);
     TransferCheck(save, cbWheelScroll, r->WheelScroll);
     TransferCheck(save, cbPlayAudioIssue, r->PlayAudioIssue);
-    if (save) r->Save();
+}
+
+void TConfigEnvFrame::SaveSettings() {
+    if (TRConfigEnv* r = RecordSlot<TRConfigEnv>()) r->Save();
 }
 
 namespace {
@@ -101,8 +104,9 @@ void TConfigPathFrame::Transfer(bool save) {
     record_.DictionaryPath = T(edDefDicPath);
     record_.FileLinkPath = T(edFileLinkPath);
     record_.WorkingPath = T(edWorkingPath);
-    record_.Save();
 }
+
+void TConfigPathFrame::SaveSettings() { record_.Save(); }
 
 TConfigAdvancedFrame::TConfigAdvancedFrame(QWidget* parent) : TConfigDummyFrame(parent) {
     HelpContext = 288;
@@ -132,5 +136,6 @@ void TConfigAdvancedFrame::Transfer(bool save) {
     }
     TransferCheck(save, cbTextFileBOM, record_.TextFileBOM);
     TransferCheck(save, cbOleFull, record_.OleFull);
-    if (save) record_.Save();
 }
+
+void TConfigAdvancedFrame::SaveSettings() { record_.Save(); }

@@ -24,6 +24,7 @@ public:
     explicit TConfigEnvFrame(QWidget* parent);
     ~TConfigEnvFrame() override;
     void Transfer(bool save) override;
+    void SaveSettings() override;
 
     QCheckBox *cbStayOnTray, *cbVUPNotify, *cbAltEnter, *cbUseOldMemory, *cbAutoDicCheck, *cbODA, *cbWheelScroll,
         *cbPlayAudioIssue;
@@ -34,6 +35,7 @@ class TConfigPathFrame : public TConfigDummyFrame {
 public:
     explicit TConfigPathFrame(QWidget* parent);
     void Transfer(bool save) override;
+    void SaveSettings() override;
 
     QLineEdit *edDefDicPath, *edFileLinkPath, *edWorkingPath;
     QPushButton *btnBrowseDicPath, *btnBrowseFileLinkPath, *btnBrowseWorkingPath;
@@ -47,6 +49,7 @@ class TConfigAdvancedFrame : public TConfigDummyFrame {
 public:
     explicit TConfigAdvancedFrame(QWidget* parent);
     void Transfer(bool save) override;
+    void SaveSettings() override;
 
     QGroupBox* rgTextFileCode;
     QButtonGroup* textFileCodes;

@@ -268,7 +268,10 @@ void TConfigFontFrame::Transfer(bool save) {
     record.backColor = g_backColor;
     if (Active && Dialog) g_groupFlag = Dialog->cbUniq()->isChecked();
     record.uniq = g_groupFlag;
-    if (slot) slot->Save(&record, item_);
+}
+
+void TConfigFontFrame::SaveSettings() {
+    if (TTrChangeFont* slot = RecordSlot<TTrChangeFont>()) slot->Save(&ChangeFontRecord(), item_);
 }
 
 void TConfigFontFrame::Activate() {
@@ -362,6 +365,7 @@ void TConfigFontDialog::showEvent(QShowEvent* event) {
 void TConfigFontDialog::done(int result) {
     if (result == QDialog::Accepted) {
         frame_->Transfer(true);
+        frame_->SaveSettings();
         frame_->Deactivate();
     }
     QDialog::done(result);

@@ -44,6 +44,7 @@ public:
     ~TConfigFontFrame() override;
 
     void Transfer(bool save) override;
+    void SaveSettings() override;
     void Activate() override;
     bool Deactivate() override;
     void InitControls() override;

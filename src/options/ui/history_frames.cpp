@@ -70,7 +70,10 @@ void TConfigHistoryFrame::Transfer(bool save) {
     r->FileName = fileName_;
     r->MaxFileSizeKB = udMaxSize->Position();
     r->MaxWords = udMaxWord->Position();
-    r->Save();
+}
+
+void TConfigHistoryFrame::SaveSettings() {
+    if (TRConfigHistory* r = RecordSlot<TRConfigHistory>()) r->Save();
 }
 
 TUpDown* TConfigHistoryFrame::FirstOutOfRange() { return TConfigDummyFrame::FirstOutOfRange({udMaxSize, udMaxWord}); }
@@ -97,5 +100,6 @@ void TConfigJEditFrame::Transfer(bool save) {
     TransferCheck(save, cbWantReturns, record_.WantReturns);
     TransferCheck(save, cbKeywordVisible, record_.KeywordVisible);
     TransferCheck(save, cbPronVisible, record_.PronVisible);
-    if (save) record_.Save();
 }
+
+void TConfigJEditFrame::SaveSettings() { record_.Save(); }

@@ -21,6 +21,7 @@ public:
     explicit TConfigHistoryFrame(QWidget* parent);
     ~TConfigHistoryFrame() override;
     void Transfer(bool save) override;
+    void SaveSettings() override;
     TUpDown* FirstOutOfRange() override;
 
     QCheckBox* cbUseHistory;
@@ -40,6 +41,7 @@ class TConfigJEditFrame : public TConfigDummyFrame {
 public:
     explicit TConfigJEditFrame(QWidget* parent);
     void Transfer(bool save) override;
+    void SaveSettings() override;
 
     QCheckBox *cbIMEJapa, *cbIMEExp, *cbWantTabs, *cbWantReturns, *cbKeywordVisible, *cbPronVisible;
 

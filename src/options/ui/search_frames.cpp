@@ -34,7 +34,10 @@ void TConfigSearchFrame::Transfer(bool save) {
     TransferCheck(save, cbAutoSpecialSearch, record->AutoSearchAllText);
     TransferCheck(save, cbAutoLink, record->AutoLink);
     TransferCheck(save, cbMultiThread, record->SearchMT);
-    if (save) record->Save();
+}
+
+void TConfigSearchFrame::SaveSettings() {
+    if (TRSearchConfig* record = RecordSlot<TRSearchConfig>()) record->Save();
 }
 
 TConfigAutoSearchFrame::TConfigAutoSearchFrame(QWidget* parent) : TConfigDummyFrame(parent) {
@@ -105,7 +108,6 @@ void TConfigAutoSearchFrame::Transfer(bool save) {
         record->Mode = std::max(0, srchModes->checkedId());
         record->MaxChars = udNChar->Position();
         record->Exclusions = __tnstrW(edRestriction->text().toStdU16String());
-        record->Save();
         return;
     }
     // The group has two items: the Popup Search Window mode shows as the second.
@@ -114,6 +116,10 @@ void TConfigAutoSearchFrame::Transfer(bool save) {
     udNChar->SetPosition(record->MaxChars);
     edRestriction->setText(QString::fromUtf16(record->Exclusions.c_str()));
     UpdateEnabling();
+}
+
+void TConfigAutoSearchFrame::SaveSettings() {
+    if (TRAutoSearch* record = RecordSlot<TRAutoSearch>()) record->Save();
 }
 
 TUpDown* TConfigAutoSearchFrame::FirstOutOfRange() { return TConfigDummyFrame::FirstOutOfRange({udNChar}); }

@@ -26,6 +26,7 @@ public:
     explicit TConfigSearchFrame(QWidget* parent);
     ~TConfigSearchFrame() override;
     void Transfer(bool save) override;
+    void SaveSettings() override;
 
     QCheckBox *cbAutoSpecialSearch, *cbAutoLink, *cbMultiThread;
 };
@@ -37,6 +38,7 @@ public:
     ~TConfigAutoSearchFrame() override;
     void InitControls() override;
     void Transfer(bool save) override;
+    void SaveSettings() override;
     TUpDown* FirstOutOfRange() override;
     // The enabling rule of the page's controls.
     void UpdateEnabling();

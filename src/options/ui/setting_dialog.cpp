@@ -288,6 +288,8 @@ void TSettingDialog::cbUniqClick() {
 }
 
 bool TSettingDialog::ApplyAll() {
+    // Every refusal comes before anything is written: a page refused keeps
+    // every setting as it was, and Cancel after it writes nothing.
     for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
         TConfigDummyFrame* page = pages_[i];
         if (!page->Loaded) continue;
@@ -297,15 +299,21 @@ bool TSettingDialog::ApplyAll() {
             if (refused->Associate()) refused->Associate()->setFocus();
             return false;
         }
+        if (!page->Check()) {
+            SelectPage(i);
+            return false;
+        }
     }
     for (int i = 0; i < static_cast<int>(pages_.size()); ++i) {
-        if (!pages_[i]->Apply()) {
+        if (pages_[i]->Loaded && !pages_[i]->Apply()) {
             SelectPage(i);
             return false;
         }
     }
     for (TConfigDummyFrame* page : pages_)
         if (page->Loaded) page->SaveSettings();
+    for (TConfigDummyFrame* page : pages_)
+        if (page->Loaded) page->Saved();
     return true;
 }
 

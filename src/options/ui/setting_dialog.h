@@ -8,12 +8,13 @@
 // Ctrl+Shift+Tab (next and previous page, wrapping) are taken before any
 // control sees them.
 //
-// OK: every loaded page's range checks run first; the first page that
-// refuses becomes current with its message and the focus on the field, and
-// nothing is saved. Only when all pass do the pages apply their values, in
-// sheet order, and then SaveSettings. Cancel writes nothing. Either way the
-// page shown at the close is remembered for the run and in
-// Config\InitialSel.
+// OK is all or nothing: every loaded page's range checks and Check run
+// first; the first page that refuses becomes current with its message and
+// the focus on the field, and nothing is written. Only when all pass do the
+// loaded pages apply their values, then save in sheet order, then hear that
+// the save is done (the hot keys are registered again then). Pages never
+// visited are not saved. Cancel writes nothing. Either way the page shown
+// at the close is remembered for the run and in Config\InitialSel.
 //
 // The pages of other parts of the program (clipboard history, web search,
 // network, settings file) are dummy frames until their makers are set.
@@ -84,8 +85,8 @@ private:
     void StepPage(int delta);
     void btnHelpClick();
     void cbUniqClick();
-    // The checks of every loaded page, then Apply and SaveSettings; false
-    // when a page refused.
+    // The checks of every loaded page, then Apply, SaveSettings and Saved;
+    // false when a page refused (nothing is written then).
     bool ApplyAll();
 
     QTreeWidget* tvSelect_;

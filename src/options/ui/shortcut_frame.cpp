@@ -131,6 +131,9 @@ void TConfigShortcutFrame::Transfer(bool save) {
         return;
     }
     StoreAction();
-    AppProfile().WriteString(u"ShortCut", u"PARAMS", table_.Format().c_str());
-    ReinstallHotKeys();
 }
+
+void TConfigShortcutFrame::SaveSettings() { AppProfile().WriteString(u"ShortCut", u"PARAMS", table_.Format().c_str()); }
+
+// The keys are registered again only once every page has saved.
+void TConfigShortcutFrame::Saved() { ReinstallHotKeys(); }

@@ -1,7 +1,7 @@
 // TConfigShortcutFrame: the hot keys of 17 commands. The page edits a copy
 // of ShortCut\PARAMS (TShortcutTable); switching commands keeps the edits
-// in the copy, and only saving the page writes the text and registers the
-// keys again (ReinstallHotKeys). The key list offers the keys of the key
+// in the copy; only saving the page writes the text, and the keys are
+// registered again (ReinstallHotKeys) once every page of the dialog saved. The key list offers the keys of the key
 // table that the checked modifiers allow.
 //
 // Threads: GUI thread only.
@@ -22,6 +22,8 @@ public:
     explicit TConfigShortcutFrame(QWidget* parent);
     void InitControls() override;
     void Transfer(bool save) override;
+    void SaveSettings() override;
+    void Saved() override;
     // Stores the shown command's edits into the table.
     virtual void StoreAction();
 

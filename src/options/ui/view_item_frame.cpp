@@ -109,7 +109,10 @@ void TConfigViewItemFrame::Transfer(bool save) {
         JMergeRule();
     }
     TransferGroupSetting(save, v.uniq);
-    if (save) record->Save();
+}
+
+void TConfigViewItemFrame::SaveSettings() {
+    if (TRConfigViewItem* record = RecordSlot<TRConfigViewItem>()) record->Save();
 }
 
 TUpDown* TConfigViewItemFrame::FirstOutOfRange() { return TConfigDummyFrame::FirstOutOfRange({udLineInterval, udTabCol}); }

@@ -22,6 +22,7 @@ public:
 
     void InitControls() override;
     void Transfer(bool save) override;
+    void SaveSettings() override;
     bool HasGroupSetting() override { return true; }
     TUpDown* FirstOutOfRange() override;
 

@@ -262,8 +262,9 @@ void TConfigNetworkFrame::Transfer(bool save) {
     bool ok = false;
     const int port = edProxyPort->text().trimmed().toInt(&ok);
     record_.ProxyPort = ok ? port : 0;
-    record_.Save();
 }
+
+void TConfigNetworkFrame::SaveSettings() { record_.Save(); }
 
 void TConfigNetworkFrame::InitControls() { UseGoogleTTSClick(); }
 
@@ -272,11 +273,11 @@ bool TConfigNetworkFrame::Deactivate() {
     return TConfigDummyFrame::Deactivate();
 }
 
-bool TConfigNetworkFrame::Apply() {
+bool TConfigNetworkFrame::Check() {
     StopAudio();
     if (cbUseGoogleTTS->isChecked() && edGoogleTransApiKey->text().isEmpty()) {
         ShowMessageBox(this, GetResText(kTextEnterKey), u"", kMbOk);
         return false;
     }
-    return TConfigDummyFrame::Apply();
+    return true;
 }

@@ -38,9 +38,11 @@ public:
     ~TConfigNetworkFrame() override;
 
     void Transfer(bool save) override;
+    void SaveSettings() override;
     bool Deactivate() override;
     void InitControls() override;
-    bool Apply() override;
+    // Cloud speech without a key is refused.
+    bool Check() override;
 
     const qarn::web::TRNetworkConfig& Record() const { return record_; }
     const qarn::web::TTSVoices& Voices() const { return voices_; }

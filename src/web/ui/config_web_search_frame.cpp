@@ -118,9 +118,8 @@ std::u16string TConfigWebSearchFrame::SiteUrl(int i) const { return urls_[static
 
 void TConfigWebSearchFrame::Transfer(bool save) {
     if (save) {
-        std::vector<TWebSite> sites;
-        for (int i = 0; i < SiteCount(); ++i) sites.push_back({SiteName(i), U16ToUtf8(SiteUrl(i))});
-        WriteWebSites(sites);  // tells the web-search code
+        applied_.clear();
+        for (int i = 0; i < SiteCount(); ++i) applied_.push_back({SiteName(i), U16ToUtf8(SiteUrl(i))});
         return;
     }
     std::vector<TWebSite> sites = ReadWebSites();
@@ -138,11 +137,8 @@ void TConfigWebSearchFrame::Activate() {
     ShowSite();
 }
 
-bool TConfigWebSearchFrame::Apply() {
-    if (!Loaded) return true;
-    if (!CommitSite()) return false;
-    Transfer(true);
-    return true;
+void TConfigWebSearchFrame::SaveSettings() {
+    WriteWebSites(applied_);  // tells the web-search code
 }
 
 bool TConfigWebSearchFrame::eventFilter(QObject* watched, QEvent* event) {

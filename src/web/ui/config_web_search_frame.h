@@ -22,6 +22,7 @@
 
 #include "foundation/strings.h"
 #include "options/ui/config_dummy_frame.h"
+#include "web/web_sites.h"
 
 class QLineEdit;
 class QListWidget;
@@ -42,7 +43,10 @@ public:
 
     void Transfer(bool save) override;
     void Activate() override;
-    bool Apply() override;
+    // The site being edited is committed: a duplicate name, or a URL
+    // without a name, is refused.
+    bool Check() override { return CommitSite(); }
+    void SaveSettings() override;
     bool IsValid() override { return CommitSite(); }
 
     // The file the import asks for; the open-file dialog unless a test set
@@ -88,6 +92,7 @@ private:
     QPushButton* btnImport_;
     QPushButton* btnReset_;
     std::vector<std::unique_ptr<TSiteInfo>> urls_;
+    std::vector<TWebSite> applied_;  // the sites Apply took, for SaveSettings
     int current_ = -1;
     bool showing_ = false;
 };
