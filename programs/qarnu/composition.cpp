@@ -9,6 +9,7 @@
 #include "app/ui/shell/fatal_signal.h"
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/popup_wiring.h"
+#include "app/ui/mirror_trouble_box.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/template_asker.h"
 #include "conversion/engine_install.h"
@@ -68,6 +69,8 @@ void ComposeServices() {
     startup.connect_dictionary_engine = &InstallQarnEngine;
     startup.write_default_web_sites = &WriteDefaultWebSites;
     SetStartupServices(startup);
+    // A text dictionary whose text file falls behind its copy says so.
+    SetMirrorTroubleNotice(&ShowMirrorTrouble);
     InstallWizardStartupServices();
     InstallProgramCommandServices();
     InstallVupNotifyDialog();

@@ -58,16 +58,21 @@ bool TDicConverter::DicToText(NativeDicFile* dic, const char16_t* text_path, int
             text->write_bom = existing.Bom() != 0;
         }
     }
+    write_error_ = 0;
     FileReplacement replacement;
-    if (replacement.Prepare(PathToNative(text_path)) != 0 ||
-        text->Open(PathFromNative(replacement.write_path().c_str()).c_str(), kDicModeCreate) != 0)
+    if (int e = replacement.Prepare(PathToNative(text_path))) {
+        write_error_ = e;
         return false;
+    }
+    if (text->Open(PathFromNative(replacement.write_path().c_str()).c_str(), kDicModeCreate) != 0) return false;
     text->options = 0x7F7F0000 | (text->options & 0xFFFF);
     Qarn2 native;
     if (native.Attach(dic, kDicModeRead) != 0) return false;
     bool ok = Copy(native, *text);
     if (text->Close() != 0) ok = false;
-    return ok && replacement.Commit() == 0;
+    if (!ok) return false;
+    write_error_ = replacement.Commit();
+    return write_error_ == 0;
 }
 
 int TDicConverter::TextType(const char16_t* path) {

@@ -24,7 +24,14 @@ public:
     bool TextToFile(const char16_t* text_path, const char16_t* dic_path, uint32_t lang_id, int type);
     bool TextToDic(const char16_t* text_path, NativeDicFile* dic, int type);
     bool DicToText(NativeDicFile* dic, const char16_t* text_path, int type);
+    // The engine's error number of the text file's replacement when the
+    // last DicToText failed there (9 a file or folder it may not write, 23
+    // a read-only file system...), else 0.
+    int write_error() const { return write_error_; }
     // The text type of a file (GetDicFileType), 0 for one that is no text
     // format of the converter.
     static int TextType(const char16_t* path);
+
+private:
+    int write_error_ = 0;
 };

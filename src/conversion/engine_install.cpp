@@ -50,14 +50,22 @@ public:
     }
 
     bool DicToText(QarnBase* dictionary, const char16_t* text_file, int type) override {
+        last_write_error_ = 0;
         std::unique_ptr<NativeDicFile> view(NewQarnNativeView(dynamic_cast<Qarn*>(dictionary), false));
         if (!view) return false;
-        bool ok = TDicConverter().DicToText(view.get(), text_file, type);
+        TDicConverter converter;
+        bool ok = converter.DicToText(view.get(), text_file, type);
+        last_write_error_ = ok ? 0 : converter.write_error();
         view->Close();
         return ok;
     }
 
+    int LastWriteError() const override { return last_write_error_; }
+
     int GetDicFileType(const char16_t* file) override { return TDicConverter::TextType(file); }
+
+private:
+    int last_write_error_ = 0;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "dictionary/dic_dec.h"
 #include "dictionary/kstr.h"
 #include "dictionary/linked_file_path.h"
+#include "dictionary/mirror_notice.h"
 #include "dictionary/qarn_index.h"
 #include "dictionary/shared_dic_client.h"
 #include "foundation/file_io.h"
@@ -1232,6 +1233,12 @@ bool QarnBase::RefreshMirror() {
     if (mirror_time_ < 0 && !temp_closed_) mirror_time_ = GetExtHeaderInt("qarn-txd-time");
     uint32_t now = MirrorSourceTime();
     if (static_cast<int64_t>(now) == mirror_time_) return true;
+    // Edits not yet in the text stay: a reload would drop them. The text
+    // is not written over either (WriteMirrorBack holds back).
+    if (mirror_dirty_) {
+        TellMirrorOnce(MirrorTrouble::kChangedElsewhere, 0);
+        return true;
+    }
     mirror_busy_ = true;
     bool ok = ReloadMirror();
     if (ok) {
@@ -1276,12 +1283,15 @@ bool QarnBase::WriteMirrorBack() {
     uint32_t now = MirrorSourceTime();
     if (now != 0 && static_cast<int64_t>(now) != mirror_time_) {
         DebugLogPrintf("TXDUpdate : %s changed since the last copy", mirror_source_.ToUtf8().c_str());
+        MirrorHeldBack(MirrorTrouble::kChangedElsewhere, 0);
         return false;
     }
     mirror_busy_ = true;
     bool ok = converter->DicToText(this, mirror_source_.c_str(), GetMirrorType());
     if (ok) {
         mirror_dirty_ = false;
+        mirror_told_ = 0;
+        mirror_retry_at_ = 0;
         {
             std::lock_guard<std::mutex> hold(g_mirror_lock);
             auto it = g_modified_mirrors.find(this);
@@ -1293,10 +1303,30 @@ bool QarnBase::WriteMirrorBack() {
         // The edits stay in the native copy (still marked changed, so the
         // next write-back tries again); the text file is as it was.
         DebugLogPrintf("TXDUpdate : cannot write %s", mirror_source_.ToUtf8().c_str());
+        MirrorHeldBack(MirrorTrouble::kNotWritten, converter->LastWriteError());
     }
     mirror_busy_ = false;
     return ok;
 }
+
+void QarnBase::MirrorHeldBack(int cause, int error) {
+    mirror_retry_at_ = TickMs() + MirrorRetryIntervalMs();
+    TellMirrorOnce(cause, error);
+}
+
+void QarnBase::TellMirrorOnce(int cause, int error) {
+    // Once for each cause until a write-back succeeds: the idle step tries
+    // again and again, the user hears it once.
+    if (mirror_told_ & cause) return;
+    mirror_told_ |= cause;
+    MirrorTrouble trouble;
+    trouble.cause = static_cast<MirrorTrouble::Cause>(cause);
+    trouble.text_file = mirror_source_.ToWideString();
+    trouble.error = error;
+    TellMirrorTrouble(trouble);
+}
+
+bool QarnBase::MirrorWriteBackDue() const { return mirror_retry_at_ == 0 || TickMs() >= mirror_retry_at_; }
 
 bool QarnBase::SaveMirrorIfDirty() { return !mirror_dirty_ || WriteMirrorBack(); }
 
@@ -1308,6 +1338,13 @@ bool WriteBackAllMirrors() {
             if (count) due.push_back(dictionary);
     }
     bool all = true;
-    for (QarnBase* d : due) all = d->SaveMirrorIfDirty() && all;
+    for (QarnBase* d : due) {
+        // One that failed waits out the retry interval (it is still due).
+        if (!d->MirrorWriteBackDue()) {
+            all = false;
+            continue;
+        }
+        all = d->SaveMirrorIfDirty() && all;
+    }
     return all;
 }

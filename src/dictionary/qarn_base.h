@@ -46,6 +46,9 @@ public:
     virtual bool DicToText(QarnBase* dictionary, const char16_t* text_file, int type) = 0;
     // The text type of a file, 0 when it is none the converter knows.
     virtual int GetDicFileType(const char16_t* /*file*/) { return 0; }
+    // The engine's error number of the last DicToText that failed, 0 when
+    // it named none.
+    virtual int LastWriteError() const { return 0; }
 };
 void SetMirrorConverter(MirrorConverter* converter);
 MirrorConverter* GetMirrorConverter();
@@ -213,6 +216,9 @@ public:
     bool WriteMirrorBack();
     // True when nothing was waiting or the write-back succeeded.
     bool SaveMirrorIfDirty();
+    // Whether the idle write-back may try now: false while the retry
+    // interval after a failed or held-back write-back runs.
+    bool MirrorWriteBackDue() const;
     uint32_t MirrorSourceTime() const;
     const __tnstrW& mirror_source() const { return mirror_source_; }
     bool mirror_dirty() const { return mirror_dirty_; }
@@ -263,6 +269,10 @@ protected:
     int DoUpdate(const uint8_t* key, size_t length, Japa* entry);
     // After-change steps: flush (write-through), listener, mirror mark.
     void AfterChange(bool flush, bool listener_and_mirror);
+    // A write-back that failed or was held back (MirrorTrouble cause, the
+    // engine's error number): the retry waits, and the user is told once.
+    void MirrorHeldBack(int cause, int error);
+    void TellMirrorOnce(int cause, int error);
     bool CheckEditKey(const uint8_t* key, size_t* length, bool record);
     // Set error 23 (read-only) or 18 (the writer side was refused).
     bool RefuseReadOnly();
@@ -300,6 +310,11 @@ protected:
     int64_t mirror_time_ = -1;
     bool mirror_dirty_ = false;
     bool mirror_busy_ = false;
+    // The troubles of the write-back told to the user since its last
+    // success (MirrorTrouble causes as bits), and the earliest time of the
+    // next idle write-back after one that failed or was held back.
+    int mirror_told_ = 0;
+    uint64_t mirror_retry_at_ = 0;
     bool use_writer_lock_ = true;
     std::unique_ptr<DicHeader> header_;
     uint32_t load_filter_ = 0;

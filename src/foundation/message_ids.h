@@ -82,7 +82,9 @@
     X(kMsgAskProgramStart, 0x10000332) /* question: open a link that may start a program? (%s) */   \
     X(kMsgSaveDropsFormatting, 0x10000333) /* question: save although formatting is lost? (%s) */  \
     X(kMsgSaveDropsCharacters, 0x10000334) /* question: save although characters are lost? (%s) */  \
-    X(kMsgInstallLibraries, 0x10000335) /* question: install a package's libraries too? (%s) */
+    X(kMsgInstallLibraries, 0x10000335) /* question: install a package's libraries too? (%s) */     \
+    X(kMsgMirrorNotWritten, 0x10000336) /* a text dictionary's edits not written back (%s name, %s cause) */ \
+    X(kMsgMirrorChangedElsewhere, 0x10000337) /* a text dictionary changed by another program (%s, %s) */
 
 enum MessageId : uint32_t {
 #define QARN_MESSAGE_ID_ENUM(name, id) name = id,

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dictionary/dic_header.h"
+#include "dictionary/mirror_notice.h"
 #include "dictionary/qarn.h"
 #include "dictionary_faults/dictionary_walk.h"
 #include "foundation/error_messages.h"
@@ -183,6 +185,12 @@ TEST_F(CsvMirror, OpensEditsAreWrittenBackAndChangesOnDiskAreReadAgain) {
 }
 
 TEST_F(CsvMirror, AWriteBackThatFailsOrWouldOverwriteANewerTextKeepsTheTextWhole) {
+    // Each idle write-back below comes after the retry interval.
+    SetMirrorRetryIntervalMs(1);
+    auto WriteBackAllMirrors = [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return ::WriteBackAllMirrors();
+    };
     Qarn* q = Open();
     ASSERT_NE(q, nullptr);
     Japa e;
@@ -216,6 +224,7 @@ TEST_F(CsvMirror, AWriteBackThatFailsOrWouldOverwriteANewerTextKeepsTheTextWhole
     q->Close();
     q->Release();
     EXPECT_EQ(ReadBytes(csv_), "\"kiwi\",\"green\"\n");
+    SetMirrorRetryIntervalMs(0);
 }
 
 TEST_F(CsvMirror, AWriteBackReplacesTheFileALinkNamesAndKeepsItsMode) {

@@ -3,6 +3,8 @@
 // why, and no seam is registered twice.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include "app/ui/shell/qarn_main.h"
 #include "composition.h"
+#include "dictionary/mirror_notice.h"
 #include "foundation/seams.h"
 #include "wordlist_ui/frame_fixture.h"
 
@@ -62,6 +65,26 @@ TEST_F(Composition, EveryEntryOfTheInertListIsARegisteredSeamAtItsDefaultWithARe
             << inert.name << " is filled now: take it off the list";
         EXPECT_TRUE(inert.reason && *inert.reason) << inert.name;
     }
+}
+
+// The engine's word that a text dictionary falls behind its copy reaches
+// the user as the root wires it: a box of its own over the main window,
+// naming the dictionary and the cause, that does not hold up the program.
+TEST_F(Composition, AMirrorThatCannotBeWrittenBackIsShownWithItsCause) {
+    Compose();
+    MirrorTrouble trouble;
+    trouble.cause = MirrorTrouble::kNotWritten;
+    trouble.text_file = u"/home/user/texts/words.txt";
+    trouble.error = 9;
+    TellMirrorTrouble(trouble);
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = form_->findChild<QMessageBox*>(QStringLiteral("MirrorTroubleBox"))) != nullptr);
+    EXPECT_FALSE(box->isModal());
+    const QString text = box->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("「words.txt」"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("書き戻せません"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("読み取り専用"))) << text.toStdString();
+    box->close();
 }
 
 }  // namespace
