@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "foundation/strings.h"
 #include "qnapiu.h"
 #include "qnapiu/client/qn_client.h"
+#include "qnapiu/killed_writer.h"
 
 namespace {
 
@@ -148,30 +148,14 @@ TEST(UnfinishedChangeReaders, ServeEveryReturnedChangeOrRefuse) {
     for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_EQ(chmod(path.c_str(), 0644), 0);
-        int pipe_fds[2];
-        ASSERT_EQ(pipe(pipe_fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipe_fds[0]);
-            Writer(path, next, pipe_fds[1]);
-        }
-        close(pipe_fds[1]);
         // The kill falls after a few returned calls and a random pause.
         const int wanted = 1 + static_cast<int>(rng() % 8);
-        int last = next - 1;
-        for (int got = 0; got < wanted; ++got) {
-            int i;
-            ASSERT_EQ(read(pipe_fds[0], &i, sizeof i), static_cast<ssize_t>(sizeof i));
-            last = i;
-        }
-        usleep(rng() % 400);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        for (int i; read(pipe_fds[0], &i, sizeof i) == static_cast<ssize_t>(sizeof i);) last = i;
-        close(pipe_fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own: " << WEXITSTATUS(status);
+        const useconds_t pause = rng() % 400;
+        const killtest::KilledWriter w =
+            killtest::KillWriterAfter([&](int ack) { Writer(path, next, ack); }, next, wanted, pause);
+        ASSERT_EQ(w.fault, "");
+        ASSERT_TRUE(w.killed) << "the writer failed on its own: " << w.exit_code;
+        const int last = w.last;
         for (int i = next; i <= last; ++i) acknowledged.insert(Word(i));
         next = last + 2;  // the call in flight may have landed or not
 

@@ -1,14 +1,13 @@
 // A writer killed mid-change: the file reopens whole (the journal rolls an
 // unfinished change back) and holds every change whose call had returned.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
 
 #include "gen5_image.h"
 #include "gen5_test_util.h"
+#include "killed_writer.h"
 
 using namespace gen5test;
 using qnapiu::Japa;
@@ -46,29 +45,12 @@ TEST(Gen5Kill, KilledWritersLoseNoReturnedChange) {
     std::set<std::u16string> present;
     int next = 0;
     for (int round = 0; round < 100; ++round) {
-        int pipe_fds[2];
-        ASSERT_EQ(pipe(pipe_fds), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipe_fds[0]);
-            Writer(path, next, pipe_fds[1]);
-        }
-        close(pipe_fds[1]);
         const int wanted = 1 + static_cast<int>(rng() % 12);
-        int last = next - 1;
-        for (int got = 0; got < wanted; ++got) {
-            int i;
-            ASSERT_EQ(read(pipe_fds[0], &i, sizeof i), static_cast<ssize_t>(sizeof i));
-            last = i;
-        }
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        // Acknowledgements that came before the kill count too.
-        for (int i; read(pipe_fds[0], &i, sizeof i) == static_cast<ssize_t>(sizeof i);) last = i;
-        close(pipe_fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own: " << WEXITSTATUS(status);
+        const killtest::KilledWriter w =
+            killtest::KillWriterAfter([&](int ack) { Writer(path, next, ack); }, next, wanted, 0);
+        ASSERT_EQ(w.fault, "");
+        ASSERT_TRUE(w.killed) << "the writer failed on its own: " << w.exit_code;
+        const int last = w.last;
         for (int i = next; i <= last; ++i) {
             present.insert(Word(i));
             if (i % 5 == 4) present.erase(Word(i - 2));
