@@ -330,7 +330,14 @@ int OpenDictionaryWithBackup(MultiQarn* group, const DICNAME& name) {
         const int index = group->Count() - 1;
         Qarn* dic = group->Dic(index);
         if (g_backup && dic) g_backup->AddDictionary(dic);
-        if (!name.autoWaeiName.IsEmpty() && dic) AutoNamed()[dic] = index;
+        if (dic && !name.autoWaeiName.IsEmpty()) {
+            // Every record, update and erase of the dictionary reports it,
+            // so that its reverse dictionary follows the edit.
+            AutoNamed()[dic] = index;
+            dic->set_change_callback([](void* changed) { ReportAutoNamedDic(static_cast<const Qarn*>(changed)); }, dic);
+        } else if (dic && AutoNamed().erase(dic) != 0) {
+            dic->set_change_callback(nullptr, nullptr);
+        }
     }
     SquKeyServices().DiscardWebSiteCache();
     return r;

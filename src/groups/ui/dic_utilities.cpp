@@ -10,6 +10,8 @@
 #include "conversion/file_replacement.h"
 #include "conversion/format_dictionary.h"
 #include "conversion/native_engine.h"
+#include "conversion/waei.h"
+#include "dictionary/find_str.h"
 #include "foundation/error_messages.h"
 #include "foundation/path_utils.h"
 #include "foundation/strings.h"
@@ -23,34 +25,6 @@ namespace {
 
 constexpr int kWriteError = 4;
 constexpr int kReadError = 5;
-
-// The items of a translation: split at commas, semicolons and line ends,
-// blanks around them dropped.
-std::vector<std::u16string> TranslationItems(std::u16string_view text) {
-    std::vector<std::u16string> items;
-    std::u16string item;
-    auto flush = [&] {
-        size_t a = item.find_first_not_of(u" \t\u3000");
-        size_t b = item.find_last_not_of(u" \t\u3000");
-        if (a != std::u16string::npos) items.push_back(item.substr(a, b - a + 1));
-        item.clear();
-    };
-    for (char16_t c : text) {
-        if (c == u',' || c == u';' || c == u'\n' || c == u'\r' || c == u'\u3001' || c == u'\uFF0C' || c == u'\uFF1B') {
-            flush();
-        } else {
-            item.push_back(c);
-        }
-    }
-    flush();
-    return items;
-}
-
-// The display part of a stored headword ("key\tword" or "word").
-std::u16string DisplayWord(std::u16string_view word) {
-    size_t tab = word.find(u'\t');
-    return std::u16string(tab == std::u16string_view::npos ? word : word.substr(tab + 1));
-}
 
 }  // namespace
 
@@ -68,20 +42,13 @@ int BuiltInDicUtilities::ConvertToText(const char16_t* source, const char16_t* t
 
 int BuiltInDicUtilities::MakeReversed(const char16_t* source, const char16_t* target) {
     int error = 0;
-    std::map<std::u16string, std::u16string> reversed;
+    ReversedEntries reversed;
     {
         std::unique_ptr<NativeDicFile> dic(OpenNativeDic(source, kNativeRead, 0, &error));
         if (!dic) return error ? error : kReadError;
         __tnstrW word;
         Japa entry;
-        while (dic->ReadNext(word, entry) == 0) {
-            const std::u16string head = DisplayWord(word.view());
-            for (const std::u16string& item : TranslationItems(entry.translation.view())) {
-                std::u16string& into = reversed[item];
-                if (!into.empty()) into += u", ";
-                into += head;
-            }
-        }
+        while (dic->ReadNext(word, entry) == 0) AddReversed(reversed, word.c_str(), entry.translation.view());
         error = dic->ErrorCode();
         dic->Close();
         if (error != 0) return error;
@@ -138,7 +105,7 @@ int BuiltInDicUtilities::MarkedWordsToBook(const char16_t* source, int* count) {
     Japa entry;
     while (dic->ReadNext(word, entry) == 0) {
         if (!(entry.attribute & kBookmarkMark)) continue;
-        const std::u16string head = DisplayWord(word.view());
+        const std::u16string head = GetDisplayWord(word.c_str());
         if (BookmarkMan().Contains(head.c_str())) {
             BookmarkMan().SetBookmark(head.c_str(), true);
         } else if (BookmarkMan().Add(head.c_str(), true)) {
