@@ -139,6 +139,9 @@ const std::vector<InertSeam>& InertOnPurpose() {
         {"TMainCommandServices.NewInetStatusDialog", kInet},
         {"SetOleNotifyPoster", kOleServers},
         {"SetOleNotifyWindow", kOleServers},
+        // The Insert menu's OLE object (121) and OLE link (255) only say so.
+        {"InsertOleObject", kOleServers},
+        {"PasteOleObject", kOleServers},
         {"TMainCommandServices.CaptureRegisterAgain",
          "the capture follows the clipboard's own change signal; there is no viewer chain to join again"},
         // Filled by the issues that build what they reach.
@@ -148,13 +151,6 @@ const std::vector<InertSeam>& InertOnPurpose() {
         {"SetTranslationPopup", "pending: filled by the pop-up and word-editing issue"},
         {"SetLabelMenuSource", "pending: filled by the pop-up and word-editing issue"},
         {"SetSquKeyServices", "pending: filled by the pop-up and word-editing issue"},
-        // This branch builds them next.
-        {"TMainCommandServices.ViewCommand", "pending: the main window's insert and paste commands"},
-        {"TMainCommandServices.ClipboardHasObject", "pending: the main window's insert and paste commands"},
-        {"TMainCommandServices.ClipboardHasLink", "pending: the main window's insert and paste commands"},
-        {"TMainCommandServices.UtyWaeiExecute", "pending: the reverse dictionary after an edit"},
-        {"TMainCommandServices.ShowDicVupList", "pending: the dictionary-update list"},
-        {"TMainCommandServices.ShowWebSearchMessage", "pending: the web-search notice"},
     };
     return inert;
 }

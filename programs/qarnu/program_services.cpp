@@ -1,7 +1,9 @@
 #include "program_services.h"
 
 #include "app/startup_services.h"
+#include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/main_commands.h"
+#include "conversion/waei.h"
 #include "groups/dic_group.h"
 #include "popup/ui/capture/cb_capture_impl.h"
 #include "popup/ui/capture/clip_history_dialog.h"
@@ -9,7 +11,11 @@
 #include "groups/ui/dic_setting_dialog.h"
 #include "popup/ui/ps_window_install.h"
 #include "wizards/dic_vup_notify.h"
+#include "wizards/ui/dic_vup_list_dialog.h"
 #include "wizards/ui/dic_wzd_dialog.h"
+#include "wordlist/squ_entry_services.h"
+#include "wordlist/squ_menu.h"
+#include "wordlist/ui/square_if.h"
 #include "wizards/ui/w32_wzd_dialog.h"
 #include "wizards/w32_reg_profile.h"
 #include "web/ui/web_main_form.h"
@@ -74,6 +80,30 @@ public:
     void CloudTranslate(QWidget* owner, const char16_t* text) override {
         ::TranslateToPopup(owner, QCursor::pos(), text ? text : u"");
     }
+    void ShowWebSearchMessage(QWidget* owner, uint32_t id) override { ::ShowWebSearchMessage(owner, id); }
+    bool ShowDicVupList(QWidget* owner, const TDicVupNotify::NewsMap& news, tnstrW_vec* install) override {
+        TDicVupNotify check;
+        return RunDicVupListDialog(owner, check, news, install);
+    }
+    bool UtyWaeiExecute(Dictionary* source, Dictionary* destination) override {
+        return ::UtyWaeiExecute(source, destination);
+    }
+    // The Insert menu's commands go to the page. A link to a server's
+    // object has no stand-in on this system: like the page's own OLE
+    // commands (the new OLE object among them) it only says so. "Paste in a
+    // chosen format" asks for the form first, as the page's own command of
+    // that name does.
+    bool ViewCommand(TSquareIF* page, int command) override {
+        if (!page || !page->IsOpen()) return false;
+        if (command == kCmdPasteOleLink) {
+            if (TUIMain* main = UIMain()) main->SetStatus(kNoServerObjectsText, -1, -1, -1);
+            return true;
+        }
+        page->RunCommand(command == kCmdOlePasteSpecial ? kCmdPasteAs : command);
+        return true;
+    }
+    bool ClipboardHasObject() override { return EntryServices().CanPaste(false); }
+    bool ClipboardHasLink() override { return EntryServices().CanPaste(true); }
 };
 
 // At start-up, before any window: all categories chosen, no owner.

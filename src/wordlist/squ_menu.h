@@ -105,5 +105,7 @@ inline constexpr int kCmdLookUpSelection = 248;
 inline constexpr int kCmdObjectCut = 250, kCmdCopySelection = 251, kCmdObjectDelete = 252, kCmdChangeLink = 253;
 inline constexpr int kCmdPasteObject = 254, kCmdPasteOleLink = 255, kCmdPasteAs = 256, kCmdTranslate = 257;
 inline constexpr int kCmdOlePasteSpecial = 270;
+// What the OLE commands show: objects of a server have no stand-in here.
+inline constexpr char16_t kNoServerObjectsText[] = u"OLE objects are not available on this system";
 inline constexpr int kCmdConvertOle2 = 400;
 inline constexpr int kCmdSpeak = 2001;

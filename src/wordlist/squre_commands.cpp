@@ -33,6 +33,7 @@
 #include "wordlist/mouse_capture.h"
 #include "wordlist/squ_entry_services.h"
 #include "wordlist/squ_font.h"
+#include "wordlist/squ_menu.h"
 #include "wordlist/squre.h"
 #include "wordlist/view_switches.h"
 
@@ -409,7 +410,7 @@ void Squre::Command(int id) {
     case 270:
     case 400:
         // Embedded server objects have no stand-in here: nothing is written.
-        if (uiMain) uiMain->SetStatus(u"OLE objects are not available on this system", -1, -1, -1);
+        if (uiMain) uiMain->SetStatus(kNoServerObjectsText, -1, -1, -1);
         return;
     case 170:
     case 171:

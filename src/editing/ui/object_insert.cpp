@@ -11,6 +11,7 @@
 #include "dictionary/jlink_file.h"
 #include "editing/edit_objects.h"
 #include "foundation/message_ids.h"
+#include "foundation/seams.h"
 
 namespace {
 
@@ -61,6 +62,11 @@ __tnstrW MakeObjectPath(DicOwner* dictionary, const __tnstrW& path) {
     if (dictionary && dictionary->ShortLinkName(path.c_str(), relative) && !relative.IsEmpty()) return relative;
     return path;
 }
+
+// The OLE objects have no server to make or link them: their functions are
+// seams that stay at their stand-in for good (the wiring check lists them).
+QARN_SEAM("InsertOleObject", [] { return true; });
+QARN_SEAM("PasteOleObject", [] { return true; });
 
 JLink* InsertOleObject(QWidget*, DicOwner*) { return nullptr; }
 

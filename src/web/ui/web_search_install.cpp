@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "foundation/message_box.h"
+#include "foundation/message_texts.h"
 #include "groups/multi_qarn.h"
 #include "groups/ui/dic_setting_dialog.h"
 #include "history/history_main.h"
@@ -129,4 +131,10 @@ void InstallWebSearch() {
     SetWebDicSettings(std::move(webDic));
     TSettingDialog::SetPageMaker(TConfigWebSearchFrame::kPage,
                                  [](QWidget* sheet) -> TConfigDummyFrame* { return new TConfigWebSearchFrame(sheet); });
+}
+
+void ShowWebSearchMessage(QWidget* owner, uint32_t id) {
+    const char16_t* text = id ? GetResText(id) : nullptr;
+    if (!text || !*text) return;
+    ShowMessageBox(owner, text, u"Web検索", kMbOk | kMbIconInformation);
 }

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,3 +30,6 @@ std::vector<std::shared_ptr<TWebDicStore>> GroupWebDicStores(TLangProcGroup* gro
 // For the main window's command services.
 std::vector<QString> WebSearchSiteNames();
 void RunWebSearchFromMain(int site, const char16_t* word);
+// The details of a message a web search left in the main window's notice:
+// its text from the message texts, in a message box over `owner`.
+void ShowWebSearchMessage(QWidget* owner, uint32_t id);

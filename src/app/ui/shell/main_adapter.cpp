@@ -3,7 +3,9 @@
 #include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/shell/word_edit.h"
+#include "editing/ui/sel_object_dialog.h"
 #include "editing/word_editor.h"
+#include "foundation/ui/dialog_exec.h"
 #include "foundation/message_texts.h"
 #include "platform/ui/app_message.h"
 #include "wordlist/searching_dialog_factory.h"
@@ -61,7 +63,12 @@ void TUIMain::ShowPageStatus(const char16_t* text, int elapsed, int count, int p
 
 void TUIMain::SetNotice(uint32_t id, int slot) { form_->SetWarning(id, slot); }
 
-bool TUIMain::SelectPasteFormat(int*) { return false; }
+bool TUIMain::SelectPasteFormat(int* chosen) {
+    TSelObjectDialog dialog(form_);
+    if (ExecDialog(&dialog) != QDialog::Accepted) return false;
+    if (chosen) *chosen = dialog.GetSelectedFormat();
+    return true;
+}
 
 void TUIMain::SetWordText(const char16_t* text, bool search) {
     if (text && *text) {
@@ -166,6 +173,20 @@ void TUIMain::SelectGroup(int index) { form_->SelectGroup(index); }
 
 void TUIMain::PostDicEditEvent(int dictionary) {
     PostAppMessage(form_, kMsgDicEdit, static_cast<uintptr_t>(dictionary), 0);
+}
+
+void TUIMain::InstallDictionaries(const tnstrW_vec& list) {
+    if (!form_->TempClose(true)) return;
+    RunDicWizard(form_, 1, &list, nullptr);
+    form_->FillGroupSelector();
+    form_->TempReopen(false);
+}
+
+bool TUIMain::CheckDictionary(const char16_t* path) {
+    if (!form_->TempClose(true)) return false;
+    const bool sound = CheckDictionaryFiles(form_, path);
+    form_->TempReopen(false);
+    return sound;
 }
 
 bool TUIMain::SaveGroupSettings() {

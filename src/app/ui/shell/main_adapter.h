@@ -16,6 +16,7 @@
 #pragma once
 
 #include "app/ui/shell/qarn_main.h"
+#include "foundation/string_list.h"
 #include "history/history_main.h"
 #include "wordlist/squ_ui_main.h"
 
@@ -76,6 +77,14 @@ public:
     void SelectGroupByName(const char16_t* name);
     void SelectGroup(int index);
     void PostDicEditEvent(int dictionary);
+    // When the group's dictionaries may be closed: the dictionary wizard
+    // installs the groups of `list` (mode 1), then the group opens again
+    // and the group selector is filled anew.
+    void InstallDictionaries(const tnstrW_vec& list);
+    // When the group's dictionaries may be closed: the check of the file
+    // (null: the one the backup service named broken), then the group opens
+    // again; answers whether the check found the file sound.
+    bool CheckDictionary(const char16_t* path);
     bool SaveGroupSettings();
     void ApplyTrayIconSetting();
     // The word caption and the message bar (the view settings page).

@@ -451,8 +451,10 @@ void ShowBrokenDicDialog(QWidget* owner) {
     TUIMain* main = UIMain();
     const __tnstrW path = main && main->Form()->Backup() ? main->Form()->Backup()->BrokenDicPath() : __tnstrW();
     if (MainCommandServices().ShowBrokenDicDialog(owner, path.c_str()) != 0) return;
-    if ((main = UIMain()) != nullptr) main->SetNotice(0, 0);
-    CheckDictionaryFiles(owner, path.IsEmpty() ? nullptr : path.c_str());
+    if ((main = UIMain()) == nullptr) return;
+    main->SetNotice(0, 0);
+    // The check reads the file alone: the group's copy closes first.
+    main->CheckDictionary(path.IsEmpty() ? nullptr : path.c_str());
 }
 
 void ShowDicVersionList(QWidget* owner) {
@@ -467,7 +469,7 @@ void ShowDicVersionList(QWidget* owner) {
     if (news.empty()) return;
     tnstrW_vec install;
     if (MainCommandServices().ShowDicVupList(owner, news, &install) && install.Count() > 0)
-        RunDicWizard(owner, 1, &install, nullptr);
+        if ((main = UIMain()) != nullptr) main->InstallDictionaries(install);
 }
 
 // --- version checks -------------------------------------------------------
