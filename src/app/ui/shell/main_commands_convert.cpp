@@ -4,6 +4,8 @@
 #include "conversion/format_dictionary.h"
 #include "conversion/native_engine.h"
 #include "conversion/uty_convert.h"
+#include "foundation/file_io.h"
+#include "foundation/path_utils.h"
 
 namespace {
 
@@ -26,15 +28,29 @@ void FormatDicCloser::operator()(Dictionary* dictionary) const {
     delete dictionary;
 }
 
-int DroppedFileKind(const char16_t* path) { return GetDicFileType(path); }
+int DroppedFileKind(const char16_t* path) {
+    const int type = GetDicFileType(path);
+    switch (type) {
+        // Every text format of the converter is a text dictionary to take in.
+        case kFormatKelm12:
+        case kFormatCsv:
+        case kFormatExtText:
+        case kFormatFeng:
+        case kFormatTsv:
+        case kFormatXml:
+        case kFormatExtText2: return kDroppedTextDictionary;
+        default: return type;
+    }
+}
 
 bool ConvertTextDictionary(const char16_t* source, const char16_t* target) {
-    std::unique_ptr<Dictionary> from(CreateFormatDictionary(kFormatFeng));
+    std::unique_ptr<Dictionary> from(CreateFormatDictionary(GetDicFileType(source)));
     std::unique_ptr<Dictionary> to(CreateFormatDictionary(kFormatQarn));
     if (!from || !to) return false;
     if (from->Open(source, kDicModeRead) != 0) return false;
     // The native format makes a missing file in append mode (it has no
     // create mode); an existing one takes the entries in.
+    const bool existed = FileExists(target);
     if (to->Open(target, kDicModeAppend) != 0) {
         from->Close();
         return false;
@@ -43,6 +59,8 @@ bool ConvertTextDictionary(const char16_t* source, const char16_t* target) {
     const bool converted = copy.Run(nullptr, nullptr, ConvertParam(), from.get(), to.get(), false);
     from->Close();
     const bool closed = to->Close() == 0;
+    // A dictionary made for a conversion that failed is not left behind.
+    if (!(converted && closed) && !existed) Fio().Remove(PathToNative(target));
     return converted && closed;
 }
 

@@ -21,9 +21,13 @@ inline constexpr int kReverseSourceMode = 17;
 inline constexpr int kReverseDestinationMode = 3;
 
 // What a dropped file is: 26 a dictionary configuration file, 6 a text
-// dictionary, 0 a native dictionary, anything else not importable.
+// dictionary (any of the converter's text formats: CSV, TSV, XML, the
+// one-line and the older text forms), 0 a native dictionary, anything else
+// not importable.
+inline constexpr int kDroppedTextDictionary = 6;
 int DroppedFileKind(const char16_t* path);
-// Converts a text dictionary into a new native one; false when it fails.
+// Converts a text dictionary (read in the format its contents show) into a
+// new native one; false when it fails.
 bool ConvertTextDictionary(const char16_t* source, const char16_t* target);
 // Null with the error in `error` when the open fails.
 FormatDicPtr OpenNativeFormatDic(const char16_t* path, int mode, int* error);

@@ -120,7 +120,7 @@ bool ImportDroppedFile(QWidget* owner, const char16_t* path) {
         RunDicWizard(owner, 2, nullptr, path);
         return true;
     }
-    if (kind == 6) {
+    if (kind == kDroppedTextDictionary) {
         std::u16string name = FileNamePart(path);
         if (EndsWithNoCase(name, u".txt")) name.resize(name.size() - 4);
         target = Folder(AppProfile().GetDictionaryPath(true)) + name + u".dic";
