@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "app/associate_execute.h"
 #include "app/safe_open.h"
 #include "dictionary/find_str.h"
 #include "dictionary/linked_file_path.h"
@@ -25,6 +26,7 @@
 #include "wordlist/squ_font.h"
 #include "wordlist/squ_popup.h"
 #include "wordlist/squre.h"
+#include "wordlist/view_switches.h"
 
 namespace {
 
@@ -482,12 +484,15 @@ void Squre::OpenLink(THyperLink* link, int x, int y, int line) {
     GetLinkTarget(*link, target, GetAreaText(line, area));
     void* owner = uiMain ? uiMain->GetHandle() : nullptr;
     bool opened;
-    if (link->kind == kLinkFile) {
-        __tnstrW path;
-        int dicIndex = -1;
-        opened = FindLinkedFile(group.get(), path, target.c_str(), &dicIndex) ? SafeOpenFile(owner, path.c_str())
-                                                                                : SafeOpenUrl(owner, target.c_str());
+    if (link->kind == kLinkFile || link->kind == kLinkText) {
+        // By their kind: a file through the dictionaries' file-link folders
+        // and the safe opener, a text file at its line and column in the
+        // Popup Search Window.
+        opened = AssociateExecuteEx(owner, target.c_str(), link->kind, true, nullptr);
     } else {
+        // Addresses and the general form of other kinds are text of the
+        // dictionary: the safe opener takes them, which never starts a
+        // program with parameters from them unasked.
         opened = SafeOpenUrl(owner, target.c_str());
     }
     if (!opened) SetStatusById(kMsgLinkOpenFailed, -1, -1, -1);
@@ -666,7 +671,7 @@ void Squre::CaptureBeginPaint() {}
 void Squre::CaptureEndPaint() {}
 
 void Squre::PopupFileLink() {
-    if (!IsPoolLine(cursor)) return;
+    if (!SquSwitches().followFileLinks || !IsPoolLine(cursor)) return;
     Japa* entry = EntryOf(top + cursor);
     if (!entry) return;
     THyperLinks found;

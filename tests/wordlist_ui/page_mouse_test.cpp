@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "app/associate_execute.h"
 #include "foundation/file_io.h"
 #include "foundation/message_box.h"
 #include "dictionary/jlink_ole.h"
@@ -15,6 +16,7 @@
 #include "wordlist/edit_obj_list.h"
 #include "render/draw4_params.h"
 #include "wordlist/mouse_capture.h"
+#include "wordlist/view_switches.h"
 #include "wordlist_ui/page_fixture.h"
 
 namespace {
@@ -46,6 +48,7 @@ protected:
             {u"delta", u"plain text only"},
             {u"gamma", u"some plain words about delta here"},
             {u"mark", u"web http://example.org/page"},
+            {u"notes", u"see <text:notes.txt|10|3> here"},
             {u"tool", tool.c_str()},
         };
         for (const Word& w : words) {
@@ -62,7 +65,7 @@ protected:
         if (HasFatalFailure()) return;
         page_->closed = false;
         Fill(u"alpha", -1);
-        ASSERT_EQ(page_->pool.Count(), 7);
+        ASSERT_EQ(page_->pool.Count(), 8);
         page_->autoLinkEnabled = true;
     }
 
@@ -245,6 +248,26 @@ TEST_F(PageMouseTest, OtherLinksGoThroughTheSafeOpener) {
     SetMessageBoxHook(previous);
 }
 
+TEST_F(PageMouseTest, ATextLinkOpensAtItsLineAndColumnThroughTheRegisteredHandler) {
+    RecordingSpawner spawner;
+    std::vector<std::u16string> opened;
+    SetOpenAtPositionHandler([&](const char16_t* file, int line, int column) {
+        opened.push_back(std::u16string(file) + u"@" + Utf8ToU16(std::to_string(line) + "," + std::to_string(column)));
+        return true;
+    });
+    const QPoint text = At(Line(u"notes"), kSquItemTrans, 7);
+    Press(text);
+    Release(text);
+    // Line and column come 0-based, as the editor counts them.
+    EXPECT_EQ(opened, std::vector<std::u16string>{u"notes.txt@9,2"});
+    EXPECT_EQ(spawner.Count(), 0u) << "no program started for it";
+    SetOpenAtPositionHandler(nullptr);
+    Press(text);
+    Release(text);
+    EXPECT_EQ(std::u16string(page_->GetStatus(nullptr)), std::u16string(GetResText(0x100002B5)))
+        << "without a handler the link does not open";
+}
+
 TEST_F(PageMouseTest, OfferedWordGetsABandThatLeavesNoTrace) {
     const int line = Line(u"gamma");
     const QImage before = Picture();
@@ -379,11 +402,15 @@ TEST_F(PageMouseTest, WordsInsideAnOpenBoxGoBeforeTheBox) {
     EXPECT_EQ(Picture(), before);
 }
 
-TEST_F(PageMouseTest, FileLinkOfTheCursorEntryPopsUpOnce) {
+TEST_F(PageMouseTest, FileLinkOfTheCursorEntryPopsUpOnceWithTheCommandLineSwitch) {
     std::vector<std::u16string> popups;
     page_->linkPopupStarter = [&](QObject*, int, int, int kind, const char16_t* text, const THyperLink*) {
         popups.push_back(std::u16string(text) + u"/" + Utf8ToU16(std::to_string(kind)));
     };
+    page_->SetCursor(Line(u"tool"), false);
+    page_->PopupFileLink();
+    EXPECT_TRUE(popups.empty()) << "without \"-v\"";
+    SquSwitches().followFileLinks = true;
     page_->SetCursor(Line(u"delta"), false);
     page_->PopupFileLink();
     EXPECT_TRUE(popups.empty()) << "no file link in delta";
@@ -391,6 +418,7 @@ TEST_F(PageMouseTest, FileLinkOfTheCursorEntryPopsUpOnce) {
     page_->PopupFileLink();
     page_->PopupFileLink();
     EXPECT_EQ(popups, std::vector<std::u16string>{Utf8ToU16(script_) + u"/6"});
+    SquSwitches().followFileLinks = false;
 }
 
 TEST_F(PageMouseTest, TimerOfAnOfferScrolledOutOfThePoolDoesNothing) {
