@@ -31,6 +31,7 @@
 #include "foundation/seams.h"
 #include "foundation/ui/form_position.h"
 #include "foundation/ui/window_helpers.h"
+#include "foundation/ui/zorder_guard.h"
 #include "platform/ui/app_message.h"
 #include "settings/initial_params.h"
 #include "settings/qn_profile.h"
@@ -359,8 +360,14 @@ void TQarnMain::SetMenuHidden(bool hidden) {
 }
 
 bool TQarnMain::BringToFront() {
+    // While the window restores and activates itself the Z-order guard of
+    // the pop-ups lets it rise. The desktop answers the raise and the
+    // activation with events that come after this returns, so the count
+    // goes down once they have had their time.
+    ++MainActivationCounter();
     ForceForegroundWindowGuarded(this, true);
     if (isEnabled()) activateWindow();
+    QTimer::singleShot(kActivationSettleMs, qApp, [] { --MainActivationCounter(); });
     return true;
 }
 

@@ -64,6 +64,7 @@ class TUIMain;
 class IWordEdit;
 class TRegKey;
 class TSquareFrame;
+class TInitialParams;
 class TSquareIF;
 class TMainMessages;
 class TMainMenus;
@@ -83,6 +84,8 @@ public:
     static constexpr uint32_t kMsgEmptyTip = 0x10000298;
     static constexpr uint32_t kMsgNoMatch = 0x100002AC;
     static constexpr uint32_t kMsgBrokenDic = 0x100000C0;
+    static constexpr uint32_t kMsgNoDefaultDictionary = 0x100001F7;
+    static constexpr uint32_t kMsgStartupQuestion = 0x100000BA;
 
     // `backupFolder` empty: the profile's backup folder.
     explicit TQarnMain(QWidget* parent = nullptr, const char16_t* backupFolder = nullptr);
@@ -157,6 +160,10 @@ public:
     void SetAlwaysOnTop(bool on);
     void SetMenuHidden(bool hidden);
     bool MenuHidden() const { return menuHidden_; }
+    // Restores the window, brings it to the foreground and activates it;
+    // the pop-ups' Z-order guard lets it rise meanwhile (its activation
+    // counter stays raised for kActivationSettleMs).
+    static constexpr int kActivationSettleMs = 300;
     bool BringToFront();
     void MarkViewChanged() { viewRefreshPending_ = true; }
     void ApplyPendingViewRefresh();
@@ -226,6 +233,10 @@ private:
     void CloseHistoryWindows();
     void IdleBackgroundSteps();
     void GroupBackgroundStep();
+    // qarn_main_groups.cpp: the first idle's About box, Popup Search
+    // Window and missing-dictionary question; false when the question was
+    // cancelled (the window closes, nothing more is applied).
+    bool ApplyStartupWindows(const TInitialParams& params);
     // qarn_main_state.cpp.
     void OnAppActivation(bool active);
     void GiveBackForeground();

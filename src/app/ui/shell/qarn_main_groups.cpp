@@ -13,12 +13,13 @@
 #include "dictionary/qarn.h"
 #include "dictionary/qarn_base.h"
 #include "foundation/debug_trace.h"
+#include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "groups/dic_group.h"
 #include "groups/multi_qarn.h"
 #include "groups/ui/search_adv_dialogs.h"
 #include "langproc/langproc.h"
-#include "foundation/message_box.h"
+#include "render/draw4_params.h"
 #include "history/history_session.h"
 #include "settings/initial_params.h"
 #include "settings/qn_profile.h"
@@ -37,6 +38,8 @@ QString Res(uint32_t id) {
     const char16_t* text = GetResText(id);
     return text ? QString::fromUtf16(text) : QString();
 }
+
+std::u16string ToU16(const QString& s) { return s.toStdU16String(); }
 
 }  // namespace
 
@@ -255,12 +258,35 @@ void TQarnMain::ShowBrokenDicNotice() { SetWarning(kMsgBrokenDic, 0); }
 
 // --- idle ---------------------------------------------------------------
 
+bool TQarnMain::ApplyStartupWindows(const TInitialParams& params) {
+    if (params.flags & TInitialParams::kVersionChanged) ShowAboutDialog(this, true);
+    if (params.flags & TInitialParams::kOpenPopupSearch)
+        OpenPopupSearchWindowAt(params.fileToOpen.IsEmpty() ? nullptr : params.fileToOpen.c_str(), -1, 0, -1);
+    if (params.flags & TInitialParams::kConfirmProblem) {
+        const std::u16string text = ToU16(Res(kMsgNoDefaultDictionary));
+        const std::u16string caption = ToU16(Res(kMsgStartupQuestion));
+        if (ShowMessageBox(this, text.c_str(), caption.c_str(), kMbOkCancel | kMbIconQuestion) != kIdOk) {
+            // As a posted WM_CLOSE: the close runs once this idle is over.
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            return false;
+        }
+        RunDicWizard(this, 0, nullptr, nullptr);
+        FillGroupSelector();
+    }
+    return true;
+}
+
 void TQarnMain::FirstIdle() {
     if (firstIdleDone_) return;
     firstIdleDone_ = true;
     SetAlwaysOnTop(AppProfile().ReadInteger(u"Window", u"ViewTop", alwaysOnTop_ ? 1 : 0) != 0);
+    Draw4Params& drawing = GetDraw4Params();
+    drawing.boxOpenAlways = AppProfile().ReadInteger(u"Common", u"BoxOpenAlways", drawing.boxOpenAlways) != 0 ? 1 : 0;
     frame_->RestoreActiveTab();
     if (TInitialParams* params = CurrentInitialParams()) {
+        // A cancelled question leaves the parameters (and the start-up
+        // lock) to the window's end.
+        if (!ApplyStartupWindows(*params)) return;
         const SelGroupArray& groups = AppGroups();
         if ((params->flags & TInitialParams::kSelectGroup) && params->groupIndex >= 0 &&
             params->groupIndex < groups.Count()) {
