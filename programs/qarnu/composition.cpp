@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/associate_execute.h"
+#include "app/command_line.h"
 #include "app/safe_open.h"
 #include "app/startup_services.h"
 #include "app/ui/shell/entry_wiring.h"
@@ -47,6 +48,7 @@
 #include "wordlist/searching_dialog_factory.h"
 #include "wordlist/squ_search_services.h"
 #include "wordlist/ui/squ_open_dialogs.h"
+#include "wordlist/view_switches.h"
 
 void ComposeServices() {
     // The debug monitor and the trace log take the traces from the first
@@ -92,6 +94,8 @@ void ComposeAfterStartup() {
     SetMainSearchDialogs(&searchDialogs);
     // The word book marks the entries of its words.
     SetBookmarkFinder(&BookmarkMan());
+    // The command line's "-v" for the word list's cursor moves.
+    SquSwitches().followFileLinks = FollowFileLinkFlag;
     InstallPopupWiring();
     InstallEntryCommands();
     InstallPopupSearchWindow();

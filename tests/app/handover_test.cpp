@@ -99,6 +99,7 @@ protected:
         if (!HaveDemoDictionary()) GTEST_SKIP() << "the build has no demonstration dictionary (dict-freedict-eng-jpn)";
         home_ = std::make_unique<Home>("handover");
         home_->Apply();
+        MarkVersionSeen();
         // A copy of the dictionary, not a link: every test process opens its
         // own file (instances of other tests running at once share no lock).
         folder_ = std::make_unique<ProgramFolder>("handover-prog", false);

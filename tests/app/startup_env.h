@@ -13,12 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/child_process.h"
 #include "platform/temp_home.h"
+#include "settings/program_version.h"
+#include "settings/reg_key_r.h"
 
 namespace startup_env {
 
@@ -63,6 +66,18 @@ struct Home {
     std::string Dictionaries() const { return dir + "/Documents/Qarn"; }
     std::string Log(const char* name) const { return dir + "/runtime/qarn/" + name; }
 };
+
+// Stores the suite's version as the last one started (Common\Version of
+// the current environment's profile), so that a start finds no version
+// change and opens no About box at its first idle.
+inline void MarkVersionSeen() {
+    __tnstrW version;
+    ProjectRCVersion(nullptr).GetVersionText(version);
+    std::unique_ptr<TRegKeyR> common(
+        TRegKeyR::OpenRoot(RegistryStore::CurrentUser(), u"Software\\Velmora\\QARN2\\Common", true));
+    ASSERT_TRUE(common && common->WriteString(u"Version", version.c_str()));
+    common->Flush();
+}
 
 // Sets variables for the children of one run and puts the old values back.
 class ScopedEnv {

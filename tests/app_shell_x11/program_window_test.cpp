@@ -141,6 +141,7 @@ protected:
         // window endpoints are found) stays the test program's.
         ::setenv("XDG_CONFIG_HOME", (home_->dir + "/config").c_str(), 1);
         ::setenv("XDG_DOCUMENTS_DIR", (home_->dir + "/Documents").c_str(), 1);
+        MarkVersionSeen();
         folder_ = std::make_unique<ProgramFolder>("shell-x11-prog");
         LinkOrCopy(BinProgram("qarnu"), folder_->Program());
         desktop_ = OpenX11Desktop();

@@ -1,47 +1,20 @@
 // The program's composition root, run as main() runs it over a private
 // profile: no seam keeps its inert default unless the root's own list says
 // why, and no seam is registered twice.
-#include <gtest/gtest.h>
-
-#include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/ui/shell/qarn_main.h"
-#include "composition.h"
 #include "dictionary/mirror_notice.h"
 #include "foundation/seams.h"
-#include "wordlist_ui/frame_fixture.h"
+#include "qarnu/program_fixture.h"
 
 namespace {
 
-class Composition : public FrameEnvTest {
-protected:
-    void SetUp() override {
-        FrameEnvTest::SetUp();
-        StoreGroup(u"Fruit", {MakeDic(folder_, "fruit.dic", {u"apple", u"banana"})});
-    }
-    void TearDown() override {
-        if (form_) DecomposeProgram();
-        form_.reset();
-        FrameEnvTest::TearDown();
-    }
-    // Every phase of the root, in main()'s order.
-    void Compose() {
-        ComposeServices();
-        ComposeAfterStartup();
-        form_ = std::make_unique<TQarnMain>();
-        ComposeMainWindow(*form_);
-        form_->FormCreate();
-        ComposeAfterFormCreate(*form_);
-    }
-    std::unique_ptr<TQarnMain> form_;
-};
+using Composition = ProgramTest;
 
 TEST_F(Composition, NoSeamKeepsItsDefaultOutsideTheInertList) {
     EXPECT_FALSE(seams::All().empty());
