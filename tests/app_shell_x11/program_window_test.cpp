@@ -10,7 +10,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -192,6 +194,21 @@ protected:
         tool.Wait();
     }
 
+    // The titles of the process's top-level windows, once `count` show.
+    std::vector<std::u16string> TitlesOnce(size_t count) {
+        std::vector<std::u16string> titles;
+        WaitUntil([&] {
+            titles.clear();
+            for (DesktopWindow w : desktop_->WindowsOfProcess(static_cast<uint32_t>(program_->Pid())))
+                titles.push_back(desktop_->WindowTitle(w));
+            return titles.size() >= count;
+        });
+        return titles;
+    }
+    static bool Has(const std::vector<std::u16string>& titles, const std::u16string& title) {
+        return std::find(titles.begin(), titles.end(), title) != titles.end();
+    }
+
     std::unique_ptr<Home> home_;
     std::unique_ptr<ProgramFolder> folder_;
     std::unique_ptr<Desktop> desktop_;
@@ -284,6 +301,41 @@ TEST_F(ProgramWindowTest, TrayCloseWithoutATrayHostMinimises) {
     AskToClose();
     EXPECT_TRUE(WaitUntil([&] { return x.WmState(static_cast<Window>(w)) == IconicState; }));
     EXPECT_TRUE(Alive());
+}
+
+// A text file, "-sp", and a plain word that names no file each open the
+// Popup Search Window at the first idle; the word is reported as no file.
+TEST_F(ProgramWindowTest, TheCommandLineOpensThePopupSearchWindow) {
+    const std::string notes = home_->dir + "/notes.txt";
+    std::ofstream(notes) << "some notes\n";
+    struct Case {
+        std::vector<std::string> args;
+        size_t windows;  // the main window, the Popup Search Window, a box
+    };
+    for (const Case& c : {Case{{notes}, 2}, Case{{"-sp"}, 2}, Case{{home_->dir + "/apple"}, 3}}) {
+        SCOPED_TRACE(c.args[0]);
+        ASSERT_NE(Start(c.args), 0u);
+        const std::vector<std::u16string> titles = TitlesOnce(c.windows);
+        EXPECT_TRUE(Has(titles, u"Popup Search Window")) << titles.size();
+        EXPECT_EQ(titles.size(), c.windows);
+        program_->Kill();
+        program_.reset();
+    }
+}
+
+// Without a group and without the default dictionary the first idle asks;
+// Cancel ends the program.
+TEST_F(ProgramWindowTest, AFirstStartWithoutTheDefaultDictionaryAsksAndCancelEndsIt) {
+    folder_ = std::make_unique<ProgramFolder>("shell-x11-bare", false);
+    LinkOrCopy(BinProgram("qarnu"), folder_->Program());
+    ASSERT_NE(Start(), 0u);
+    const std::vector<std::u16string> titles = TitlesOnce(2);
+    ASSERT_TRUE(Has(titles, u"起動時の確認")) << titles.size();
+    for (DesktopWindow w : desktop_->WindowsOfProcess(static_cast<uint32_t>(program_->Pid())))
+        if (desktop_->WindowTitle(w) == u"起動時の確認") desktop_->ActivateWindow(w);
+    Run("/usr/bin/xdotool", {"key", "Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return !Alive(); }));
+    program_.reset();
 }
 
 }  // namespace

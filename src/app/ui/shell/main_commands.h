@@ -6,9 +6,10 @@
 //
 // The commands reach the main window through the adapter (UIMain()) or the
 // owner they are given. The windows and dialogs of other parts of the
-// program are reached through TMainCommandServices; its defaults stand for
-// a part that is not in the program yet: they open nothing and answer
-// "not done". The program (or a test) installs its own services.
+// program are reached through TMainCommandServices; its defaults open
+// nothing and answer "not done", for a program or test that leaves a part
+// out. The program installs its own services in its composition root, and
+// its wiring check names every member whose default it left in place.
 //
 // Modal dialogs: the command creates the dialog with the owner, runs it and
 // deletes it before it returns. While one of the options, label editor,
@@ -53,8 +54,8 @@ public:
     virtual void ConnectPages() {}
 };
 
-// The parts of the program that the commands open or ask. Every default
-// stands for a part that is not built into the program yet.
+// The parts of the program that the commands open or ask. A default that
+// opens nothing stands for a part left out (each has its seam probe).
 class TMainCommandServices {
 public:
     virtual ~TMainCommandServices() = default;
