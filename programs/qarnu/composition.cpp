@@ -16,6 +16,7 @@
 #include "conversion/engine_install.h"
 #include "dictionary/file_link_view.h"
 #include "dictionary/qarn_base.h"
+#include "dictionary/yovwif.h"
 #include "editing/ui/object_views.h"
 #include "editing/ui/word_edit_host.h"
 #include "foundation/clipboard.h"
@@ -113,6 +114,10 @@ void ComposeMainWindow(TQarnMain& form) {
 void ComposeAfterFormCreate(TQarnMain& form) {
     InstallTextCapture(form);
     InstallProgramLinks();
+    // OLE objects reach the book driver's object service: its first use
+    // loads the driver (after the bridge knows the main window) and holds
+    // it to the end, whether or not a book is ever opened.
+    SetOleTableSource(&BridgeOleTable);
     // The first idle applies the start-up parameters and gives them back
     // (which frees the start-up lock); later ones step the pages and the
     // background work.

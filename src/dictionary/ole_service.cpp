@@ -1,14 +1,29 @@
 #include "dictionary/ole_service.h"
 
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "foundation/logs.h"
 #include "foundation/seams.h"
 
 namespace {
 
-std::atomic<OleTableSource> g_source{nullptr};
+// The binding: the source, and the copy of its table that every caller
+// reads. A copy is never changed once published and lives to the end of
+// the run (a reader may still hold one that a new source replaced), so
+// whatever the source does with its own table later - a driver's bridge
+// clears it when the driver goes - cannot reach the readers.
+std::mutex g_fetch;                 // one fetch at a time; guards the two below
+OleTableSource g_source = nullptr;
+bool g_refused = false;             // the source answered none; not asked again
 std::atomic<const OleFuncTable*> g_table{nullptr};
+std::vector<std::unique_ptr<OleFuncTable>>& TableCopies() {
+    static std::vector<std::unique_ptr<OleFuncTable>> copies;
+    return copies;
+}
+
 std::atomic<OleNotifyPoster> g_poster{nullptr};
 std::atomic<void*> g_notify_window{nullptr};
 
@@ -16,24 +31,36 @@ const char kTag[] = "QARN";
 
 }  // namespace
 
-QARN_SEAM("SetOleTableSource", [] { return g_source.load() == nullptr; });
+QARN_SEAM("SetOleTableSource", [] {
+    std::lock_guard<std::mutex> hold(g_fetch);
+    return g_source == nullptr;
+});
 QARN_SEAM("SetOleNotifyPoster", [] { return g_poster.load() == nullptr; });
 QARN_SEAM("SetOleNotifyWindow", [] { return g_notify_window.load() == nullptr; });
 
 void SetOleTableSource(OleTableSource source) {
-    g_source.store(source);
-    g_table.store(nullptr);
+    std::lock_guard<std::mutex> hold(g_fetch);
+    g_source = source;
+    g_refused = false;
+    g_table.store(nullptr, std::memory_order_release);
 }
 
 const OleFuncTable* EnsureOleService() {
-    const OleFuncTable* table = g_table.load();
-    if (table) return table;
-    OleTableSource source = g_source.load();
-    table = source ? source() : nullptr;
-    if (!table) return nullptr;
-    const OleFuncTable* expected = nullptr;
-    if (g_table.compare_exchange_strong(expected, table) && table->OLESetAppName) table->OLESetAppName(u"Qarn/Unicode");
-    return g_table.load();
+    if (const OleFuncTable* table = g_table.load(std::memory_order_acquire)) return table;
+    std::lock_guard<std::mutex> hold(g_fetch);
+    if (const OleFuncTable* table = g_table.load(std::memory_order_acquire)) return table;
+    if (g_source == nullptr || g_refused) return nullptr;
+    const OleFuncTable* given = g_source();
+    if (given == nullptr) {
+        g_refused = true;
+        return nullptr;
+    }
+    auto copy = std::make_unique<OleFuncTable>(*given);
+    const OleFuncTable* table = copy.get();
+    TableCopies().push_back(std::move(copy));
+    if (table->OLESetAppName) table->OLESetAppName(u"Qarn/Unicode");
+    g_table.store(table, std::memory_order_release);
+    return table;
 }
 
 void SetOleNotifyPoster(OleNotifyPoster poster) { g_poster.store(poster); }

@@ -3,16 +3,23 @@
 // it (EnsureOleService), and OleItem, one object of the service.
 //
 // This system has no OLE service of its own. The table comes through a
-// seam that the EPWING bridge fills (SetOleTableSource); until then, and
-// whenever the bridge answers "not loaded", there is no table, no item
-// ever gets an object, and every call that needs the service answers 0.
-// The OLE objects of entries (jlink_ole.h) then live by their stored bytes.
+// seam that the program fills with the book driver's bridge
+// (SetOleTableSource, BridgeOleTable in yovwif.h); until then, and when the
+// source answers none, there is no table, no item ever gets an object, and
+// every call that needs the service answers 0. The OLE objects of entries
+// (jlink_ole.h) then live by their stored bytes.
+//
+// The first need fetches the table once and keeps a copy of it: what the
+// source later does with its own table (the bridge clears it when the
+// driver is unloaded) never reaches the callers. A source that answered
+// none is not asked again until a source is installed anew.
 //
 // Ownership: an OleItem is reference-counted (made with one reference);
-// the last Release closes and destroys the service's object. The table
-// belongs to its source and outlives its use.
-// Threads: the table pointer is read atomically; an item is used on the
-// GUI thread (the service draws and runs verbs there).
+// the last Release closes and destroys the service's object. The copies of
+// the table belong to this binding and live to the end of the run.
+// Threads: the table may be fetched and read on any thread (the fetch is
+// serialised, the copy never changes once published); an item is used on
+// the GUI thread (the service draws and runs verbs there).
 #pragma once
 
 #include <atomic>
@@ -79,11 +86,11 @@ struct OleFuncTable {
 };
 static_assert(sizeof(OleFuncTable) == 29 * sizeof(void*), "the OLE table has 29 entries");
 
-// The bridge's answer: the filled table, or null while the driver is not
-// loaded.
+// The source's answer: the filled table (read once, right away), or null
+// when there is no service.
 using OleTableSource = const OleFuncTable* (*)();
-// Installs the source (null: none, the state until the bridge lands) and
-// forgets a table fetched before.
+// Installs the source (null: none, the state until the program fills it)
+// and forgets the table fetched before.
 void SetOleTableSource(OleTableSource source);
 // The table, fetched on first need; the first fetch names the application
 // to the service ("Qarn/Unicode"). Null without a service.

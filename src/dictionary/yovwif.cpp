@@ -103,6 +103,7 @@ void YOVWIF::Release() {
     if (TDllLoader::Unload()) {
         bound_ = false;
         ole_filled_ = false;
+        ole_held_ = false;
         ole_ = OleFuncTable{};
         driver = EPWingDriverIF{};
         helpTopic = nullptr;
@@ -124,6 +125,17 @@ const OleFuncTable* YOVWIF::GetOleFuncTable() {
     }
     return &ole_;
 }
+
+const OleFuncTable* YOVWIF::HoldForOleService() {
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    if (!ole_held_) {
+        if (!Acquire()) return nullptr;
+        ole_held_ = true;
+    }
+    return GetOleFuncTable();
+}
+
+const OleFuncTable* BridgeOleTable() { return EPWingBridge().HoldForOleService(); }
 
 void YOVWIF::ResetDocumentSelection() {
     for (int i = 0; i < EP_MAX_DOCUMENTS; ++i) indexParam.chosen[i] = int16_t(i);

@@ -6,13 +6,17 @@
 // editor's parameters and the driver's OLE function table.
 //
 // Users: book dictionaries hold the driver from open to close, conversions
-// and dialogs for their duration, OLE objects while they live
-// (Acquire/Release); the last Release unloads it and forgets the OLE table.
+// and dialogs for their duration (Acquire/Release); the OLE service holds
+// it from its first use to the end of the run (HoldForOleService); the
+// last Release unloads it and forgets the OLE table.
 // The host's help callback of the driver's dialogs maps dialog 0, 1 and 2
 // to help topics 1792, 1794 and 1808.
 //
 // Ownership: one global instance (EPWingBridge()), destroyed at exit.
-// Threads: GUI thread (the driver draws and shows dialogs there).
+// Threads: the driver is used on the GUI thread (it draws and shows dialogs
+// there); loading, the use count and the OLE table are guarded by the
+// loader's lock, so a release on one thread never meets a reader of the
+// OLE table (which reads the service's own copy, ole_service.h).
 #pragma once
 
 #include <cstdint>
@@ -36,8 +40,14 @@ public:
     void Release();
     bool EnsureLoaded();
     // The driver's OLE table, filled through SetFuncAddress on first use
-    // after a load; null when the driver is not loaded or refuses.
+    // after a load; null when the driver is not loaded or refuses. The
+    // table is cleared when the driver is unloaded: callers that keep it
+    // hold the driver (HoldForOleService).
     const OleFuncTable* GetOleFuncTable();
+    // The OLE service's use: the first call acquires the driver and keeps
+    // it for the rest of the run; answers the table (null when the driver
+    // cannot be loaded or offers no OLE service).
+    const OleFuncTable* HoldForOleService();
     // The subbook list becomes 0..255 (the book of a conversion changed).
     void ResetDocumentSelection();
 
@@ -65,9 +75,14 @@ private:
     bool bound_ = false;
     OleFuncTable ole_{};
     bool ole_filled_ = false;
+    bool ole_held_ = false;  // the OLE service holds one use
 };
 
 YOVWIF& EPWingBridge();
+
+// The program's source of the OLE table (SetOleTableSource): the bridge's
+// HoldForOleService.
+const OleFuncTable* BridgeOleTable();
 
 // YOVWObject: one book object of the driver (CreateEPObject), given back
 // (DeleteEPObject) by the destructor; null without a driver. An object

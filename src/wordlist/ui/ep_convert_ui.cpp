@@ -12,7 +12,6 @@
 #include <memory>
 
 #include "app/help.h"
-#include "dictionary/ole_service.h"
 #include "dictionary/yovwif.h"
 #include "foundation/log_font.h"
 #include "render/font_attr.h"
@@ -245,10 +244,6 @@ void InstallEPWingBridge(QWidget* main_window) {
     YOVWIF::SetMainWindow(main_window);
     YOVWIF::SetHelpHandler(&ProgramHelp);
     InstallEPWingRefDrawer();
-    SetOleTableSource([]() -> const OleFuncTable* {
-        YOVWIF& bridge = EPWingBridge();
-        return bridge.IsLoaded() ? bridge.GetOleFuncTable() : nullptr;
-    });
     SetEPConvertProgressMaker([](void* owner) -> std::unique_ptr<EPConvertProgress> {
         return std::make_unique<TEPConvertDialog>(static_cast<QWidget*>(owner));
     });

@@ -4,8 +4,9 @@
 // "Table"; "GaijiEdit": "Height", "Width", "ExtFormat" and the editor's
 // font), and InstallEPWingBridge, which start-up calls once the main
 // window exists: it names the main window and the help to the bridge,
-// puts the book references' drawing and links, the OLE table and the
-// progress dialog behind their seams.
+// puts the book references' drawing and links and the progress dialog
+// behind their seams. (The OLE table source is the bridge's own,
+// BridgeOleTable, which the composition root installs.)
 //
 // Threads: GUI thread only.
 #pragma once
