@@ -150,17 +150,7 @@ int JLOle::CreateFromData(const uint8_t* block, const uint8_t* data, uint32_t le
                           int32_t id) {
     if (!item_) {
         if (id == -1 && !dictionary_) return 0;
-        const int32_t use = id == -1 ? static_cast<int32_t>(dictionary_->IncModifyCount()) : id;
-        if (EnsureOleService()) {
-            auto* made = new (std::nothrow) OleItem(use);
-            if (!made) return 0;
-            if (made->HasObject()) {
-                item_ = made;
-            } else {
-                made->Release();
-            }
-        }
-        SetId(static_cast<uint32_t>(use));
+        SetId(static_cast<uint32_t>(id == -1 ? static_cast<int32_t>(dictionary_->IncModifyCount()) : id));
     }
     const int zoom_x = block ? ReadLE16(block + kBlockZoomX) : 100;
     const int zoom_y = block ? ReadLE16(block + kBlockZoomY) : 100;
@@ -169,7 +159,11 @@ int JLOle::CreateFromData(const uint8_t* block, const uint8_t* data, uint32_t le
         set_zoom(zoom_x, zoom_y);
         return 1;
     }
-    // No service: the stored form, built from what the block carries.
+    // The stored form, built from what the block carries of the object's
+    // server - not from what a service would read in the data, which may
+    // name no class, report no size or refuse the data: the object keeps
+    // its record's class name, rectangle and type, and its bytes whole. A
+    // service loads it from these bytes when it is shown.
     const uint32_t title_size = TitleStoredSize();
     const uint64_t size = uint64_t{4} + title_size + kHeaderLength + length;
     if (size > 0xFFFFFFFFu) return 0;

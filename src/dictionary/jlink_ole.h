@@ -10,10 +10,11 @@
 // then the object's data up to the end. A reader takes the data from
 // header-length bytes after the header's start.
 //
-// Without a service (the case on this system) an object is never loaded:
-// it draws a caption saying that no OLE service is there, writes back its
-// stored bytes whole with its current identifier in the first 4 bytes (and
-// its current title when that was changed), and its verbs and paste answer
+// The service is the book driver's (ole_service.h). Without it (no driver,
+// or a dictionary open read-only) an object is never loaded: it draws a
+// caption saying that no OLE service is there, writes back its stored
+// bytes whole with its current identifier in the first 4 bytes (and its
+// current title when that was changed), and its verbs and paste answer
 // false. A stored form whose header length is below 80 or runs past the
 // object, or whose title has no NUL, is kept and written back the same way
 // but never handed to a service (state 257).
@@ -58,12 +59,13 @@ public:
     OleItem* GetOleItem() { return Load() ? item_ : nullptr; }
     // The object of an older dictionary: `block` is the 64-byte UTF-16
     // parameter block (class name as 18 units at 0, four integers at 36,
-    // an integer at 52, zoom x and y at 56 and 58, an integer at 60). With
-    // a service the item takes the data; without one the stored form is
-    // built from the block (the class name, the four integers as the
+    // an integer at 52, zoom x and y at 56 and 58, an integer at 60). An
+    // object with an item gives it the data; one without (an object being
+    // converted) gets its stored form from the block, whether or not a
+    // service is there: the class name, the four integers as the
     // rectangle, the integer at 52 as the object type, the zoom, the data
-    // word and the data; the integer at 60 has no place in it). Answers 1,
-    // or 0 when refused (no owner for a new identifier, -1).
+    // word and the data whole (the integer at 60 has no place in it).
+    // Answers 1, or 0 when refused (no owner for a new identifier, -1).
     int CreateFromData(const uint8_t* block, const uint8_t* data, uint32_t length, uint32_t data_word, int32_t id);
     // Replaces item and bytes by a copy of the stored form; false when the
     // copy cannot be had or the form does not hold together (the copy is

@@ -70,6 +70,19 @@ std::vector<Exported> Export(Dictionary& dic, int* error) {
     return out;
 }
 
+// An object service that makes objects but takes no image.
+void* MakeObject(const char*) { return reinterpret_cast<void*>(1); }
+int32_t RefuseImage(void*, const void*, int32_t, int32_t) { return 0; }
+const OleFuncTable* RefusingService() {
+    static OleFuncTable table = [] {
+        OleFuncTable t{};
+        t.OLECreateObject = &MakeObject;
+        t.OLESetData = &RefuseImage;
+        return t;
+    }();
+    return &table;
+}
+
 class OlderDictionaries : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -251,7 +264,7 @@ TEST_F(OlderDictionaries, OleObjectsTravelWithTheirImage) {
         const int32_t plain = 0;
         ASSERT_EQ(lib.Create(h, path.c_str(), &plain), 1);
         void* ole = lib.CreateObject(h, 1);
-        ASSERT_EQ(set_ole(ole, nullptr, "IMAGE-9", 7, 1), 1);
+        ASSERT_EQ(set_ole(ole, nullptr, "IMAGE-9", 7, 4), 1);
         ASSERT_EQ(lib.SetObjTitle(ole, "picture"), 1);
         qnclient::EntryRecord<char> r;
         r.word = "pic";
@@ -263,6 +276,9 @@ TEST_F(OlderDictionaries, OleObjectsTravelWithTheirImage) {
         lib.DeleteHandle(h);
     }
     EnableAccessLibraries(true, libs);
+    // The program's own object service is there and refuses this image: the
+    // object still converts, as its record describes it.
+    SetOleTableSource(&RefusingService);
     Qarn2 source;
     ASSERT_EQ(source.Open(Utf8ToU16(path).c_str(), kDicModeRead), 0);
     const std::u16string target_path = dir.File16("ole-native.dic");
@@ -284,6 +300,10 @@ TEST_F(OlderDictionaries, OleObjectsTravelWithTheirImage) {
     ASSERT_NE(ole->stored(), nullptr);
     const std::string stored(reinterpret_cast<const char*>(ole->stored()->data()), ole->stored()->size());
     EXPECT_EQ(stored.substr(stored.size() - 7), "IMAGE-9") << "the image is the object's data";
+    // The header after the title: the draw aspect (shown as an icon) at 44.
+    const size_t header = stored.find('\0', 4) + 1;
+    EXPECT_EQ(uint8_t(stored[header + 44]), 4);
+    SetOleTableSource(nullptr);
 }
 
 TEST_F(OlderDictionaries, MissingLibrariesAndTheConsoleToolLeaveTheTypesUnavailable) {
