@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "conversion/file_replacement.h"
 #include "conversion/native_engine_qarn.h"
 #include "dictionary/index_data.h"
 #include "dictionary/qarn.h"
@@ -14,29 +15,8 @@
 
 namespace {
 
-constexpr size_t kPiece = 0x10000;
 // ".yymmdd_hhmmss_bak"
 constexpr size_t kStampLength = 18;
-
-bool CopyFileBytes(const std::string& from, const std::string& to) {
-    int in = Fio().Open(from, kFioRead);
-    if (in < 0) return false;
-    int out = Fio().Open(to, kFioWrite | kFioCreate | kFioTruncate, 0600);
-    if (out < 0) {
-        Fio().Close(in);
-        return false;
-    }
-    std::unique_ptr<uint8_t[]> piece(new (std::nothrow) uint8_t[kPiece]);
-    bool ok = piece != nullptr;
-    while (ok) {
-        ssize_t r = Fio().Read(in, piece.get(), kPiece);
-        if (r == 0) break;
-        ok = r > 0 && Fio().Write(out, piece.get(), static_cast<size_t>(r)) == r;
-    }
-    Fio().Close(in);
-    if (Fio().Close(out) != 0) ok = false;
-    return ok;
-}
 
 // The first bytes of a file (up to `n`), empty when it cannot be read.
 std::string Head(const std::string& path, size_t n) {

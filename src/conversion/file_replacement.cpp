@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "dictionary/dic_bytes.h"
@@ -60,7 +62,7 @@ bool Kept(int rc) { return rc == 0 || errno == ENOSYS; }
 
 FileReplacement::~FileReplacement() { Abandon(); }
 
-int FileReplacement::Prepare(const std::string& path, TargetLock lock_mode) {
+int FileReplacement::Prepare(const std::string& path, TargetLock lock_mode, bool read_only_too) {
     const bool lock = lock_mode == TargetLock::kTake;
     Abandon();
     std::string p = path;
@@ -92,6 +94,7 @@ int FileReplacement::Prepare(const std::string& path, TargetLock lock_mode) {
         // A file this user may not write is not replaced behind its back
         // (a rename needs only the folder).
         int probe = Fio().Open(target_, kFioWrite, 0);
+        if (probe < 0 && read_only_too && (errno == EACCES || errno == EPERM)) probe = Fio().Open(target_, kFioRead, 0);
         if (probe < 0) return MapOpenError(errno, false);
         if (!lock) {
             Fio().Close(probe);
@@ -135,6 +138,17 @@ int FileReplacement::Prepare(const std::string& path, TargetLock lock_mode) {
         return kDicErrOwner;
     }
     return 0;
+}
+
+int FileReplacement::CopyTarget() {
+    if (in_place_) return 0;
+    if (!pending_) return kDicErrNoFile;
+    if (!existed_) return 0;
+    FileStatInfo info;
+    const std::string journal = RollbackJournal::JournalPath(target_);
+    if (Fio().StatPath(journal, &info) == 0 && !CopyFileBytes(journal, RollbackJournal::JournalPath(scratch_)))
+        return kDicErrRead;
+    return CopyFileBytes(target_, scratch_) ? 0 : kDicErrRead;
 }
 
 int FileReplacement::Commit() {
@@ -183,6 +197,27 @@ void FileReplacement::RemoveLeftScratch() const {
 void FileReplacement::Release() {
     if (lock_fd_ >= 0) Fio().Close(lock_fd_);  // closing it drops the lock
     lock_fd_ = -1;
+}
+
+bool CopyFileBytes(const std::string& from, const std::string& to) {
+    constexpr size_t kPiece = 0x10000;
+    int in = Fio().Open(from, kFioRead);
+    if (in < 0) return false;
+    int out = Fio().Open(to, kFioWrite | kFioCreate | kFioTruncate, 0600);
+    if (out < 0) {
+        Fio().Close(in);
+        return false;
+    }
+    std::unique_ptr<uint8_t[]> piece(new (std::nothrow) uint8_t[kPiece]);
+    bool ok = piece != nullptr;
+    while (ok) {
+        ssize_t r = Fio().Read(in, piece.get(), kPiece);
+        if (r == 0) break;
+        ok = r > 0 && Fio().Write(out, piece.get(), static_cast<size_t>(r)) == r;
+    }
+    Fio().Close(in);
+    if (Fio().Close(out) != 0) ok = false;
+    return ok;
 }
 
 bool ReadUpdateCount(const std::string& path, uint32_t* count) {

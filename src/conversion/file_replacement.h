@@ -17,8 +17,10 @@
 //
 // The scratch file is made exclusively (it never follows or reuses a name
 // someone else put there) and, while it is written, readable by its owner
-// only. Abandon (or the destructor, unless Commit succeeded) removes it and
-// the journal a native dictionary leaves beside it.
+// only. It starts empty, or as a copy of the file (CopyTarget) for a writer
+// that changes the file rather than writing it anew. Abandon (or the
+// destructor, unless Commit succeeded) removes it and the journal a native
+// dictionary leaves beside it.
 //
 // A writer killed before Commit or Abandon leaves its scratch file
 // (".<name>.<8 hex digits>.tmp") and that file's journal beside the target.
@@ -53,11 +55,14 @@ public:
     // writer of it would hold it: one that another program has open is
     // refused (17), so that no open dictionary is replaced under its user.
     // 0, or the engine's error number (17, 32, 38, 25, or the number of
-    // the failed creation).
-    int Prepare(const std::string& path, bool lock = true) {
-        return Prepare(path, lock ? TargetLock::kTake : TargetLock::kNone);
+    // the failed creation). With `read_only_too` a file this user may read
+    // but not write is replaced as well (the folder's permission decides,
+    // and the new file keeps the old one's mode): for a caller that puts a
+    // new version in place of the user's own read-only file on purpose.
+    int Prepare(const std::string& path, bool lock = true, bool read_only_too = false) {
+        return Prepare(path, lock ? TargetLock::kTake : TargetLock::kNone, read_only_too);
     }
-    int Prepare(const std::string& path, TargetLock lock);
+    int Prepare(const std::string& path, TargetLock lock, bool read_only_too = false);
     // Where to write the new version: the scratch file, or the path itself
     // for a special file.
     const std::string& write_path() const { return in_place_ ? target_ : scratch_; }
@@ -65,6 +70,12 @@ public:
     const std::string& target() const { return target_; }
     bool existed() const { return existed_; }
     bool in_place() const { return in_place_; }
+    // Fills the scratch file with the file it replaces (nothing for a new
+    // file), and with the file's journal when a crashed writer left one:
+    // the first writer of the copy then rolls it back, so that the copy
+    // starts from the file's last finished change. 0, or 5 when either
+    // cannot be read or written. After Prepare, before the first write.
+    int CopyTarget();
     // Makes the new version durable, gives it the old file's mode, owner
     // and group, renames it over the file and flushes the folder. 0, or
     // the engine's error number (the old file is then as it was).
@@ -88,6 +99,10 @@ private:
     uint32_t uid_ = 0;
     uint32_t gid_ = 0;
 };
+
+// Copies the bytes of `from` into `to` (made with mode 0600, or emptied
+// first); false when either cannot be read or written.
+bool CopyFileBytes(const std::string& from, const std::string& to);
 
 // The header's update count of the native dictionary at `path`, read
 // without opening it as a dictionary; false when the file is none.
