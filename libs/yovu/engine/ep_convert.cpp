@@ -102,15 +102,16 @@ bool EPWingIndex::OnHit(EBSearchInfo* state, const uint8_t*, int, int64_t headin
     return answer != 0 || abort != 0;
 }
 
-bool EPWingIndex::ConvertIndex() {
+int EPWingIndex::ConvertIndex() {
     EBSearchInfo state{};
-    if (!StartIndexWalk(*this, &state)) return false;
+    if (!StartIndexWalk(*this, &state)) return 0;
     EPWing::options &= ~1u;   // unknown codes vanish from headwords
     abort = 0;
     lastLevel = -1;
-    while (abort == 0 && StepIndexWalk(*this, &state) == 1) {
+    int step = 1;
+    while (abort == 0 && (step = StepIndexWalk(*this, &state)) == 1) {
     }
-    return true;
+    return abort == 0 && step < 0 ? -1 : 1;
 }
 
 int32_t MakeEPWingIndex(bool show_copyright, const std::u16string& catalog, DocumentSelection* selection,
@@ -148,16 +149,18 @@ int32_t MakeEPWingIndex(bool show_copyright, const std::u16string& catalog, Docu
             accepted = filter(title.c_str(), subbook, user) != 0;
         }
         bool stop = false;
+        bool broken = false;
         if (accepted) {
             converter.user = user;
             converter.entry = entry;
             converter.linkCase = (options & EP_OPTION_LINK_SMALL) != 0;
             converter.convertOptions = options;
-            converter.ConvertIndex();
+            broken = converter.ConvertIndex() < 0;
             stop = converter.abort != 0;
         }
         converter.CloseDocument();
         selection->converter = nullptr;
+        if (broken) return -1;
         if (stop) break;
     }
     return 1;

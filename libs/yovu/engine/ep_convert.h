@@ -35,8 +35,10 @@ public:
 
     bool OnHit(EBSearchInfo* state, const uint8_t* key, int key_length, int64_t heading, int64_t text,
                EBData* hits) override;
-    // Walks the whole default index; false when there is none.
-    bool ConvertIndex();
+    // Walks the whole default index (or until the abort flag is set): 1,
+    // 0 when there is none, -1 when a page of it cannot be read (a cut or
+    // damaged book: the walk stops there).
+    int ConvertIndex();
 };
 
 // Runs of characters up to U+0020 become one space; a final space goes.
@@ -51,6 +53,9 @@ struct ConversionUi {
 };
 ConversionUi& ConversionHooks();
 
+// 1 when at least one subbook could be attempted, 0 without a call-back or
+// subbooks, -1 when a subbook's index broke off (the conversion stops
+// there; its host then knows that the book was not read whole).
 int32_t MakeEPWingIndex(bool show_copyright, const std::u16string& catalog, DocumentSelection* selection,
                         EPSubbookFilterFunc filter, EPIndexEntryFunc entry, intptr_t user);
 

@@ -187,7 +187,9 @@ typedef uint8_t (*EPGetDocumentTitleFunc)(void* book, const char16_t* catalog, i
 typedef int32_t (*EPSelectDocumentFunc)(const char16_t* catalog, void* selection, intptr_t ignored, EPHelpFunc help,
                                         void* testConversion, GaijiEditParam* gaiji, void* font);
 /* MakeEPWingIndex: filter an EPSubbookFilterFunc (or null), entry an
- * EPIndexEntryFunc; answers 1 when a subbook could be attempted. */
+ * EPIndexEntryFunc; answers 1 when a subbook could be attempted, -1 when a
+ * subbook's index broke off (a cut or damaged book; nothing more is
+ * converted). */
 typedef int32_t (*EPMakeEPWingIndexFunc)(uint8_t showCopyright, const char16_t* catalog, void* selection,
                                          void* filter, void* entry, intptr_t user);
 typedef int32_t (*EPCopyClipboardFunc)(void* book, void* owner, int32_t subbook, int32_t position);
