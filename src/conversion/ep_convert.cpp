@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "conversion/conversion_target.h"
 #include "dictionary/dic_header.h"
 #include "dictionary/dic_lang_proc.h"
 #include "dictionary/japa.h"
@@ -311,9 +312,12 @@ Qarn* MakeDictionary(const char16_t* path, bool create, uint32_t lang_id, int* e
     return q;
 }
 
-void CloseDictionary(Qarn*& q) {
+// Closes and lets go of `q`; `ok` (when given) turns false when the close
+// could not write out what it held.
+void CloseDictionary(Qarn*& q, bool* ok = nullptr) {
     if (q == nullptr) return;
     q->Close();
+    if (ok != nullptr && q->CloseFailed()) *ok = false;
     q->Release();
     q = nullptr;
 }
@@ -372,17 +376,19 @@ bool TEPConvert::MakeScratch() {
     return true;
 }
 
-int TEPConvert::Run(void* owner, const char16_t* book, const char16_t* dictionary, int* error, bool fresh) {
+int TEPConvert::Run(void* owner, const char16_t* book, const char16_t* dictionary, int* error) {
     YOVWIF& bridge = EPWingBridge();
     int open_error = 0;
     target_ = MakeDictionary(dictionary, false, 0, &open_error);
     if (target_ == nullptr) {
         if (error) *error = open_error;
+        ShowErrorMessage(owner, open_error, shown_name_.empty() ? dictionary : shown_name_.c_str(), nullptr);
         return 0;
     }
     target_->SetFastMode(false, true);
-    // A dictionary made for this conversion is ours alone until it ends.
-    if (fresh) target_->file().SetWriteBack(kHeldWrites);
+    // The dictionary is a scratch file of this conversion, ours alone until
+    // it ends.
+    target_->file().SetWriteBack(kHeldWrites);
     text_mode_ = (bridge.indexParam.options & kEPOptionTextMode) != 0;
     if (text_mode_) {
         if (bridge.driver.version <= kTextModeVersion) {
@@ -401,15 +407,26 @@ int TEPConvert::Run(void* owner, const char16_t* book, const char16_t* dictionar
     shown_at_ = NowMs();
     error_ = 0;
     g_running = this;
-    if (bridge.driver.MakeEPWingIndex != nullptr)
-        bridge.driver.MakeEPWingIndex(1, book, &bridge.indexParam, reinterpret_cast<void*>(&TEPConvert::BeginDocument),
-                                      reinterpret_cast<void*>(&TEPConvert::OnIndexWord),
-                                      reinterpret_cast<intptr_t>(this));
+    const int walked = bridge.driver.MakeEPWingIndex == nullptr
+                           ? 0
+                           : bridge.driver.MakeEPWingIndex(1, book, &bridge.indexParam,
+                                                           reinterpret_cast<void*>(&TEPConvert::BeginDocument),
+                                                           reinterpret_cast<void*>(&TEPConvert::OnIndexWord),
+                                                           reinterpret_cast<intptr_t>(this));
     g_running = nullptr;
-    target_->Flush();
+    // A book the driver could not open, or whose index broke off, is not
+    // converted: what it gave is not all of it.
+    const char16_t* named = shown_name_.empty() ? dictionary : shown_name_.c_str();
+    if (error_ == 0 && walked <= 0) {
+        error_ = walked < 0 ? kDicErrRead : kErrNoDriver;
+        named = book;
+    }
+    bool flushed = target_->Flush();
+    CloseDictionary(target_, &flushed);
+    if (error_ == 0 && !flushed) error_ = kDicErrWrite;
     progress_->Finish(records_, added_, updated_, skipped_);
     if (error_ != 0) {
-        ShowErrorMessage(owner, error_, nullptr, nullptr);
+        ShowErrorMessage(owner, error_, named, nullptr);
         if (error) *error = error_;
     }
     progress_.reset();
@@ -566,16 +583,28 @@ int ConvertEPWing(void* owner, const char16_t* book, const char16_t* dictionary,
             made = true;
         }
     }
-    if (made) {
-        int create_error = 0;
-        Qarn* fresh = MakeDictionary(dictionary, true, 0, &create_error);
-        if (fresh == nullptr) {
-            if (error) *error = create_error;
+    auto fail = [&](int e) {
+        if (error) *error = e;
+        ShowErrorMessage(owner, e, dictionary, nullptr);
+        return 0;
+    };
+    // The dictionary is written beside itself - a new one, or a copy of the
+    // one there that the book's entries join - and takes its place only
+    // when the conversion ran to its end or was cancelled: a failure leaves
+    // the dictionary as it was, or no new file.
+    FileReplacement replacement;
+    if (int e = PrepareNativeScratch(replacement, dictionary, !made, 0)) return fail(e);
+    int run_error = 0;
+    {
+        TEPConvert convert(lang_proc);
+        convert.ShowAs(dictionary);
+        const std::u16string scratch = Utf8ToU16(replacement.write_path());
+        if (convert.Run(owner, book, scratch.c_str(), &run_error) == 0 || run_error != 0) {
+            if (error) *error = run_error;
             return 0;
         }
-        CloseDictionary(fresh);
-        if (created) *created = true;
     }
-    TEPConvert convert(lang_proc);
-    return convert.Run(owner, book, dictionary, error, made);
+    if (int e = replacement.Commit()) return fail(e);
+    if (created) *created = made;
+    return 1;
 }

@@ -14,8 +14,9 @@
 // foundation's message box seam.
 //
 // Ownership: one TEPConvert at a time, alive during ConvertEPWing; it owns
-// the target and the scratch dictionary of the text mode (a file made with
-// mkstemp in the private temporary folder, deleted at the end).
+// the open target and the scratch dictionary of the text mode (a file made
+// with mkstemp in the private temporary folder, deleted at the end);
+// ConvertEPWing owns the scratch file the target is written into.
 // Threads: GUI thread (the driver's); the progress pumps events.
 #pragma once
 
@@ -69,9 +70,15 @@ public:
     TEPConvert(const TEPConvert&) = delete;
     TEPConvert& operator=(const TEPConvert&) = delete;
 
-    // `fresh`: the dictionary was made for this run (its writes may wait in
-    // memory until the end).
-    int Run(void* owner, const char16_t* book, const char16_t* dictionary, int* error, bool fresh = false);
+    // Converts the book into `dictionary`, a native dictionary that no one
+    // else reads while the run writes it (its writes wait in memory). 0
+    // when the dictionary could not be opened or the text mode cannot run;
+    // else 1, with `error` set when the book could not be read whole or a
+    // write failed (the run stopped there). Every error is shown.
+    int Run(void* owner, const char16_t* book, const char16_t* dictionary, int* error);
+    // The name errors give for the dictionary (the file that a scratch
+    // file replaces); the dictionary's own path when none is given.
+    void ShowAs(const char16_t* name) { shown_name_ = name ? name : u""; }
 
     int added() const { return added_; }
     int updated() const { return updated_; }
@@ -91,6 +98,7 @@ private:
     bool CheckProgress(uint8_t* stop);
 
     DicLangProc* lang_proc_;
+    std::u16string shown_name_;
     Qarn* target_ = nullptr;
     Qarn* scratch_ = nullptr;
     std::u16string scratch_name_;
@@ -107,8 +115,16 @@ private:
 };
 
 // Converts the chosen subbooks (the bridge's selection) of the book into
-// the dictionary; 1 converted, 0 not (`error` holds the engine's number).
-// `created` tells whether the dictionary file was made anew.
+// the dictionary; 1 converted, 0 not (`error` holds the engine's number;
+// every error has been shown, and the user's No to replacing a dictionary
+// leaves it 0). `created` tells whether the dictionary file was made anew.
+//
+// The dictionary is written beside itself (FileReplacement): a new one, or
+// a copy of the one there that the book's entries join, put in its place
+// once the conversion ended or the user cancelled it (what was converted
+// until then is kept). A book that cannot be read whole, a failed write or
+// a failed replacement leaves an existing dictionary byte for byte as it
+// was and no new file.
 int ConvertEPWing(void* owner, const char16_t* book, const char16_t* dictionary, int* error, bool* created,
                   DicLangProc* lang_proc);
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "conversion/conversion_target.h"
 #include "conversion/format_dictionary.h"
 #include "settings/string_lists.h"
 
@@ -59,12 +60,16 @@ struct ConvertParam {
     int target_format = 0;
 };
 
-// The pair of format objects of one conversion: [0] source, [1] target.
+// The pair of format objects of one conversion: [0] source, [1] target;
+// with `target_file`, the target is written into that scratch file, which
+// a reset abandons unless it was committed.
 struct DicPair {
     std::unique_ptr<Dictionary> side[2];
+    std::unique_ptr<ConversionTarget> target_file;
     void Reset() {
         side[0].reset();
         side[1].reset();
+        target_file.reset();
     }
 };
 

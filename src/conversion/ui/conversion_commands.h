@@ -1,9 +1,15 @@
 // The converter's commands with their dialogs: a conversion set up in the
 // conversion settings dialog, and a merge into a dictionary set up in the
 // merge settings dialog, each run through TUtyConvert over every source
-// named (several joined by "|"), the settings and file histories kept in
-// section "Convert", and the new native dictionary checked and optimised
+// named (several joined by "|") - or, for an EPWING book, through
+// ConvertEPWing - the settings and file histories kept in section
+// "Convert", and the new native dictionary checked and optimised
 // afterwards when that was asked for.
+//
+// The destination is written into a scratch file beside it and takes its
+// place only when every source was converted (ConversionTarget; a book's
+// conversion does the same, and keeps what it converted when cancelled):
+// a failure is shown and leaves the destination as it was.
 //
 // InstallConversionCommands gives the group settings dialog its merge and
 // batch-editing utilities (SetDicUtilities) over these commands, keeping

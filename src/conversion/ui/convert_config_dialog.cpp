@@ -11,10 +11,14 @@
 
 #include "app/ui/edit_keys.h"
 #include "app/ui/file_dialogs.h"
+#include "conversion/file_replacement.h"
 #include "conversion/file_types.h"
+#include "conversion/qarn2.h"
 #include "conversion/ui/convert_sub_dialogs.h"
+#include "foundation/error_messages.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
+#include "foundation/path_utils.h"
 #include "foundation/seams.h"
 #include "settings/qn_profile.h"
 #include "settings/string_lists.h"
@@ -26,6 +30,7 @@ constexpr int kCsv = 4;
 constexpr int kExtText = 5;
 constexpr int kTsv = 20;
 constexpr uint32_t kMsgNoSource = 0x10000207;
+constexpr uint32_t kMsgNoDestination = 0x10000208;
 constexpr uint32_t kMsgListedFile = 0x1000021C;
 constexpr uint32_t kTitleDestination = 0x100002DB;
 constexpr uint32_t kTitleSource = 0x100002DC;
@@ -65,6 +70,21 @@ void FillFromText(QComboBox* combo, uint32_t id) {
 void ShowText(QWidget* owner, uint32_t id) {
     const char16_t* text = GetResText(id);
     ShowMessageBox(owner, text ? text : u"", u"", kMbOk | kMbIconWarning);
+}
+
+// Whether a book can be converted into `target`: a dictionary there opens,
+// and the file could be replaced (not open elsewhere, ours to write). 0 or
+// the engine's error number; nothing is written.
+int TryBookDestination(const char16_t* target) {
+    if (FileExists(target)) {
+        Qarn2 existing;
+        const int rc = existing.Open(target, kDicModeRead);
+        const int error = rc == 0 ? 0 : existing.GetErrorCode() ? existing.GetErrorCode() : kDicErrRead;
+        existing.Close();
+        if (error != 0) return error;
+    }
+    FileReplacement replacement;
+    return replacement.Prepare(PathToNative(target), true);
 }
 
 // Paths compare exactly, as the file system does.
@@ -200,6 +220,8 @@ void TConvertConfigDialog::TransferData(bool save) {
 }
 
 void TConvertConfigDialog::ApplyEnabling() {
+    // A book becomes a dictionary of the program's own format only.
+    if (GetFormat(0) == kEpwing && cbFormat2->isEnabled()) SetFormat(1, kFormatQarn);
     const int s = GetFormat(0), d = GetFormat(1);
     const bool merge = d == kFormatQarn && s != kEpwing;
     lbJMerge->setEnabled(merge);
@@ -295,18 +317,23 @@ bool TConvertConfigDialog::CheckClose() {
 bool TConvertConfigDialog::OpenDictionaries() {
     if (Advanced && Advanced->OpenFlag) DestinationOptions |= kDestinationOpenOption;
     if (GetFormat(0) == kEpwing) {
-        __tnstrW book;
+        __tnstrW book, target;
         if (!GetComboDicName(cbFile1, book, true)) {
             ShowText(this, kMsgNoSource);
             return false;
         }
-        // The book is read by its driver; the destination is only tried.
-        DicPair* kept = holder_;
-        DicPair probe;
-        holder_ = &probe;
-        const bool ok = TTransportDialog::OpenDictionaries();
-        holder_ = kept;
-        return ok;
+        if (!GetComboDicName(cbFile2, target, false)) {
+            ShowText(this, kMsgNoDestination);
+            return false;
+        }
+        // The book is read by its driver and the conversion writes the
+        // destination beside itself; here the destination is only tried.
+        const int error = GetFormat(1) == kFormatQarn ? TryBookDestination(target.c_str()) : kDicErrUnsupported;
+        if (error != 0) {
+            ShowErrorMessage(this, error, target.c_str(), nullptr);
+            return false;
+        }
+        return true;
     }
     if (!TTransportDialog::OpenDictionaries()) return false;
     if (Advanced && Advanced->Files.Count() > 0) {

@@ -11,7 +11,10 @@
 //
 // An EPWING source (7) hands its advanced settings to the book driver
 // through the bridge that the EPWING area installs (SetConvertEpwingBridge);
-// without one the button does nothing for such a source.
+// without one the button does nothing for such a source. A book becomes a
+// dictionary of the program's own format only, so such a source selects
+// that destination format, and OK only tries the destination (the
+// conversion command converts the book).
 //
 // Ownership: made by its caller over the caller's dictionary holder and
 // deleted by it. Threads: GUI thread only.

@@ -67,6 +67,9 @@ int TTransportDialog::GetFormat(int side) const {
 }
 
 void TTransportDialog::SetFormat(int side, int code) {
+    // A dictionary of an older generation is read by the format of the
+    // program's own dictionaries (through the access libraries).
+    if (code == kFormatQarnAnsi || code == kFormatQarnUni) code = kFormatQarn;
     QComboBox* combo = formatCombo_[side & 1];
     int count = 0;
     const int* table = FormatTable(side & 1, &count);
@@ -95,23 +98,25 @@ bool TTransportDialog::OpenDictionaries() {
         ShowErrorMessage(this, in->GetErrorCode(), source.c_str(), nullptr);
         return false;
     }
-    if (targetFormat == kFormatQarn && CreateDestination && !FileExists(target.c_str())) {
-        const int error = CreateNativeDic(target.c_str(), 0);
-        if (error != 0) {
-            ShowErrorMessage(this, error, target.c_str(), nullptr);
-            return false;
-        }
-    }
+    // The destination is written beside itself and replaced at the end
+    // (ConversionTarget): until then it stays as it is.
     out->options |= DestinationOptions;
-    const int mode = targetFormat == kFormatQarn ? 3 : 2;
-    if (out->Open(target.c_str(), mode) != 0) {
-        ShowErrorMessage(this, out->GetErrorCode(), target.c_str(), nullptr);
+    auto file = std::make_unique<ConversionTarget>();
+    WaitCursor(true);  // an existing dictionary is copied first
+    const int error = file->Open(*out, targetFormat, target.c_str(), CreateDestination);
+    WaitCursor(false);
+    if (error != 0) {
+        ShowErrorMessage(this, error, target.c_str(), nullptr);
         return false;
     }
-    if (holder_) {
-        holder_->side[0] = std::move(in);
-        holder_->side[1] = std::move(out);
+    if (!holder_) {
+        // Only tried: the scratch file goes once the object writing it is closed.
+        out->Close();
+        return true;
     }
+    holder_->side[0] = std::move(in);
+    holder_->side[1] = std::move(out);
+    holder_->target_file = std::move(file);
     return true;
 }
 

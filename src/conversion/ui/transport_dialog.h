@@ -59,6 +59,8 @@ public:
     // side 0 source, 1 destination: the format code of the combo's
     // selection (-1 when nothing is selected).
     virtual int GetFormat(int side) const;
+    // Selects the item of `code` (an older generation's 18 or 19: the
+    // program's own format, 0); a code without an item changes nothing.
     virtual void SetFormat(int side, int code);
     virtual bool OpenDictionaries();
     virtual bool CheckClose();
