@@ -1,10 +1,10 @@
 #include "wizards/dic_cvt_wzd_model.h"
 
+#include "conversion/conversion_target.h"
 #include "conversion/file_types.h"
 #include "conversion/uty_convert.h"
 #include "dictionary/qarn.h"
 #include "foundation/error_messages.h"
-#include "foundation/file_io.h"
 #include "foundation/logs.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
@@ -165,22 +165,26 @@ bool TDicCvtWzdModel::Convert() {
     param.source_format = GetDicType();
     param.target_format = kFormatQarn;
     CloseSource();
+    Replacement.reset();
     if (!OpenSource()) {
         ErrorBox(kMsgNoObject);
         return false;
     }
+    // The new dictionary is written beside the destination (in place,
+    // beside the source) and takes its place in ReplaceSourceFile.
+    auto replacement = std::make_unique<FileReplacement>();
+    // In place the source is open here for reading (so it is not held
+    // with a lock), and a read-only source is replaced as well.
     const bool same = SameFile();
-    __tnstrW target = DstFileName;
-    if (same) target.tnstrAppend(u".tmp");
-    Qarn* fresh = FindOrNewQarn(nullptr);
-    const int created = fresh ? fresh->Create(target.c_str(), u"", 0, 9, -1) : kErrCreate;
-    if (fresh) {
-        if (created == 0) fresh->Close();
-        fresh->Release();
+    if (int e = replacement->Prepare(PathToNative(DstFileName.c_str()), !same, same)) {
+        SrcDic.reset();
+        ShowErrorMessage(GetWindowHandle(), e, DstFileName.c_str(), nullptr);
+        return false;
     }
-    if (created != 0) {
-        if (same) Fio().Remove(PathToNative(target.c_str()));
-        ShowErrorMessage(GetWindowHandle(), kErrCreate, target.c_str(), nullptr);
+    const __tnstrW target = PathFromNative(replacement->write_path().c_str());
+    if (FillNativeScratch(*replacement, false, 0) != 0) {
+        SrcDic.reset();
+        ShowErrorMessage(GetWindowHandle(), kErrCreate, DstFileName.c_str(), nullptr);
         return false;
     }
     std::unique_ptr<Dictionary> dst(CreateFormatDictionary(kFormatQarn));
@@ -191,33 +195,36 @@ bool TDicCvtWzdModel::Convert() {
     }
     if (dst->Open(target.c_str(), 3) != 0) {
         ShowErrorMessage(GetWindowHandle(), dst->GetErrorCode(), DstFileName.c_str(), nullptr);
-        if (same) Fio().Remove(PathToNative(target.c_str()));
         return false;
     }
     TUtyConvert run(GetWindowHandle());
     bool ok = run.Run(&files, target.c_str(), param, SrcDic.get(), dst.get(), false);
+    // A source that breaks off is named with its own error.
+    const int broke = !ok && SrcDic ? SrcDic->GetErrorCode() : 0;
     SrcDic.reset();
     if (dst->Close() != 0) ok = false;
     dst.reset();
-    if (!ok && same) Fio().Remove(PathToNative(target.c_str()));
-    return ok;
+    if (!ok) {
+        ShowErrorMessage(GetWindowHandle(), broke ? broke : kDicErrRead, broke ? SrcFileName.c_str() : DstFileName.c_str(),
+                         nullptr);
+        return false;  // the scratch file goes with `replacement`
+    }
+    Replacement = std::move(replacement);
+    return true;
 }
 
 bool TDicCvtWzdModel::ReplaceSourceFile() {
-    if (!SameFile()) return true;
-    __tnstrW temp = DstFileName;
-    temp.tnstrAppend(u".tmp");
-    const std::string from = PathToNative(temp.c_str());
-    const std::string to = PathToNative(SrcFileName.c_str());
-    // One rename: the source is either still the old dictionary or already
-    // the new one, never missing. A read-only source is replaced as well
-    // (the folder's permission decides).
-    if (Fio().Rename(from, to) != 0) {
-        Fio().Remove(from);
-        Inform(kMsgReplaceFailed);
+    std::unique_ptr<FileReplacement> replacement = std::move(Replacement);
+    if (!replacement) return false;
+    // One rename: the destination (in place, the source) is either still
+    // the old file or already the new one, never missing. A read-only
+    // source is replaced as well (the folder's permission decides).
+    if (int e = replacement->Commit()) {
+        replacement->Abandon();
+        if (SameFile()) Inform(kMsgReplaceFailed);
+        else ShowErrorMessage(GetWindowHandle(), e, DstFileName.c_str(), nullptr);
         return false;
     }
-    Fio().FlushFolderOf(to);
     return true;
 }
 

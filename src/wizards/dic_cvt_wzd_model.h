@@ -9,10 +9,12 @@
 // headword, translation, example and pronunciation, 6 confirmation, 7 use
 // the existing destination, 8 finish (runs DoConvert).
 //
-// In place (the destination is the source) the new dictionary is written
-// under the source's name followed by ".tmp" and renamed over the source in
-// one step only when whole; when that rename fails the source stays as it
-// was and the ".tmp" is removed, so the dictionary is never lost.
+// The new dictionary is written into a scratch file beside the destination
+// (in place, the source) and renamed over it in one step only when the
+// conversion ran whole (FileReplacement: ".<name>.<hex>.tmp", the old
+// file's mode, owner and group); a failed conversion or rename removes the
+// scratch file and leaves an existing destination (or the source) byte for
+// byte as it was, so no dictionary is ever lost or left half-written.
 //
 // Samples are read at most once, on the GUI thread, yielding to the event
 // loop (PumpMessages) before every entry; Reading keeps a nested request
@@ -26,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "conversion/file_replacement.h"
 #include "conversion/format_dictionary.h"
 #include "wizards/wzd_base_model.h"
 
@@ -49,7 +52,10 @@ public:
 
     bool OpenSource();
     void CloseSource();
+    // Writes the new dictionary into its scratch file (Replacement); false,
+    // with the error shown and the scratch file gone, when it failed.
     bool Convert();
+    // Puts the written dictionary in the destination's place.
     bool ReplaceSourceFile();
     bool DoConvert();
 
@@ -72,6 +78,8 @@ public:
     __tnstrW DstFileName;
     bool Abort = false;
     bool Reading = false;
+    // The written dictionary between Convert and ReplaceSourceFile.
+    std::unique_ptr<FileReplacement> Replacement;
 
     // Set by the dialog: lets the event loop run (sample reading) and
     // switches the wait cursor.

@@ -27,6 +27,8 @@
 #include "foundation/file_io.h"
 #include "langproc/cconv_table_man.h"
 #include "app/ui/color_button.h"
+#include "conversion/scratch_files.h"
+#include "qnapiw/legacy_image.h"
 #include "options/ui/font_frame.h"
 #include "qnapiu/client/qn_client.h"
 #include "wizards/wizard_env.h"
@@ -53,6 +55,24 @@ const OldEntry kEntries[] = {
 const std::u16string kWords[] = {u"kana-かな", u"plain", u"third"};
 const std::u16string kTrans[] = {u"日本語", u"text", u"あ"};
 const std::u16string kPron[] = {u"ɑb", u"ɑɑ", u""};
+
+// A generation-3 dictionary of three blocks whose second block's first
+// record claims more bytes than the block has: it opens, and its reading
+// breaks off after the first block.
+std::vector<uint8_t> BrokenOffOlderDictionary() {
+    namespace li = legacy_image;
+    li::Layout l;
+    l.version = 0x0300;
+    l.unit_field = 16;
+    l.index_room = 4000;
+    l.blocks.push_back({{{"a", li::Plain(0, "t-a")}}, 1});
+    l.blocks.push_back({{{"b", li::Plain(0, "t-b")}, {"c", li::Plain(0, "t-c")}}, 1});
+    l.blocks.push_back({{{"d", li::Plain(0, "t-d")}}, 1});
+    std::vector<uint8_t> image = li::Build(l);
+    const li::Areas areas = li::AreasOf(l);
+    li::Put16(image, areas.data_at + areas.unit, 0x7FFF);
+    return image;
+}
 
 class DicCvtWzdTest : public ::testing::Test {
 protected:
@@ -254,7 +274,7 @@ TEST_F(DicCvtWzdTest, InPlaceReplacesTheSourceEvenWhenReadOnly) {
     });
     ASSERT_TRUE(converted);
     EXPECT_EQ(dest.ToUtf8(), source);
-    EXPECT_FALSE(std::filesystem::exists(source + ".tmp"));
+    EXPECT_EQ(ScratchFilesIn(profile_->DicFolder()), std::vector<std::string>{});
     EXPECT_EQ(GetDicFileType(U16(source).c_str()), 0);
     EXPECT_EQ(Entries(source).size(), std::size(kEntries));
 }
@@ -267,7 +287,7 @@ TEST_F(DicCvtWzdTest, AFailedRenameKeepsTheSourceAndRemovesTheTemporaryFile) {
     model.InPlace = true;
     model.SetFileName(U16(source).c_str());
     ASSERT_TRUE(model.Convert());
-    ASSERT_TRUE(std::filesystem::exists(source + ".tmp"));
+    ASSERT_EQ(ScratchFilesIn(profile_->DicFolder()).size(), 1u) << "the new dictionary, beside the source";
     FaultInjectingFileIo faults;
     ScopedFileIo use(&faults);
     faults.Arm(FileOp::Rename, 1, EACCES, true);
@@ -275,7 +295,7 @@ TEST_F(DicCvtWzdTest, AFailedRenameKeepsTheSourceAndRemovesTheTemporaryFile) {
     EXPECT_TRUE(faults.Fired());
     EXPECT_TRUE(boxes.Saw(0x10000188));
     EXPECT_EQ(ReadFileBytes(source), before);
-    EXPECT_FALSE(std::filesystem::exists(source + ".tmp"));
+    EXPECT_EQ(ScratchFilesIn(profile_->DicFolder()), std::vector<std::string>{});
 }
 
 TEST_F(DicCvtWzdTest, NoToAnExistingNativeDestinationKeepsIt) {
@@ -326,6 +346,64 @@ TEST_F(DicCvtWzdTest, CancelWhileSamplesAreReadStopsTheReadingAndKeepsTheDialog)
         EXPECT_TRUE(boxes.Saw(0x1000014C));
         EXPECT_TRUE(d->isVisible());
     });
+}
+
+// An older dictionary cut short (it no longer opens) and one that breaks
+// off in the middle (a record of its second block runs past the block),
+// each converted into a new dictionary, over an existing one and in place:
+// the finish page reports the failure after the source's error, and
+// nothing is left but the files as they were.
+TEST_F(DicCvtWzdTest, ASourceCutInTheMiddleLeavesEveryFileAsItWas) {
+    std::vector<OldEntry> many(600, OldEntry{"w", "a translation long enough to fill several blocks", "", ""});
+    std::vector<std::string> words(many.size());
+    for (size_t i = 0; i < many.size(); ++i) many[i].word = (words[i] = "w" + std::to_string(1000 + i)).c_str();
+    const std::function<void(const std::string&)> damages[] = {
+        [&](const std::string& path) {
+            ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) * 3 / 4)), 0);
+        },
+        [&](const std::string& path) { WriteFileBytes(path, BrokenOffOlderDictionary()); },
+    };
+    struct Case {
+        const char* name;
+        bool in_place;
+        bool existing;  // a dictionary is there under the destination's name
+    };
+    int n = 0;
+    for (const auto& damage : damages) {
+        for (const Case& c : {Case{"new", false, false}, Case{"existing", false, true}, Case{"in place", true, false}}) {
+            SCOPED_TRACE(std::string(c.name) + (&damage == &damages[0] ? ", cut short" : ", broken off"));
+            const std::string source = Gen4("cut" + std::to_string(++n) + ".dic", many.data(), many.size());
+            damage(source);
+            const std::vector<uint8_t> cut = ReadFileBytes(source);
+            const __tnstrW target = U16(c.in_place ? source : source + ".new.dic").c_str();
+            std::vector<uint8_t> existing;
+            if (c.existing) {
+                ASSERT_TRUE(MakeDictionary(U8(target), {u"kept"}));
+                existing = ReadFileBytes(U8(target));
+            }
+            Boxes boxes(c.existing ? kIdYes : kIdOk);
+            const bool converted = Run(source, c.in_place, nullptr, [&](TDicCvtWzdDialog* d) {
+                TDicCvtWzdModel* m = d->Wzd();
+                m->DstFileName = target;
+                while (m->CurPage != 6 && m->CurPage < 8) Click(d, m->CurPage >= 2 ? "btnSkip" : "btnNext");
+                ASSERT_EQ(m->CurPage, 6);
+                Click(d, "btnNext");
+                ASSERT_EQ(m->CurPage, 8);
+                EXPECT_EQ(Child<QLabel>(d, "lbMessage")->text(), Res(0x1000018B));
+                Click(d, "btnFinish");
+            });
+            EXPECT_FALSE(converted);
+            EXPECT_EQ(ScratchFilesIn(profile_->DicFolder()), std::vector<std::string>{});
+            EXPECT_EQ(ReadFileBytes(source), cut);
+            if (c.existing) {
+                EXPECT_EQ(ReadFileBytes(U8(target)), existing);
+            } else if (!c.in_place) {
+                EXPECT_FALSE(std::filesystem::exists(U8(target)));
+            }
+            const size_t questions = c.existing || c.in_place ? 1 : 0;
+            EXPECT_GT(boxes.texts.size(), questions) << "the source's error is shown";
+        }
+    }
 }
 
 TEST_F(DicCvtWzdTest, AnEmptyTableFolderClearsTheItemsTable) {
