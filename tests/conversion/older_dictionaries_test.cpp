@@ -330,17 +330,7 @@ TEST_F(OlderDictionaries, MissingLibrariesAndTheConsoleToolLeaveTheTypesUnavaila
 }
 
 TEST_F(OlderDictionaries, ADamagedSourceFailsTheConversionWithTheLibrarysError) {
-    li::Layout l;
-    l.version = 0x0300;
-    l.unit_field = 16;
-    l.index_room = 4000;
-    l.blocks.push_back({{{"a", li::Plain(0, "t-a")}}, 1});
-    l.blocks.push_back({{{"b", li::Plain(0, "t-b")}, {"c", li::Plain(0, "t-c")}}, 1});
-    l.blocks.push_back({{{"d", li::Plain(0, "t-d")}}, 1});
-    std::vector<uint8_t> image = li::Build(l);
-    const li::Areas areas = li::AreasOf(l);
-    // The second block's first record claims more bytes than the block has.
-    li::Put16(image, areas.data_at + areas.unit, 0x7FFF);
+    const std::vector<uint8_t> image = li::BrokenOff();
     const std::string path = dir.File("damaged.dic");
     WriteBytes(path, std::string(reinterpret_cast<const char*>(image.data()), image.size()));
     Qarn2 source;

@@ -265,16 +265,7 @@ TEST_F(ConverterDialog, ASourceCutInTheMiddleLeavesNothingBehind) {
          nullptr},
         {"an older dictionary that breaks off",
          [&] {
-             namespace li = legacy_image;
-             li::Layout l;
-             l.version = 0x0300;
-             l.unit_field = 16;
-             l.index_room = 4000;
-             l.blocks.push_back({{{"a", li::Plain(0, "t-a")}}, 1});
-             l.blocks.push_back({{{"b", li::Plain(0, "t-b")}, {"c", li::Plain(0, "t-c")}}, 1});
-             std::vector<uint8_t> image = li::Build(l);
-             const li::Areas areas = li::AreasOf(l);
-             li::Put16(image, areas.data_at + areas.unit, 0x7FFF);  // runs past its block
+             const std::vector<uint8_t> image = legacy_image::BrokenOff();
              const std::string path = folder_ + "older.dic";
              std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
              return path;

@@ -191,4 +191,21 @@ inline Areas AreasOf(const Layout& l) {
     return a;
 }
 
+// A generation-3 image of three blocks ("a"; "b", "c"; "d") whose second
+// block's first record claims more bytes than its block has: it opens, and
+// a walk of it breaks off after the first block.
+inline std::vector<uint8_t> BrokenOff() {
+    Layout l;
+    l.version = 0x0300;
+    l.unit_field = 16;
+    l.index_room = 4000;
+    l.blocks.push_back({{{"a", Plain(0, "t-a")}}, 1});
+    l.blocks.push_back({{{"b", Plain(0, "t-b")}, {"c", Plain(0, "t-c")}}, 1});
+    l.blocks.push_back({{{"d", Plain(0, "t-d")}}, 1});
+    std::vector<uint8_t> image = Build(l);
+    const Areas areas = AreasOf(l);
+    Put16(image, areas.data_at + areas.unit, 0x7FFF);
+    return image;
+}
+
 }  // namespace legacy_image

@@ -56,24 +56,6 @@ const std::u16string kWords[] = {u"kana-かな", u"plain", u"third"};
 const std::u16string kTrans[] = {u"日本語", u"text", u"あ"};
 const std::u16string kPron[] = {u"ɑb", u"ɑɑ", u""};
 
-// A generation-3 dictionary of three blocks whose second block's first
-// record claims more bytes than the block has: it opens, and its reading
-// breaks off after the first block.
-std::vector<uint8_t> BrokenOffOlderDictionary() {
-    namespace li = legacy_image;
-    li::Layout l;
-    l.version = 0x0300;
-    l.unit_field = 16;
-    l.index_room = 4000;
-    l.blocks.push_back({{{"a", li::Plain(0, "t-a")}}, 1});
-    l.blocks.push_back({{{"b", li::Plain(0, "t-b")}, {"c", li::Plain(0, "t-c")}}, 1});
-    l.blocks.push_back({{{"d", li::Plain(0, "t-d")}}, 1});
-    std::vector<uint8_t> image = li::Build(l);
-    const li::Areas areas = li::AreasOf(l);
-    li::Put16(image, areas.data_at + areas.unit, 0x7FFF);
-    return image;
-}
-
 class DicCvtWzdTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -361,7 +343,7 @@ TEST_F(DicCvtWzdTest, ASourceCutInTheMiddleLeavesEveryFileAsItWas) {
         [&](const std::string& path) {
             ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::filesystem::file_size(path) * 3 / 4)), 0);
         },
-        [&](const std::string& path) { WriteFileBytes(path, BrokenOffOlderDictionary()); },
+        [&](const std::string& path) { WriteFileBytes(path, legacy_image::BrokenOff()); },
     };
     struct Case {
         const char* name;
