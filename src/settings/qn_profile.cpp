@@ -1,6 +1,8 @@
 #include "settings/qn_profile.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -44,6 +46,25 @@ __tnstrW FolderOf(const char16_t* path) {
 void MakeFolder(const __tnstrW& path) { ::mkdir(path.ToUtf8().c_str(), 0777); }
 
 bool IsFull(std::u16string_view p) { return !p.empty() && p.front() == u'/'; }
+
+// $HOME, else the account's home folder; empty when neither is known.
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
+}
+
+// Every missing folder of `path` (a full path) with mode 0700, as the
+// desktop's base-folder rules ask of the folders a program makes there.
+void MakeFolders(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i)
+        if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0700);  // EEXIST is fine
+}
 
 // "$HOME/..." or "/..." from a user-dirs line's quoted value.
 std::string ExpandUserDir(std::string value, const std::string& home) {
@@ -93,6 +114,38 @@ __tnstrW GetXdgUserFolder(const char* variable, const char* fallback) {
 }
 
 __tnstrW GetMyDocumentsFolder() { return GetXdgUserFolder("XDG_DOCUMENTS_DIR", "Documents"); }
+
+__tnstrW GetXdgDataHome() {
+    std::string folder;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {
+        folder = data;
+    } else {
+        const std::string home = HomeFolder();
+        if (!home.empty()) folder = home + "/.local/share";
+    }
+    if (folder.empty()) return __tnstrW();
+    __tnstrW out(folder.c_str(), true);
+    AddSlash(out);
+    return out;
+}
+
+__tnstrW GetUserQarnFolder(bool create) {
+    __tnstrW folder;
+    if (__tnstrW docs = GetMyDocumentsFolder(); !docs.IsEmpty()) {
+        folder = Join(docs, u"Qarn");
+        if (create) MakeFolder(folder);
+    } else if (__tnstrW data = GetXdgDataHome(); !data.IsEmpty()) {
+        folder = Join(data, u"Qarn");
+        if (create) MakeFolders(folder.ToUtf8());
+    } else {
+        // No home at all: the private temporary folder still keeps one
+        // user's files from every other's.
+        folder = Join(GetTempFolder(), u"Qarn");
+        if (create) MakeFolder(folder);
+    }
+    AddSlash(folder);
+    return folder;
+}
 
 QnProfile& AppProfile() {
     static QnProfile* profile = new QnProfile();  // lives until the process ends
@@ -144,9 +197,8 @@ void QnProfile::SetIniMode(int mode, const char16_t* iniPath) {
     } else if (iniPath && iniPath[0]) {
         SetIniPath(iniPath);
     } else if (mode == 3) {
-        __tnstrW docs = GetMyDocumentsFolder();
-        if (!docs.IsEmpty()) MakeFolder(Join(docs, u"Qarn"));  // so the settings file can be made
-        SetIniPath(docs.IsEmpty() ? __tnstrW() : Join(docs, u"Qarn/qarnu.ini"));
+        // The folder is made so that the settings file can be.
+        SetIniPath(Join(GetUserQarnFolder(true), u"qarnu.ini"));
     } else {
         std::u16string_view reg = RegistryPath().view();
         size_t cut = reg.rfind(u'\\');
@@ -242,15 +294,8 @@ __tnstrW QnProfile::DefaultFolder(const char16_t* setting, const char16_t* besid
         AddSlash(configured);
         return configured;
     }
-    __tnstrW folder;
-    int mode = GetIniMode();
-    if (!IniPath().IsEmpty() && mode != 3) {
-        folder = Join(IniFolder(), beside_ini);
-    } else {
-        __tnstrW docs = GetMyDocumentsFolder();
-        if (docs.IsEmpty()) return ProgramFolder();
-        folder = Join(docs, u"Qarn");
-    }
+    if (IniPath().IsEmpty() || GetIniMode() == 3) return GetUserQarnFolder(create);
+    __tnstrW folder = Join(IniFolder(), beside_ini);
     if (create) MakeFolder(folder);
     AddSlash(folder);
     return folder;

@@ -7,8 +7,15 @@
 // their files and the text-file settings.
 //
 // Storage modes: 0 the settings tree; 1 and 2 "QARN2.ini" in ProgramFolder;
-// 3 "Qarn/qarnu.ini" in the user's documents folder; any mode with an INI
-// path uses that file.
+// 3 "qarnu.ini" in the user's own folder (GetUserQarnFolder); any mode with
+// an INI path uses that file.
+//
+// Folders: the dictionary and working folders are "dic" and "setup" beside
+// the INI file of modes 1 and 2, else the user's own folder, unless the
+// settings name others. The program folder is only read: files shipped
+// beside the program are found there while the working folder has no copy
+// of its own (FindSettingFile), and a program installed for every user may
+// not be writable at all.
 //
 // Ownership: one instance, AppProfile(), made on first use and kept until
 // the process ends; it owns its Common key.
@@ -175,6 +182,16 @@ void LoadInputFlags();
 // The user's documents folder ($XDG_DOCUMENTS_DIR, the user-dirs file, else
 // $HOME/Documents when it exists), with a trailing '/'; empty when unknown.
 __tnstrW GetMyDocumentsFolder();
+// $XDG_DATA_HOME when it is a full path, else $HOME/.local/share (the
+// account's home when HOME is unset), with a trailing '/'; empty when no
+// home is known. Not created.
+__tnstrW GetXdgDataHome();
+// The user's own folder of the program, with a trailing '/': "Qarn" in the
+// documents folder, or, where that is unknown, "Qarn" in GetXdgDataHome(),
+// made with its missing parents (mode 0700) when `create` is set; the
+// private temporary folder's "Qarn" when not even a home is known. Never
+// the program folder.
+__tnstrW GetUserQarnFolder(bool create);
 // One of the user's folders by its user-dirs variable ("XDG_MUSIC_DIR"...):
 // the variable, the user-dirs file, else $HOME/<fallback> (none for null);
 // with a trailing '/', empty when it is not an existing folder.

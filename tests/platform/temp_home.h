@@ -1,6 +1,6 @@
 // TempHome: a private folder for one test program that stands in for the
-// user's home. XDG_CONFIG_HOME, XDG_RUNTIME_DIR, XDG_DOCUMENTS_DIR, TMPDIR and
-// HOME all point into it, so no test ever touches the real user's settings.
+// user's home. XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_RUNTIME_DIR,
+// XDG_DOCUMENTS_DIR, TMPDIR and HOME all point into it, so no test ever touches the real user's settings.
 // Registered once per test program as a gtest Environment. Also small
 // helpers for files and forked children shared by these tests.
 #pragma once
@@ -31,6 +31,7 @@ public:
         }
         ::setenv("HOME", root_.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);  // made when first needed
         ::setenv("XDG_RUNTIME_DIR", (root_ + "/runtime").c_str(), 1);
         ::setenv("XDG_DOCUMENTS_DIR", (root_ + "/Documents").c_str(), 1);
         ::setenv("TMPDIR", (root_ + "/tmp").c_str(), 1);

@@ -123,6 +123,81 @@ TEST_F(QnProfileTest, SettingFilesPreferTheWorkingFoldersCopy) {
     EXPECT_EQ(U(p.GetProgramPath()), U(ProgramFolder()));
 }
 
+// A home without a documents folder and, unless the case names one,
+// without XDG_DATA_HOME: the user's files go to the data home, never beside
+// the program.
+struct NoDocsCase {
+    const char* name;
+    bool data_home_set;  // XDG_DATA_HOME names a folder of its own
+    int mode;            // storage mode
+    const char* ini;     // expected settings file; $Q the user's folder
+};
+
+class WithoutDocuments : public QnProfileTest, public ::testing::WithParamInterface<NoDocsCase> {
+protected:
+    void SetUp() override {
+        QnProfileTest::SetUp();
+        home_ = FreshFolder(std::string("nodocs-") + GetParam().name);
+        for (const char* name : {"HOME", "XDG_DOCUMENTS_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+            const char* value = ::getenv(name);
+            saved_.emplace_back(name, value ? value : "");
+        }
+        ::setenv("HOME", home_.c_str(), 1);
+        ::unsetenv("XDG_DOCUMENTS_DIR");
+        ::setenv("XDG_CONFIG_HOME", (home_ + "/.config").c_str(), 1);
+        if (GetParam().data_home_set) ::setenv("XDG_DATA_HOME", (home_ + "/data/deeper").c_str(), 1);
+        else ::unsetenv("XDG_DATA_HOME");
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_) {
+            if (value.empty()) ::unsetenv(name.c_str());
+            else ::setenv(name.c_str(), value.c_str(), 1);
+        }
+        QnProfileTest::TearDown();
+    }
+    std::string UserFolder() const {
+        return home_ + (GetParam().data_home_set ? "/data/deeper/Qarn" : "/.local/share/Qarn");
+    }
+    std::string home_;
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_P(WithoutDocuments, TheUsersFilesGoToTheDataHomeNeverBesideTheProgram) {
+    const NoDocsCase& c = GetParam();
+    QnProfile& p = AppProfile();
+    p.SetIniMode(c.mode, nullptr);
+    const std::string user = UserFolder();
+    EXPECT_EQ(p.IniPath().ToUtf8(), Expand(c.ini, user, ""));
+    EXPECT_EQ(p.GetDictionaryPath(false).ToUtf8(), user + "/");
+    EXPECT_EQ(p.GetWorkingPath(true).ToUtf8(), user + "/");
+    ASSERT_TRUE(IsFolder(user));  // made with its missing parents
+    struct stat st{};
+    ASSERT_EQ(::stat((user + "/..").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // Shipped files are read beside the program until the user has a copy;
+    // every writer is sent to the user's folder.
+    WriteFileBytes(prog_ + "/CzechTWL.txt", "shipped");
+    EXPECT_EQ(p.GetCzechWordListPath(false).ToUtf8(), prog_ + "/CzechTWL.txt");
+    EXPECT_EQ(p.GetCzechWordListPath(true).ToUtf8(), user + "/CzechTWL.txt");
+    EXPECT_EQ(p.GetWorkingFile(u"History.txt", true).ToUtf8(), user + "/History.txt");
+    EXPECT_EQ(p.GetBookmarkFilePath().ToUtf8(), user + "/PSBookmark.txt");
+    EXPECT_EQ(p.GetLangProcPath(true).ToUtf8(), user + "/LangProc/");
+    ASSERT_TRUE(p.WriteInteger(u"Common", u"Probe", 1));
+    // The program folder holds what the test put there (the shipped file and
+    // the fixture's settings tree) and nothing else.
+    for (const auto& entry : std::filesystem::directory_iterator(prog_)) {
+        const std::string name = entry.path().filename();
+        EXPECT_TRUE(name == "CzechTWL.txt" || name.rfind("registry", 0) == 0) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, WithoutDocuments, ::testing::Values(
+    NoDocsCase{"DataHomeUnset", false, 0, ""},
+    NoDocsCase{"DataHomeSet", true, 0, ""},
+    NoDocsCase{"IniMode3", false, 3, "$P/qarnu.ini"}),
+    [](const ::testing::TestParamInfo<NoDocsCase>& info) { return std::string(info.param.name); });
+
 TEST_F(QnProfileTest, CachedFlagsLoadOnceAndWriteOnlyChanges) {
     QnProfile& p = AppProfile();
     p.SetIniMode(1, nullptr);
