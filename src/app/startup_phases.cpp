@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/default_group.h"
 #include "app/popup_hooks.h"
+#include "app/program_folder_files.h"
 #include "app/qarn_application.h"
 #include "app/single_instance.h"
 #include "app/startup_services.h"
@@ -174,6 +175,7 @@ bool TQarnApplication::InitQarn4() {
     QnProfile& profile = AppProfile();
     if (!profile.GetWorkingPathSetting().IsEmpty() && !profile.IsWorkingPathValid())
         Warn(__tnstrW(GetResText(kTextNoWorkingFolder)));
+    NoticeFilesLeftInProgramFolder();
 
     SelGroupArray& groups = AppGroups();
     groups.ReadGroupDicList();

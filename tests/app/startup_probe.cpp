@@ -1,7 +1,8 @@
 // The start-up probe: runs the application object's start-up sequence, the
 // version check and the shut-down as the program does, without a toolkit,
 // and prints what they decided, one "KEY value" line each, for the tests
-// that run it as a child process. Message boxes print as "BOX caption|text".
+// that run it as a child process. Message boxes print as "BOX caption|text",
+// the line breaks of the text as "\n".
 //
 // Environment:
 //   QARN_PROBE_PROGRAM   the program file it stands for (its folder is the
@@ -66,7 +67,9 @@ int main(int argc, char** argv) {
         }
     }
     SetMessageBoxHook([](void*, const char16_t* text, const char16_t* caption, unsigned) {
-        Line("BOX", U16ToUtf8(caption) + "|" + U16ToUtf8(text));
+        std::string line = U16ToUtf8(caption) + "|";
+        for (char c : U16ToUtf8(text)) line += c == '\n' ? std::string("\\n") : std::string(1, c);
+        Line("BOX", line);
         return kIdOk;
     });
 

@@ -221,6 +221,45 @@ TEST(FirstRun, KeepsTheEntriesOfAUserDictionaryThatIsThere) {
     q.Close();
 }
 
+// An earlier build took the program folder as the working folder when the
+// user had no documents folder: its group names the dictionaries there by
+// bare name. They stay and keep serving; the user is told once where they
+// are, and new files go to the data home.
+TEST(FirstRun, FilesAnEarlierBuildLeftBesideTheProgramStayAndAreToldOnce) {
+    if (!HaveDemoDictionary()) GTEST_SKIP() << "the build has no demonstration dictionary (dict-freedict-eng-jpn)";
+    Home home("left-beside");
+    home.Apply();
+    std::filesystem::remove_all(home.dir + "/Documents");
+    // An empty variable names no folder, and HOME holds none either.
+    ScopedEnv env({{"HOME", home.dir}, {"XDG_DATA_HOME", home.dir + "/data"}, {"XDG_DOCUMENTS_DIR", ""}});
+    ProgramFolder folder("prog-left");
+    {
+        Qarn q;
+        ASSERT_EQ(q.Create(Utf8ToU16(folder.Path("user.dic")).c_str(), u"", 0, 9, -1), 0);
+        q.Close();
+    }
+    folder.Write("History.txt", "apple\n");
+    Settings settings;
+    settings.Write(u"Group", u"::GroupNames::", u"標準");
+    settings.Write(u"Group", u"標準", u"user.dic\tqarnu.dic");
+
+    ProbeResult first = RunProbe(folder, {});
+    ASSERT_EQ(first.Get("STARTUP"), "1");
+    const std::vector<std::string> boxes = first.All("BOX");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(folder.dir + "/"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("user.dic, History.txt"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find(home.dir + "/data/Qarn/"), std::string::npos) << boxes[0];
+    EXPECT_FALSE(HasFlag(first, TInitialParams::kDefaultGroupCreated));
+    EXPECT_EQ(GroupFiles(settings, u"標準"), (std::vector<std::string>{"user.dic", "qarnu.dic"}));
+    EXPECT_TRUE(std::filesystem::exists(folder.Path("History.txt")));
+    EXPECT_FALSE(std::filesystem::exists(home.dir + "/data/Qarn/user.dic"));
+
+    ProbeResult second = RunProbe(folder, {});
+    ASSERT_EQ(second.Get("STARTUP"), "1");
+    EXPECT_TRUE(second.All("BOX").empty());
+}
+
 TEST(DefaultDictionaryCopy, AnInterruptedCopyLeavesNeitherHalfAFileNorItsScratch) {
     std::string dir = FreshFolder("copy-whole");
     std::string from = dir + "/from.dic", to = dir + "/sub-to.dic";
