@@ -68,4 +68,51 @@ TEST(QarnuProgram, EndsWithExitCodeOneWhenTheStartupLockStaysTaken) {
     EXPECT_EQ(GroupNames(), "");  // no phase ran
 }
 
+// One program folder for two users at once, neither with a documents
+// folder: each copies the demonstration dictionary into a folder of its own
+// and opens its default group, where a dictionary shared beside the
+// program would be in use by the other.
+TEST(QarnuProgram, TwoHomesAtOnceEachOpenTheirDefaultGroup) {
+    if (!HaveDemoDictionary()) GTEST_SKIP() << "the build has no demonstration dictionary (dict-freedict-eng-jpn)";
+    ProgramFolder folder("qarnu-shared");
+    LinkOrCopy(BinProgram("qarnu"), folder.Program());
+    const auto before = FolderSnapshot(folder.dir);
+    struct User {
+        std::string home;
+        ChildProcess program;
+        WindowHandle window = 0;
+    };
+    User users[2];
+    for (int i = 0; i < 2; ++i) {
+        User& u = users[i];
+        u.home = FreshFolder("two-homes-" + std::to_string(i));
+        fs::create_directories(u.home + "/config");
+        fs::create_directories(u.home + "/runtime");
+        ::chmod((u.home + "/runtime").c_str(), 0700);
+        ScopedEnv env({{"HOME", u.home}, {"XDG_CONFIG_HOME", u.home + "/config"},
+                       {"XDG_RUNTIME_DIR", u.home + "/runtime"}, {"XDG_DATA_HOME", u.home + "/.local/share"},
+                       {"XDG_DOCUMENTS_DIR", ""}, {"QT_QPA_PLATFORM", "offscreen"}});
+        ASSERT_TRUE(u.program.Start({folder.Program()}));
+    }
+    for (User& u : users) {
+        SetWindowFolder(u.home + "/runtime/qarn/wm/");
+        EXPECT_TRUE(WaitUntil([&] {
+            for (const WindowInfo& w : EnumWindowsOfClass(kMainWindowClass))
+                if (w.pid == static_cast<uint32_t>(u.program.Pid())) u.window = w.handle;
+            return u.window != 0 && SendCopyData(u.window, 128, u"", 1000) == 1;
+        }, 30000)) << u.home << ": no open group";
+    }
+    for (User& u : users) {
+        SetWindowFolder(u.home + "/runtime/qarn/wm/");
+        if (u.window) PostWindowMessage(u.window, kWmClose, 0, 0);
+        int status = -1;
+        EXPECT_TRUE(WaitUntil([&] { return waitpid(u.program.Pid(), &status, WNOHANG) == u.program.Pid(); }))
+            << u.home << ": did not end";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(fs::exists(u.home + "/.local/share/Qarn/user.dic"));
+    }
+    SetWindowFolder("");
+    EXPECT_TRUE(FolderSnapshot(folder.dir) == before) << "the program folder changed";
+}
+
 }  // namespace

@@ -10,12 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/child_process.h"
@@ -78,6 +81,65 @@ inline void MarkVersionSeen() {
     ASSERT_TRUE(common && common->WriteString(u"Version", version.c_str()));
     common->Flush();
 }
+
+// True once `condition` holds, polled every 10 ms for at most `timeout_ms`.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 15000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+// Every folder and file below `dir` (through symbolic links) by its path
+// relative to `dir`, files with their bytes: two snapshots are equal when
+// nothing was written, made or removed there.
+inline std::map<std::string, std::string> FolderSnapshot(const std::string& dir) {
+    std::map<std::string, std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::follow_directory_symlink);
+         it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = fs::relative(it->path(), dir).string();
+        if (it->is_directory()) {
+            entries[name + "/"] = "";
+        } else {
+            std::ifstream in(it->path(), std::ios::binary);
+            entries[name] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return entries;
+}
+
+#ifdef QARN_CMAKE
+// This build installed with "cmake --install" into a prefix of its own,
+// whose folders are then made read-only, as a program installed for every
+// user is; the destructor makes them writable again so the test home can go.
+struct InstalledCopy {
+    std::string prefix;
+    bool installed = false;
+    explicit InstalledCopy(const std::string& name) : prefix(FreshFolder(name)) {
+        ChildProcess cmake;
+        if (!cmake.Start({QARN_CMAKE, "--install", QARN_BUILD_DIR, "--prefix", prefix})) return;
+        for (std::string line; cmake.ReadLine(&line, 60000);) {
+        }
+        const int status = cmake.Wait();
+        installed = WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(Program());
+        SetWritable(false);
+    }
+    ~InstalledCopy() { SetWritable(true); }
+    std::string Program() const { return prefix + "/bin/qarnu"; }
+    std::string Folder() const { return prefix + "/lib/qarn"; }
+    void SetWritable(bool writable) const {
+        std::error_code ec;
+        const auto bits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        const auto how = writable ? fs::perm_options::add : fs::perm_options::remove;
+        fs::permissions(prefix, bits, how, ec);
+        for (auto it = fs::recursive_directory_iterator(prefix, ec); it != fs::recursive_directory_iterator(); ++it) {
+            if (!it->is_symlink()) fs::permissions(it->path(), bits, how, ec);
+        }
+    }
+};
+#endif
 
 // Sets variables for the children of one run and puts the old values back.
 class ScopedEnv {

@@ -28,15 +28,6 @@ namespace {
 
 using namespace startup_env;
 
-bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 15000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
-
 void WriteSetting(const char16_t* key, const char16_t* name, int value) {
     std::u16string path = u"Software\\Velmora\\QARN2\\";
     path += key;
