@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/ui/header_control.h"
+#include "app/ui/window_utils.h"
 #include "dictionary/find_str.h"
 #include "groups/dic_set.h"
 #include "foundation/message_texts.h"
@@ -338,6 +339,39 @@ TEST_F(ItemBarTest, ClicksOnTheTranslationHeaderAndTheViewItemsMenu) {
             EXPECT_EQ(sectionOf(c.id) >= 0, !shown) << c.item;
         }
     }
+}
+
+// With every column shown and widths of the user's own in the settings,
+// each section of the bar begins where the page draws its column, without
+// the bar being refreshed by hand; the widths come from the interface's
+// character unit, a Latin letter's width, not a full-width glyph's.
+TEST_F(ItemBarTest, EverySectionStandsOverItsColumn) {
+    TRegKey* common = AppProfile().GetCommonKey();
+    const int widths[] = {32, 40, 96, 70, 40, 320};
+    common->WriteIntList(u"TitleWidth", widths, 6);
+    const int shown[] = {1, 1, 1, 1, 1, 1};
+    common->WriteIntList(u"TitleView", shown, 6);
+    ASSERT_TRUE(frame_->AddPage());
+    frame_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    QFont ui = AcquireUIFont();
+    EXPECT_LT(GetUICharWidth(), QFontMetrics(ui).horizontalAdvance(QChar(0x3042)));
+    ReleaseUIFont();
+    EXPECT_EQ(frame_->ItemView().Width(kSquItemWord), 96 * GetUICharWidth() / 8);
+
+    TSquareView* view = frame_->Page(0)->View();
+    ASSERT_EQ(Bar()->OrderCount(), 6);
+    for (int s = 0; s < Header()->SectionCount(); ++s) {
+        const int id = Bar()->OrderAt(s);
+        const int header = Header()->mapToGlobal(Header()->SectionRect(s).topLeft()).x();
+        const int column = view->mapToGlobal(QPoint(frame_->ItemView().Left(id), 0)).x();
+        EXPECT_NEAR(header, column, 2) << "section " << s << ", item " << id;
+        if (s + 1 < Header()->SectionCount()) {
+            EXPECT_EQ(Header()->Section(s).Width(), frame_->ItemView().Width(id)) << "item " << id;
+        }
+    }
+    common->DeleteValue(u"TitleWidth");
+    common->DeleteValue(u"TitleView");
 }
 
 TEST_F(ItemBarTest, FrameWithTwoPagesPicture) {

@@ -99,11 +99,13 @@ void ReleaseUIFont() {
 
 int UIFontUsers() { return g_font_users; }
 
+int AverageCharWidth(const QFontMetrics& metrics) { return metrics.horizontalAdvance(QLatin1Char('x')); }
+
 int GetUILineHeight() {
     if (g_line_height < 0) {
         QFontMetrics m(AcquireUIFont());
         g_line_height = m.height() + m.leading() + 2;
-        g_char_width = m.averageCharWidth() + 2;
+        g_char_width = AverageCharWidth(m) + 2;
         ReleaseUIFont();
     }
     return g_line_height;

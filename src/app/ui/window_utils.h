@@ -17,6 +17,7 @@
 
 #include "foundation/string_list.h"
 
+class QFontMetrics;
 class QMimeData;
 class QWidget;
 class TOFile;  // foundation/text_ofile.h
@@ -53,8 +54,13 @@ QIcon GetAssociatedIcon(const char16_t* path);
 QFont AcquireUIFont();
 void ReleaseUIFont();
 int UIFontUsers();
-// Text height + leading + 2 and average character width + 2 of the
-// interface font, computed once.
+// The average character width of a font as the layouts measure it: the
+// width of the letter x. The font's own average (its OS/2 figure) is that
+// of a full-width glyph in the CJK faces the interface uses, twice what a
+// column of Latin text needs.
+int AverageCharWidth(const QFontMetrics& metrics);
+// Text height + leading + 2 and average character width (AverageCharWidth)
+// + 2 of the interface font, computed once.
 int GetUILineHeight();
 int GetUICharWidth();
 int GetFontLineHeight(QWidget* window, const QFont& font);

@@ -8,5 +8,5 @@
 
 void SetItemViewDefaults(TSquItemView& items) {
     items.SetNames();
-    items.SetDefaults(GetUICharWidth(), QFontMetrics(QApplication::font()).averageCharWidth());
+    items.SetDefaults(GetUICharWidth(), AverageCharWidth(QFontMetrics(QApplication::font())));
 }

@@ -52,6 +52,9 @@ TSquareFrame::TSquareFrame(QWidget* owner, TSquUIWord* wordEdit, TSquUIMain* mai
     squareTab_ = new QTabWidget(scrollBox1_);
     squareTab_->setObjectName(QStringLiteral("SquareTab"));
     squareTab_->setTabPosition(QTabWidget::South);
+    // No frame around the pages: a page's list starts at the frame's left
+    // edge, under the item bar's first section.
+    squareTab_->setDocumentMode(true);
     squareTab_->setFont(face);
     squareTab_->setMovable(true);
     squareTab_->tabBar()->setSelectionBehaviorOnRemove(QTabBar::SelectLeftTab);
@@ -219,7 +222,9 @@ bool TSquareFrame::IsItemBarVisible() { return !pnlItemBar_->isHidden(); }
 void TSquareFrame::SetItemBarVisible(bool visible) { pnlItemBar_->setVisible(visible); }
 void TSquareFrame::SetHeaderWidth(int id, int width) { itemBar_->SetWidth(id, width); }
 void TSquareFrame::SetHeaderVisible(int id, bool visible, bool rebuild) { itemBar_->SetVisible(id, visible, rebuild); }
-void TSquareFrame::ReadFrameSettings(TRegKey*) {}
+// The item view has just been read (widths, visibility): the bar follows, so
+// that its sections stand over the columns the pages draw.
+void TSquareFrame::ReadFrameSettings(TRegKey*) { RefreshItemBar(); }
 
 void TSquareFrame::RefreshItemBar() {
     for (int id = 0; id <= 5; ++id) {
