@@ -2,9 +2,12 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/ui/geometry.h"
@@ -31,8 +34,22 @@ bool FormIsSizeable(QWidget* form) {
     return form->minimumSize() != form->maximumSize();
 }
 
+void PlaceNewForm(QWidget* form, QWidget* owner) {
+    if (!form || form->testAttribute(Qt::WA_Moved)) return;
+    QSize size = form->size().expandedTo(form->sizeHint());
+    if (auto* main = qobject_cast<QMainWindow*>(form); main && main->menuWidget() && !main->menuWidget()->isHidden())
+        size.setWidth(std::max(size.width(), main->menuWidget()->sizeHint().width()));
+    QRect work;
+    GetRectWorkArea(WindowRect(owner ? owner->window() : form), &work);
+    const QSize frame = WindowRect(form).size() - form->size();  // the decorations, once known
+    size = size.boundedTo(work.size() - frame.expandedTo(QSize(0, 0)));
+    if (size != form->size()) form->resize(size);
+    CenterWindowOnOwner(form, owner ? owner->window() : nullptr);
+}
+
 void LoadFormPos(TRegKey* key, QWidget* form, QWidget* reference) {
     if (!key || !form) return;
+    PlaceNewForm(form, reference ? reference : form->parentWidget());
     QPoint origin = Origin(reference);
     QPoint current = form->pos();
     int left = key->ReadInteger(u"Left", current.x() - origin.x()) + origin.x();

@@ -20,6 +20,16 @@ class TRegKey;
 
 bool FormIsSizeable(QWidget* form);
 
+// A window the program has not placed yet: at least the size its contents
+// and its menu bar ask for (so that every menu title shows), no larger than
+// the work area, and centred on `owner` (null: the main window, else the
+// work area) by CenterWindowOnOwner. A window already placed is left as it
+// is.
+void PlaceNewForm(QWidget* form, QWidget* owner);
+
+// A form never placed before is first placed by PlaceNewForm (on the
+// reference, else on its parent's window), so that a missing value keeps
+// that place rather than the screen's corner.
 void LoadFormPos(TRegKey* key, QWidget* form, QWidget* reference);
 void SaveFormPos(TRegKey* key, QWidget* form, QWidget* reference);
 

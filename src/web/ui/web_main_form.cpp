@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/message_texts.h"
+#include "foundation/ui/form_position.h"
 #include "foundation/strings.h"
 #include "render/ui/ie_browser.h"
 #include "web/web_sites.h"
@@ -41,7 +42,12 @@ protected:
 }  // namespace
 
 TWebMainForm* TWebMainForm::Open() {
-    if (!Window()) Window() = new TWebMainForm;
+    if (!Window()) {
+        Window() = new TWebMainForm;
+        // Over the main window and inside the work area, not where the
+        // window manager happens to put a window of no owner.
+        PlaceNewForm(Window(), nullptr);
+    }
     TWebMainForm* w = Window();
     w->show();
     w->raise();
