@@ -29,17 +29,6 @@ namespace {
 
 int g_initialSelection = -1;
 
-// The page stack sized by the page shown: the pages not shown are neither
-// laid out nor polished until they are first shown.
-class TPageStack : public QStackedWidget {
-public:
-    using QStackedWidget::QStackedWidget;
-    QSize sizeHint() const override { return currentWidget() ? currentWidget()->sizeHint() : QSize(); }
-    QSize minimumSizeHint() const override {
-        return currentWidget() ? currentWidget()->minimumSizeHint() : QSize();
-    }
-};
-
 std::map<int, TSettingDialog::PageMaker>& PageMakers() {
     static std::map<int, TSettingDialog::PageMaker> makers;
     return makers;
@@ -132,7 +121,9 @@ TSettingDialog::TSettingDialog(QWidget* owner) : QDialog(owner) {
         node->setText(0, QString::fromUtf16(e.text));
         nodes_.push_back(node);
     }
-    pgConfig_ = new TPageStack(this);
+    // The stack takes the size of its largest page, so that the dialog
+    // keeps one size whichever page shows.
+    pgConfig_ = new QStackedWidget(this);
     pgConfig_->setObjectName(QStringLiteral("pgConfig"));
     cbUniq_ = new QCheckBox(QStringLiteral("辞書ｸﾞﾙｰﾌﾟ固有の設定(&U)"), this);
     cbUniq_->setObjectName(QStringLiteral("cbUniq"));
