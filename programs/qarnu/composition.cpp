@@ -23,6 +23,7 @@
 #include "foundation/folders.h"
 #include "foundation/logs.h"
 #include "foundation/seams.h"
+#include "foundation/ui/focus_return.h"
 #include "foundation/ui/msg_box.h"
 #include "foundation/ui/screens.h"
 #include "foundation/ui/window_helpers.h"
@@ -57,6 +58,7 @@ void ComposeServices() {
     InstallDebugMonitorHook();
     RouteDebugTraceToLog();
     InstallMessageBoxes();
+    InstallFocusReturn();
     SetClipboardAccess(&QtClipboardAccess::Instance());
     InstallWindowMessagePump();
     InstallRenderer();
