@@ -23,6 +23,7 @@
 #include "foundation/folders.h"
 #include "foundation/logs.h"
 #include "foundation/seams.h"
+#include "foundation/ui/button_texts.h"
 #include "foundation/ui/focus_return.h"
 #include "foundation/ui/msg_box.h"
 #include "foundation/ui/screens.h"
@@ -58,6 +59,7 @@ void ComposeServices() {
     InstallDebugMonitorHook();
     RouteDebugTraceToLog();
     InstallMessageBoxes();
+    InstallButtonTexts();
     InstallFocusReturn();
     SetClipboardAccess(&QtClipboardAccess::Instance());
     InstallWindowMessagePump();
