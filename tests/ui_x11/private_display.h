@@ -7,6 +7,7 @@
 
 #include <string>
 
-// Starts Xvfb and openbox and points DISPLAY at them; false (DISPLAY kept)
-// when either cannot be started.
-bool StartPrivateDisplayWithWindowManager();
+// Starts Xvfb (one screen of `screen`, "<width>x<height>x<depth>") and
+// openbox and points DISPLAY at them; false (DISPLAY kept) when either
+// cannot be started.
+bool StartPrivateDisplayWithWindowManager(const char* screen = "1280x1024x24");

@@ -56,10 +56,10 @@ bool RootHasProperty(Display* d, const char* name) {
 
 }  // namespace
 
-bool StartPrivateDisplayWithWindowManager() {
+bool StartPrivateDisplayWithWindowManager(const char* screen) {
     static auto server = std::make_unique<ChildProcess>();
     static auto wm = std::make_unique<ChildProcess>();
-    if (!server->Start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}))
+    if (!server->Start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}))
         return false;
     std::string number;
     if (!server->ReadLine(&number, 10000)) return false;
