@@ -23,6 +23,7 @@
 #include "app/ui/shell/main_services.h"
 #include "app/ui/shell/qarn_main.h"
 #include "composition.h"
+#include "qarnu/composed_program.h"
 #include "foundation/message_box.h"
 #include "groups/dic_group.h"
 #include "settings/initial_params.h"
@@ -111,15 +112,7 @@ protected:
     }
     // Every phase of the root, in main()'s order; the start-up parameters
     // are the ones the start-up sequence would have left.
-    void Compose(std::unique_ptr<TInitialParams> params = nullptr) {
-        ComposeServices();
-        if (params) SetCurrentInitialParams(std::move(params));
-        ComposeAfterStartup();
-        form_ = std::make_unique<TQarnMain>();
-        ComposeMainWindow(*form_);
-        form_->FormCreate();
-        ComposeAfterFormCreate(*form_);
-    }
+    void Compose(std::unique_ptr<TInitialParams> params = nullptr) { form_ = ComposeAsMainDoes(std::move(params)); }
     // Composes and lets the idle steps open the group.
     void Start(std::unique_ptr<TInitialParams> params = nullptr) {
         Compose(std::move(params));

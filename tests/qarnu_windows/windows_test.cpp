@@ -36,6 +36,7 @@
 #include "groups/dic_group.h"
 #include "platform/spawn_recorder.h"
 #include "popup/ui/ps_main_form.h"
+#include "qarnu/composed_program.h"
 #include "wordlist/ui/square_if.h"
 #include "ui_support/ui_env.h"
 #include "wordlist_ui/frame_fixture.h"
@@ -121,12 +122,7 @@ protected:
     void SetUp() override {
         FrameEnvTest::SetUp();
         StoreGroup(u"Fruit", {MakeDic(folder_, "fruit.dic", {u"apple", u"banana", u"cherry"})});
-        ComposeServices();
-        ComposeAfterStartup();
-        form_ = std::make_unique<TQarnMain>();
-        ComposeMainWindow(*form_);
-        form_->FormCreate();
-        ComposeAfterFormCreate(*form_);
+        form_ = ComposeAsMainDoes();
         form_->FormShow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
         ASSERT_TRUE(form_->OpenGroup(DicGroup(u"Fruit")));
