@@ -92,6 +92,7 @@ TEST(QarnuProgram, TwoHomesAtOnceEachOpenTheirDefaultGroup) {
         ScopedEnv env({{"HOME", u.home}, {"XDG_CONFIG_HOME", u.home + "/config"},
                        {"XDG_RUNTIME_DIR", u.home + "/runtime"}, {"XDG_DATA_HOME", u.home + "/.local/share"},
                        {"XDG_DOCUMENTS_DIR", ""}, {"QT_QPA_PLATFORM", "offscreen"}});
+        MarkVersionSeen();  // no About box at the first idle
         ASSERT_TRUE(u.program.Start({folder.Program()}));
     }
     for (User& u : users) {

@@ -30,6 +30,8 @@ protected:
             {"QT_QPA_PLATFORM", "xcb"}});
         if (const char* data = ::getenv("XDG_DATA_HOME")) saved_data_home_ = data;
         ::unsetenv("XDG_DATA_HOME");
+        // The settings know this version, so the first idle opens no About box.
+        MarkVersionSeen();
         desktop_ = OpenX11Desktop();
         ASSERT_NE(desktop_, nullptr);
     }
