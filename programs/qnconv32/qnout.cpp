@@ -9,7 +9,6 @@
 #include "conversion/format_dictionary.h"
 #include "conversion/native_engine_qarn.h"
 #include "conversion/uty_convert.h"
-#include "dictionary/index_pages.h"
 #include "foundation/debug_monitor.h"
 #include "foundation/file_io.h"
 #include "foundation/folders.h"
@@ -301,9 +300,6 @@ void SaveConvertSettings() {
 
 void RunCommands(Qnout& run) {
     if (g_state != -1) return;
-    // Every command here is one pass over whole files, which may be far
-    // larger than memory: their indexes keep a small working set.
-    IndexPages::SetResidentBudget(IndexPages::kBulkBudget);
     // A failed step ends the run: a later command would work on its broken
     // or missing result.
     if ((g_flags & kFlagConvert) && (!ConvertFiles(run) || g_state != -1)) {

@@ -18,6 +18,7 @@
 #include "dictionary/japa_merge.h"
 #include "dictionary/kstr.h"
 #include "dictionary/qarn.h"
+#include "dictionary/index_pages.h"
 #include "dictionary/qarn_index.h"
 #include "dictionary/record_cursor.h"
 #include "dictionary/rollback_journal.h"
@@ -797,6 +798,11 @@ public:
             return nullptr;
         }
         Qarn* q = new Qarn();
+        // Every open here serves one pass over the whole file (an import, a
+        // check, an optimisation, a conversion out): its index keeps the
+        // working set of a bulk pass, in the application as in the console
+        // tool, unless the process asked for less.
+        q->set_index_budget(std::min(IndexPages::kBulkBudget, IndexPages::ResidentBudget()));
         int rc;
         bool writable = mode != kNativeRead;
         if (!exists) {

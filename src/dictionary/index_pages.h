@@ -51,8 +51,8 @@ public:
     static constexpr size_t kBulkBudget = size_t{8} << 20;
 
     // The working set of every index made from here on (kUnbounded unless
-    // set): a process that only makes bulk passes sets kBulkBudget, tests
-    // set a small one so that their indexes spill.
+    // set; a dictionary may choose its own at open, QarnBase::
+    // set_index_budget): tests set a small one so that their indexes spill.
     static void SetResidentBudget(size_t bytes);
     static size_t ResidentBudget();
 

@@ -120,6 +120,12 @@ uint32_t QarnBase::IncModifyCount() {
 
 // --- file life -------------------------------------------------------------
 
+HQarnIndex* QarnBase::NewIndex() {
+    auto* index = new HQarnIndex(error_field(), &file_);
+    if (index_budget_ != kProcessBudget) index->set_resident_budget(index_budget_);
+    return index;
+}
+
 int QarnBase::CreateFile(const char16_t* name, const char16_t* title, uint8_t type_flags, int32_t lang_id) {
     if (!header_) {
         set_error(kDicErrNoMemory);
@@ -139,7 +145,7 @@ int QarnBase::CreateFile(const char16_t* name, const char16_t* title, uint8_t ty
         file_.Close();
         return -1;
     }
-    if (IndexData::Open(new HQarnIndex(error_field(), &file_), new HQarnData(error_field(), &file_), header_.get()) < 0) {
+    if (IndexData::Open(NewIndex(), new HQarnData(error_field(), &file_), header_.get()) < 0) {
         file_.Close();
         return -1;
     }
@@ -225,7 +231,7 @@ int QarnBase::OpenFile(const char16_t* name, int mode) {
         decompressor = std::make_unique<TDicDec>();
         if (!decompressor->usable()) decompressor.reset();
     }
-    if (IndexData::Open(new HQarnIndex(error_field(), &file_), new HQarnData(error_field(), &file_), header_.get(),
+    if (IndexData::Open(NewIndex(), new HQarnData(error_field(), &file_), header_.get(),
                         std::move(decompressor)) < 0)
         return fail();
     open_name_ = name;

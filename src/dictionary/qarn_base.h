@@ -123,6 +123,13 @@ public:
     // that finds such a journal fails with error 26 and changes nothing:
     // what a check that must leave the file alone asks for.
     void set_roll_back_on_open(bool on) { roll_back_on_open_ = on; }
+    // The working set of the index that the next Open or Create loads or
+    // makes (IndexPages): kProcessBudget takes the process's (unbounded
+    // unless a test set one); a bulk pass over the file (an import, a
+    // check, an optimisation) asks for IndexPages::kBulkBudget, so that its
+    // memory does not grow with the file.
+    static constexpr size_t kProcessBudget = 0;
+    void set_index_budget(size_t bytes) { index_budget_ = bytes; }
     // Durable commits: every change is flushed to the disk before it counts
     // as done, so that it also outlives a loss of power (off by default:
     // a change then outlives the death of the process only).
@@ -332,6 +339,9 @@ protected:
     bool abandoning_ = false;
     bool close_failed_ = false;
     bool roll_back_on_open_ = true;
+    size_t index_budget_ = kProcessBudget;
+    // A new index for the file, with the working set asked for.
+    HQarnIndex* NewIndex();
     int shared_mode_ = 0;
     std::unique_ptr<Skylex> client_;
     __tnstrW open_name_;

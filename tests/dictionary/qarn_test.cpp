@@ -15,6 +15,7 @@
 
 #include "dic_test_util.h"
 #include "dictionary/dic_header.h"
+#include "dictionary/qarn_index.h"
 #include "foundation/file_io.h"
 #include "foundation/md5.h"
 
@@ -88,6 +89,49 @@ TEST_F(QarnTest, RecordNewRecordsOnlyWhatIsNotThere) {
     ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadOnly), 0);
     EXPECT_EQ(q.RecordNew(u"other", &second, &stored), -1);
     EXPECT_NE(q.error(), 0);
+}
+
+// The index's working set is chosen per dictionary at open: one opened for
+// a bulk pass keeps a few pages in memory and spills the rest, while one
+// opened beside it at the process's default keeps every page; both read
+// every record back.
+TEST_F(QarnTest, IndexBudgetIsTheDictionarysOwn) {
+    const std::u16string path = tmp.File16("budget.dic");
+    // Long keys and long bodies: about one data block a record, so that the
+    // index takes more pages than the few always kept.
+    auto word = [](int i) {
+        std::u16string w(200, u'k');
+        for (int d = 0, n = i; d < 4; ++d, n /= 10) w[196 + static_cast<size_t>(3 - d)] = static_cast<char16_t>(u'0' + n % 10);
+        return w;
+    };
+    constexpr int kRecords = 320;
+    {
+        Qarn q;
+        q.set_index_budget(1);
+        ASSERT_EQ(q.Create(path.c_str(), u"Title", 0, DicHeader::kTypeKeyCoding, 0), 0) << q.error();
+        q.SetFastMode(false, true);
+        Japa entry, stored;
+        entry.translation = std::u16string(900, u't').c_str();
+        for (int i = 0; i < kRecords; ++i) ASSERT_EQ(q.RecordNew(word(i).c_str(), &entry, &stored), 0) << i;
+        EXPECT_TRUE(q.index()->spilling());
+        q.Close();
+    }
+    for (const bool bounded : {true, false}) {
+        SCOPED_TRACE(bounded ? "a few pages" : "the process's default");
+        Qarn q;
+        if (bounded) q.set_index_budget(1);
+        ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0) << q.error();
+        // A change to the index makes the loaded pages its own: the bounded
+        // one spills them.
+        Japa entry, stored, read;
+        entry.translation = u"x";
+        ASSERT_EQ(q.RecordNew(u"a", &entry, &stored), 0);
+        EXPECT_EQ(q.index()->spilling(), bounded);
+        for (int i = kRecords - 1; i >= 0; i -= 7) ASSERT_EQ(q.FindWord(word(i).c_str(), &read), 1) << i;
+        EXPECT_EQ(q.data()->record_count(), static_cast<uint32_t>(kRecords + 1));
+        ASSERT_EQ(q.Erase(u"a"), 0) << q.error();
+        q.Close();
+    }
 }
 
 // A close whose last write fails says so (a new file closed so must not
