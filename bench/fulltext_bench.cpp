@@ -6,12 +6,14 @@
 //       that `rg -c` counts entries).
 //   bench_fulltext search [--mt] [--steps] [--repeat N] QUERIES DIC...
 //       opens DIC... as one group and runs every query of QUERIES (lines of
-//       name TAB mode in hex TAB text) as the search front end does: one
-//       InitSearch, then the hits in batches (as the word list takes them;
-//       with --steps a step a hit) to the end, counting them. With --mt the
-//       state is threaded (one worker per dictionary, the SearchMT setting).
-//       Prints name TAB hits TAB best seconds of N runs TAB best seconds
-//       until the first 50 hits were there.
+//       name TAB mode in hex TAB text) as the word list runs it: one
+//       InitSearch, then the hits through the list's own loop (TSearchHits:
+//       words in batches), the entries of the first window of hits read as
+//       the list reads those it shows, to the end, counting them (with
+//       --steps instead a step a hit, each with its entry, for comparison).
+//       With --mt the state is threaded (one worker per dictionary, the
+//       SearchMT setting). Prints name TAB hits TAB best seconds of N runs
+//       TAB best seconds until the first 50 hits were there.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,12 +26,12 @@
 #include <vector>
 
 #include "dictionary/find_str.h"
-#include "dictionary/hit_batch.h"
 #include "dictionary/japa.h"
 #include "dictionary/kstr.h"
 #include "dictionary/qarn.h"
 #include "foundation/regexp_binding.h"
 #include "groups/multi_qarn.h"
+#include "groups/search_hits.h"
 
 namespace {
 
@@ -90,8 +92,8 @@ std::vector<Query> ReadQueries(const char* path) {
 
 // The hits the word list shows on its first screen.
 constexpr long kFirstScreen = 50;
-// Hits taken a call, as the word list takes them.
-constexpr int kBatch = 64;
+// The hits whose entries the word list's fill reads (its pool window).
+constexpr long kWindow = 256;
 
 struct Run {
     long hits = -1;
@@ -116,14 +118,20 @@ Run RunQuery(MultiQarn& group, TMultiAllSearchParam* state, const Query& q, bool
     long hits = 0;
     bool screen = false;
     __tnstrW word;
-    HitBatch batch;
+    Japa entry;
+    long handed = 0;
+    // What the list does with a hit it shows: its entry read as the group
+    // merges it.
+    auto take = [&](const char16_t* hit, size_t, int) {
+        if (handed++ < kWindow) group.FindExactParam(hit, &entry, DicSet::All(), nullptr);
+        return TSearchHits::kNext;
+    };
     for (;;) {
         int r;
         if (steps) {
-            r = group.NextSearchStep(&word, nullptr, DicSet::All(), state);
+            r = group.NextSearchStep(&word, hits < kWindow ? &entry : nullptr, DicSet::All(), state);
         } else {
-            batch.Clear();
-            r = group.NextSearchHits(&batch, kBatch, DicSet::All(), state);
+            r = state->hits.Run(group, state, DicSet::All(), false, TSearchHits::kBatch, take);
         }
         if (r > 0) {
             hits += r;

@@ -23,6 +23,7 @@ void TMultiAllSearchParam::Bind(MultiQarn* group) {
     lastBlock.assign(static_cast<size_t>(n), 0);
     words.Reset(n);
     sameCount = 0;
+    hits.Reset();
 }
 
 AllSearchParam* TMultiAllSearchParam::Cursor(int i) const {
@@ -37,6 +38,7 @@ void TMultiAllSearchParam::Restart(bool backward) {
     words.set_mode(mergeMode);
     words.set_backward(backward ? 1 : 0);
     sameCount = -1;
+    hits.Reset();
 }
 
 int32_t TMultiAllSearchParam::SetMergeFlags(int32_t flags) {

@@ -11,6 +11,7 @@
 // workers and the regular-expression clones handed to them); the group is
 // borrowed and must outlive the binding. Rebinding or unbinding drops the
 // cursors, which stops their workers and so cancels a walk running on them.
+// A front end takes the walk's hits through `hits` (TSearchHits::Run).
 // Threads: one thread at a time (the workers touch only their own cursor).
 // Invariant: while bound, cursor i belongs to dictionary i of the group and
 // the state vector has one entry per dictionary.
@@ -23,6 +24,7 @@
 #include "dictionary/multi_word.h"
 #include "dictionary/record_cursor.h"
 #include "groups/dic_set.h"
+#include "groups/search_hits.h"
 
 class MultiQarn;
 
@@ -75,6 +77,9 @@ public:
     // room is reused.
     __tnstrbufA stepKey;
     __tnstrbufW stepWord;
+    // The hits fetched for a front end and not served yet; every restart
+    // of the walk (and a rebinding) drops them.
+    TSearchHits hits;
 
 private:
     MultiQarn* group_ = nullptr;

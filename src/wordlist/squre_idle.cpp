@@ -1,5 +1,6 @@
 // The idle work of a page: one related word of the sub search and two hits
-// of the main search per idle round, the sub search's words collected into
+// of the main search per idle round (both taken from their searches in
+// batches, TSearchHits), the sub search's words collected into
 // the related-word list, and the search over history or bookmark words
 // into an output.
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include "groups/bookmark_marks.h"
 #include "settings/qn_profile.h"
 #include "dictionary/multi_word.h"
+#include "groups/search_hits.h"
 #include "wordlist/search_common.h"
 #include "wordlist/squ_search_ids.h"
 #include "wordlist/squre.h"
@@ -40,12 +42,17 @@ int Squre::SubSearchProc() {
         subSrch.mode2 != 0 || subSrch.levelMin != 0 || subSrch.levelMax != 15 || subSrch.markFilter != 0;
     auto word = std::make_unique<__tnstrW>();
     Japa entry;
-    int r;
-    {
+    // The words come in batches; the record of one is read only when a
+    // condition on it must be checked.
+    int r = subSearchState->hits.Run(*group, subSearchState, subSrch.targets, subSrch.backward, 1,
+                                     [&](const char16_t* hit, size_t length, int) {
+                                         word->tnstrAssign(hit, length);
+                                         return TSearchHits::kNext;
+                                     });
+    if (r == 1 && needRecord) {
         ShowDicNamesScope names(!jMerge && dispDicName);
-        Japa* into = needRecord ? &entry : nullptr;
-        r = subSrch.backward ? group->PrevSearchStep(word.get(), into, subSrch.targets, subSearchState)
-                             : group->NextSearchStep(word.get(), into, subSrch.targets, subSearchState);
+        // A word whose record went in the meantime is passed over.
+        if (group->FindExactParam(word->c_str(), &entry, subSrch.targets, nullptr) != 1) return 0;
     }
     bool finished = false;
     int answer = 0;

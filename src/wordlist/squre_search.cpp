@@ -1,6 +1,7 @@
 // The search driver of a page: a search started (into the list, or run to
 // its end into an output sink behind a searching dialog), its hits taken
-// one per step, filtered and handed to the pool window, the fill finished,
+// in batches of words (TSearchHits) and handed on one per step, each read
+// as the entry shown, filtered and handed to the pool window, the fill finished,
 // stopped, restarted after the group's cursors moved, and the status that
 // goes with it.
 //
@@ -18,6 +19,7 @@
 #include "groups/bookmark_marks.h"
 #include "settings/qn_profile.h"
 #include "dictionary/multi_word.h"
+#include "groups/search_hits.h"
 #include "wordlist/search_common.h"
 #include "wordlist/squ_search_ids.h"
 #include "wordlist/squre.h"
@@ -307,7 +309,25 @@ int Squre::SearchStep(bool force) {
         const char16_t* served = nullptr;
         const int source = m->NextSubWord(&served);
         int r;
-        if (source == TSearchMediator::kNotSubWords) {
+        if (source == TSearchMediator::kNotSubWords && !ListMode()) {
+            // A search's hits come in batches, words only: the entry of a
+            // hit is read once the list is to show it.
+            r = searchState->hits.Run(*group, searchState, srch.targets, backward, 1,
+                                      [&](const char16_t* word, size_t length, int from) {
+                                          hitWord->tnstrAssign(word, length);
+                                          dictionary = from;
+                                          return TSearchHits::kNext;
+                                      });
+            if (r == 1 && threaded && !backward && FindPoolIndex(hitWord->c_str()) < pool.Count()) {
+                // The mediator put the word in when it came: shown already.
+                continue;
+            }
+            if (r == 1) {
+                ShowDicNamesScope names(!jMerge && dispDicName);
+                // A hit whose record went in the meantime is passed over.
+                if (group->FindExactParam(hitWord->c_str(), hitEntry.get(), srch.targets, nullptr) != 1) continue;
+            }
+        } else if (source == TSearchMediator::kNotSubWords) {
             ShowDicNamesScope names(!jMerge && dispDicName);
             r = backward ? group->PrevSearchStep(hitWord.get(), hitEntry.get(), srch.targets, searchState)
                          : group->NextSearchStep(hitWord.get(), hitEntry.get(), srch.targets, searchState);

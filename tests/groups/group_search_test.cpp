@@ -152,7 +152,9 @@ protected:
     void CheckMergedSteps(const std::vector<Case>& cases);
     void CheckThreadedSteps(const std::vector<Case>& cases);
     // The same walks without entries, as the word list takes them: a step a
-    // hit, and batches of a few hits (merged and threaded).
+    // hit, batches of a few hits, and the front end's loop over batches
+    // (TSearchHits) that leaves some hits for its next round (merged and
+    // threaded).
     void CheckBatchedSteps(const std::vector<Case>& cases);
 
     UseBuiltBregonig use_built_;
@@ -285,14 +287,26 @@ void GroupSearchTest::CheckBatchedSteps(const std::vector<Case>& cases) {
         for (const DicSet& set : Sets()) {
             SCOPED_TRACE(std::string(c.name) + " set " + std::to_string(set.bits[0]));
             const auto want = Model(c.model, set);
-            for (int way = 0; way < 3; ++way) {
-                SCOPED_TRACE(way == 0 ? "steps" : way == 1 ? "merged batches" : "threaded batches");
+            // word, dictionary, dictionaries holding it (-1: not told)
+            std::vector<std::tuple<std::u16string, int, int>> got;
+            for (int way = 0; way < 5; ++way) {
+                got.clear();
+                static const char* const kWays[] = {"steps", "merged batches", "threaded batches",
+                                                    "the front end's loop, merged", "the front end's loop, threaded"};
+                SCOPED_TRACE(kWays[way]);
                 std::unique_ptr<TMultiAllSearchParam> state(group_.NewSearchParam());
-                state->threaded = way == 2;
+                state->threaded = way == 2 || way == 4;
+                // The loop's front end leaves every fifth hit for the next
+                // round once (a full window), and ends a round now and then.
+                int handed = 0;
+                auto take = [&](const char16_t* word, size_t length, int dictionary) {
+                    ++handed;
+                    if (handed % 5 == 0) return TSearchHits::kKeep;
+                    got.emplace_back(std::u16string(word, length), dictionary, state->threaded ? 1 : -1);
+                    return handed % 11 == 0 ? TSearchHits::kDone : TSearchHits::kNext;
+                };
                 std::unique_ptr<QarnRegExp> expression;
                 ASSERT_EQ(Start(c, state.get(), expression), 0);
-                // word, dictionary, dictionaries holding it
-                std::vector<std::tuple<std::u16string, int, int>> got;
                 int last_progress = 0;
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
                 int r;
@@ -302,6 +316,9 @@ void GroupSearchTest::CheckBatchedSteps(const std::vector<Case>& cases) {
                     if (way == 0) {
                         r = group_.NextSearchStep(&word, nullptr, set, state.get());
                         if (r == 1) batch.AddWord(word.c_str(), word.Length(), state->words.chosen(), state->sameCount);
+                    } else if (way >= 3) {
+                        r = state->hits.Run(group_, state.get(), set, false, kBatch, take);
+                        EXPECT_LE(r, kBatch);
                     } else {
                         r = group_.NextSearchHits(&batch, kBatch, set, state.get());
                         if (r > 0) {
@@ -324,14 +341,16 @@ void GroupSearchTest::CheckBatchedSteps(const std::vector<Case>& cases) {
                 }
                 EXPECT_EQ(r, -2);
                 EXPECT_EQ(last_progress, 10000);
-                if (way < 2) {
+                if (!state->threaded) {
                     // Key order, each word once, named by its first holder.
                     ASSERT_EQ(got.size(), want.size());
                     size_t k = 0;
                     for (const auto& [word, dics] : want) {
                         EXPECT_EQ(std::get<0>(got[k]), word);
                         EXPECT_EQ(std::get<1>(got[k]), dics.front()) << Utf8(word);
-                        EXPECT_EQ(std::get<2>(got[k]), static_cast<int>(dics.size())) << Utf8(word);
+                        if (std::get<2>(got[k]) >= 0) {
+                            EXPECT_EQ(std::get<2>(got[k]), static_cast<int>(dics.size())) << Utf8(word);
+                        }
                         ++k;
                     }
                 } else {
@@ -561,6 +580,31 @@ TEST_F(GroupSearchTest, ProgressAndEndsOfTheWalk) {
     EXPECT_EQ(r, -2);
     EXPECT_EQ(hits, 100 - 10);  // w0401, w0411, ... are in neither
     EXPECT_EQ(group_.GetProgress(set), 10000);
+}
+
+// Hits the front end's loop fetched but did not serve belong to the walk
+// that gave them: after the walk is moved they are gone, and the walk goes
+// on from where it was moved to.
+TEST_F(GroupSearchTest, TheLoopDropsItsHitsWhenTheWalkMoves) {
+    std::unique_ptr<TMultiAllSearchParam> state(group_.NewSearchParam());
+    ASSERT_EQ(group_.InitSearch(nullptr, 4, nullptr, state.get()), 0);
+    std::vector<std::u16string> got;
+    auto take = [&](const char16_t* word, size_t length, int) {
+        if (got.size() == 3) return TSearchHits::kKeep;
+        got.emplace_back(word, length);
+        return TSearchHits::kNext;
+    };
+    ASSERT_EQ(state->hits.Run(group_, state.get(), DicSet::All(), false, 10, take), 3);
+    EXPECT_EQ(got, (std::vector<std::u16string>{u"w0000", u"w0002", u"w0003"}));
+    EXPECT_TRUE(state->hits.Pending());
+    ASSERT_EQ(group_.JumpSearch(u"w0300", false, true, state.get()), 0);
+    EXPECT_FALSE(state->hits.Pending());
+    got.clear();
+    int r;
+    while ((r = state->hits.Run(group_, state.get(), DicSet::All(), false, 2, take)) == 0) {
+    }
+    ASSERT_EQ(r, 2);
+    EXPECT_EQ(got, (std::vector<std::u16string>{u"w0300", u"w0302"}));
 }
 
 TEST_F(GroupSearchTest, AChangedDictionaryEndsTheSearchWithItsError) {
