@@ -1,5 +1,6 @@
 #include "conversion/read_ahead.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -33,11 +34,12 @@ ReadAheadSource::ReadAheadSource() : Dictionary(kFormatAuto) {}
 
 ReadAheadSource::~ReadAheadSource() { Stop(); }
 
-bool ReadAheadSource::Start(Dictionary* source, const Dictionary* target) {
+bool ReadAheadSource::Start(Dictionary* source, const Dictionary* target, bool key_order) {
     Stop();
     if (!source || !source->ReadsOnAnyThread()) return false;
     source_ = source;
     target_ = target;
+    key_order_ = key_order && target;
     last_prepared_ = nullptr;
     format_ = source->Format();
     path_ = source->FileName();
@@ -144,11 +146,24 @@ void ReadAheadSource::Publish(Batch* batch, std::deque<Batch*>* queue, std::cond
 }
 
 void ReadAheadSource::PrepareBatch(Batch* batch) {
+    bool all = true;
     for (size_t i = 0; i < batch->count; ++i) {
         Entry& entry = batch->entries[i];
         entry.prepared = target_ && !entry.word.IsEmpty() && !stopping_.load(std::memory_order_relaxed) &&
                          target_->PrepareEntry(entry.word.c_str(), entry.japa, &entry.made);
+        all = all && entry.prepared;
+        batch->order[i] = static_cast<uint16_t>(i);
     }
+    if (key_order_ && all) SortByKey(batch);
+}
+
+void ReadAheadSource::SortByKey(Batch* batch) {
+    const Entry* entries = batch->entries.get();
+    // Key bytes compare as unsigned bytes, a key before every longer key
+    // it begins: the order of the target's keys.
+    std::stable_sort(batch->order.get(), batch->order.get() + batch->count, [entries](uint16_t a, uint16_t b) {
+        return entries[a].made.bytes < entries[b].made.bytes;
+    });
 }
 
 void ReadAheadSource::PrepareLoop() {
@@ -195,11 +210,13 @@ int ReadAheadSource::ReadNext(__tnstrW& word, Japa& japa) {
         if (!current_) return Fail(kDicErrUnsupported);
         progress_ = current_->progress;
     }
-    Entry& entry = current_->entries[at_++];
+    // The counts follow the entries read, whichever of them goes out.
+    const Entry& read = current_->entries[at_];
+    Entry& entry = current_->entries[current_->order[at_++]];
     HandOver(entry.word, entry.japa, word, japa);
     last_prepared_ = entry.prepared ? &entry.made : nullptr;
-    if (at_ < current_->count) Prefetch(current_->entries[at_]);
-    error_ = entry.error;
-    defected_count_ = entry.defected;
+    if (at_ < current_->count) Prefetch(current_->entries[current_->order[at_]]);
+    error_ = read.error;
+    defected_count_ = read.defected;
     return 0;
 }

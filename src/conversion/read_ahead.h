@@ -24,6 +24,16 @@
 // With a target, a third thread prepares the batches the reader filled,
 // in their order, so that reading, preparing and writing overlap.
 //
+// Asked for key order, the entries of each batch whose every entry the
+// target prepared are handed out in the order of their keys (equal keys in
+// the order read): a source whose entries come a little out of key order
+// (a headword's variants after a longer headword that sorts between them)
+// then reaches the target as appends, which fill its blocks as a rewrite
+// in key order does, instead of inserts that split full blocks. What an
+// entry merges with, and in which order, stays as read, since only entries
+// of the same key merge. The error number and DefectedCount after the
+// n-th entry handed out are the source's after its n-th entry read.
+//
 // Stop (also done by Close and the destructor) asks the threads to end
 // after the entry they are on and waits for them; the source is then the
 // caller's again, positioned somewhere past what was handed out.
@@ -38,6 +48,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -60,7 +71,7 @@ public:
     // started, for a source that cannot be read on another thread. With a
     // `target` (open for writing, not owned), the key of every headword is
     // made ahead as well (Dictionary::PrepareEntry).
-    bool Start(Dictionary* source, const Dictionary* target = nullptr);
+    bool Start(Dictionary* source, const Dictionary* target = nullptr, bool key_order = false);
     void Stop();
     // What the target made ahead of the entry handed out last, null when it
     // made nothing; valid until the next ReadNext.
@@ -95,6 +106,9 @@ private:
         int end_rc = 0;
         int end_error = 0;
         int progress = 0;
+        // The entries in the order they are handed out (the order read,
+        // or their keys' when the batch was put in key order).
+        std::unique_ptr<uint16_t[]> order{new uint16_t[kBatchEntries]};
     };
 
     // The reading thread's loop.
@@ -103,6 +117,8 @@ private:
     // batch by batch in the order read, beside the reading.
     void PrepareLoop();
     void PrepareBatch(Batch* batch);
+    // Puts a batch whose every entry was prepared in the order of the keys.
+    static void SortByKey(Batch* batch);
     void Publish(Batch* batch, std::deque<Batch*>* queue, std::condition_variable* cv);
     // Asks both threads to end and waits for them.
     void EndThreads();
@@ -139,6 +155,9 @@ private:
     // The reader prepares the entries itself (no target, or no preparing
     // thread could be had); settled before the threads start.
     bool reader_prepares_ = false;
+    // Batches are handed out in key order (Start's key_order); settled
+    // before the threads start.
+    bool key_order_ = false;
     // Read by the reader after each entry, so a stop waits for one entry.
     std::atomic<bool> stopping_{false};
     std::thread reader_;

@@ -152,9 +152,12 @@ bool TUtyConvert::Run(const tnstrW_vec*, const char16_t*, const ConvertParam& pa
     if (source->HasByteTexts()) source->SetCodeTables(LoadItemCodeTables(param.tables));
     bool ok = true;
     // A text source is read, and its entries prepared for the target, on
-    // threads of their own (ReadAheadSource).
+    // threads of their own (ReadAheadSource), and each batch goes to the
+    // target in key order, so that its blocks fill as appends fill them.
+    // An import that stops at the first non-ASCII headword takes the
+    // entries in the order read, so that it stops where the source does.
     ReadAheadSource ahead;
-    Dictionary* from = ahead.Start(source, target) ? &ahead : source;
+    Dictionary* from = ahead.Start(source, target, !param.stop_at_non_ascii) ? &ahead : source;
     __tnstrW word;
     Japa japa;
     while (from->ReadNext(word, japa) == 0) {

@@ -13,6 +13,7 @@
 #include "conversion/table_formats.h"
 #include "conversion_test_util.h"
 #include "foundation/file_io.h"
+#include "native_test_util.h"
 #include "real_engine.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST(ReadAhead, AStopEndsTheReadingWithoutReadingTheRest) {
 // entries of which the write failed. With `faults`, the write of the
 // dictionary's file after each 400th entry fails once.
 std::vector<int> Import(TempFolder& folder, const std::string& name, bool ahead,
-                        FaultInjectingFileIo* faults = nullptr) {
+                        FaultInjectingFileIo* faults = nullptr, bool key_order = false) {
     const std::u16string path = folder.File16(name);
     EXPECT_EQ(CreateNativeDic(path.c_str(), 0x00010000), 0);
     Qarn2 target;
@@ -140,7 +141,7 @@ std::vector<int> Import(TempFolder& folder, const std::string& name, bool ahead,
     ReadAheadSource read_ahead;
     Dictionary* from = &source;
     if (ahead) {
-        EXPECT_TRUE(read_ahead.Start(&source, &target));
+        EXPECT_TRUE(read_ahead.Start(&source, &target, key_order));
         from = &read_ahead;
     }
     __tnstrW word;
@@ -210,3 +211,45 @@ TEST(ReadAhead, KeysMadeAheadWaitForTheReopenThatUndoesAFailedWrite) {
 }
 
 }  // namespace
+
+// Variants of a headword that arrive out of key order ("h ~10" sorts
+// before "h ~2", and "h und v", read after them, before both), with
+// repeated headwords to merge: handed out in key order batch by batch, they
+// reach the dictionary as appends, which leave it about as compact as its
+// rewrite in key order (in the order read it is a fifth larger), with the
+// entries, merges and counts of the import in the order read, and sound.
+TEST(ReadAhead, KeyOrderFillsTheBlocksAsARewriteDoes) {
+    TempFolder folder;
+    std::string text;
+    const std::string body(180, 'x');
+    for (int i = 0; i < 150; ++i) {
+        char head[16];
+        std::snprintf(head, sizeof head, "h%04d", i);
+        text += std::string(head) + "\t" + body + "\n";
+        for (int c = 2; c <= 12; ++c) text += std::string(head) + " ~" + std::to_string(c) + "\t" + body + "\n";
+        text += std::string(head) + " und v\t" + body + "\n";
+        if (i % 7 == 0) text += std::string(head) + " ~3\tagain\n";
+    }
+    WriteBytes(folder.File("in.tsv"), text);
+    NativeDicEngine* previous = GetNativeDicEngine();
+    RealEngine engine;
+    const std::vector<int> plain = Import(folder, "plain.dic", true);
+    EXPECT_EQ(Import(folder, "sorted.dic", true, nullptr, true), plain);
+    EXPECT_GT(plain[1], 0);  // merges
+    const std::u16string sorted = folder.File16("sorted.dic");
+    EXPECT_EQ(ReadAllNative(sorted), ReadAllNative(folder.File16("plain.dic")));
+    std::string findings;
+    EXPECT_EQ(CheckNative(sorted, &findings), 0) << findings;
+    const size_t imported = ReadBytes(folder.File("sorted.dic")).size();
+    const size_t in_read_order = ReadBytes(folder.File("plain.dic")).size();
+    int error = 0;
+    std::unique_ptr<NativeDicFile> dic(OpenNativeDic(folder.File16("plain.dic").c_str(), 3, 0, &error));
+    ASSERT_TRUE(dic) << error;
+    DicRepairRecord quiet;
+    ASSERT_EQ(DicRepairBlocks(dic.get(), &quiet), 0);
+    ASSERT_EQ(dic->Close(), 0);
+    const size_t optimised = ReadBytes(folder.File("plain.dic")).size();
+    EXPECT_LE(imported * 100, optimised * 105) << imported << " imported, " << optimised << " optimised";
+    EXPECT_GT(in_read_order * 100, optimised * 110) << in_read_order << " in the order read";
+    SetNativeDicEngine(previous);
+}
