@@ -8,7 +8,8 @@
 # missing (benchmark-only packages, not in scripts/setup). Each import runs
 # ROUNDS times, the two tools in turn, into a new file each time; the median
 # run counts (an import of a second varies by a third from run to run on a
-# shared machine), and the ratio of the best runs follows.
+# shared machine), and the ratio of the best runs follows. The run fails
+# unless SQLite's table holds a row for every line of the TSV.
 #   BUILD_DIR   an optimised build folder (default: build-release/ of the
 #               checkout, configured with CMAKE_BUILD_TYPE=Release)
 #   ROUNDS      runs of each import (default 5)
@@ -58,6 +59,10 @@ s_size=$(stat -c %s words.sqlite)
 t_size=$(stat -c %s words.tsv)
 lines=$(wc -l < words.tsv)
 s_rows=$(sqlite3 words.sqlite 'SELECT count(*) FROM dict')
+# SQLite's time counts only when it imported every line (a line it refuses,
+# a headword twice say, would make its import look cheaper).
+rows_ok=1
+[ "$s_rows" -eq "$lines" ] || rows_ok=0
 echo "source: $lines headwords, TSV $t_size bytes"
 printf "%-8s %10s %12s %14s\n" "" "time [s]" "peak [KiB]" "file [bytes]"
 printf "%-8s %10s %12s %14s\n" "qnconv32" "$q_sec" "$q_kb" "$q_size"
@@ -65,3 +70,9 @@ printf "%-8s %10s %12s %14s   (%s rows)\n" "sqlite3" "$s_sec" "$s_kb" "$s_size" 
 python3 -c "import sys; q,s,qs,ss=map(float,sys.argv[1:]); print(f'time sqlite/qnconv32 {s/q:.2f}  (above 1: qnconv32 faster)'); print(f'time qnconv32/sqlite {q/s:.2f}  (the goal: at most 0.50)'); print(f'size qnconv32/sqlite {qs/ss:.2f}  (below 1: qnconv32 smaller)')" \
     "$q_sec" "$s_sec" "$q_size" "$s_size"
 python3 -c "import sys; q,s=map(float,sys.argv[1:]); print(f'best runs: qnconv32 {q:.2f} s, sqlite3 {s:.2f} s, qnconv32/sqlite {q/s:.2f}')" "$q_best" "$s_best"
+if [ "$rows_ok" -eq 1 ]; then
+    echo "sqlite3 rows = TSV lines ($lines)"
+else
+    echo "SQLITE3 HOLDS $s_rows ROWS OF $lines LINES: its time does not count" >&2
+    exit 1
+fi
