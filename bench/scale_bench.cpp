@@ -18,6 +18,9 @@
 //       Each is the best of three rounds. Prints one line a workload:
 //       name TAB native ns/op TAB SQLite ns/op TAB native hits TAB SQLite
 //       hits.
+//   bench_scale app import TSV DIC | app check DIC | app optimise DIC
+//       the application's own import, check and optimisation, in-process
+//       as the program runs them (scale_app.cpp).
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -196,9 +199,13 @@ int Probe(const char* dic_path, const char* db_path, size_t n) {
 
 }  // namespace
 
+// The application's bulk passes (scale_app.cpp).
+int AppMain(int argc, char** argv);
+
 int main(int argc, char** argv) {
     if (argc == 5 && !std::strcmp(argv[1], "probe"))
         return Probe(argv[2], argv[3], static_cast<size_t>(std::strtoul(argv[4], nullptr, 10)));
-    std::fprintf(stderr, "usage: bench_scale probe DIC DB N\n");
+    if (argc >= 3 && !std::strcmp(argv[1], "app")) return AppMain(argc, argv);
+    std::fprintf(stderr, "usage: bench_scale probe DIC DB N | app ...\n");
     return 2;
 }
