@@ -96,9 +96,11 @@ bool QnconvCmd::Run(bool stop_at_non_ascii, const char16_t* log_path, const char
     bool failed = false;
     if (log_path && log_path[0]) target_->OpenLog(log_path);
     // A text source is read and split on a thread of its own while the
-    // target records; it answers as the source would have.
+    // target records; it answers as the source would have, each batch in
+    // key order (so that the target's blocks fill as appends fill them)
+    // unless the import stops at the first non-ASCII headword.
     ReadAheadSource ahead;
-    Dictionary* from = ahead.Start(source_, target_) ? &ahead : source_;
+    Dictionary* from = ahead.Start(source_, target_, !stop_at_non_ascii) ? &ahead : source_;
     reading_ = from;
     __tnstrW word;
     Japa japa;
