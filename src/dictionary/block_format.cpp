@@ -114,6 +114,11 @@ bool BlockImageBuilder::Add(const uint8_t* key, uint8_t attribute, const uint8_t
     return true;
 }
 
+void BlockImageBuilder::AddStored(const uint8_t* records, size_t length, const uint8_t* last_key) {
+    bytes_.insert(bytes_.end(), records, records + length);
+    previous_.assign(last_key, last_key + KeyLen(last_key) + 1);
+}
+
 void BlockImageBuilder::Reset(uint32_t block_size) {
     block_size_ = block_size;
     bytes_.assign(2, 0);

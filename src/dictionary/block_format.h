@@ -88,6 +88,11 @@ public:
     // false (and nothing added) when the key is empty, longer than 1024
     // bytes or not above the previous key, or the body passes 16-bit lengths.
     bool Add(const uint8_t* key, uint8_t attribute, const uint8_t* body, uint32_t body_length);
+    // Appends, to an empty builder, `length` bytes of records as a block
+    // image stores them from its first record on (each coded against the
+    // one before, the first with its whole key), whose last key is
+    // `last_key`; the caller has checked them.
+    void AddStored(const uint8_t* records, size_t length, const uint8_t* last_key);
     // The finished image; its count word holds the block count.
     std::vector<uint8_t> Finish();
     // The same image made in the builder's own room, which takes no more

@@ -1262,7 +1262,27 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
     BlockImageBuilder& second = split_->second;
     first.Reset(block_size_);
     second.Reset(block_size_);
-    for (size_t j = 0; j < recs.size(); ++j) {
+    // Where the change falls at or after the split point (an append, as an
+    // import in key order makes them), the records of the first half stand
+    // in the image as the half stores them: they are taken as they are,
+    // once their keys are seen to ascend, and only the second half is
+    // coded anew.
+    size_t changed = recs.size();
+    for (size_t j = 0; j < recs.size() && changed == recs.size(); ++j)
+        if (recs[j].is_new) changed = j;
+    size_t built_from = 0;
+    if (split <= changed) {
+        for (size_t j = 0; j < split; ++j) {
+            const bool ascends = j == 0 || KeyCompare(&keys[recs[j - 1].key_at], &keys[recs[j].key_at]) < 0;
+            if (recs[j].key_length == 0 || !ascends) {
+                set_error(kDicErrDamaged);
+                return -1;
+            }
+        }
+        first.AddStored(img + 2, plan[split].new_offset - 2, &keys[recs[split - 1].key_at]);
+        built_from = split;
+    }
+    for (size_t j = built_from; j < recs.size(); ++j) {
         BlockImageBuilder& into = j < split ? first : second;
         if (!into.Add(&keys[recs[j].key_at], recs[j].attribute, recs[j].body, recs[j].body_length)) {
             set_error(kDicErrDamaged);
@@ -1281,11 +1301,33 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
     // not written yet; the flush of the layers covers it).
     bool new_in_second = false;
     for (size_t j = split; j < recs.size(); ++j) new_in_second = new_in_second || recs[j].is_new;
-    int32_t n = AllocRun(s, true);
+    // A second half that stays in the buffer takes the blocks the first
+    // half gives up, where they are enough or the block ends the file (it
+    // then grows by the rest): an append's split leaves no hole behind the
+    // first half, which a compaction would close by moving the blocks
+    // after it (a copy of the second half, each split). Nothing of it
+    // reaches the file before the first half's count word does, so a
+    // failure leaves the block whole on the disk.
+    const uint32_t freed = f < old_count ? old_count - f : 0;
+    const bool in_tail = new_in_second && freed > 0 &&
+                         (s <= freed || static_cast<uint32_t>(block) + old_count == data_blocks_);
+    const uint32_t grown = in_tail && s > freed ? s - freed : 0;
+    int32_t n;
+    if (!in_tail) {
+        n = AllocRun(s, true);
+    } else if (grown > 0 && AppendBlocks(grown, false) != block + static_cast<int32_t>(old_count)) {
+        n = -1;
+    } else {
+        n = block + static_cast<int32_t>(f);
+    }
     if (n < 0) return -1;
     auto give_back = [&]() {
+        if (in_tail && grown == 0) return;
         CoverDataArea();
-        FreeBlocks(n, s);
+        if (in_tail)
+            FreeBlocks(block + static_cast<int32_t>(old_count), grown);
+        else
+            FreeBlocks(n, s);
     };
     if (!new_in_second && WriteAt(n, second_image.data(), static_cast<uint32_t>(second_image.size()), 0) < 0) {
         give_back();
@@ -1324,7 +1366,8 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
         give_back();
         return -1;
     }
-    if (f < old_count) FreeBlocks(block + static_cast<int32_t>(f), old_count - f);
+    const uint32_t kept = in_tail ? std::min(f + s, old_count) : f;
+    if (kept < old_count) FreeBlocks(block + static_cast<int32_t>(kept), old_count - kept);
     if (target != block) index->SetBlock(entry, static_cast<uint32_t>(target));
     if (recs[0].is_new && insert) index->SetKey(entry, &keys[recs[0].key_at]);
     if (request && insert) ++record_count_;

@@ -15,6 +15,7 @@
 
 #include "dic_test_util.h"
 #include "dictionary/dic_header.h"
+#include "dictionary/empty_list.h"
 #include "dictionary/qarn_index.h"
 #include "foundation/file_io.h"
 #include "foundation/md5.h"
@@ -132,6 +133,45 @@ TEST_F(QarnTest, IndexBudgetIsTheDictionarysOwn) {
         ASSERT_EQ(q.Erase(u"a"), 0) << q.error();
         q.Close();
     }
+}
+
+// Records that arrive in key order fill their blocks as they come: each
+// split keeps the blocks the first half gives up for the second, so that
+// the file never holds a free block, and every block is a data block's.
+TEST_F(QarnTest, AppendsInKeyOrderLeaveNoFreeBlock) {
+    const std::u16string path = NewDic();
+    Qarn q;
+    ASSERT_EQ(q.Open(path.c_str(), QarnBase::kReadWrite), 0) << q.error();
+    q.SetFastMode(false, true);
+    Japa entry, stored, read;
+    constexpr int kRecords = 3000;
+    auto word = [](int i) {
+        char w[16];
+        std::snprintf(w, sizeof w, "w%05d", i);
+        return Utf8ToU16(w);
+    };
+    for (int i = 0; i < kRecords; ++i) {
+        // Bodies of several lengths, so that the splits fall at many places.
+        entry.translation = std::u16string(120 + (i * 37) % 400, u'a' + i % 26).c_str();
+        ASSERT_EQ(q.RecordNew(word(i).c_str(), &entry, &stored), 0) << i;
+    }
+    EmptyList* free = q.data()->FreeList();
+    ASSERT_NE(free, nullptr);
+    EXPECT_TRUE(free->Runs().empty());
+    ASSERT_TRUE(q.Flush());
+    uint32_t used = 0;
+    for (int e = 0; e < q.index()->Count(); ++e) {
+        uint8_t count[2];
+        ASSERT_EQ(q.data()->ReadAt(static_cast<int32_t>(q.index()->Block(e)), count, 2, 0), 2);
+        const uint32_t blocks = (count[0] | (count[1] << 8)) & 0x7FFF;
+        used += blocks ? blocks : 1;
+    }
+    EXPECT_EQ(used, q.data()->data_blocks());
+    for (int i = 0; i < kRecords; i += 11) {
+        ASSERT_EQ(q.FindWord(word(i).c_str(), &read), 1) << i;
+        EXPECT_EQ(read.translation.Length(), static_cast<size_t>(120 + (i * 37) % 400)) << i;
+    }
+    q.Close();
 }
 
 // A close whose last write fails says so (a new file closed so must not

@@ -19,6 +19,7 @@
 
 #include "../conversion/native_damage.h"
 #include "../dictionary_faults/dictionary_walk.h"
+#include "dictionary/qarn.h"
 #include "tool_run.h"
 
 namespace {
@@ -27,6 +28,8 @@ using native_damage::DicBytes;
 using native_damage::RecordPlace;
 
 constexpr int kEntries = 1000;
+// Entries erased after the import, for the free chain.
+constexpr int kErased = 40;
 
 std::u16string Wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -60,12 +63,24 @@ protected:
         ToolFolder tool;
         tool.Write("t.txt", text);
         ASSERT_EQ(tool.Run({"-c", "t.txt", "good.dic"}).code, 0);
+        // An import in key order leaves no free block: a run of entries is
+        // erased, so that the file has a free chain to damage.
+        {
+            WalkOutcome all = WalkDictionary(Wide(tool.Path("good.dic")).c_str());
+            ASSERT_EQ(all.records.size(), static_cast<size_t>(kEntries));
+            Qarn q;
+            ASSERT_EQ(q.Open(Wide(tool.Path("good.dic")).c_str(), QarnBase::kReadWrite), 0) << q.error();
+            for (int i = kEntries / 2; i < kEntries / 2 + kErased; ++i)
+                ASSERT_EQ(q.EraseKey(reinterpret_cast<const uint8_t*>(all.records[static_cast<size_t>(i)].key.c_str())), 0);
+            q.Close();
+        }
         sound_->bytes = tool.Read("good.dic");
         DicBytes d(tool.Path("good.dic"));
+        ASSERT_GE(native_damage::FirstFree(d), 0);
         sound_->places = native_damage::RecordPlaces(d);
         WalkOutcome w = WalkDictionary(Wide(tool.Path("good.dic")).c_str());
         ASSERT_EQ(w.error, 0);
-        ASSERT_EQ(w.records.size(), static_cast<size_t>(kEntries));
+        ASSERT_EQ(w.records.size(), static_cast<size_t>(kEntries - kErased));
         for (const WalkedRecord& r : w.records) sound_->translations[r.key] = r.translation;
     }
     static void TearDownTestSuite() { delete sound_; }
@@ -129,7 +144,7 @@ protected:
             } else {
                 // Every entry, none made of the file's other bytes.
                 std::string out = tool_.Read("out.txt");
-                EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), kEntries);
+                EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), kEntries - kErased);
             }
         }
         EXPECT_TRUE(tool_.Read("bad.dic") == damaged_) << "a conversion changed its source";
@@ -199,7 +214,7 @@ const DamageRow kRows[] = {
     {"DataBlockCountOne", [](DicBytes& d) { return d.Put(196, 1, 4), true; }, "Fatal:", 1, 1, kBroken, 1, false},
     // The records are whole, the count is not: every record is kept.
     {"RecordCountHigher", [](DicBytes& d) { return d.Put(160, d.Get(160, 4) + 5, 4), true; },
-     "Fatal:レコード数が一致していません", 1, 1, kBroken, 1, true, "1000 kept, 1005 counted by the header"},
+     "Fatal:レコード数が一致していません", 1, 1, kBroken, 1, true, "960 kept, 965 counted by the header"},
     // Index entries. Entries that trade places still lead to every record:
     // a conversion reads them all (in the order the index gives).
     {"IndexKeysSwapped", [](DicBytes& d) { return native_damage::SwapIndexKeys(d.path()) && d.Reload(); },
