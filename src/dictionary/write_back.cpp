@@ -32,7 +32,7 @@ int WriteBackPages::ReadFile(int64_t offset, uint8_t* bytes, uint32_t count) {
     return 0;
 }
 
-uint8_t* WriteBackPages::Page(int64_t index, bool whole_write) {
+uint8_t* WriteBackPages::Page(int64_t index, uint32_t from, uint32_t count) {
     auto found = pages_.find(index);
     if (found != pages_.end()) return found->second.get();
     std::unique_ptr<uint8_t[]> page(new (std::nothrow) uint8_t[kPage]);
@@ -40,8 +40,13 @@ uint8_t* WriteBackPages::Page(int64_t index, bool whole_write) {
         errno = ENOMEM;
         return nullptr;
     }
-    if (whole_write) {
+    if (from == 0 && count == kPage) {
         // The write fills it: nothing to read.
+    } else if (index * kPage >= std::min(file_length_, zero_from_)) {
+        // Wholly past what the file gives (the growing end of a new file,
+        // where most writes fall): zeros, but where the write goes.
+        std::memset(page.get(), 0, from);
+        std::memset(page.get() + from + count, 0, kPage - from - count);
     } else if (ReadFile(index * kPage, page.get(), kPage) < 0) {
         return nullptr;
     }
@@ -68,7 +73,7 @@ int WriteBackPages::Write(int64_t offset, const uint8_t* bytes, uint32_t count) 
         const int64_t page_start = index * kPage;
         const uint32_t from = static_cast<uint32_t>(at - page_start);
         const uint32_t n = static_cast<uint32_t>(std::min<int64_t>(kPage - from, end - at));
-        uint8_t* page = Page(index, from == 0 && n == kPage);
+        uint8_t* page = Page(index, from, n);
         if (!page) return -1;
         std::memcpy(page + from, bytes + (at - offset), n);
         at += n;

@@ -52,8 +52,10 @@ public:
 
 private:
     bool cut_pending() const { return zero_from_ < file_length_ || length_ != file_length_; }
-    // The page at `index`, made from the file's bytes when it is not held.
-    uint8_t* Page(int64_t index, bool whole_write);
+    // The page at `index`, made from the file's bytes when it is not held,
+    // for a write of `count` bytes at `from` in it (which the caller makes:
+    // those bytes of a new page are left as they come).
+    uint8_t* Page(int64_t index, uint32_t from, uint32_t count);
     // Reads [offset, offset + count) of the file as the pages saw it, with
     // zeros past zero_from_ and file_length_.
     int ReadFile(int64_t offset, uint8_t* bytes, uint32_t count);
