@@ -131,9 +131,9 @@ print("geometric mean of the ratios: " + ", ".join(f"{k} {v:.2f}" for k, v in ge
 print(f"highest 1T/rg-j1: {max(ratios['1T/rg-j1']):.2f}; highest 1T/net rg-j1: {max(ratios['1T/net rg-j1']):.2f}; "
       f"highest MT/1T: {worst[1]:.2f} ({worst[0]})")
 met = lambda ok: "met" if ok else "NOT MET"
-print(f"targets (rg with its start-up): 1T geometric mean {geo['1T/rg-j1']:.2f} <= 0.6: {met(geo['1T/rg-j1'] <= 0.6)}; "
-      f"every 1T query <= 1.5: {met(max(ratios['1T/rg-j1']) <= 1.5)}; "
-      f"MT geometric mean {geo['MT/rg-j1']:.2f} <= 0.3: {met(geo['MT/rg-j1'] <= 0.3)}")
+print(f"targets (rg with its start-up): 1T geometric mean {geo['1T/rg-j1']:.3f} <= 0.6: {met(geo['1T/rg-j1'] <= 0.6)}; "
+      f"every 1T query <= 1.5 (highest {max(ratios['1T/rg-j1']):.3f}): {met(max(ratios['1T/rg-j1']) <= 1.5)}; "
+      f"MT geometric mean {geo['MT/rg-j1']:.3f} <= 0.3: {met(geo['MT/rg-j1'] <= 0.3)}")
 print("50: 1T, 50: MT: the time until the first 50 hits were there (the whole search when it has fewer)")
 print("hit counts agree" if agree else "HIT COUNTS DIFFER")
 print("load:", sys.argv[6].strip())
