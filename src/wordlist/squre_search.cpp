@@ -1,9 +1,9 @@
 // The search driver of a page: a search started (into the list, or run to
 // its end into an output sink behind a searching dialog), its hits taken
 // in batches of words (TSearchHits) and handed on one per step, each read
-// as the entry shown, filtered and handed to the pool window, the fill finished,
-// stopped, restarted after the group's cursors moved, and the status that
-// goes with it.
+// as the entry shown, filtered and handed to the pool window, the fill
+// finished, stopped, restarted after the group's cursors moved, and the
+// status that goes with it.
 //
 // Everything runs on the GUI thread. A multi-threaded search keeps its
 // workers in the group (the related-word state's search state); the steps
