@@ -6,6 +6,16 @@
 
 namespace {
 
+// Texts and bodies are read and prepared into the room their slot kept from
+// the entries before; room for more than this is given back after use, as
+// each slot would otherwise come to keep the room of the largest entry it
+// ever held, and over a large source most slots hold one (memory that grew
+// with the source).
+constexpr size_t kKeptUnits = 4096;
+constexpr size_t kKeptBytes = 3 * kKeptUnits;
+
+bool Longer(const __tnstrW& text) { return text.Length() > kKeptUnits; }
+
 // The texts change hands; what the caller held goes back to be read into.
 void HandOver(__tnstrW& from_word, Japa& from, __tnstrW& word, Japa& japa) {
     std::swap(word, from_word);
@@ -40,6 +50,7 @@ bool ReadAheadSource::Start(Dictionary* source, const Dictionary* target, bool k
     source_ = source;
     target_ = target;
     key_order_ = key_order && target;
+    handed_large_ = false;
     last_prepared_ = nullptr;
     format_ = source->Format();
     path_ = source->FileName();
@@ -118,6 +129,8 @@ void ReadAheadSource::Fill() {
             const int rc = source_->ReadNext(entry.word, entry.japa);
             entry.error = source_->GetErrorCode();
             entry.defected = source_->DefectedCount();
+            entry.large = Longer(entry.word) || Longer(entry.japa.translation) || Longer(entry.japa.example) ||
+                          Longer(entry.japa.pronunciation);
             if (rc != 0) {
                 batch->end = true;
                 batch->end_rc = rc;
@@ -149,6 +162,7 @@ void ReadAheadSource::PrepareBatch(Batch* batch) {
     bool all = true;
     for (size_t i = 0; i < batch->count; ++i) {
         Entry& entry = batch->entries[i];
+        if (entry.made.body.bytes.capacity() > kKeptBytes) std::vector<uint8_t>().swap(entry.made.body.bytes);
         entry.prepared = target_ && !entry.word.IsEmpty() && !stopping_.load(std::memory_order_relaxed) &&
                          target_->PrepareEntry(entry.word.c_str(), entry.japa, &entry.made);
         all = all && entry.prepared;
@@ -214,6 +228,14 @@ int ReadAheadSource::ReadNext(__tnstrW& word, Japa& japa) {
     const Entry& read = current_->entries[at_];
     Entry& entry = current_->entries[current_->order[at_++]];
     HandOver(entry.word, entry.japa, word, japa);
+    if (handed_large_) {
+        // The texts the caller gave back are the large entry's before.
+        entry.word = __tnstrW();
+        entry.japa.translation = __tnstrW();
+        entry.japa.example = __tnstrW();
+        entry.japa.pronunciation = __tnstrW();
+    }
+    handed_large_ = entry.large;
     last_prepared_ = entry.prepared ? &entry.made : nullptr;
     if (at_ < current_->count) Prefetch(current_->entries[current_->order[at_]]);
     error_ = read.error;

@@ -96,6 +96,8 @@ private:
         int error = 0;
         int defected = 0;
         bool prepared = false;
+        // A text of the entry is longer than kKeptUnits (see ReadNext).
+        bool large = false;
         PreparedEntry made;
     };
     struct Batch {
@@ -135,6 +137,9 @@ private:
     Dictionary* source_ = nullptr;
     const Dictionary* target_ = nullptr;
     const PreparedEntry* last_prepared_ = nullptr;
+    // The entry handed out last was large: the room of its texts, which the
+    // caller gives back with the next read, is not kept.
+    bool handed_large_ = false;
     int64_t size_ = 0;
     int progress_ = 0;
     std::vector<std::unique_ptr<Batch>> batches_;

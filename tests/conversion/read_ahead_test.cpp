@@ -13,17 +13,23 @@
 #include "conversion/table_formats.h"
 #include "conversion_test_util.h"
 #include "foundation/file_io.h"
+#include "native_damage.h"
 #include "native_test_util.h"
 #include "real_engine.h"
 
 namespace {
 
 // `lines` TSV lines over many batches: escapes, all seven fields, an
-// empty headword now and then, and text past ASCII.
+// empty headword now and then, text past ASCII, and now and then an entry
+// whose texts are longer than the room the reading keeps for the next.
 std::string ManyLines(int lines) {
     std::string text;
     for (int i = 0; i < lines; ++i) {
         const std::string n = std::to_string(i);
+        if (i % 97 == 1) {
+            text += "long" + n + "\t" + std::string(5000 + i % 7, 'l') + "\t" + std::string(4500, 'e') + "\n";
+            continue;
+        }
         switch (i % 5) {
             case 0: text += "w" + n + "\tone\\ttwo\\nthree\n"; break;
             case 1: text += "w" + n + "\ttrans\texample\t3\t1\t0\tpron\n"; break;
@@ -240,6 +246,11 @@ TEST(ReadAhead, KeyOrderFillsTheBlocksAsARewriteDoes) {
     EXPECT_EQ(ReadAllNative(sorted), ReadAllNative(folder.File16("plain.dic")));
     std::string findings;
     EXPECT_EQ(CheckNative(sorted, &findings), 0) << findings;
+    // The tests' own reader of the format finds every record, in key order.
+    const std::vector<native_damage::RecordPlace> places =
+        native_damage::RecordPlaces(native_damage::DicBytes(folder.File("sorted.dic")));
+    ASSERT_EQ(places.size(), ReadAllNative(sorted).size());
+    for (size_t i = 1; i < places.size(); ++i) ASSERT_LT(places[i - 1].key, places[i].key) << i;
     const size_t imported = ReadBytes(folder.File("sorted.dic")).size();
     const size_t in_read_order = ReadBytes(folder.File("plain.dic")).size();
     int error = 0;
