@@ -195,7 +195,9 @@ TEST_F(SearchDriver, AChangedDictionaryRepositionsAtTheEdgeWordAndTheSearchGoesO
 
 TEST_F(SearchDriver, AReadErrorStopsTheSearchAndClearsTheStatus) {
     // A dictionary larger than the walk's read window, so that the walk
-    // reads the file again as it goes.
+    // reads the file again as it goes. The walk runs a batch of hits ahead
+    // of the list and takes a view of the file once it reads on: a change
+    // to the file after the first hits makes it read the file anew.
     const std::u16string path = Utf8ToU16(folder_ + "/big.dic");
     {
         Qarn q;
@@ -214,6 +216,9 @@ TEST_F(SearchDriver, AReadErrorStopsTheSearchAndClearsTheStatus) {
     only.Set(3, true);
     ASSERT_EQ(page_->search(u"big", kTranslation, only, nullptr, nullptr, 0, 15, 0), 0);
     TakeHits(3);
+    Japa added;
+    added.translation = u"added";
+    ASSERT_EQ(page_->group->Record(u"a0000", &added, 3), 0);
     FaultInjectingFileIo faults;
     ScopedFileIo scope(&faults);
     faults.ArmMask((1u << static_cast<int>(FileOp::Read)) | (1u << static_cast<int>(FileOp::Map)), 1, EIO, true);
