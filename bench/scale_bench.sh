@@ -224,7 +224,15 @@ PY
     o_size=$(stat -c %s optimised.dic)
     sync
     "$FULLTEXT" search --repeat 3 queries.tsv optimised.dic > optimised.txt
-    rm -f words.dic optimised.dic
+    # Both files once more, in turn, the best of the two runs counting: the
+    # file searched last is the one the page cache holds.
+    "$FULLTEXT" search --repeat 3 queries.tsv words.dic > again.txt
+    paste engine.txt again.txt | awk -F'\t' -v OFS='\t' '{ print $1, $2, ($3 < $7 ? $3 : $7), ($4 < $8 ? $4 : $8) }' > best.txt
+    mv best.txt engine.txt
+    "$FULLTEXT" search --repeat 3 queries.tsv optimised.dic > again.txt
+    paste optimised.txt again.txt | awk -F'\t' -v OFS='\t' '{ print $1, $2, ($3 < $7 ? $3 : $7), ($4 < $8 ? $4 : $8) }' > best.txt
+    mv best.txt optimised.txt
+    rm -f words.dic optimised.dic again.txt
     {
         echo -e "$k\t$w:entries\t$entries"
         echo -e "$k\t$w:tsv\t$tsv_bytes"
