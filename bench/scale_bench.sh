@@ -288,12 +288,12 @@ def line(label, name, i=0, scale=1.0, fmt="{:12.2f}", bound=None):
         ok = g <= bound
         mark = f"  <= {bound:g}: " + ("met" if ok else "NOT MET")
         if not ok:
-            unmet.append(f"{name} growth {g:.2f}")
+            unmet.append(f"{name.split(':')[0]} {label} growth {g:.2f}")
     print(f"{label:40}" + "".join(fmt.format(v) for v in values) + f"{g:10.2f}{mark}")
-def each(label, values, bound):
+def each(label, values, bound, workload=""):
     ok = all(v <= bound for v in values)
     if not ok:
-        unmet.append(label)
+        unmet.append(f"{workload} {label}")
     print(f"{label:40}" + "".join(f"{v:12.2f}" for v in values) + f"{'':10}  each <= {bound:g}: " + ("met" if ok else "NOT MET"))
 agree = True
 for w in workloads:
@@ -312,7 +312,7 @@ for w in workloads:
     line("file application [MB]", p + "size", 2, scale=1e-6, fmt="{:12.1f}")
     line("file sqlite3 [MB]", p + "size", 1, scale=1e-6, fmt="{:12.1f}")
     line("file after -o [MB]", p + "optimised_size", 0, scale=1e-6, fmt="{:12.1f}")
-    each("file / file after -o", [get(k, p + "size") / get(k, p + "optimised_size") for k in scales], 1.05)
+    each("file / file after -o", [get(k, p + "size") / get(k, p + "optimised_size") for k in scales], 1.05, w)
     line("index area [% of 65,535 blocks]", p + "areas", 0, scale=100 / 65535, fmt="{:12.1f}")
     line("data area [% of 0x200000 blocks]", p + "areas", 1, scale=100 / 0x200000, fmt="{:12.1f}")
     for k in scales:
@@ -329,7 +329,7 @@ for w in workloads:
         line(f"{q} qarn [ms]", p + "q:" + q, 0, scale=1e3, bound=linear)
         line(f"{q} after -o [ms]", p + "o:" + q, 0, scale=1e3, bound=linear)
         line(f"{q} rg -j1 [ms]", p + "q:" + q, 1, scale=1e3)
-        each(f"{q} imported / after -o", [get(k, p + "q:" + q) / get(k, p + "o:" + q) for k in scales], 1.1)
+        each(f"{q} imported / after -o", [get(k, p + "q:" + q) / get(k, p + "o:" + q) for k in scales], 1.1, w)
         for k in scales:
             h = rows[(k, p + "q:" + q)]
             if h[2] != h[3]:
