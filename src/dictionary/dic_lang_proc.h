@@ -2,7 +2,9 @@
 // language processor, so that neither depends on the processors themselves:
 // a reference held while a search uses the processor, the folding of texts
 // through its search table (language normalisation of full-text searches),
-// and the key text under which a dictionary stores a headword. The
+// the mapping of a text through its main table (the key form a typed text
+// searches with), and the key text under which a dictionary stores a
+// headword. The
 // processors (TLangProc) implement it; a dictionary gets its processor
 // through the hooks of IndexData::SetLangProcHooks.
 //
@@ -22,6 +24,10 @@ public:
     // Folds the NUL-terminated `text` in place; the new terminating NUL, or
     // null (text unchanged) when there is no search table.
     virtual char16_t* NormalizeForSearch(char16_t* text) = 0;
+    // The text mapped unit by unit through the main table (units mapping to
+    // 0 dropped): the key part under which MakeKey stores it. A processor
+    // without a main table keeps the text.
+    virtual __tnstrW Normalize(const char16_t* text) { return __tnstrW(text ? text : u""); }
     // The key text of a headword ("key TAB word"); a word that holds a TAB
     // already is one. A processor without key forming keeps the word.
     virtual __tnstrW MakeKey(const char16_t* word) { return __tnstrW(word ? word : u""); }

@@ -209,6 +209,17 @@ int Qarn::JumpKey(const uint8_t* key, bool backward, bool include, AllSearchPara
     return Jump(key, backward, include, cursor);
 }
 
+int Qarn::JumpTyped(const char16_t* text, bool backward, bool include, AllSearchParam* cursor) {
+    autolock<TReadWriteLockR> hold(lock());
+    if (!EnsureOpenForRead()) return -1;
+    __tnstrA key;
+    if (!TypedKeyBytes(text, lang_proc(), code_context(), &key)) {
+        set_error(kDicErrNoMemory);
+        return -1;
+    }
+    return Jump(reinterpret_cast<const uint8_t*>(key.c_str()), backward, include, cursor);
+}
+
 bool IsMirroredTextType(int type) { return type == 4 || type == 5 || type == 20; }
 
 __tnstrW MakeConvertedDicName(const char16_t* name) {

@@ -63,6 +63,10 @@ public:
     bool LoadHLDic() override;
     bool CreateHLDic();
     int JumpKey(const uint8_t* key, bool backward, bool include, AllSearchParam* cursor = nullptr);
+    // As JumpKey, at the key a typed text searches with here (TypedKeyBytes
+    // with this dictionary's processor and key coding), so that each
+    // dictionary of a group finds the form it stores; 0 or -1.
+    int JumpTyped(const char16_t* text, bool backward, bool include, AllSearchParam* cursor = nullptr);
 
 private:
     std::atomic<int> ref_count_{1};

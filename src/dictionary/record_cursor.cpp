@@ -34,6 +34,30 @@ constexpr size_t kKeyUnits = 0x800;
 size_t DecodeRoom(size_t bytes, size_t capacity) { return std::min(2 * bytes + 2, capacity); }
 }  // namespace
 
+bool TypedKeyBytes(const char16_t* text, DicLangProc* lang_proc, const CodeContext* context, __tnstrA* key) {
+    key->Clear();
+    const char16_t* source = text ? text : u"";
+    // Headwords are stored under their main-table form, so a text typed
+    // with capitals meets them only once mapped the same way; a text that
+    // holds a TAB is a key text already.
+    __tnstrW mapped;
+    const bool keyText = std::u16string_view(source).find(u'\t') != std::u16string_view::npos;
+    if (lang_proc && !keyText) mapped = lang_proc->Normalize(source);
+    kstr k(lang_proc && !keyText ? mapped.c_str() : source, context);
+    const uint8_t* bytes = k.GetKey();
+    if (!bytes) return false;
+    if (bytes[0]) {
+        key->tnstrAssign(reinterpret_cast<const char*>(bytes));
+        return true;
+    }
+    // A text whose mapping leaves no key searches with its own.
+    kstr plain(source, DefaultCodeContext());
+    const uint8_t* own = plain.GetKey();
+    if (!own) return false;
+    key->tnstrAssign(reinterpret_cast<const char*>(own));
+    return true;
+}
+
 AllSearchParam::AllSearchParam() : key(keyBuf + 2) {
     keyBuf[0] = 13;
     keyBuf[1] = 10;
@@ -100,15 +124,7 @@ bool AllSearchParam::Init(const char16_t* search_text, uint32_t search_mode, Qar
     } else if (has_text) {
         codeContext = context;
         if (prefixMode) {
-            kstr k(search_text, context);
-            const uint8_t* bytes = k.GetKey();
-            if (bytes && bytes[0]) {
-                prefixKey.tnstrAssign(reinterpret_cast<const char*>(bytes));
-            } else {
-                // A text whose mapping leaves no key searches with its own.
-                kstr plain(search_text, DefaultCodeContext());
-                if (const uint8_t* own = plain.GetKey()) prefixKey.tnstrAssign(reinterpret_cast<const char*>(own));
-            }
+            TypedKeyBytes(search_text, lang_proc, context, &prefixKey);
             prefixLen = static_cast<uint32_t>(prefixKey.Length());
         } else {
             text = search_text;

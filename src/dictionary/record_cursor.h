@@ -52,6 +52,14 @@ inline constexpr bool SelectsByAttribute(uint32_t selector) {
 }
 class mtFindStr;
 
+// The key bytes with which a typed text searches a dictionary whose
+// processor is `lang_proc` (null: none) and whose key coding is `context`:
+// the text mapped through the processor's main table, as its headwords'
+// keys were formed; a key text (one holding a TAB) as it stands; and, when
+// the mapping leaves no key, the text's own bytes. Answers false (and an
+// empty *key) only when memory fails.
+bool TypedKeyBytes(const char16_t* text, DicLangProc* lang_proc, const CodeContext* context, __tnstrA* key);
+
 class AllSearchParam {
 public:
     AllSearchParam();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "dictionary/all_search_thread.h"
 #include "dictionary/hit_batch.h"
@@ -91,14 +92,21 @@ int MultiQarn::JumpSearch(const char16_t* word, bool backward, bool includeWord,
     std::unique_lock<std::recursive_mutex> cursors(cursor_lock_, std::defer_lock);
     state = BoundStateFor(state, cursors);
     const int n = Count();
-    kstr key(word ? word : u"", KeyContext());
-    const uint8_t* bytes = key.GetKey();
-    if (!bytes) return -1;
+    const char16_t* text = word ? word : u"";
+    // A word of the list (a key text) stands at the same key in every
+    // dictionary; a typed word is mapped by each dictionary's own processor,
+    // as the prefix walks were set up (InitIncSearch).
+    const bool typed = std::u16string_view(text).find(u'\t') == std::u16string_view::npos;
+    kstr key(text, KeyContext());
+    const uint8_t* bytes = typed ? nullptr : key.GetKey();
+    if (!typed && !bytes) return -1;
     for (int i = 0; i < n; ++i) {
         AllSearchParam* cursor = state->Cursor(i);
         // The walk moves under the worker's feet otherwise.
         cursor->StopThread(true);
-        if (Dic(i)->JumpKey(bytes, backward, includeWord, cursor) < 0) {
+        const int r = typed ? Dic(i)->JumpTyped(text, backward, includeWord, cursor)
+                            : Dic(i)->JumpKey(bytes, backward, includeWord, cursor);
+        if (r < 0) {
             lastIndex = i;
             return -1;
         }

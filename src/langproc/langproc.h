@@ -57,7 +57,7 @@ public:
     __tnstrW MakeKey(const char16_t* word) override;
     // 5: the word mapped unit by unit through the main table, units mapping
     // to 0 dropped; the word unchanged without a main table.
-    virtual __tnstrW Normalize(const char16_t* word);
+    __tnstrW Normalize(const char16_t* word) override;
     // 6: folds `text` in place through the search table; answers its new
     // terminating NUL, or null (text unchanged) without text or table.
     char16_t* NormalizeForSearch(char16_t* text) override;

@@ -5,9 +5,6 @@
 // The picture is saved for the eye; glyphs, marks and levels are measured.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <QFontMetricsF>
 
 #include <fstream>
@@ -16,25 +13,12 @@
 #include <vector>
 
 #include "groups/bookmark_marks.h"
+#include "wordlist_ui/imported_dictionary.h"
 #include "wordlist_ui/page_fixture.h"
-
-extern char** environ;
 
 namespace {
 
 const std::string kDictd = "/usr/share/dictd/freedict-";
-
-int RunProgram(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // The index lines of `count` headwords from `first` on, in the index's order.
 std::string IndexSlice(const std::string& index, const std::string& first, int count) {
@@ -68,7 +52,7 @@ protected:
                               dic = folder_ + "/" + name + ".dic";
             std::ofstream(slice) << IndexSlice(index, first, 15);
             ASSERT_EQ(RunProgram({"python3", std::string(QARN_SOURCE_DIR) + "/tools/freedict_to_tsv.py", slice, data, tsv}), 0);
-            ASSERT_EQ(RunProgram({std::string(QARN_BIN_DIR) + "/qnconv32", "-c", tsv, dic}), 0);
+            ASSERT_EQ(ImportTsv(tsv, dic), 0);
             ASSERT_EQ(page_->group->Open(-1, Utf8ToU16(dic).c_str(), nullptr, nullptr, nullptr, 0, nullptr), 0);
         }
     }
