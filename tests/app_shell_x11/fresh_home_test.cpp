@@ -3,10 +3,15 @@
 // edit, the group settings and a close, typed on the private X server with
 // openbox. The program folder stays byte for byte as it was, and the
 // user's files are in ~/.local/share/Qarn - for a program folder of the
-// build's and for an installed copy whose folders are read-only.
+// build's and for an installed copy whose folders are read-only. And a
+// word typed as it is written, with a capital, shows its entry first.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "app/startup_env.h"
@@ -86,6 +91,28 @@ protected:
         program_.reset();
     }
 
+    // Runs a tool with its standard output into `file`; its exit code.
+    static int RunInto(std::vector<std::string> args, const std::string& file) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = -1;
+        if (rc != 0 || waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Clipboard() {
+        const std::string file = home_ + "/clipboard.txt";
+        if (RunInto({"/usr/bin/xclip", "-o", "-selection", "clipboard"}, file) != 0) return "";
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
     void ExpectTheUsersFilesInTheDataHome() {
         const std::string mine = home_ + "/.local/share/Qarn/";
         for (const char* name : {"user.dic", "qarnu.dic", "History.txt", "EditHistory.txt"})
@@ -118,6 +145,37 @@ TEST_F(FreshHomeTest, AnInstalledCopyWithReadOnlyFoldersStaysAsItWas) {
     UseOnce(copy.Program());
     EXPECT_TRUE(FolderSnapshot(copy.prefix) == before) << "the installed folders changed";
     ExpectTheUsersFilesInTheDataHome();
+}
+
+// "Apple" typed into the word input of the real program lists the
+// demonstration dictionary's "apple" first: the current line's headword,
+// copied by the program's own command (Ctrl+W), is "apple".
+TEST_F(FreshHomeTest, AWordTypedWithACapitalShowsItsEntryFirst) {
+    if (!HaveDemoDictionary()) GTEST_SKIP() << "the build has no demonstration dictionary (dict-freedict-eng-jpn)";
+    ProgramFolder folder("typed-prog");
+    LinkOrCopy(BinProgram("qarnu"), folder.Program());
+    program_ = std::make_unique<ChildProcess>();
+    ASSERT_TRUE(program_->Start({folder.Program()}));
+    DesktopWindow main = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (main = WindowTitled(u"Qarn")) != 0 && Endpoint() != 0; }, 30000));
+    Keys({"windowactivate", "--sync", std::to_string(main)});
+    Keys({"type", "--delay", "20", "Apple"});
+    // The list fills in idle time: the word is copied once a line is current.
+    std::string copied;
+    EXPECT_TRUE(WaitUntil([&] {
+        Keys({"key", "ctrl+w"});
+        copied = Clipboard();
+        return !copied.empty();
+    })) << "no current line to copy";
+    EXPECT_EQ(copied, "apple");
+    const std::string shots = std::string(QARN_TEST_OUTPUT_DIR) + "/screenshots";
+    fs::create_directories(shots);
+    const std::string shot = shots + "/typed_capitalised_word.png";
+    EXPECT_EQ(RunInto({"/usr/bin/import", "-window", "root", shot}, "/dev/null"), 0) << shot;
+    ASSERT_TRUE(PostWindowMessage(Endpoint(), kWmClose, 0, 0));
+    int status = -1;
+    EXPECT_TRUE(WaitUntil([&] { return waitpid(program_->Pid(), &status, WNOHANG) == program_->Pid(); }));
+    program_.reset();
 }
 
 }  // namespace
