@@ -85,6 +85,22 @@ std::u16string Typed(const std::u16string& word) {
     return out;
 }
 
+// The word as written at the start of a sentence or in a heading: its
+// first letter (or, with `all`, every letter) a capital. Only the letters
+// of ASCII and Latin-1 change, which is what the samples hold.
+std::u16string Capitalised(std::u16string word, bool all) {
+    for (char16_t& c : word) {
+        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c = static_cast<char16_t>(c - 32);
+        if (!all) break;
+    }
+    return word;
+}
+
+bool HasCapital(const std::u16string& word) {
+    return std::any_of(word.begin(), word.end(),
+                       [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +163,10 @@ int main(int argc, char** argv) {
             --i;
             continue;
         }
+        // One Latin word in five is typed capitalised, one in twenty in
+        // capitals, as people type names, sentence starts and headings.
+        if (i % 5 == 1) w = Capitalised(w, false);
+        if (i % 20 == 3) w = Capitalised(w, true);
         sample.push_back(w);
     }
     for (int i = 0; i < japaneseWords; ++i) sample.push_back(Typed(kana[random() % kana.size()]));
@@ -174,7 +194,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     TMultiAllSearchParam bare(page.group.get());
-    Figures bestTyped, bestBare, bestLatin, bestKana, bestSearch, bestPaint;
+    Figures bestTyped, bestBare, bestLatin, bestCapital, bestKana, bestSearch, bestPaint;
     // The most entries one screen can show: all of the shortest height.
     const int screenful = std::max(1, height / std::max(page.minLineHeight, 1)) + 1;
     size_t keystrokes = 0;
@@ -186,7 +206,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Keystroke> last;
     for (int round = 0; round < rounds; ++round) {
-        std::vector<double> typed, looked, latin, japaneseTimes, searching, painting;
+        std::vector<double> typed, looked, latin, capital, japaneseTimes, searching, painting;
         shownLines = 0;
         last.clear();
         for (const std::u16string& word : sample) {
@@ -210,6 +230,7 @@ int main(int argc, char** argv) {
                 searching.push_back(std::chrono::duration<double, std::micro>(tSearch - t0).count());
                 painting.push_back(std::chrono::duration<double, std::micro>(t1 - tSearch).count());
                 (isKana ? japaneseTimes : latin).push_back(us);
+                if (HasCapital(prefix)) capital.push_back(us);
                 const int lines = std::max(page.lastVisible + 1, 1);
                 shownLines += lines;
                 if (slowest > 0) last.push_back({prefix, us, searching.back(), painting.back(), lines});
@@ -238,6 +259,7 @@ int main(int argc, char** argv) {
         Best(bestTyped, Percentiles(typed), round == 0);
         Best(bestBare, Percentiles(looked), round == 0);
         Best(bestLatin, Percentiles(latin), round == 0);
+        Best(bestCapital, Percentiles(capital), round == 0);
         Best(bestKana, Percentiles(japaneseTimes), round == 0);
         Best(bestSearch, Percentiles(searching), round == 0);
         Best(bestPaint, Percentiles(painting), round == 0);
@@ -250,6 +272,7 @@ int main(int argc, char** argv) {
     };
     line("typed", bestTyped);
     line("latin", bestLatin);
+    line("capitals", bestCapital);
     line("japanese", bestKana);
     line("search", bestSearch);
     line("paint", bestPaint);

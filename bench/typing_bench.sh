@@ -5,10 +5,12 @@
 # -spa, -ita, -nld, -por, -swe, -rus, -pol and -jpn) are turned into TSV by
 # tools/freedict_to_tsv.py and imported with `qnconv32 -c`; they open as one
 # group in a page of an offscreen view with the Qt metrics and the system's
-# fonts. 1,000 words (Latin ones sampled from the keys, a tenth Japanese
-# ones sampled from the Japanese side of eng-jpn) are typed prefix by
-# prefix. For each keystroke the time from Squre::IncSearch until the first
-# screen is painted into the view's image is taken, idle steps included;
+# fonts. 1,000 words (Latin ones sampled from the keys, one in five of
+# them typed with a capital first letter and one in twenty in capitals; a
+# tenth Japanese ones sampled from the Japanese side of eng-jpn) are typed
+# prefix by prefix. For each keystroke the time from Squre::IncSearch until
+# the first screen is painted into the view's image is taken, idle steps
+# included;
 # beside it, in the same run, the group's bare look-up of that screen
 # (every dictionary positioned, the shown entries read). Prints p50, p99
 # and the maximum of both (best of ROUNDS rounds), the target and the load.
@@ -66,7 +68,7 @@ percentiles_report result.txt "$load_before" "$load_after" "$(nproc)" <<'PY'
 print(lines[0])
 table("keystroke to painted list", 32, 3,
       (("typed", "IncSearch + idle + paint, all"), ("latin", "  Latin words"),
-       ("japanese", "  Japanese words"), ("search", "  its search part"),
+       ("capitals", "  keystrokes holding capitals"), ("japanese", "  Japanese words"), ("search", "  its search part"),
        ("paint", "  its paint (layout and drawing)"), ("bare", "bare group look-up of a screen")))
 if "typed" in rows and "bare" in rows:
     t, b = rows["typed"], rows["bare"]
