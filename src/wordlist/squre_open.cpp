@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "dictionary/find_str.h"
+#include "dictionary/rw_lock.h"
 #include "foundation/debug_monitor.h"
 #include "foundation/debug_trace.h"
 #include "foundation/logs.h"
@@ -94,6 +95,17 @@ __tnstrW Relative(const char16_t* path) {
     __tnstrW out(path);
     MakeRelativePath(out);
     return out;
+}
+
+// A group's compression policy for one of its dictionaries (the CompPolicy
+// of its DICNAME) becomes the entry encoding of the open file: 19 compresses
+// every attached object of 1024 bytes or more, 0 and 1 only an entry that
+// would not fit otherwise. The writer side keeps encoders of other threads
+// from seeing the flags half set.
+void ApplyCompPolicy(Qarn* dic, int32_t policy) {
+    if (!dic) return;
+    autolock<TReadWriteLockW> hold(dic->lock());
+    dic->SetEncodeFlags(static_cast<uint32_t>(policy));
 }
 
 int64_t WriteTimeOf(const Qarn* dic) {
@@ -188,6 +200,7 @@ int Squre::OpenDictionary(const DicGroup& definition) {
                     break;
                 }
                 if (name.noSearch) targets.Set(i, false);
+                ApplyCompPolicy(dic, name.compPolicy);
                 openedWriteTimes.push_back(WriteTimeOf(dic));
                 ++i;
                 continue;

@@ -135,16 +135,7 @@ TEST_F(MainCommandsTest, ADictionaryAlreadyInTheGroupIsNotAddedTwice) {
 
 TEST_F(MainCommandsTest, AnEditedDictionaryRebuildsItsReverseDictionary) {
     const std::u16string reverse = MakeDic(folder_, "reverse.dic", {u"ringo"});
-    {
-        GroupArray groups;
-        groups.ReadGroupDicList();
-        const int n = groups.FindName(u"Fruit");
-        DicGroup group;
-        DicNames names;
-        ASSERT_GT(groups.Read(n, group, names, false), 0);
-        names[0]->autoWaeiName = reverse.c_str();
-        ASSERT_TRUE(groups.Write(n, names));
-    }
+    ChangeStoredDictionaries(u"Fruit", [&](DicNames& names) { names[0]->autoWaeiName = reverse.c_str(); });
     AppGroups().ReadGroupDicList();
     TQarnMain& form = Start();
     MultiQarn* group = form.ActivePage()->GetDic();

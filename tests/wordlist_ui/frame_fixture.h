@@ -67,6 +67,19 @@ inline void StoreGroup(const char16_t* name, const std::vector<std::u16string>& 
     }
 }
 
+// Reads the stored group's dictionary list, lets `change` edit its
+// entries' options and writes it back.
+inline void ChangeStoredDictionaries(const char16_t* name, const std::function<void(DicNames&)>& change) {
+    GroupArray groups;
+    groups.ReadGroupDicList();
+    const int n = groups.FindName(name);
+    DicGroup group;
+    DicNames names;
+    ASSERT_GT(groups.Read(n, group, names, false), 0);
+    change(names);
+    ASSERT_TRUE(groups.Write(n, names));
+}
+
 inline std::vector<std::u16string> StoredFiles(const char16_t* name) {
     tnstrW_vec list;
     ReadDicNamesOfGroup(name, list);

@@ -81,6 +81,24 @@ TEST_F(GroupOpen, EveryDictionaryOpens) {
     EXPECT_TRUE(boxes_.boxes.empty());
 }
 
+TEST_F(GroupOpen, EachDictionaryTakesItsStoredCompressionPolicy) {
+    const std::u16string every = MakeDic(folder_, "every.dic", {u"plum"});
+    const std::u16string none = MakeDic(folder_, "none.dic", {u"kiwi"});
+    StoreGroup(u"G", {good_, every, none});
+    ChangeStoredDictionaries(u"G", [](DicNames& names) {
+        names[1]->compPolicy = 19;
+        names[2]->compPolicy = 0;
+    });
+    ASSERT_EQ(Open(u"G"), 0);
+    ASSERT_EQ(page_->group->Count(), 3);
+    // Bit 2: every object of 1024 bytes or more is compressed; bit 1:
+    // compression allowed where an entry would not fit otherwise.
+    const uint32_t kPolicyBits = 0x3;
+    EXPECT_EQ(page_->group->Dic(0)->encode_flags() & kPolicyBits, 0x1u) << "the default policy 1";
+    EXPECT_EQ(page_->group->Dic(1)->encode_flags() & kPolicyBits, 0x3u);
+    EXPECT_EQ(page_->group->Dic(2)->encode_flags() & kPolicyBits, 0x1u);
+}
+
 TEST_F(GroupOpen, AMovedBareNameIsFoundInThePreviousProgramFolder) {
     const std::string elsewhere = FreshFolder("prev_program_" + std::to_string(::getpid()));
     MakeDic(elsewhere, "moved.dic", {u"kiwi"});
