@@ -84,7 +84,9 @@
     X(kMsgSaveDropsCharacters, 0x10000334) /* question: save although characters are lost? (%s) */  \
     X(kMsgInstallLibraries, 0x10000335) /* question: install a package's libraries too? (%s) */     \
     X(kMsgMirrorNotWritten, 0x10000336) /* a text dictionary's edits not written back (%s name, %s cause) */ \
-    X(kMsgMirrorChangedElsewhere, 0x10000337) /* a text dictionary changed by another program (%s, %s) */
+    X(kMsgMirrorChangedElsewhere, 0x10000337) /* a text dictionary changed by another program (%s, %s) */ \
+    X(kMsgResultFileExists, 0x10000345) /* question: add the results to the existing file (%s), or replace it? */ \
+    X(kCapSearchOutput, 0x10000346) /* caption: the output of a search */
 
 enum MessageId : uint32_t {
 #define QARN_MESSAGE_ID_ENUM(name, id) name = id,

@@ -4,7 +4,12 @@
 
 #include "conversion/text_dictionary.h"
 #include "conversion/user_file.h"
+#include "foundation/error_messages.h"
+#include "foundation/message_box.h"
+#include "foundation/message_ids.h"
+#include "foundation/message_texts.h"
 #include "foundation/seams.h"
+#include "foundation/system_helpers.h"
 #include "settings/qn_profile.h"
 
 namespace {
@@ -17,6 +22,19 @@ int OpenFlagsOf(uint32_t mode) {
     if (mode & SrchOutBase::kModeEdit) return 3 | kDicTargetEdit;
     if (mode & SrchOutBase::kModeString) return 3 | kDicTargetString;
     return 3 | kDicTargetFile;
+}
+
+// How a result file that exists already is opened: the user adds the new
+// results after what it holds (Yes) or replaces it (No); Cancel opens
+// nothing, so the search does not run and the file stays as it was.
+// Answers the converter's open mode, or 0 for cancel.
+int AskAboutExistingFile(QObject* parent, const __tnstrW& path) {
+    const __tnstrW text = FormatMessageText(kMsgResultFileExists, "w", path.c_str());
+    switch (ShowMessageBox(parent, text.c_str(), GetResText(kCapSearchOutput), kMbYesNoCancel | kMbIconQuestion)) {
+        case kIdYes: return kDicModeAppend;
+        case kIdNo: return kDicModeCreate;
+        default: return 0;
+    }
 }
 
 }  // namespace
@@ -57,7 +75,14 @@ int SrchOutBase::Open(QObject* parent) {
 
     std::unique_ptr<Dictionary> converter(CreateConverter(static_cast<int>(Kind)));
     if (!converter) return -1;
-    if (parent && (flags & kDicTargetFile) && converter->Prepare(FileName.c_str(), 3) != 0) return -1;
+    int openMode = kDicModeAppend;
+    if (parent && (flags & kDicTargetFile)) {
+        if (converter->Prepare(FileName.c_str(), kDicModeAppend) != 0) return -1;
+        // An empty file (the program's own fresh temporary file, say) is the
+        // same added to or replaced: only one with results in it is asked for.
+        if (GetFileSize64(FileName.c_str()) > 0 && (openMode = AskAboutExistingFile(parent, FileName)) == 0)
+            return -1;
+    }
     if (ItemMask & kItemPronunciation) converter->options |= 0x10;
     converter->title = TemplateName;
     if (flags & kDicTargetFile) {
@@ -68,9 +93,9 @@ int SrchOutBase::Open(QObject* parent) {
     }
     int rc;
     if (auto* text = dynamic_cast<OtherDictionary*>(converter.get()))
-        rc = text->OpenOn(target, flags);
+        rc = text->OpenOn(target, (flags & ~3) | openMode);
     else
-        rc = (flags & kDicTargetFile) ? converter->Open(FileName.c_str(), 3) : -1;
+        rc = (flags & kDicTargetFile) ? converter->Open(FileName.c_str(), openMode) : -1;
     if (rc != 0) {
         EditSeam_.reset();
         return -1;

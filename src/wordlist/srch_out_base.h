@@ -46,7 +46,10 @@ public:
     SrchOutBase& operator=(const SrchOutBase&) = delete;
 
     // 0 when the output is ready, -1 when it cannot be opened (the sink
-    // reports its own error). The converter sink: srch_out.cpp.
+    // reports its own error). With a parent, a result file that holds
+    // something already is added to or replaced as the user answers; a
+    // cancel answers -1 and leaves it as it was. The converter sink:
+    // srch_out.cpp.
     virtual int Open(QObject* parent);
     // Writes one entry; false when the target refused it.
     virtual bool Output(const char16_t* word, const Japa& entry, int value);

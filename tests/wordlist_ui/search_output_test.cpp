@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <ostream>
 
 #include "editing/ui/edit_control_seam.h"
 #include "foundation/clipboard.h"
 #include "foundation/folders.h"
+#include "foundation/message_box.h"
 #include "wordlist/srch_out.h"
 #include "wordlist/ui/squ_open_dialogs.h"
 #include "wordlist_ui/search_fixture.h"
@@ -122,6 +125,57 @@ TEST_F(OutputSearch, FileOfKindOneWithLimitTenHoldsTenEntries) {
     EXPECT_NE(text.find(u"w009\n"), std::u16string::npos);
     EXPECT_EQ(text.find(u"w010"), std::u16string::npos);
 }
+
+struct ExistingCase {
+    const char* name;
+    int answer;  // to the question about the existing file
+    int result;  // of the search
+    bool keepsOld, hasNew;
+};
+void PrintTo(const ExistingCase& c, std::ostream* out) { *out << c.name; }
+
+class ExistingResultFile : public OutputSearch, public ::testing::WithParamInterface<ExistingCase> {};
+
+TEST_P(ExistingResultFile, IsAddedToReplacedOrLeftAsTheUserAnswers) {
+    const ExistingCase& c = GetParam();
+    const std::string path = FreshFolder(std::string("out_existing_") + c.name) + "/result.txt";
+    const auto to = [&](SrchOut& sink) {
+        sink.Mode = SrchOutBase::kModeTextFile;
+        sink.Kind = 1;
+        sink.FileName = Utf8ToU16(path).c_str();
+    };
+    std::vector<std::u16string> asked;
+    const MessageBoxHook old = SetMessageBoxHook([&](void*, const char16_t* text, const char16_t*, unsigned flags) {
+        asked.emplace_back(text);
+        EXPECT_EQ(flags & kMbButtonMask, kMbYesNoCancel);
+        return c.answer;
+    });
+    SrchOut first(page_.get());
+    to(first);
+    ASSERT_EQ(Run(first, u"tw001 "), 0);
+    EXPECT_TRUE(asked.empty()) << "a new file is made without a question";
+    std::ifstream in(path, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), {});
+    SrchOut second(page_.get());
+    to(second);
+    EXPECT_EQ(Run(second, u"tw002 "), c.result);
+    SetMessageBoxHook(old);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find(Utf8ToU16(path)), std::u16string::npos) << "the question names the file";
+    const std::u16string text = ReadUtf16File(path);
+    EXPECT_EQ(text.find(u"w001\n") != std::u16string::npos, c.keepsOld) << U16ToUtf8(text);
+    EXPECT_EQ(text.find(u"w002\n") != std::u16string::npos, c.hasNew) << U16ToUtf8(text);
+    if (!c.hasNew) {
+        std::ifstream again(path, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), before) << "cancel leaves the file as it was";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExistingResultFile,
+                         ::testing::Values(ExistingCase{"Add", kIdYes, 0, true, true},
+                                           ExistingCase{"Replace", kIdNo, 0, false, true},
+                                           ExistingCase{"Cancel", kIdCancel, -1, true, false}),
+                         [](const ::testing::TestParamInfo<ExistingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OutputSearch, FileOfKindEightUsesTheTemplateWriter) {
     const std::string path = FreshFolder("out_kind8") + "/result.txt";
