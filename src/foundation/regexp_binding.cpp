@@ -170,14 +170,20 @@ std::unique_ptr<QarnRegExp> Regs::BuildChain() {
         if (b->expression) builders.push_back(b);
     }
     std::unique_ptr<GenericRexp> chain;
+    bool excludesOnly = !builders.empty();
     for (auto it = builders.rbegin(); it != builders.rend(); ++it) {
         std::unique_ptr<TBregonig> link = std::move((*it)->expression);
         link->SetOr((*it)->connector);
         link->SetNegate((*it)->negate);
+        excludesOnly = excludesOnly && (*it)->negate;
         link->SetNext(std::move(chain));
         chain = std::move(link);
     }
-    return std::unique_ptr<QarnRegExp>(static_cast<QarnRegExp*>(chain.release()));
+    auto head = std::unique_ptr<QarnRegExp>(static_cast<QarnRegExp*>(chain.release()));
+    // A chain of exclusions only: its hits are entries without the terms,
+    // with nothing in them to emphasise.
+    if (head) head->SetUnfitForEmphasis(excludesOnly);
+    return head;
 }
 
 bool RegexMatch(const char16_t* text, const char16_t* pattern) {

@@ -172,6 +172,9 @@ std::unique_ptr<QarnRegExp> QarnRegExp::Clone() const {
 
 std::unique_ptr<GenericRexp> QarnRegExp::CloneLink() const {
     std::unique_ptr<GenericRexp> copy = GenericRexp::CloneLink();
-    if (auto* q = dynamic_cast<QarnRegExp*>(copy.get())) q->fieldId = fieldId;
+    if (auto* q = dynamic_cast<QarnRegExp*>(copy.get())) {
+        q->fieldId = fieldId;
+        q->unfitForEmphasis = unfitForEmphasis;
+    }
     return copy;
 }

@@ -6,7 +6,8 @@
 // QarnRegExp: the dictionary-search form of a link; it also names the
 // record field the link applies to (0 every field, 1 headword,
 // 2 translation, 32 example, 128 pronunciation), so that one chain can hold
-// terms for several fields and a field's test evaluates only its links.
+// terms for several fields and a field's test evaluates only its links, and
+// it may declare itself unfit for the emphasis of hits.
 //
 // Evaluation is strictly left to right with no precedence: the first AND
 // after a failed link decides false, the first OR after a successful link
@@ -132,9 +133,19 @@ public:
     // The first link from `link` on (itself included) whose fieldId is 0 or
     // `field_id`; null when none.
     static QarnRegExp* FindFieldNode(QarnRegExp* link, int field_id);
-    // GenericRexp::Clone with every link's fieldId kept.
+    // GenericRexp::Clone with every link's fieldId (and the head's
+    // emphasis declaration) kept.
     std::unique_ptr<QarnRegExp> Clone() const;
+
+    // The expression declares that what it matches is no place to emphasise
+    // in a hit's text (a chain whose every link is negated finds entries by
+    // what they lack): a search state given it draws its hits plain.
+    bool UnfitForEmphasis() const { return unfitForEmphasis; }
+    void SetUnfitForEmphasis(bool value) { unfitForEmphasis = value; }
 
 protected:
     std::unique_ptr<GenericRexp> CloneLink() const override;
+
+private:
+    bool unfitForEmphasis = false;
 };

@@ -57,6 +57,7 @@ void SrchStat::SetRegExp(std::unique_ptr<QarnRegExp> expression) {
         return;
     }
     ApplyIgnoreCase(regExp.get(), mode);
+    if (regExp->UnfitForEmphasis()) emphasise = false;
 }
 
 void SrchStat::SetSecond(const char16_t* text_, uint32_t mode_, std::unique_ptr<QarnRegExp> expression) {
@@ -69,6 +70,7 @@ void SrchStat::SetSecond(const char16_t* text_, uint32_t mode_, std::unique_ptr<
         return;
     }
     ApplyIgnoreCase(regExp2.get(), mode2);
+    if (regExp2->UnfitForEmphasis()) emphasise2 = false;
 }
 
 bool SrchStat::UsesRegExp() const {

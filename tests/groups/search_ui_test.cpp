@@ -154,6 +154,39 @@ TEST(BuildParametersMatch, AVerbMakesTypedMetacharactersLiteral) {
     EXPECT_FALSE(stat.regExp->Match(u"a.bc", nullptr, 1));
 }
 
+// A search of only what entries lack finds nothing to emphasise in them;
+// one that also asks for a term emphasises it.
+TEST(BuildParametersMatch, AChainOfExclusionsOnlyTurnsEmphasisOff) {
+    UseBuiltBregonig use_built;
+    struct Case {
+        int firstVerb, secondVerb;
+        bool emphasise;
+    } cases[] = {{SearchPatternSlot::kLacks, SearchPatternSlot::kLacks, false},
+                 {0, SearchPatternSlot::kLacks, true},
+                 {0, 0, true}};
+    for (const Case& c : cases) {
+        SearchWordSettings settings;
+        settings.list1.Add(u"apple");
+        settings.list2.Add(u"pear");
+        SearchPatternSlot slots[2];
+        slots[0].list = &settings.list1;
+        slots[0].verb = c.firstVerb;
+        slots[1].list = &settings.list2;
+        slots[1].verb = c.secondVerb;
+        FuzzyUI ui;
+        Regs chain;
+        uint32_t mode = 0;
+        ui.BuildSearchParameters(settings, 0, slots, 2, chain, false, nullptr, &mode, nullptr);
+        SrchStat stat;
+        stat.mode = mode;
+        stat.SetRegExp(chain.BuildChain());
+        ASSERT_NE(stat.regExp, nullptr);
+        EXPECT_EQ(stat.emphasise, c.emphasise) << c.firstVerb << " " << c.secondVerb;
+        // The declaration travels with the clones of the threaded searches.
+        EXPECT_EQ(stat.regExp->Clone()->UnfitForEmphasis(), !c.emphasise);
+    }
+}
+
 TEST(ItemBits, ConvertBitByBitAndFromPartCodes) {
     EXPECT_EQ(ItemBitsToMode(kItemHeadword | kItemTranslation | kItemExample | kItemPronunciation), 0xA3u);
     EXPECT_EQ(ItemBitsToMode(kItemObjectTitles | kItemFileLinks | kItemLinkedFiles), 0x2000600u);
