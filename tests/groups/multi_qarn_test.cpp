@@ -388,6 +388,72 @@ TEST_F(ProcGroupTest, TheFirstDictionaryLendsTheGroupItsProcessorAndFormLists) {
     EXPECT_EQ(group.GetLangProc(), g_proc);
 }
 
+// Folds as LowerCaseProc does and, as the Russian processor's table does,
+// YO to YE; lent to the dictionaries of processor id 0x20000, which share
+// the language byte of LowerCaseProc's 0x10000.
+class YoFoldProc : public LowerCaseProc {
+public:
+    __tnstrW Normalize(const char16_t* word) override {
+        std::u16string w(LowerCaseProc::Normalize(word).view());
+        for (char16_t& c : w)
+            if (c == u'\u0401' || c == u'\u0451') c = u'\u0435';
+        return __tnstrW(w);
+    }
+};
+
+YoFoldProc* g_yoProc = nullptr;
+
+bool LendByProcessorId(uint32_t id, DicLangProc** processor, const CodeContext** context) {
+    TLangProc* lent = id == 0x20000 ? static_cast<TLangProc*>(g_yoProc) : g_proc;
+    AddRefLangProc(lent);
+    *processor = lent;
+    *context = lent->GetCodeContext();
+    return true;
+}
+
+class MixedProcGroupTest : public ProcGroupTest {
+protected:
+    void SetUp() override {
+        ProcGroupTest::SetUp();
+        g_yoProc = new YoFoldProc;
+        AddRefLangProc(g_yoProc);
+        IndexData::SetLangProcHooks(LendByProcessorId, GiveBackProc);
+    }
+    void TearDown() override {
+        ProcGroupTest::TearDown();
+        ReleaseLangProc(g_yoProc);
+        g_yoProc = nullptr;
+    }
+    // The first headword from the typed text on, as the word list's typing
+    // positions the group: the prefix walks, then the jump.
+    std::u16string FirstTyped(MultiQarn& group, const char16_t* typed) {
+        TMultiAllSearchParam state(&group);
+        if (group.InitIncSearch(typed, &state) != 0 || group.JumpSearch(typed, false, true, &state) != 0) return u"?";
+        for (;;) {
+            __tnstrW word;
+            const int r = group.NextSearchStep(&word, nullptr, DicSet::All(), &state);
+            if (r == 1) return std::u16string(word.view());
+            if (r != 0) return u"";
+        }
+    }
+};
+
+// Each dictionary of a group finds a typed word by the form its own
+// processor stores it under, not by the group's first processor's.
+TEST_F(MixedProcGroupTest, ATypedWordIsFormedByEachDictionarysOwnProcessor) {
+    // Stored as the converter stores a headword: its processor's form, TAB, the word.
+    const auto stored = [](TLangProc* proc, const char16_t* word) {
+        return Word{std::u16string(JoinKeyWord(word, proc->Normalize(word).c_str()).view()), u"t"};
+    };
+    MultiQarn group;
+    OpenAll(group, {MakeDic("lower.dic", {stored(g_proc, u"\u0451\u043b\u043a\u0430")}, 0x10000),
+                    MakeDic("yo.dic", {stored(g_yoProc, u"\u0451\u0436")}, 0x20000)});
+    ASSERT_EQ(group.GetLangProc(), g_proc);
+    EXPECT_EQ(FirstTyped(group, u"\u0401\u0416"), u"\u0435\u0436\t\u0451\u0436") << "the second dictionary's form";
+    EXPECT_EQ(FirstTyped(group, u"\u0401\u041b"), u"\u0451\u043b\u043a\u0430\t\u0451\u043b\u043a\u0430")
+        << "the first dictionary's form";
+}
+
 TEST_F(GroupTest, ProcessorQueriesFromTwoThreadsShareTheGroupSafely) {
     MultiQarn group;
     OpenAll(group, {MakeDic("a.dic", {{u"run", u"x"}, {u"bank#1", u"y"}}), MakeDic("b.dic", {{u"runner", u"z"}})});
