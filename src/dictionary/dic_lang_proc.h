@@ -4,9 +4,8 @@
 // through its search table (language normalisation of full-text searches),
 // the mapping of a text through its main table (the key form a typed text
 // searches with), and the key text under which a dictionary stores a
-// headword. The
-// processors (TLangProc) implement it; a dictionary gets its processor
-// through the hooks of IndexData::SetLangProcHooks.
+// headword. The processors (TLangProc) implement it; a dictionary gets its
+// processor through the hooks of IndexData::SetLangProcHooks.
 //
 // Ownership: references are counted by the processors' registry; a holder
 // gives each one back with Release.
