@@ -17,6 +17,7 @@
 #include "include/qntrapu.h"
 #include "platform/vk_keysym.h"
 #include "platform/winmsg.h"
+#include "platform/x11_connection_loss.h"
 
 #define QNTRAP_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -74,6 +75,7 @@ public:
     bool Start() {
         grab_ = XOpenDisplay(nullptr);
         if (!grab_) return false;
+        SurviveConnectionLoss(grab_, &lost_);
         static std::once_flag installed;
         std::call_once(installed, [] { g_previous_handler = XSetErrorHandler(&OnXError); });
         g_grab_display.store(grab_);
@@ -119,7 +121,10 @@ private:
     void Close() {
         StopRecord();
         g_grab_display.store(nullptr);
-        if (grab_) XCloseDisplay(grab_);
+        if (grab_) {
+            ForgetConnection(grab_);
+            XCloseDisplay(grab_);
+        }
         grab_ = nullptr;
         if (wake_ >= 0) ::close(wake_);
         wake_ = -1;
@@ -216,6 +221,8 @@ private:
             StopRecord();
             return;
         }
+        SurviveConnectionLoss(recordControl_, &lost_);
+        SurviveConnectionLoss(recordData_, &lost_);
         g_record_display.store(recordControl_);
         g_record_data.store(recordData_);
         int major = 0, minor = 0;
@@ -251,14 +258,17 @@ private:
         recording_ = false;
         g_record_display.store(nullptr);
         g_record_data.store(nullptr);
-        if (recordData_) XCloseDisplay(recordData_);
-        if (recordControl_) XCloseDisplay(recordControl_);
+        for (Display* d : {recordData_, recordControl_}) {
+            if (!d) continue;
+            ForgetConnection(d);
+            XCloseDisplay(d);
+        }
         recordData_ = recordControl_ = nullptr;
     }
 
     void Run() {
         uint64_t seenTable = ~0ull;
-        while (!stop_.load()) {
+        while (!stop_.load() && !lost_.load()) {
             const uint64_t table = tableSerial_.load();
             if (table != seenTable) {
                 seenTable = table;
@@ -305,6 +315,8 @@ private:
     int wake_ = -1;
     std::thread thread_;
     std::atomic<bool> stop_{false};
+    // Set when the server drops one of the connections: the thread ends.
+    std::atomic<bool> lost_{false};
     std::vector<Grab> grabs_;
     std::set<unsigned> down_;
     std::vector<Grab> recorded_;  // key presses the recording noted

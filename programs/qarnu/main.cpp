@@ -20,6 +20,7 @@
 #include "app/ui/qarn_app_vcl.h"
 #include "app/ui/shell/qarn_main.h"
 #include "composition.h"
+#include "exit_during_run.h"
 #include "foundation/message_box.h"
 #include "foundation/strings.h"
 #include "groups/ui/dic_info_reader.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::unique_ptr<TQarnMain> form;
     ComposeServices();
+    const ExitDuringRun exitDuringRun;
 
     try {
         SetApplicationIcon();
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
         form->FormCreate();
         ComposeAfterFormCreate(*form);
         form->FormShow();
+        exitDuringRun.ComeBefore();
         app.exec();
         DecomposeProgram();
     } catch (const std::exception& e) {

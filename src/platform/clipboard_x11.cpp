@@ -1,4 +1,5 @@
 #include "platform/clipboard_x11.h"
+#include "platform/x11_connection_loss.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -47,6 +48,9 @@ struct X11ClipboardWatcher::Impl {
     std::function<void()> on_change;
     std::thread thread;
     std::atomic<bool> stop{false};
+    // Set by Xlib when the server drops the connection: the thread ends
+    // and every later read fails at once.
+    std::atomic<bool> lost{false};
     std::atomic<int> timeout_ms{kDefaultTimeoutMs};
 
     // One read at a time: `readers` serialises callers, `lock` guards the
@@ -74,7 +78,10 @@ struct X11ClipboardWatcher::Impl {
     Clock::time_point deadline;
 
     ~Impl() {
-        if (display) XCloseDisplay(display);
+        if (display) {
+            ForgetConnection(display);
+            XCloseDisplay(display);
+        }
         if (wake >= 0) ::close(wake);
     }
 
@@ -153,7 +160,7 @@ struct X11ClipboardWatcher::Impl {
 
     void Run() {
         const int xfd = ConnectionNumber(display);
-        while (!stop.load()) {
+        while (!stop.load() && !lost.load()) {
             int wait = -1;
             if (pending) {
                 const auto left =
@@ -173,7 +180,7 @@ struct X11ClipboardWatcher::Impl {
                     }
                 }
             }
-            if (stop.load()) break;
+            if (stop.load() || lost.load()) break;
             if (!pending) StartRead();
             while (XPending(display) > 0) {
                 XEvent event;
@@ -199,6 +206,7 @@ std::unique_ptr<X11ClipboardWatcher> X11ClipboardWatcher::Open(const char* displ
     auto impl = std::make_unique<Impl>();
     impl->display = XOpenDisplay(display_name);
     if (!impl->display) return nullptr;
+    SurviveConnectionLoss(impl->display, &impl->lost);
     int error_base = 0;
     if (!XFixesQueryExtension(impl->display, &impl->fixes_event, &error_base)) return nullptr;
     impl->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -234,7 +242,7 @@ void X11ClipboardWatcher::SetTimeoutMs(int ms) { impl_->timeout_ms.store(ms > 0 
 
 bool X11ClipboardWatcher::ReadText(std::u16string* text, size_t max_units, bool refuse_longer) {
     text->clear();
-    if (impl_->stop.load()) return false;
+    if (impl_->stop.load() || impl_->lost.load()) return false;
     std::lock_guard<std::mutex> one_reader(impl_->readers);
     std::unique_lock<std::mutex> hold(impl_->lock);
     const uint64_t mine = ++impl_->serial;

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
 #include <cstring>
 #include <cstdlib>
 #include <mutex>
@@ -10,6 +11,7 @@
 
 #include "foundation/strings.h"
 #include "platform/desktop.h"
+#include "platform/x11_connection_loss.h"
 
 namespace {
 
@@ -37,8 +39,10 @@ public:
                                "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};
         static_assert(sizeof names / sizeof names[0] == kAtomCount);
         XInternAtoms(display_, const_cast<char**>(names), kAtomCount, False, atoms_);
+        SurviveConnectionLoss(display_, &lost_);
     }
     ~X11Desktop() override {
+        ForgetConnection(display_);
         XCloseDisplay(display_);
         std::lock_guard<std::mutex> guard(g_displays_lock);
         g_our_displays.erase(display_);
@@ -256,6 +260,8 @@ private:
 
     std::mutex lock_;
     Display* display_;
+    // Set when the server drops the connection; calls then answer empty.
+    std::atomic<bool> lost_{false};
     Window root_;
     Atom atoms_[kAtomCount];
 };

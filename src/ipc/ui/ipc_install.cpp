@@ -13,9 +13,13 @@
 
 namespace {
 
+// Never destroyed: the service is stopped when the window goes or the
+// application quits. An exit() without either (the X server gone during
+// the start-up) must not run its destructor after the window messages and
+// the DDE instances it unregisters from are gone.
 std::unique_ptr<QarnDDE>& Service() {
-    static std::unique_ptr<QarnDDE> service;
-    return service;
+    static auto* service = new std::unique_ptr<QarnDDE>;
+    return *service;
 }
 
 }  // namespace
