@@ -33,7 +33,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit_));
         links_ = helper_.EnableAutoUrl();
         ASSERT_NE(links_, nullptr);
-        QObject::connect(links_, &TAutoUrl::LinkNotify, [this](TLinkNotify* n) { n->result = helper_.OnLinkNotify(*n); });
         QCoreApplication::processEvents();
     }
 

@@ -283,7 +283,20 @@ int TRichEditHelper::WriteRtfFile(const std::string& path) {
     return ok ? 0 : 4;
 }
 
-TAutoUrl* TRichEditHelper::EnableAutoUrl() { return TAutoUrl::Enable(RichEdit()); }
+TAutoUrl* TRichEditHelper::EnableAutoUrl() {
+    QTextEdit* edit = RichEdit();
+    if (!edit) return nullptr;
+    if (TAutoUrl* existing = TAutoUrl::Of(edit)) return existing;
+    TAutoUrl* links = TAutoUrl::Enable(edit);
+    // The detector answers its own notifications, so that a click opens
+    // the link wherever links are on. A helper of its own refers to the
+    // control only: this one may go before the control does.
+    QObject::connect(links, &TAutoUrl::LinkNotify, links, [edit](TLinkNotify* notify) {
+        TRichEditHelper helper(edit);
+        notify->result = helper.OnLinkNotify(*notify) || notify->result;
+    });
+    return links;
+}
 
 bool TRichEditHelper::OnLinkNotify(const TLinkNotify& notify) {
     QTextEdit* edit = RichEdit();

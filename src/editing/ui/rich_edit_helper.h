@@ -64,9 +64,9 @@ public:
     // start.
     bool LoadFile(const char16_t* path, int* error, int line, int column, int length) override;
 
-    // Shows the text's web addresses as links (once per control) and
-    // answers their notifications' source; connect its LinkNotify to a
-    // call of OnLinkNotify that stores the answer in `result`.
+    // Shows the text's web addresses as links (once per control), answers
+    // their notifications' source, and opens a link clicked with the left
+    // button (OnLinkNotify) for as long as the control lives.
     TAutoUrl* EnableAutoUrl();
     // A left press on a link of this control: selects the link, opens its
     // text through the safe opener (SafeOpenUrl) and answers true. Any
