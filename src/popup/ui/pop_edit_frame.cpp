@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/popup_hooks.h"
+#include "app/ui/change_font_dialog.h"
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/ui_ps_main.h"
@@ -104,6 +105,9 @@ TPopEditFrame::TPopEditFrame(QWidget* parent)
     connect(&tmSearch_, &QTimer::timeout, this, &TPopEditFrame::OnSearchTimer);
     tmKeyInsensible_.setSingleShot(true);
     connect(&tmKeyInsensible_, &QTimer::timeout, this, [this] { keyInsensible_ = false; });
+    tmTTS_.setInterval(250);
+    tmTTS_.setSingleShot(true);
+    connect(&tmTTS_, &QTimer::timeout, this, [this] { OnSpeechTimer(); });
     tmWPMUpdate_.setInterval(1000);
     connect(&tmWPMUpdate_, &QTimer::timeout, this, [this] {
         const long long s = (Now() - wpmStart_) / 1000;
@@ -147,12 +151,12 @@ void TPopEditFrame::LoadAppearance() {
         font.setBold(attr.style & 1);
         font.setItalic(attr.style & 2);
         edit_->setFont(font);
+        QPalette p = edit_->palette();
+        // The font's colour is stored only once the font dialog chose it.
+        if (key->ValueExists(u"Color")) p.setColor(QPalette::Text, ScreenColour(colour));
         const int back = key->ReadInteger(u"BackColor", -1);
-        if (back >= 0) {
-            QPalette p = edit_->palette();
-            p.setColor(QPalette::Base, ScreenColour(static_cast<uint32_t>(back)));
-            edit_->setPalette(p);
-        }
+        if (back >= 0) p.setColor(QPalette::Base, ScreenColour(static_cast<uint32_t>(back)));
+        edit_->setPalette(p);
     }
     helper_->EnableAutoUrl();
     QTextCharFormat plain;
@@ -171,7 +175,9 @@ void TPopEditFrame::SaveAppearance() {
     attr.faceName = __tnstrW(std::u16string_view(font.family().toStdU16String()));
     attr.height = static_cast<int8_t>(std::clamp(font.pointSize(), kMinFont, kMaxFont));
     attr.style = static_cast<uint8_t>((font.bold() ? 1 : 0) | (font.italic() ? 2 : 0));
-    SaveFontAttr(key.get(), -1, &attr, 0, 0, nullptr);
+    const QColor text = edit_->palette().color(QPalette::Text);
+    SaveFontAttr(key.get(), -1, &attr, static_cast<COLORREF>(text.red() | (text.green() << 8) | (text.blue() << 16)), 0,
+                 nullptr);
     const QColor back = edit_->palette().color(QPalette::Base);
     key->WriteInteger(u"BackColor", static_cast<int>(back.red() | (back.green() << 8) | (back.blue() << 16)));
 }
@@ -194,8 +200,27 @@ void TPopEditFrame::SetFontSize(int size) {
 }
 
 void TPopEditFrame::ChooseFont() {
-    // The font dialog of the shared dialogs changes the editor's font.
+    const bool modified = IsModified();
+    QFont font = edit_->font();
+    QPalette palette = edit_->palette();
+    QColor text = palette.color(QPalette::Text);
+    CChangeFontDialog dialog(this, &font, &text, palette.color(QPalette::Base), false, kFontShowBackColor);
+    dialog.SetSizeRange(kMinFont, kMaxFont);
+    if (!dialog.Execute()) return;
+    // The dialog gives the size in pixels; the editor keeps points (its
+    // size commands step them).
+    if (font.pointSize() <= 0 && font.pixelSize() > 0)
+        font.setPointSize(std::clamp(qRound(font.pixelSize() * 72.0 / 96.0), kMinFont, kMaxFont));
+    const bool readOnly = readOnly_;
+    edit_->setReadOnly(false);
+    edit_->setFont(font);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, dialog.GetBackColor());
+    edit_->setPalette(palette);
+    edit_->setReadOnly(readOnly);
     SaveAppearance();
+    if (!modified) helper_->ClearModified();
+    helper_->SetFormatChanged(true);
 }
 
 // --- files --------------------------------------------------------------

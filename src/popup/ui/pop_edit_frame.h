@@ -124,8 +124,12 @@ public:
     bool IsWpmMeasuring() const { return measuring_; }
     int CountTextWords();
     int PendingWpm() const { return pendingWpm_; }
+    // Reads aloud from the caret, line after line, the caret following the
+    // words spoken, until the end of the text, StopReading, a failure or
+    // the caret leaving the line.
     void Speak();
     void StopReading();
+    bool IsSpeaking() const { return speaking_; }
     void SpellCheck();
     void MarkHistoryWords();
     void MarkCollocations();
@@ -177,6 +181,9 @@ private:
     void ToggleStyle(int bit);
     void ShowContextMenu(QPoint pos);
     void ClearMarks();
+    void SpeakNext();
+    void SpeechProgress();
+    void OnSpeechTimer();
     long long Now() const;
 
     QTextEdit* edit_;
@@ -228,4 +235,10 @@ private:
     long long wpmStart_ = 0;
     int pendingWpm_ = -1;
     bool stopped_ = true;
+    // Reading aloud: the line being spoken (-1: the caret's), the column
+    // it is spoken from, and where that line starts in the editor.
+    bool speaking_ = false;
+    int speakLine_ = -1;
+    int speakColumn_ = 0;
+    int speakLineStart_ = -1;
 };

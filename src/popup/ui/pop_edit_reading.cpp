@@ -7,15 +7,24 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/unknown_words.h"
 #include "app/ui/shell/ui_ps_main.h"
 #include "editing/ui/rich_edit_helper.h"
+#include "dictionary/dic_header.h"
+#include "dictionary/japa.h"
+#include "dictionary/qarn.h"
+#include "foundation/file_io.h"
+#include "foundation/folders.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/strings.h"
+#include "foundation/path_utils.h"
 #include "groups/multi_qarn.h"
+#include "history/word_history.h"
+#include "langproc/langproc.h"
 #include "langproc/match_info.h"
 #include "popup/popup_options.h"
 #include "popup/ps_text_reading.h"
@@ -79,19 +88,92 @@ int TPopEditFrame::CountTextWords() {
 }
 
 void TPopEditFrame::Speak() {
-    // Reading aloud goes through the speech service; without one there is
-    // no voice and nothing starts.
-    if (!PopupServices().speak) return;
+    TPopupServices& s = PopupServices();
+    if (!s.speakLine || !s.speechAvailable || !s.speechAvailable()) {
+        if (s.showSpeechUnavailable) s.showSpeechUnavailable(this);
+        return;
+    }
     stopped_ = false;
-    const QTextBlock block = edit_->textCursor().block();
-    const int column = edit_->textCursor().positionInBlock();
-    const std::u16string line = block.text().toStdU16String();
-    if (column < static_cast<int>(line.size())) PopupServices().speak(line.substr(static_cast<size_t>(column)));
+    const QTextCursor caret = edit_->textCursor();
+    speakColumn_ = caret.selectionStart() - caret.block().position();
+    speakLine_ = -1;
+    SpeakNext();
+}
+
+void TPopEditFrame::SpeakNext() {
+    TPopupServices& s = PopupServices();
+    while (!stopped_) {
+        const QTextBlock block =
+            speakLine_ < 0 ? edit_->textCursor().block() : edit_->document()->findBlockByNumber(speakLine_);
+        if (!block.isValid()) {
+            // The end of the text.
+            speaking_ = false;
+            return;
+        }
+        speakLine_ = block.blockNumber();
+        const QString rest = block.text().mid(speakColumn_);
+        if (rest.isEmpty()) {
+            speakColumn_ = 0;
+            ++speakLine_;
+            continue;
+        }
+        if (s.speakLine(rest.toStdU16String(), this) != 0) {
+            StopReading();
+            if (s.showSpeechUnavailable) s.showSpeechUnavailable(this);
+            return;
+        }
+        speaking_ = true;
+        speakLineStart_ = block.position();
+        helper_->SetSel(speakLineStart_ + speakColumn_, speakLineStart_ + speakColumn_);
+        // Cloud speech tells no progress: the timer sees when it ends.
+        if (s.cloudSpeechPlaying && s.cloudSpeechPlaying()) tmTTS_.start();
+        return;
+    }
+}
+
+void TPopEditFrame::SpeechProgress() {
+    TPopupServices& s = PopupServices();
+    if (!speaking_) return;
+    if (stopped_ || edit_->textCursor().block().position() != speakLineStart_) {
+        StopReading();
+        return;
+    }
+    int offset = 0;
+    const int state = s.speechPosition ? s.speechPosition(&offset) : -1;
+    if (state == -1) {
+        speakColumn_ = 0;
+        ++speakLine_;
+        SpeakNext();
+    } else if (state == 1 && offset >= 0) {
+        const int at = speakLineStart_ + speakColumn_ + offset;
+        helper_->SetSel(at, at);
+    }
+}
+
+void TPopEditFrame::OnSpeechTimer() {
+    if (stopped_ || !speaking_) return;
+    TPopupServices& s = PopupServices();
+    if (s.cloudSpeechPlaying && s.cloudSpeechPlaying()) {
+        tmTTS_.start();
+        return;
+    }
+    if (edit_->textCursor().block().position() != speakLineStart_) {
+        StopReading();
+        return;
+    }
+    speakColumn_ = 0;
+    ++speakLine_;
+    SpeakNext();
 }
 
 void TPopEditFrame::StopReading() {
     tmTTS_.stop();
     stopped_ = true;
+    // The stop reaches the speech only while this editor speaks: Esc and
+    // the window's questions also stop a marking, and must not cut the
+    // speech another window started.
+    if (speaking_ && PopupServices().stopSpeaking) PopupServices().stopSpeaking();
+    speaking_ = false;
 }
 
 void TPopEditFrame::SpellCheck() {
@@ -130,9 +212,46 @@ void TPopEditFrame::ClearMarks() {
 }
 
 void TPopEditFrame::MarkHistoryWords() {
-    // The search history's words come from its service; until it exists
-    // the history cannot be read.
-    ShowMessageBox(this, GetResText(0x1000026D), GetResText(0x10000314), kMbOk);
+    TWordHistory history;
+    if (!history.ReadHistory(false, false, 0)) {
+        ShowMessageBox(this, GetResText(0x1000026D), GetResText(0x10000314), kMbOk);
+        return;
+    }
+    ClearMarks();
+    if (history.Count() == 0) return;
+    edit_->viewport()->repaint();
+    // The history's words become a dictionary of their own in a temporary
+    // file, which goes on every way out of here.
+    __tnstrW path;
+    if (!MakeTempFileName(u"MH", u".dic", path)) return;
+    struct RemoveFile {
+        const __tnstrW& path;
+        ~RemoveFile() { Fio().Remove(PathToNative(path.c_str())); }
+    } remove{path};
+    // In the active group's language, so the words are keyed as its
+    // processor keys the text.
+    int32_t language = -1;
+    if (MultiQarn* active = GetActiveDicGroup(); active && active->Dic(0) && active->Dic(0)->header())
+        language = static_cast<int32_t>(active->Dic(0)->header()->LangProcId());
+    Qarn* dic = FindOrNewQarn(path.c_str());
+    if (!dic) return;
+    const bool made = dic->Create(path.c_str(), u"MH", 0, DicHeader::kTypeKeyCoding, language) == 0;
+    dic->Close();
+    dic->Release();
+    if (!made) return;
+    MultiQarn group;
+    if (group.Open(-1, path.c_str(), nullptr, nullptr, nullptr, 0, nullptr) != 0) return;
+    group.SetFastMode(true);
+    TLangProc* processor = group.GetLangProc();
+    for (int i = 0; i < history.Count(); ++i) {
+        const char16_t* word = history[i]->text.c_str();
+        if (!word || !*word) continue;
+        Japa empty;
+        const __tnstrW key = processor ? processor->MakeKey(word) : __tnstrW(word);
+        group.Record(key.c_str(), &empty, 0);
+    }
+    MarkWords(&group, 0, (GetPopupSearchFlags(PopupOptions()) & ~0x20030u) | 0x40000000u);
+    group.CloseAll();
 }
 
 void TPopEditFrame::MarkCollocations() {
@@ -172,11 +291,16 @@ void TPopEditFrame::MarkWords(MultiQarn* group, int words, uint32_t flags) {
             }
             MatchArray matches;
             int taken = 0;
-            if (group->LangProcSearch(text.c_str() + i, text.c_str(), static_cast<int>(i), flags, &matches) > 0) {
-                for (int m = 0; m < matches.Count(); ++m) {
+            // The search answers the length of the longest headword at the
+            // start of the text it is given (the position is the caret's
+            // within that text); its hits say how many words each has.
+            const int longest = group->LangProcSearch(text.c_str() + i, text.c_str(), 0, flags, &matches);
+            if (longest > 0 && words == 0) {
+                taken = longest;
+            } else if (longest > 0) {
+                for (int m = 0; m < matches.Count() && taken == 0; ++m) {
                     const int length = static_cast<int>(matches[m]->word.view().size());
-                    const int n = ::CountWords(matches[m]->word.c_str());
-                    if (words == 0 ? length > taken : (n == words && taken == 0)) taken = length;
+                    if (::CountWords(matches[m]->word.c_str()) == words) taken = std::min(length, longest);
                 }
             }
             if (taken > 0) {

@@ -10,6 +10,8 @@
 #include <QTextEdit>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include "app/popup_hooks.h"
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/ui_ps_main.h"
@@ -228,16 +230,19 @@ void TPopEditFrame::SearchInMainWindow() {
 }
 
 void TPopEditFrame::TranslateAtCaret() {
-    // Without a key nothing is asked or sent.
+    // The translation asks for its key when none is set.
     TPopupServices& s = PopupServices();
-    if (!s.translationKey || s.translationKey().empty() || !s.translate) return;
-    ClosePopup();
-    // The selection, else the line from the caret on.
-    const QTextCursor cursor = edit_->textCursor();
-    std::u16string text = cursor.selectedText().replace(QChar(0x2029), QLatin1Char('\n')).toStdU16String();
-    if (text.empty()) text = cursor.block().text().mid(cursor.positionInBlock()).toStdU16String();
+    if (!s.translate) return;
+    // The selection, else up to 100 words over the caret's line and the
+    // ten lines after it, from the caret's word on.
+    std::u16string text;
+    int wordOffset = 0, caretOffset = 0;
+    if (!CaretText(100, 10, &text, &wordOffset, &caretOffset, nullptr, nullptr)) return;
+    text.erase(0, static_cast<size_t>(std::clamp(wordOffset, 0, static_cast<int>(text.size()))));
     if (text.empty()) return;
-    const QPoint at = edit_->viewport()->mapToGlobal(edit_->cursorRect(cursor).bottomLeft());
+    const QPoint at = edit_->viewport()->mapToGlobal(edit_->cursorRect().bottomLeft());
+    searchPoint_ = at;
+    ClosePopup();
     s.translate(this, at.x(), at.y(), text);
 }
 
@@ -507,6 +512,10 @@ bool TPopEditFrame::event(QEvent* event) {
                 searchSentence_.clear();
                 OnSearchTimer();
             }
+            return true;
+        }
+        if (m->code == kMsgSpeechProgress) {
+            SpeechProgress();
             return true;
         }
         if (m->code == 0x70B) {

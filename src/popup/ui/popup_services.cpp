@@ -21,6 +21,12 @@ QARN_SEAM("TPopupServices.webSiteCount", [] { return !PopupServices().webSiteCou
 QARN_SEAM("TPopupServices.webSiteName", [] { return !PopupServices().webSiteName; });
 QARN_SEAM("TPopupServices.translationKey", [] { return !PopupServices().translationKey; });
 QARN_SEAM("TPopupServices.speak", [] { return !PopupServices().speak; });
+QARN_SEAM("TPopupServices.speechAvailable", [] { return !PopupServices().speechAvailable; });
+QARN_SEAM("TPopupServices.showSpeechUnavailable", [] { return !PopupServices().showSpeechUnavailable; });
+QARN_SEAM("TPopupServices.speakLine", [] { return !PopupServices().speakLine; });
+QARN_SEAM("TPopupServices.speechPosition", [] { return !PopupServices().speechPosition; });
+QARN_SEAM("TPopupServices.cloudSpeechPlaying", [] { return !PopupServices().cloudSpeechPlaying; });
+QARN_SEAM("TPopupServices.stopSpeaking", [] { return !PopupServices().stopSpeaking; });
 QARN_SEAM("TPopupServices.translate", [] { return !PopupServices().translate; });
 
 MultiQarn* GetActiveDicGroup() {

@@ -19,6 +19,10 @@ class QObject;
 class QWidget;
 class TRegKey;
 
+// The speech service's progress message to the window that asked for a
+// line (speakLine).
+inline constexpr uint32_t kMsgSpeechProgress = 0x8221;
+
 struct TPopupServices {
     std::function<MultiQarn*()> activeGroup;
     // The active group's settings key (the caller owns it) and Uniq bits.
@@ -33,6 +37,19 @@ struct TPopupServices {
     std::function<std::u16string(int site)> webSiteName;
     std::function<std::u16string()> translationKey;
     std::function<void(const std::u16string& text)> speak;
+    // Reading aloud line by line (the Popup Search Window's editor):
+    // whether a voice is there, and its message when not; one line spoken
+    // with its progress told to `notify` as message kMsgSpeechProgress
+    // (0 when accepted); where that line's speech is (-1 finished, 1 with
+    // the offset of the word now spoken, 0 between words); whether a line
+    // handed to cloud speech still plays (cloud speech tells no progress);
+    // and the stop.
+    std::function<bool()> speechAvailable;
+    std::function<void(QWidget* owner)> showSpeechUnavailable;
+    std::function<int(const std::u16string& line, QObject* notify)> speakLine;
+    std::function<int(int* offset)> speechPosition;
+    std::function<bool()> cloudSpeechPlaying;
+    std::function<void()> stopSpeaking;
     // Cloud translation of a text into a pop-up at a screen point.
     std::function<void(QObject* owner, int x, int y, const std::u16string& text)> translate;
 };

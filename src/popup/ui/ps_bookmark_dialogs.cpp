@@ -25,6 +25,8 @@
 #include "foundation/strings.h"
 #include "foundation/ui/form_position.h"
 #include "popup/ps_bookmark_utils.h"
+#include "popup/ui/popup_search.h"
+#include "wordlist/squ_key_command.h"
 
 namespace {
 
@@ -177,6 +179,7 @@ TPSBookmarkDialog::TPSBookmarkDialog(QWidget* owner) : QDialog(owner) {
         {"miEdit", u"編集(&E)", QKeySequence(Qt::ALT | Qt::Key_Return), &TPSBookmarkDialog::Edit},
         {"miCopy", u"コピー(&C)", QKeySequence(Qt::CTRL | Qt::Key_C), &TPSBookmarkDialog::Copy},
         {"miDelete", u"削除(&D)", QKeySequence(Qt::Key_Delete), &TPSBookmarkDialog::Delete},
+        {"miPopupSearch", u"ポップアップ検索(&P)", QKeySequence(Qt::CTRL | Qt::Key_Space), &TPSBookmarkDialog::PopupSearch},
         {"miAllFiles", u"すべてのファイルを表示する(&A)", QKeySequence(Qt::CTRL | Qt::Key_B), &TPSBookmarkDialog::SwitchView},
     };
     for (const Command& c : commands) {
@@ -346,6 +349,23 @@ void TPSBookmarkDialog::Copy() {
         text += item->comment;
     }
     QApplication::clipboard()->setText(QString::fromStdU16String(text));
+}
+
+void TPSBookmarkDialog::PopupSearch() {
+    const TPSBMItem* item = SelectedItem();
+    if (!item || item->text.empty()) return;
+    // The dialog's own launch context, reporting to the main window's
+    // word-list frame as every launch does; the pop-up opens below the
+    // selected row, bounded by the dialog.
+    if (!launch_) {
+        launch_ = std::make_unique<TDirectPopup>();
+        launch_->ownerControl = SquareFrameWindow();
+    }
+    if (!CanPopupSearch(launch_.get(), item->text)) return;
+    const QRect row = lbList_->visualItemRect(lbList_->currentItem());
+    const QPoint below = lbList_->viewport()->mapToGlobal(QPoint(0, row.bottom()));
+    const int point[2] = {frameGeometry().left(), below.y()};
+    LaunchPopupSearch(launch_.get(), item->text, 1, 0, nullptr, point, this, nullptr, 0, u"", u"", 0);
 }
 
 void TPSBookmarkDialog::Delete() {

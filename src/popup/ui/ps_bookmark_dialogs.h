@@ -5,9 +5,10 @@
 // SwapRedBlue. It does not touch the bookmark store.
 //
 // TPSBookmarkDialog lists the bookmarks of the current text file, or of
-// every file of the bookmark file, and offers jump, edit, copy, delete and
-// opening the bookmark file. It keeps the store open while it exists. A
-// failed edit or delete shows the error and leaves the row as stored.
+// every file of the bookmark file, and offers jump, edit, copy, delete, a
+// pop-up search of the bookmark's text and opening the bookmark file. It
+// keeps the store open while it exists. A failed edit or delete shows the
+// error and leaves the row as stored.
 //
 // Ownership: modal dialogs, made and deleted by their caller.
 // Threads: GUI thread only.
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+struct TDirectPopup;
 
 struct TPSBookmarkColour {
     const char* name;
@@ -73,6 +76,8 @@ public:
     void Edit();
     void Copy();
     void Delete();
+    // A pop-up search of the selected bookmark's text.
+    void PopupSearch();
     void SwitchView();
     void BuildRows();
     // Row of a file (portable or full path) and position; -1 when none.
@@ -108,4 +113,5 @@ private:
     std::vector<std::u16string> files_;
     std::vector<std::vector<TPSBMItem>> items_;
     std::vector<Row> rows_;
+    std::unique_ptr<TDirectPopup> launch_;  // made on first use
 };

@@ -166,6 +166,12 @@ void InstallWebServices(std::function<std::u16string()> speechLanguage) {
     SetHistoryServices(&history);
     TPopupServices& popup = PopupServices();
     popup.speak = [](const std::u16string& text) { qarn::web::SpeakText(text.c_str(), MainWindowHandle()); };
+    popup.speechAvailable = [] { return SpeechAvailable(); };
+    popup.showSpeechUnavailable = [](QWidget* owner) { ShowSpeechMessage(owner, kSpeechNotAvailable); };
+    popup.speakLine = [](const std::u16string& line, QObject* notify) { return SpeechSpeak(line.c_str(), notify); };
+    popup.speechPosition = [](int* offset) { return GetSpeechPosition(offset, nullptr); };
+    popup.cloudSpeechPlaying = [] { return IsCloudSpeechPlaying(); };
+    popup.stopSpeaking = [] { SpeechReset(); };
     popup.translationKey = [] { return std::u16string(AppProfile().GetGoogleTransKey().view()); };
     popup.translate = [](QObject* owner, int x, int y, const std::u16string& text) {
         TranslateToPopup(owner, QPoint(x, y), text);
