@@ -7,7 +7,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QInputDialog>
+#include <QListWidget>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -166,12 +167,15 @@ TEST_F(ObjectInsertTest, TheDictionaryIsAskedForWhenTwoOrNoneHoldTheWord) {
     QString choice;
     ScopedDialogRunner runner([&](QDialog* dialog) {
         ++asked;
-        auto* input = qobject_cast<QInputDialog*>(dialog);
-        EXPECT_NE(input, nullptr);
-        if (!input || choice.isEmpty()) return int(QDialog::Rejected);
-        EXPECT_EQ(input->comboBoxItems().size(), 2);
-        input->setTextValue(input->comboBoxItems()[choice == "first" ? 0 : 1]);
-        return int(QDialog::Accepted);
+        EXPECT_EQ(dialog->objectName(), "MultiJpDialog");
+        auto* list = dialog->findChild<QListWidget*>("lbDicList");
+        EXPECT_NE(list, nullptr);
+        if (!list || choice.isEmpty()) return int(QDialog::Rejected);
+        EXPECT_EQ(list->count(), 2);
+        EXPECT_FALSE(dialog->findChild<QPushButton*>("btnDelete")->isVisibleTo(dialog));
+        list->setCurrentRow(choice == "first" ? 0 : 1);
+        dialog->findChild<QPushButton*>("btnOk")->click();
+        return dialog->result();
     });
 
     word_.SetText(u"both");

@@ -14,6 +14,7 @@
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
+#include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/form_position.h"
 #include "groups/multi_qarn.h"
 #include "history/custom_history.h"
@@ -247,7 +248,7 @@ bool ChooseDictionary(QWidget* owner, MultiQarn* group, const char16_t* headword
         *index = dialog.chosen();
         return group != nullptr;
     }
-    const int result = dialog.exec();
+    const int result = ExecDialog(&dialog);
     if (deleted) *deleted = dialog.deleted();
     if (result != QDialog::Accepted) return false;
     *index = dialog.chosen();

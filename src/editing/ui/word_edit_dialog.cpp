@@ -16,15 +16,18 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "app/help.h"
 #include "app/ui/edit_keys.h"
+#include "app/ui/ime_edit.h"
 #include "app/ui/window_utils.h"
 #include "dictionary/kstr.h"
 #include "dictionary/jlink.h"
+#include "editing/ui/edit_file_helper.h"
 #include "editing/ui/edit_helper.h"
 #include "editing/ui/edit_object_dialog.h"
 #include "editing/ui/entry_text_keys.h"
@@ -60,6 +63,9 @@ void Put(__tnstrW* to, const QString& s) {
 std::u16string U(const QString& s) { return s.toStdU16String(); }
 
 constexpr uint32_t kMsgTitle = 0x100002D0;
+// The translation's look-up: up to 100 words over the caret's line and ten
+// lines after it.
+constexpr uint32_t kTranslateScope = 0xA0064;
 constexpr uint32_t kMsgExisting = 0x100002D1;
 constexpr uint32_t kMsgNew = 0x100002D2;
 constexpr uint32_t kMsgEmptyWord = 0x10000228;
@@ -113,7 +119,8 @@ TJEditDialog::TJEditDialog(QWidget* owner, Qarn* dictionary, MultiQarn* group)
 
     auto* layout = new QVBoxLayout(this);
     auto line = [&](const char* name) {
-        auto* e = new QLineEdit(this);
+        // Keeps its selection and input-method state across focus changes.
+        auto* e = new TTntImeEdit(this);
         e->setObjectName(name);
         return e;
     };
@@ -136,7 +143,7 @@ TJEditDialog::TJEditDialog(QWidget* owner, Qarn* dictionary, MultiQarn* group)
         *layout = new QVBoxLayout(box);
         (*layout)->setContentsMargins(0, 0, 0, 0);
         *caption = Label(label, box);
-        auto* memo = new QPlainTextEdit(box);
+        auto* memo = new TTntImeMemo(box);
         memo->setObjectName(name);
         (*caption)->setBuddy(memo);
         (*layout)->addWidget(*caption);
@@ -149,6 +156,10 @@ TJEditDialog::TJEditDialog(QWidget* owner, Qarn* dictionary, MultiQarn* group)
     bottom_->setObjectName("pnBottom");
     exp_ = panel(bottom_, "用例(&X)", "edExp", &expLayout_, &expLabel_);
     for (QPlainTextEdit* memo : {japa_, exp_}) memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Common\IMECtrl: the translation (1) and the example (2) open the
+    // input method when they get the focus.
+    if (AppProfile().GetInputFlags(1) & 2) static_cast<TTntImeMemo*>(japa_)->SetImeMode(TImeMode::Open);
+    if (AppProfile().GetInputFlags(2) & 2) static_cast<TTntImeMemo*>(exp_)->SetImeMode(TImeMode::Open);
 
     levelLayout_ = new QHBoxLayout;
     level_ = new QComboBox(bottom_);
@@ -471,9 +482,19 @@ QWidget* TJEditDialog::FocusedField() const {
 void TJEditDialog::Translate() {
     QWidget* field = FocusedField();
     if (!field) return;
-    TEditHelper<QWidget> edit(field);
+    TEditFileHelper edit(field);
     std::u16string text = edit.SelectedText();
-    if (text.empty()) {
+    if (text.empty() && group_) {
+        // The processor's word range at the caret, over the caret's line
+        // and up to ten lines after it, from the caret's word on.
+        __tnstrW found;
+        int wordOffset = 0, caretOffset = 0, length = 0;
+        if (edit.GetCaretWord(found, kTranslateScope, 1, &wordOffset, &caretOffset, group_, &length))
+            text = std::u16string(found.view().substr(
+                static_cast<size_t>(std::clamp(wordOffset, 0, static_cast<int>(found.view().size())))));
+    } else if (text.empty()) {
+        // Without a group (an entry outside the active group): the word at
+        // the caret.
         EditAccess access(field);
         const QString all = access.Text();
         int from = access.Caret(), to = from;
@@ -481,7 +502,12 @@ void TJEditDialog::Translate() {
         while (to < all.size() && IsWordChar(all[to].unicode())) ++to;
         text = U(all.mid(from, to - from));
     }
-    if (!text.empty()) TranslationPopup().Show(this, text.c_str());
+    if (text.empty()) return;
+    // Below the caret by the field font's line height and 2 pixels.
+    const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int below = QFontMetrics(field->font()).lineSpacing() + 2;
+    const QPoint at = field->mapToGlobal(QPoint(caret.left(), caret.top() + below));
+    TranslationPopup().Show(this, at, text.c_str());
 }
 
 bool TJEditDialog::FieldKey(QWidget* field, QKeyEvent* key) {

@@ -8,6 +8,8 @@
 // Threads: GUI thread only.
 #pragma once
 
+#include <QPoint>
+
 #include "editing/word_editor.h"
 
 class QWidget;
@@ -31,12 +33,14 @@ public:
 };
 
 
-// The translation pop-up of the edit dialog; the pop-up search installs
-// one. The default shows nothing.
+// The translation pop-up of the edit dialog: the cloud translation of
+// `text` shown at the screen point `at` (asking for the key when none is
+// set). The program installs the pop-up search's; the default shows
+// nothing.
 class TTranslationPopup {
 public:
     virtual ~TTranslationPopup() = default;
-    virtual void Show(QWidget* owner, const char16_t* text) {}
+    virtual void Show(QWidget* owner, QPoint at, const char16_t* text) {}
 };
 TTranslationPopup& TranslationPopup();
 void SetTranslationPopup(TTranslationPopup* popup);

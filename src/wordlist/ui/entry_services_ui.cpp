@@ -2,18 +2,15 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QMimeData>
-#include <QStringList>
 #include <QUrl>
 #include <QWidget>
-
-#include <vector>
 
 #include "app/ui/line_edit_dialog.h"
 #include "dictionary/jlink.h"
 #include "editing/edit_objects.h"
 #include "editing/ui/edit_object_dialog.h"
+#include "editing/ui/multi_jp_dialog.h"
 #include "editing/ui/object_insert.h"
 #include "editing/word_editor.h"
 #include "foundation/message_texts.h"
@@ -22,7 +19,8 @@
 
 namespace {
 
-constexpr uint32_t kMsgChooseDictionary = 0x100002EB;
+constexpr int kMsgChooseDictionary = 0x100002EB;
+constexpr int kTargetWritable = 8;
 constexpr uint32_t kMsgObjectTitle = 0x100002F6;
 constexpr int kTitleLength = 80;
 
@@ -51,27 +49,20 @@ bool TSquEntryServicesUi::CanPaste(bool link) {
     return false;
 }
 
-int TSquEntryServicesUi::ChooseDictionary(QObject* owner, MultiQarn* group, const char16_t*, int preset) {
+int TSquEntryServicesUi::ChooseDictionary(QObject* owner, MultiQarn* group, const char16_t* key, int preset) {
     if (!group) return -1;
-    std::vector<int> writable;
-    QStringList names;
-    int current = 0;
-    for (int i = 0; i < group->Count(); ++i) {
-        if (group->IsReadOnly(i)) continue;
-        if (i == preset) current = static_cast<int>(writable.size());
-        writable.push_back(i);
-        names << QString::fromStdU16String(group->HeadingName(i).ToWideString());
-    }
-    if (writable.size() <= 1) return writable.empty() ? -1 : writable[0];
-    QInputDialog dialog(Owner(owner));
-    dialog.setObjectName(QStringLiteral("MultiJpDialog"));
-    dialog.setWindowTitle(QString::fromStdU16String(GetResText(kMsgChooseDictionary)));
-    dialog.setComboBoxItems(names);
-    dialog.setComboBoxEditable(false);
-    dialog.setTextValue(names[current]);
-    if (ExecDialog(&dialog) != QDialog::Accepted) return -1;
-    const int at = static_cast<int>(names.indexOf(dialog.textValue()));
-    return at >= 0 ? writable[static_cast<size_t>(at)] : -1;
+    int writable = -1, count = 0;
+    for (int i = 0; i < group->Count(); ++i)
+        if (!group->IsReadOnly(i) && count++ == 0) writable = i;
+    if (count <= 1) return writable;
+    // The word editing's choice among the dictionaries, over those that are
+    // not read-only. Its Delete button stays hidden: the object command
+    // that asks deletes no entry.
+    int index = preset;
+    if (!::ChooseDictionary(Owner(owner), group, key ? key : u"", &index, kMsgChooseDictionary, kTargetWritable, true,
+                            nullptr))
+        return -1;
+    return index >= 0 && index < group->Count() && !group->IsReadOnly(index) ? index : -1;
 }
 
 int TSquEntryServicesUi::RememberedDictionary() { return FixedDicFlag ? FixedDicIndex : -1; }
