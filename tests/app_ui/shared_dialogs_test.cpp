@@ -16,6 +16,7 @@
 #include "app/ui/about_dialog.h"
 #include "app/ui/change_font_dialog.h"
 #include "app/ui/file_dialogs.h"
+#include "app/ui/label_button.h"
 #include "app/ui/line_edit_dialog.h"
 #include "app/ui/msg_accept_dialog.h"
 #include "app/ui/progress_dialog.h"
@@ -212,10 +213,11 @@ TEST(AboutDialog, VersionLineAndTheNewerVersion) {
     };
     int acted = 0;
     TAboutDialog d(nullptr, false, std::make_unique<Check>(&acted));
-    auto* latest = d.findChild<QLabel*>("lbLatestVersion");
+    auto* latest = d.findChild<TTntLabelButton*>("lbLatestVersion");
+    ASSERT_NE(latest, nullptr) << "a label button";
     EXPECT_TRUE(latest->isVisibleTo(&d));
     EXPECT_TRUE(latest->text().contains(QU(u"最新バージョン: Ver.6.1.0")));
-    emit latest->linkActivated("newer");
+    QTest::mouseClick(latest, Qt::LeftButton);
     EXPECT_EQ(acted, 1);
     EXPECT_TRUE(d.findChild<QLabel*>("lbVersion")->text().startsWith("Ver." QARN_VERSION_TEXT));
 }

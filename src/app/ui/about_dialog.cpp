@@ -7,6 +7,7 @@
 
 #include "app/help.h"
 #include "app/safe_open.h"
+#include "app/ui/label_button.h"
 #include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/screens.h"
 #include "foundation/ui/window_helpers.h"
@@ -45,19 +46,23 @@ TAboutDialog::TAboutDialog(QWidget* owner, bool show_help, std::unique_ptr<IProg
     add("lbProductName", Q(product));
     add("lbVersion", VersionLine(Q(version_text), AppProfile().GetIniMode()));
     add("lbCopyright", Q(copyright));
-    QLabel* latest = add("lbLatestVersion", QString());
+    // The two links are label buttons: the newer version's notice and the
+    // support address.
+    auto* latest = new TTntLabelButton(this);
+    latest->setObjectName("lbLatestVersion");
+    layout->addWidget(latest);
     latest->hide();
     if (check_ && check_->KnowsNewerVersion()) {
-        latest->setText(QStringLiteral("<a href=\"newer\">") + QString::fromUtf16(u"最新バージョン: Ver.") +
-                        check_->NewerVersionText().toHtmlEscaped() + QStringLiteral("</a>"));
+        latest->setText(QString::fromUtf16(u"最新バージョン: Ver.") + check_->NewerVersionText());
         latest->show();
-        connect(latest, &QLabel::linkActivated, this, [this] { check_->ActOnNewerVersion(this); });
+        connect(latest, &TTntLabelButton::Click, this, [this] { check_->ActOnNewerVersion(this); });
     }
-    QString support = QString::fromUtf16(kSupportAddress);
-    QLabel* link = add("lbSupport", QStringLiteral("<a href=\"") + support + QStringLiteral("\">") + support +
-                                        QStringLiteral("</a>"));
-    connect(link, &QLabel::linkActivated, this, [this](const QString& href) {
-        std::u16string target = href.toStdU16String();
+    const QString support = QString::fromUtf16(kSupportAddress);
+    auto* link = new TTntLabelButton(support, this);
+    link->setObjectName("lbSupport");
+    layout->addWidget(link);
+    connect(link, &TTntLabelButton::Click, this, [this, support] {
+        const std::u16string target = support.toStdU16String();
         SafeOpenUrl(this, target.c_str());
     });
     auto* buttons = new QHBoxLayout;

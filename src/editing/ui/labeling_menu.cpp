@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHash>
@@ -29,6 +30,9 @@ constexpr uint32_t kWmCommand = 0x0111;
 
 // The program's edit widgets that labels go into; null for any other.
 QWidget* AsEdit(QObject* object) {
+    // An editable combo box holds the focus for its edit and hands the
+    // edit its keys.
+    if (auto* combo = qobject_cast<QComboBox*>(object)) return combo->isEditable() ? combo->lineEdit() : nullptr;
     if (qobject_cast<QLineEdit*>(object) || qobject_cast<QPlainTextEdit*>(object) || qobject_cast<QTextEdit*>(object))
         return static_cast<QWidget*>(object);
     return nullptr;
@@ -69,6 +73,7 @@ public:
     std::unique_ptr<QMenu> popup;
     QPointer<QWidget> target;
     std::function<int64_t()> clock;
+    LabelTargetRouter router;
 
 private:
     // The focused writable edit when the event is its own; null otherwise.
@@ -85,7 +90,7 @@ TLabelingMenu& Menu() {
 QWidget* TLabelingMenu::Target(QObject* watched) const {
     QWidget* focus = AsEdit(QApplication::focusWidget());
     if (!focus || IsReadOnly(focus)) return nullptr;
-    if (watched == focus) return focus;
+    if (watched == focus || watched == QApplication::focusWidget()) return focus;
     // Mouse events of the text edits arrive at their viewport.
     auto* area = qobject_cast<QAbstractScrollArea*>(focus);
     if (area && watched == area->viewport()) return focus;
@@ -177,6 +182,7 @@ void TLabelingMenu::InsertLabel(int command_id) {
     int counter = first_command;
     std::u16string text;
     if (!GetLabelText(&text, *labels, command_id, &counter)) return;
+    if (router && router(target, command_id - first_command)) return;
     ReplaceSelection(target, QString::fromStdU16String(text));
 }
 
@@ -235,6 +241,8 @@ QMenu* LabelingPopupMenu() { return Menu().popup.get(); }
 
 void SetLabelingClock(std::function<int64_t()> clock) { Menu().clock = std::move(clock); }
 
+void SetLabelTargetRouter(LabelTargetRouter router) { Menu().router = std::move(router); }
+
 void BuildLabelMenu(QMenu* menu, const ListArray& list, int* counter) {
     for (int i = 0; i < list.Count(); ++i) {
         const ListItem& item = list.Item(i);
@@ -257,6 +265,7 @@ TCustObject::TCustObject(QWidget* window) : window_(window) {
 
 TCustObject::~TCustObject() {
     if (window_ && subclassed_) window_->removeEventFilter(this);
+    if (host_) host_->removeEventFilter(this);
     auto& map = ObjectMap();
     for (auto it = map.begin(); it != map.end();) {
         if (it.value() == this) it = map.erase(it);
@@ -267,15 +276,27 @@ TCustObject::~TCustObject() {
 void TCustObject::Subclass() {
     if (!window_ || subclassed_) return;
     window_->installEventFilter(this);
+    // The edit of a combo box: the box takes the focus for it and hands
+    // the edit its focus events directly, so they are followed at the box.
+    if (auto* combo = qobject_cast<QComboBox*>(window_->parentWidget()); combo && combo->lineEdit() == window_) {
+        host_ = combo;
+        combo->installEventFilter(this);
+    }
     subclassed_ = true;
 }
+
+QWidget* TCustObject::FocusOwner() const { return host_ ? host_.data() : window_.data(); }
 
 TCustObject* TCustObject::Find(QWidget* window) { return ObjectMap().value(window, nullptr); }
 
 bool TCustObject::MessageHandler(QEvent*) { return false; }
 
 bool TCustObject::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != window_) return false;
+    if (watched != window_ && (!host_ || watched != host_)) return false;
+    // With a host, its focus events are the edit's.
+    const bool focus = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+    if (focus && watched != FocusOwner()) return false;
+    if (!focus && watched != window_) return false;
     return MessageHandler(event);
 }
 
@@ -352,7 +373,7 @@ bool TCustEdit::MessageHandler(QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         // The edit's own handling first (a tabbed-into line edit selects
         // all), then the remembered selection over it.
-        static_cast<QObject*>(window_.data())->event(event);
+        static_cast<QObject*>(FocusOwner())->event(event);
         GotFocus();
         return true;
     }

@@ -54,6 +54,12 @@ void DropLabelList();
 QMenu* LabelingPopupMenu();
 // Builds the commands of `list` into `menu`, numbering them from *counter.
 void BuildLabelMenu(QMenu* menu, const ListArray& list, int* counter);
+// Where a chosen label goes instead of the target's caret: the router gets
+// the target edit and the label's number counted from 0, and answers true
+// when it took the label (a dialog that inserts labels itself); empty or
+// false: the label's text replaces the target's selection.
+using LabelTargetRouter = std::function<bool(QWidget* target, int number)>;
+void SetLabelTargetRouter(LabelTargetRouter router);
 // The clock of the date and time keys (Unix seconds); empty: the system's.
 void SetLabelingClock(std::function<int64_t()> clock);
 // Whether the right button opens the menu (read at each first acquisition).
@@ -76,7 +82,12 @@ protected:
     virtual bool MessageHandler(QEvent* event);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The widget whose focus events are the edit's: the combo box an edit
+    // belongs to, else the edit.
+    QWidget* FocusOwner() const;
+
     QPointer<QWidget> window_;
+    QPointer<QWidget> host_;  // the edit's combo box, when it has one
     bool subclassed_ = false;
 };
 

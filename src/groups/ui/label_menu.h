@@ -1,7 +1,8 @@
 // The label menu of the search patterns: word editing offers its list of
 // labels to the pattern boxes of the full-text dialogs while they are shown
 // (a label chosen there reaches the extended dialog as message
-// kMsgLabelMenuItem with the item's number). The default source offers
+// kMsgLabelMenuItem with the item's number counted from 0, which it
+// answers 1 when it put the label in). The default source offers
 // nothing; word editing installs its own at start-up.
 //
 // Ownership: an installed source stays the installer's. Threads: GUI thread.

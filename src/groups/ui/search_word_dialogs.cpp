@@ -351,6 +351,7 @@ bool TSearchWordConfigExDialog::event(QEvent* event) {
         auto* message = static_cast<AppMessage*>(event);
         if (message->code == kMsgLabelMenuItem) {
             InsertLabelItem(static_cast<int>(message->wParam));
+            message->result = 1;  // taken
             return true;
         }
     }

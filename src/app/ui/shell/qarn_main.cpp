@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/app_icon.h"
+#include "app/ui/label_button.h"
 #include "app/ui/shell/fatal_signal.h"
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/main_commands.h"
@@ -167,10 +168,9 @@ void TQarnMain::BuildLayout() {
     statusRow->setContentsMargins(4, 0, 2, 0);
     lbMessage_ = new QLabel(pnlStatus_);
     lbMessage_->setObjectName(QStringLiteral("lbMessage"));
-    lbWarning_ = new QLabel(pnlStatus_);
+    // The notice is a link: a label button.
+    lbWarning_ = new TTntLabelButton(pnlStatus_);
     lbWarning_->setObjectName(QStringLiteral("lbWarning"));
-    lbWarning_->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
-    lbWarning_->setCursor(Qt::PointingHandCursor);
     lbWarning_->hide();
     lbMessageR_ = new QLabel(pnlStatus_);
     lbMessageR_->setObjectName(QStringLiteral("lbMessageR"));

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "dictionary/find_str.h"
+#include "editing/ui/labeling_menu.h"
 #include "history/que_history.h"
 #include "history/word_history.h"
 #include "settings/qn_profile.h"
@@ -52,7 +53,16 @@ std::u16string ConvertSpecialChars(const std::u16string& text, int caret, int* s
     return {};
 }
 
-IWordEdit::IWordEdit(QComboBox* box) : box_(box) {}
+IWordEdit::IWordEdit(QComboBox* box) : box_(box) {
+    if (QLineEdit* edit = box ? box->lineEdit() : nullptr) {
+        custom_ = std::make_unique<TCustEdit>(edit);
+        custom_->SetImeRestore(true, false);
+        custom_->SetLabelMenu(true);
+        custom_->Subclass();
+    }
+}
+
+IWordEdit::~IWordEdit() = default;
 
 QLineEdit* IWordEdit::Edit() const { return box_->lineEdit(); }
 
@@ -136,6 +146,8 @@ void IWordEdit::SetSel(int start, int end) {
     } else {
         e->setSelection(start, end - start);
     }
+    // Also what the next focus puts back.
+    if (custom_) custom_->SetSel(start, end);
 }
 
 void IWordEdit::SelectAll() { SetSel(0, GetLength()); }

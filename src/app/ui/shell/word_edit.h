@@ -7,22 +7,31 @@
 // ConvertSpecialChars: the letter pairs before the caret that stand for a
 // special character (ae ä, ss ß...), and back.
 //
+// The box's edit is a label-menu edit control (TCustEdit): it holds the
+// label menu while it has the focus (Ctrl+L shows the labels), and keeps
+// its selection and the input method's state (closed at first) across
+// focus changes; its first focus selects the whole text.
+//
 // Ownership: the main window owns the object; the combo box is borrowed and
 // outlives it. Threads: GUI thread only.
 #pragma once
 
 #include <QString>
 
+#include <memory>
+
 #include "wordlist/squ_ui_main.h"
 
 class QComboBox;
 class QLineEdit;
+class TCustEdit;
 
 class IWordEdit final : public TSquUIWord {
 public:
     static constexpr int kDefaultMaxHistory = 50;
 
     explicit IWordEdit(QComboBox* box);
+    ~IWordEdit() override;
 
     void SetText(const char16_t* text) override;
     __tnstrW GetText() override;
@@ -70,6 +79,7 @@ private:
     void ReplaceKeepingSelection(const QString& text);
 
     QComboBox* box_;
+    std::unique_ptr<TCustEdit> custom_;  // over the box's edit
     bool recallable_ = false;
     std::u16string key_;
     int max_ = kDefaultMaxHistory;
