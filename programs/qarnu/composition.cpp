@@ -67,6 +67,8 @@ void ComposeServices() {
     InstallRendererUi();
     InstallObjectViews();
     InstallWordEditing();
+    InstallProgramEditingServices();
+    InstallProgramKeyServices();
     // Files that entries link to or keep open through the safe opener only.
     SetLinkFileOpener(&SafeOpenFile);
     // What the start-up sequence runs: the engine's connection once the
@@ -161,9 +163,6 @@ const std::vector<InertSeam>& InertOnPurpose() {
         {"SetSquDicBackup", "pending: filled by the word-list issue"},
         {"TSquOpenUI.CreateDictionary", "pending: filled by the word-list issue"},
         {"SetSquPopupSearchFlags", "pending: filled by the pop-up and word-editing issue"},
-        {"SetTranslationPopup", "pending: filled by the pop-up and word-editing issue"},
-        {"SetLabelMenuSource", "pending: filled by the pop-up and word-editing issue"},
-        {"SetSquKeyServices", "pending: filled by the pop-up and word-editing issue"},
     };
     return inert;
 }

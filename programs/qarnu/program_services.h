@@ -29,3 +29,11 @@ void InstallProgramHistoryServices();
 // capture's search-window target with the Popup Search Window; after the
 // text capture is installed.
 void InstallProgramLinks();
+
+// Word editing's share with the areas that do not link it: the edit
+// dialog's translation pop-up and the search dialogs' label menu.
+void InstallProgramEditingServices();
+
+// The word list's key services beneath the pop-up's and the web's: the
+// history, the memory mark and help; before either installs its own.
+void InstallProgramKeyServices();
