@@ -302,7 +302,22 @@ bool TCustObject::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- TCustEdit
 
-TCustEdit::TCustEdit(QWidget* edit) : TCustObject(edit) {}
+TCustEdit::TCustEdit(QWidget* edit) : TCustObject(edit) {
+    // What the program does to the selection while the edit has no focus
+    // is what the next focus shows (a text put in, the caret moved); the
+    // user's own selection is kept when the focus leaves.
+    auto follow = [this] {
+        if (!focused_ && !leaving_) GetSel(&sel_start_, &sel_end_);
+    };
+    if (auto* line = qobject_cast<QLineEdit*>(edit)) {
+        connect(line, &QLineEdit::cursorPositionChanged, this, follow);
+        connect(line, &QLineEdit::selectionChanged, this, follow);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(edit)) {
+        connect(plain, &QPlainTextEdit::cursorPositionChanged, this, follow);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(edit)) {
+        connect(rich, &QTextEdit::cursorPositionChanged, this, follow);
+    }
+}
 
 TCustEdit::~TCustEdit() {
     if (focused_ && label_menu_) ReleaseLabelingMenu();
@@ -377,7 +392,15 @@ bool TCustEdit::MessageHandler(QEvent* event) {
         GotFocus();
         return true;
     }
-    if (event->type() == QEvent::FocusOut) LostFocus();
+    if (event->type() == QEvent::FocusOut) {
+        // The selection is saved before the edit's own handling, which may
+        // drop it; what that does is not the program's doing.
+        LostFocus();
+        leaving_ = true;
+        static_cast<QObject*>(FocusOwner())->event(event);
+        leaving_ = false;
+        return true;
+    }
     return false;
 }
 

@@ -14,10 +14,11 @@
 // is set, a chosen label is inserted at once. A "|" column break of the
 // label file is a separator here (the menu has no columns).
 //
-// TCustObject follows one widget through an event filter on it; TCustEdit
+// TCustObject follows one widget through an event filter on it (an edit of
+// a combo box, through the box, which takes the focus for it); TCustEdit
 // remembers an edit's selection and input-method state across focus
-// changes (the first focus selects the whole text) and holds the label menu
-// while it has the focus.
+// changes (the first focus selects the whole text, unless the program set
+// the selection before) and holds the label menu while it has the focus.
 //
 // Ownership: the one label menu owns its labels and its last pop-up menu;
 // the target edit is watched (QPointer). A TCustObject belongs to whoever
@@ -110,6 +111,7 @@ protected:
 
 private:
     bool focused_ = false;
+    bool leaving_ = false;  // inside the edit's own handling of a focus loss
     int sel_start_ = 0;
     int sel_end_ = 9999999;
     bool label_menu_ = false;

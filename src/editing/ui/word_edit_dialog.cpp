@@ -492,9 +492,10 @@ void TJEditDialog::Translate() {
         if (edit.GetCaretWord(found, kTranslateScope, 1, &wordOffset, &caretOffset, group_, &length))
             text = std::u16string(found.view().substr(
                 static_cast<size_t>(std::clamp(wordOffset, 0, static_cast<int>(found.view().size())))));
-    } else if (text.empty()) {
-        // Without a group (an entry outside the active group): the word at
-        // the caret.
+    }
+    if (text.empty()) {
+        // Without a group (an entry outside the active group), or with the
+        // caret just after the text's last word: the word at the caret.
         EditAccess access(field);
         const QString all = access.Text();
         int from = access.Caret(), to = from;

@@ -23,6 +23,8 @@
 #include "foundation/strings.h"
 #include "foundation/path_utils.h"
 #include "groups/multi_qarn.h"
+#include "history/history_file.h"
+#include "history/que_history.h"
 #include "history/word_history.h"
 #include "langproc/langproc.h"
 #include "langproc/match_info.h"
@@ -212,8 +214,18 @@ void TPopEditFrame::ClearMarks() {
 }
 
 void TPopEditFrame::MarkHistoryWords() {
+    // The words searched a moment ago are still queued for the file.
+    FlushHistory();
     TWordHistory history;
     if (!history.ReadHistory(false, false, 0)) {
+        // No history yet is an empty one; a file that is there but cannot
+        // be read is said so.
+        FileStatInfo info;
+        const __tnstrW file = QarnHistory().history_file().GetFileName();
+        if (Fio().StatPath(PathToNative(file.c_str()), &info) != 0) {
+            ClearMarks();
+            return;
+        }
         ShowMessageBox(this, GetResText(0x1000026D), GetResText(0x10000314), kMbOk);
         return;
     }
