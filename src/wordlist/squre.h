@@ -498,6 +498,10 @@ public:
     // The selected text of a field, empty without one.
     __tnstrW GetSelectionString();
     bool IsObjectSelected() const;
+    // A selection on a line of the list in an item whose bit (ItemBit) is
+    // in `itemMask`: a non-empty range of a text field, or an object (item
+    // 7). A line chosen without a field holds none.
+    bool HasSelection(int itemMask) const;
     // The selection ended (redrawn unselected).
     void CancelCapture();
     // --- objects (squre_objects.cpp) -------------------------------------

@@ -24,6 +24,7 @@
 #include "popup/popup_options.h"
 #include "popup/popup_worker.h"
 #include "wordlist/squ_font.h"
+#include "wordlist/squ_key_command.h"
 #include "wordlist/squ_popup.h"
 #include "wordlist/squre.h"
 #include "wordlist/view_switches.h"
@@ -621,6 +622,13 @@ __tnstrW Squre::GetSelectionString() {
 }
 
 bool Squre::IsObjectSelected() const { return capture && capture->part > 15; }
+
+bool Squre::HasSelection(int itemMask) const {
+    if (!capture || !capture->ValidSelection()) return false;
+    const bool object = capture->part >= 16;
+    if (!object && (capture->part == 15 || capture->anchor == capture->end)) return false;
+    return (ItemBit(object ? kSquItemObject : capture->part) & itemMask) != 0;
+}
 
 void Squre::CancelCapture() {
     if (capture) capture->EndSelection();

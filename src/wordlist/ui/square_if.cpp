@@ -110,9 +110,9 @@ int TSquareIF::ClearCursor() {
 
 bool TSquareIF::HasPlayableObject() const { return engine_->GetCurObjectKind() != 0; }
 
-bool TSquareIF::PlayObject() { return false; }
+bool TSquareIF::PlayObject() { return engine_->OpenCurrentObject(); }
 
-bool TSquareIF::ForwardLink(bool) { return false; }
+bool TSquareIF::ForwardLink(bool testOnly) { return engine_->OpenFirstLink(testOnly); }
 
 bool TSquareIF::IsIncPending() const { return IsSearching() && engine_->followSearch && engine_->lastVisible == 0; }
 
@@ -153,7 +153,7 @@ int TSquareIF::JumpToWord(const char16_t* word, int) {
     return 0;
 }
 
-bool TSquareIF::HasSelection(int) const { return false; }
+bool TSquareIF::HasSelection(int itemMask) const { return engine_->HasSelection(itemMask); }
 
 void TSquareIF::SetFileLinkMode(int mode) { engine_->SetFileLinkMode(mode); }
 
@@ -185,7 +185,10 @@ int TSquareIF::PopupLink(uintptr_t, intptr_t link) {
     return 0;
 }
 
-int TSquareIF::ReleaseMouse(bool) { return 0; }
+int TSquareIF::ReleaseMouse(bool keep) {
+    engine_->ReleaseMouse(keep);
+    return 0;
+}
 
 bool TSquareIF::CursorUp() {
     engine_->CursorUp();
@@ -237,11 +240,11 @@ void TSquareIF::StartSubSearch(const char16_t* word) {
 }
 
 void TSquareIF::Translate() { engine_->TranslateSelection(); }
-void TSquareIF::SelectObject(int) {}
+void TSquareIF::SelectObject(int step) { engine_->SelectObjectByKey(step); }
 void TSquareIF::BatchDelete() { engine_->cmdBatchDeleteWord(); }
 void TSquareIF::CopySelection() { engine_->Command(251); }
-void TSquareIF::StopTimers() {}
+void TSquareIF::StopTimers() { engine_->StopHover(); }
 int TSquareIF::IsPopupOpen() const { return SquKeyServices().PagePopupShowing(engine_.get()) ? 1 : 0; }
-bool TSquareIF::CtrlDown() { return false; }
-bool TSquareIF::CtrlUp() { return false; }
-bool TSquareIF::CanLinkMove(bool) const { return false; }
+bool TSquareIF::CtrlDown() { return engine_->CtrlDown(); }
+bool TSquareIF::CtrlUp() { return engine_->CtrlUp(); }
+bool TSquareIF::CanLinkMove(bool forward) const { return engine_->CanLinkMove(forward); }

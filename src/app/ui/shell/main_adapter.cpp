@@ -37,6 +37,8 @@ bool TUIMain::EditWord(bool use_input, int dictionary, const char16_t* word, con
                        int flag2) {
     if (use_input && word_->GetLength() == 0) return false;
     const __tnstrW text = word && *word ? __tnstrW(word) : word_->GetKeyText();
+    // No hover offer or link pop-up of the page outlives the question.
+    if (TSquareFrame* frame = form_->Frame()) frame->StopTimers();
     const int result = EditWordDialog(form_, text.c_str(), dictionary, entry, flag1 != 0, flag2 != 0);
     if (result != kEditChanged && result != kEditAdded && result != kEditDeleted && result != kEditMoved &&
         result != kEditCopied)

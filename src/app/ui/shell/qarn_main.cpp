@@ -484,6 +484,9 @@ bool TQarnMain::event(QEvent* e) {
     }
     if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
         formActive_ = e->type() == QEvent::WindowActivate;
+        // A drag in the list that another window interrupted (a dialog, a
+        // pop-up, the desktop) would keep the pointer captured: it ends.
+        if (!formActive_ && frame_) frame_->ReleaseMouse(false);
         if (formActive_ && activeReverse_) wordEdit_->SelectAll();
     }
     return QMainWindow::event(e);

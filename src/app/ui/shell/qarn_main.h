@@ -309,6 +309,7 @@ private:
     int emptyCount_ = 0;
     int ctrlKeyUps_ = 0;
     int tabToggleStamp_ = -1;
+    bool ctrlHeld_ = false;  // the page heard of the Ctrl press being held
     int warnSlot_ = -1;
     std::array<uint32_t, kWarningSlots> warnings_{};
     uint32_t rightId_ = 0;

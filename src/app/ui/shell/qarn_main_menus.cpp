@@ -42,6 +42,9 @@ namespace {
 
 constexpr char16_t kCommon[] = u"Common";
 constexpr int kMemoryMark = 0x20;
+// Steps of the page's object selection.
+constexpr int kSelectPrevObject = -3;
+constexpr int kSelectNextObject = -2;
 constexpr uint32_t kCaptureOn = 0x1;
 constexpr uint32_t kCaptureTargets = 0x420;
 constexpr uint32_t kCapturePopup = 0x400;
@@ -164,29 +167,56 @@ void TMainMenus::BuildFileMenu(QMenu* m) {
 
 void TMainMenus::BuildEditMenu(QMenu* m) {
     connect(m, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
+    // The open menu shows which items apply now; once it closes, their keys
+    // work again and each command asks for itself (a key pressed later,
+    // after a link was followed, must not meet the state of the last open).
+    connect(m, &QMenu::aboutToHide, this, [this] {
+        for (const auto& [name, offered] : editOffered_) Action(name.c_str())->setEnabled(true);
+    });
     auto page = [this](std::function<void(TSquareIF*)> run) {
         return [this, run = std::move(run)] {
             TSquareIF* p = form_->ActivePage();
             if (p && p->IsOpen()) run(p);
         };
     };
+    // An item offered only while `offered` holds for the open page.
+    auto offered = [this](const char* name, std::function<bool(TSquareIF*)> test,
+                          std::function<void(TSquareIF*)> run) {
+        editOffered_[name] = test;
+        return [this, test = std::move(test), run = std::move(run)] {
+            TSquareIF* p = form_->ActivePage();
+            if (p && p->IsOpen() && test(p)) run(p);
+        };
+    };
+    auto current = [](TSquareIF* p) { return p->HasCurrent(); };
     AddItem(m, "miEditEnter", "登録語編集(&E)...", nullptr, [this] { EditCurrentEntry(0); });
     m->addSeparator();
-    AddItem(m, "miEditCopyWord", "コピー(見出語)(&W)", "Ctrl+W", page([](TSquareIF* p) { p->CopyToClipboard(kCmdCopyWord); }));
-    AddItem(m, "miEditCopyJapa", "コピー(訳語)(&J)", "Ctrl+J", page([](TSquareIF* p) { p->CopyToClipboard(kCmdCopyTrans); }));
+    AddItem(m, "miEditCopyWord", "コピー(見出語)(&W)", "Ctrl+W",
+            offered("miEditCopyWord", current, [](TSquareIF* p) { p->CopyToClipboard(kCmdCopyWord); }));
+    AddItem(m, "miEditCopyJapa", "コピー(訳語)(&J)", "Ctrl+J",
+            offered("miEditCopyJapa", current, [](TSquareIF* p) { p->CopyToClipboard(kCmdCopyTrans); }));
     AddItem(m, "miEditCopyBoth", "コピー(見出語+訳語)(&J)", "Ctrl+B",
-            page([](TSquareIF* p) { p->CopyToClipboard(kCmdCopyWordTrans); }));
+            offered("miEditCopyBoth", current, [](TSquareIF* p) { p->CopyToClipboard(kCmdCopyWordTrans); }));
     m->addSeparator();
-    AddItem(m, "miEditBack", "戻る", "Alt+Left", page([](TSquareIF* p) { p->LinkMove(false); }));
-    AddItem(m, "miEditNext", "次へ/リンクへ進む", "Alt+Right", page([](TSquareIF* p) {
-                if (!p->ForwardLink(false)) p->LinkMove(true);
-            }));
+    AddItem(m, "miEditBack", "戻る", "Alt+Left",
+            offered("miEditBack", [](TSquareIF* p) { return p->CanLinkMove(false); },
+                    [](TSquareIF* p) { p->LinkMove(false); }));
+    AddItem(m, "miEditNext", "次へ/リンクへ進む", "Alt+Right",
+            offered("miEditNext", [](TSquareIF* p) { return p->ForwardLink(true) || p->CanLinkMove(true); },
+                    [](TSquareIF* p) {
+                        if (!p->ForwardLink(false)) p->LinkMove(true);
+                    }));
     m->addSeparator();
-    AddItem(m, "miMarkMemory", "暗記マーク(&M)", "Tab", page([](TSquareIF* p) { p->MarkMemory(kMemoryMark); }));
-    AddItem(m, "miEditDelete", "単語削除(&D)...", "Ctrl+D", page([](TSquareIF* p) { p->DeleteWord(); }));
-    AddItem(m, "miEditBatchDel", "一括削除・コピー(&B)...", nullptr, page([](TSquareIF* p) { p->BatchDelete(); }));
+    AddItem(m, "miMarkMemory", "暗記マーク(&M)", "Tab",
+            offered("miMarkMemory", current, [](TSquareIF* p) { p->MarkMemory(kMemoryMark); }));
+    AddItem(m, "miEditDelete", "単語削除(&D)...", "Ctrl+D",
+            offered("miEditDelete", current, [](TSquareIF* p) { p->DeleteWord(); }));
+    AddItem(m, "miEditBatchDel", "一括削除・コピー(&B)...", nullptr,
+            offered("miEditBatchDel", [](TSquareIF* p) { return p->GetCount() > 0; },
+                    [](TSquareIF* p) { p->BatchDelete(); }));
     m->addSeparator();
-    AddItem(m, "miEditPlayRobot", "人工音声再生(&R)", "Ctrl+R", page([](TSquareIF* p) { p->Speak(); }));
+    AddItem(m, "miEditPlayRobot", "人工音声再生(&R)", "Ctrl+R",
+            offered("miEditPlayRobot", current, [](TSquareIF* p) { p->Speak(); }));
     AddItem(m, "miEditPlayerObject", "オブジェクトの実行(&V)", nullptr, page([](TSquareIF* p) { p->PlayObject(); }));
     QMenu* insert = AddMenu(m, "miInsert", "オブジェクト追加(&I)");
     connect(insert, &QMenu::aboutToShow, this, [this] { UpdateInsertMenu(); });
@@ -376,6 +406,9 @@ void TMainMenus::BuildActions() {
     });
     AddItem(nullptr, "actEditWordSelect", "", "Shift+Return|Shift+Enter", [this] { EditCurrentEntry(1); });
     AddItem(nullptr, "actEditObject", "", "Alt+Return|Alt+Enter", [this] { RunEntryObjects(); });
+    // The object that Alt+Enter plays, chosen among the current entry's.
+    AddItem(nullptr, "actNextObject", "", "Alt+Shift+Right", page([](TSquareIF* p) { p->SelectObject(kSelectNextObject); }));
+    AddItem(nullptr, "actPrevObject", "", "Alt+Shift+Left", page([](TSquareIF* p) { p->SelectObject(kSelectPrevObject); }));
     AddItem(nullptr, "actCopyWordJapaExp", "", "Ctrl+X", page([](TSquareIF* p) { p->CopyToClipboard(kCmdCopyAll); }));
     for (int tag = 1; tag <= 9; ++tag) {
         const std::string name = "actTab" + std::to_string(tag);
@@ -451,15 +484,9 @@ void TMainMenus::IdleStep() {
 void TMainMenus::UpdateEditMenu() {
     TSquareIF* p = form_->ActivePage();
     const bool open = p && p->IsOpen();
-    const bool current = open && p->HasCurrent();
-    for (const char* name : {"miEditCopyWord", "miEditCopyJapa", "miEditCopyBoth", "miEditDelete", "miMarkMemory",
-                             "miEditPlayRobot"})
-        Action(name)->setEnabled(current);
-    Action("miEditBatchDel")->setEnabled(open && p->GetCount() > 0);
-    Action("miEditBack")->setEnabled(open && p->CanLinkMove(false));
-    Action("miEditNext")->setEnabled(open && (p->ForwardLink(true) || p->CanLinkMove(true)));
+    for (const auto& [name, offered] : editOffered_) Action(name.c_str())->setEnabled(open && offered(p));
     Action("miEditEnter")->setEnabled(form_->wordEdit_->GetLength() > 0);
-    Action("miEditPlayerObject")->setVisible(current && p->HasPlayableObject());
+    Action("miEditPlayerObject")->setVisible(open && p->HasCurrent() && p->HasPlayableObject());
 }
 
 void TMainMenus::UpdateInsertMenu() {

@@ -30,6 +30,7 @@ class QAction;
 class QMenu;
 class QTimer;
 class TQarnMain;
+class TSquareIF;
 
 class TMainMenus : public QObject {
 public:
@@ -100,6 +101,9 @@ private:
 
     TQarnMain* form_;
     std::map<std::string, QAction*> actions_;
+    // The Edit menu's items that apply only to some states of the page,
+    // with the test the open menu enables them by.
+    std::map<std::string, std::function<bool(TSquareIF*)>> editOffered_;
     std::map<std::string, QMenu*> menus_;
     QTimer* tmVupNotify_ = nullptr;
     QTimer* tmTlogInitRequest_ = nullptr;

@@ -158,6 +158,12 @@ bool TQarnMain::KeyCommand(int key, Qt::KeyboardModifiers shift) {
             return true;
         case Qt::Key_Backtab:
             return false;
+        case Qt::Key_Control:
+            // The page's automatic links follow the Ctrl key; the key itself
+            // goes on. A held key repeats: one notice per press.
+            if (open && !ctrlHeld_) page->CtrlDown();
+            ctrlHeld_ = true;
+            return false;
         case Qt::Key_Escape:
             emptyCount_ = 0;
             return EscHandling();
@@ -289,7 +295,8 @@ bool TQarnMain::eventFilter(QObject* watched, QEvent* e) {
             return true;
         } else if (e->type() == QEvent::KeyRelease) {
             auto* k = static_cast<QKeyEvent*>(e);
-            if (k->key() == Qt::Key_Control) {
+            if (k->key() == Qt::Key_Control && !k->isAutoRepeat()) {
+                ctrlHeld_ = false;
                 if (tabToggleStamp_ == ctrlKeyUps_ && frame_) frame_->RecordActivePage();
                 ++ctrlKeyUps_;
                 if (TSquareIF* page = ActivePage()) page->CtrlUp();
