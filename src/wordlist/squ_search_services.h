@@ -32,6 +32,8 @@ public:
     // Fetches suggestions for `text`; the answer is posted to `reply` with
     // `message`.
     virtual void StartSuggestFetch(const char16_t* /*text*/, QObject* /*reply*/, uint32_t /*message*/) {}
+    // Ends the fetch under way; its reply is not given.
+    virtual void CancelSuggestFetch() {}
 };
 TSuggestService* SuggestService();
 // Null restores the default; answers the previous service.

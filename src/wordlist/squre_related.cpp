@@ -175,6 +175,8 @@ void Squre::ReleaseWebCounter() {
 void Squre::CancelWebSearch() {
     if (webSearchId != -1 && group) group->WebSearchCommand(kWebCancel, webSearchId);
     webSearchId = -1;
+    // The suggestions asked for the same word are as stale.
+    SuggestService()->CancelSuggestFetch();
 }
 
 void Squre::StartWebSearch(bool withCounter) {

@@ -42,6 +42,7 @@ public:
     void StartSuggestFetch(const char16_t* text, QObject* reply, uint32_t message) override {
         qarn::web::StartSuggestFetch(text ? text : u"", reply, message);
     }
+    void CancelSuggestFetch() override { qarn::web::CancelSuggestFetches(); }
 };
 
 // The word list's entry services with speech and translation; the rest is

@@ -261,14 +261,7 @@ void TQarnMain::BuildTimers() {
     make(&tmBackup_, "tmBackup", 1000);
     connect(tmWordChanged_, &QTimer::timeout, this, [this] { OnWordChangedTimer(); });
     connect(tmWordClear_, &QTimer::timeout, this, [this] { OnWordClearTimer(); });
-    connect(tmWebSearchCountUpdater_, &QTimer::timeout, this, [this] {
-        TSquareIF* page = ActivePage();
-        if (!page || !page->GetWebSearchState()) {
-            tmWebSearchCountUpdater_->stop();
-            return;
-        }
-        page->UpdateStatus();
-    });
+    connect(tmWebSearchCountUpdater_, &QTimer::timeout, this, [this] { UpdateWebSearchProgress(); });
     connect(tmCloseReq_, &QTimer::timeout, this, [this] {
         if (!QarnBase::TempCloseIdle()) tmCloseReq_->stop();
     });

@@ -131,6 +131,11 @@ public:
     // Status row.
     void ShowMessage(const char16_t* text, int elapsed, int number, int percent);
     void ShowMessageId(uint32_t id, int elapsed, int number, int percent);
+    // The progress strip of the status row: a percentage; -1 hides it.
+    void ShowProgress(int percent);
+    // tmWebSearchCountUpdater: the sites the page's web search still asks,
+    // as progress; once none is left the page lets the count go.
+    void UpdateWebSearchProgress();
     void ClearMessage();
     void SetWarning(uint32_t id, int slot);
     void SetRightStatus(uint32_t id, int count, int total);

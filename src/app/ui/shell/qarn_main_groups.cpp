@@ -345,12 +345,16 @@ void TQarnMain::ShowMessage(const char16_t* text, int elapsed, int number, int p
         number_ = number;
         RebuildRightStatus();
     }
-    if (percent == -1) {
+    ShowProgress(percent);
+}
+
+void TQarnMain::ShowProgress(int percent) {
+    if (percent < 0) {
         pnlProgress_->hide();
-    } else {
-        pnlProgressBar_->setGeometry(0, 0, percent * pnlStatus_->width() / 100, 2);
-        pnlProgress_->show();
+        return;
     }
+    pnlProgressBar_->setGeometry(0, 0, std::min(percent, 100) * pnlStatus_->width() / 100, 2);
+    pnlProgress_->show();
 }
 
 void TQarnMain::ShowMessageId(uint32_t id, int elapsed, int number, int percent) {

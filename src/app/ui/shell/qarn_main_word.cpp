@@ -14,11 +14,13 @@
 
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/edit_keys.h"
+#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/word_edit.h"
 #include "dictionary/find_str.h"
 #include "foundation/debug_trace.h"
 #include "foundation/seams.h"
 #include "groups/dic_group.h"
+#include "langproc/web_search_counter.h"
 #include "foundation/strings.h"
 #include "render/hyper_link.h"
 #include "settings/qn_profile.h"
@@ -77,7 +79,11 @@ void TQarnMain::OnWordChanged(bool search) {
         wordEdit_->SetSel(std::max(0, start - removed), std::max(0, end - removed));
     }
     if (text.isEmpty()) {
+        // The web search and suggestions of the word that went go too.
         tmWordChanged_->stop();
+        page->CancelWebSearch();
+        page->ReleaseWebSearchState();
+        ShowProgress(-1);
         tmWordClear_->stop();
         ClearMessage();
         page->SelectTop();
@@ -255,11 +261,37 @@ void TQarnMain::ConvertSpecial() {
 void TQarnMain::OnWordChangedTimer() {
     tmWordChanged_->stop();
     TSquareIF* page = ActivePage();
-    if (!page || wordEdit_->GetLength() == 0) return;
+    if (!page || !page->IsOpen() || wordEdit_->GetLength() == 0) return;
+    // A pause in typing: the web-dictionary sites and the suggestions are
+    // asked for the typed word, with the sites' count shown as progress.
+    page->StartWebSearch(true);
     if (page->GetWebSearchState()) {
         tmWebSearchCountUpdater_->start();
         page->UpdateStatus();
+        UpdateWebSearchProgress();
     }
+    WebSearchInWindow(wordEdit_->GetText().c_str());
+}
+
+void TQarnMain::UpdateWebSearchProgress() {
+    TSquareIF* page = ActivePage();
+    TWebSearchCounter* counter = page ? page->GetWebSearchState() : nullptr;
+    if (!counter) {
+        tmWebSearchCountUpdater_->stop();
+        ShowProgress(-1);
+        return;
+    }
+    int total = 0, remaining = 0;
+    counter->Read(&total, &remaining);
+    // The page's status first: it clears the strip.
+    if (remaining <= 0) {
+        page->ReleaseWebSearchState();
+        page->UpdateStatus();
+        ShowProgress(-1);
+        return;
+    }
+    page->UpdateStatus();
+    ShowProgress(total > 0 ? (total - remaining) * 100 / total : 0);
 }
 
 void TQarnMain::OnWordClearTimer() {
