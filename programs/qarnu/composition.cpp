@@ -49,6 +49,7 @@
 #include "wizards/startup_install.h"
 #include "wizards/ui/vup_notify_dialog.h"
 #include "wordlist/searching_dialog_factory.h"
+#include "wordlist/squ_key_command.h"
 #include "wordlist/squ_search_services.h"
 #include "wordlist/ui/squ_open_dialogs.h"
 #include "wordlist/view_switches.h"
@@ -113,6 +114,9 @@ void ComposeAfterStartup() {
 void ComposeMainWindow(TQarnMain& form) {
     SetMainWindowHandle(&form);
     SetActiveGroupProvider([] { return GetUIMainActiveGroup(); });
+    // Every dictionary a page, a background page or the DDE service opens
+    // is kept by the window's backup.
+    SetSquDicBackup(form.Backup());
     InstallMainWindowServices(form);
     InstallInterProcessServices(&form);
 }
@@ -160,8 +164,6 @@ const std::vector<InertSeam>& InertOnPurpose() {
         {"TMainCommandServices.CaptureRegisterAgain",
          "the capture follows the clipboard's own change signal; there is no viewer chain to join again"},
         // Filled by the issues that build what they reach.
-        {"SetSquDicBackup", "pending: filled by the word-list issue"},
-        {"TSquOpenUI.CreateDictionary", "pending: filled by the word-list issue"},
         {"SetSquPopupSearchFlags", "pending: filled by the pop-up and word-editing issue"},
     };
     return inert;

@@ -7,6 +7,7 @@
 
 #include "dictionary/jlink.h"
 #include "render/draw4_params.h"
+#include "render/hit_info.h"
 #include "wordlist/squ_font.h"
 #include "wordlist/squre.h"
 
@@ -59,6 +60,9 @@ bool TMouseViewIF::HitTest(int item, TMouseHitInfo* hit) {
 int TMouseViewIF::HitArea(int x, int y, int mask, DrawRect* rect) { return page->HitTest(x, y, mask, rect); }
 
 void TMouseViewIF::ItemSelected(int item) {
+    // A fresh press (not a Ctrl+press that extends): its record anchors
+    // the drag that may follow.
+    if (TMouseCapture* capture = page->capture) capture->pressRecord = capture->hit.text;
     if (item != page->cursor) page->SelectLine(item);
 }
 
@@ -231,25 +235,33 @@ void TMouseCapture::ExtendSelection(int x, int y) {
     Draw4PosInfo record;
     InitHitInfo(&record, part == kAreaChosen ? -1 : part, x, y);
     page->HitTestItem(item, &record, Squre::kLineExactHit);
+    // The press's record is the anchor: where the drag began, or which
+    // line ends it lay beside.
+    const Draw4PosInfo& pressed = pressRecord;
     if (part == kAreaChosen) {
-        if (IsTextArea(record.hitItem) && record.pos >= 0) {
+        // No field yet: one begins where the pointer comes beside a line
+        // end the press also lay beside.
+        if (ResolveOutsideHit(&record, pressed) && IsTextArea(record.hitItem)) {
             part = record.hitItem;
-            anchor = end = record.pos;
+            anchor = end = record.selFrom;
+            SetSelectionEnd(record.selTo);
         }
         return;
     }
-    if (record.hitItem != part) {
-        // Off the field: beside a line above or below, the selection runs
-        // to the field's start or end.
-        if (record.pos < 0 && record.lineEnd >= 0 && record.lineEndItem == part) SetSelectionEnd(record.lineEnd);
+    // A character of another field cannot end this field's selection.
+    if (record.pos >= 0 && record.hitItem != part) record.pos = -1;
+    const bool onCharacter = record.pos >= 0;
+    if (!UpdateSelection(&record, pressed, anchor, end)) {
+        // Nowhere to end: the band goes and the line stays chosen.
+        SetSelectionEnd(anchor);
+        part = kAreaChosen;
         return;
     }
-    int position = record.pos;
-    if (position < 0) position = record.where == kWhereLeft ? record.lineStart : record.lineEnd;
+    int position = record.selTo;
     if (position < 0) return;
     // The moving end stands after the character under the pointer when the
     // drag runs forward.
-    if (record.pos >= 0 && position >= anchor) position += 1;
+    if (onCharacter && position >= anchor) position += 1;
     SetSelectionEnd(position);
 }
 

@@ -136,6 +136,9 @@ public:
     bool ValidSelection() const;
 
     TMouseViewIF viewIF;
+    // The hit test of the press that began the selection (the moves
+    // overwrite `hit`): the anchor of the drag's selection rules.
+    Draw4PosInfo pressRecord;
     TAutoLink autoLink;
     Squre* page;
 

@@ -95,6 +95,10 @@ public:
     virtual void OpenSearchDialog(int kind, const char16_t* text) = 0;
     // Posts the settings command (0 edit the current entry, 1 options).
     virtual void PostOpenCommand(int kind) = 0;
+    // The view fonts changed (a page zoomed them): MarkViewChanged notes it,
+    // ApplyViewChanges then has every page and the word input read them.
+    virtual void MarkViewChanged() = 0;
+    virtual void ApplyViewChanges() = 0;
     // The active page's status, as its engine set it (the page frame calls
     // it for the active page only); by default the status line.
     virtual void ShowPageStatus(const char16_t* text, int elapsed, int count, int percent) {

@@ -16,6 +16,7 @@
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
 #include "wordlist/squ_font.h"
+#include "wordlist/squ_ui_main.h"
 #include "wordlist/squre.h"
 #include "wordlist/view_config.h"
 
@@ -107,6 +108,14 @@ int Squre::StepFontSize(int size, bool larger) {
 void Squre::FontLarger() { StepViewFonts(true); }
 
 void Squre::FontSmaller() { StepViewFonts(false); }
+
+void Squre::FontsZoomed() {
+    // The steps were saved as they ran; the other pages (and the word
+    // input) take the fonts up from the settings.
+    if (!uiMain) return;
+    uiMain->MarkViewChanged();
+    uiMain->ApplyViewChanges();
+}
 
 void Squre::StepViewFonts(bool larger) {
     TRChangeFont record;

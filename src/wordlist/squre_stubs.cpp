@@ -3,7 +3,5 @@
 // view and the page engine already call them.
 #include "wordlist/squre.h"
 
-void Squre::FontsZoomed() {}
-
 // The page's frame.
 void Squre::ForgetObjectEdits(const char16_t*) {}

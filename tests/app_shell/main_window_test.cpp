@@ -30,6 +30,7 @@
 #include "settings/qn_profile.h"
 #include "history/history_main.h"
 #include "history/que_history.h"
+#include "wordlist/squ_key_command.h"
 #include "wordlist/searching_dialog_factory.h"
 #include "wordlist/ui/square_frame.h"
 #include "wordlist/ui/square_if.h"
@@ -57,6 +58,8 @@ protected:
     // The window as the program makes it, up to its first idle.
     TQarnMain& Start() {
         form_ = std::make_unique<TQarnMain>(nullptr, backupFolder_.c_str());
+        // As the composition root does: what the pages open is backed up.
+        SetSquDicBackup(form_->Backup());
         form_->FormCreate();
         form_->show();
         form_->FirstIdle();

@@ -52,6 +52,8 @@ public:
         noticeSlot = slot;
     }
     int noticeSlot = -1;
+    void MarkViewChanged() override { Record("MarkViewChanged"); }
+    void ApplyViewChanges() override { Record("ApplyViewChanges"); }
     bool SelectPasteFormat(int*) override { return Record("SelectPasteFormat"), false; }
     // Puts the text into the word input as the main window does.
     void SetWordText(const char16_t* text, bool search) override {

@@ -152,6 +152,8 @@ public:
     void SetStatus(const char16_t* text, int, int, int) override { Record("SetStatus", text); }
     void ShowPageStatus(const char16_t* text, int, int, int) override { Record("ShowPageStatus", text); }
     void SetNotice(uint32_t, int) override {}
+    void MarkViewChanged() override { Record("MarkViewChanged"); }
+    void ApplyViewChanges() override { Record("ApplyViewChanges"); }
     bool SelectPasteFormat(int*) override { return false; }
     void SetWordText(const char16_t* text, bool search) override {
         Record("SetWordText", text, search ? 1 : 0);

@@ -157,6 +157,37 @@ TEST_F(PageMouseTest, DragSelectsExactlyTheCharactersAndRightClickKeepsIt) {
     EXPECT_EQ(Picture(), before) << "the selection inverted back bit for bit";
 }
 
+// Where a drag ends decides the moving end by the press's record: on a
+// character of the field, beside a line's end, or over another field.
+TEST_F(PageMouseTest, TheDragsEndFollowsThePressAndTheLineEnds) {
+    const int line = Line(u"delta");  // "plain text only"
+    page_->SetCursor(line, false);
+    const QPoint text = At(line, kSquItemTrans, 6);
+    const QPoint only = At(line, kSquItemTrans, 11);
+    const QPoint pastEnd(At(line, kSquItemTrans, 14).x() + 60, text.y());
+    const QPoint headword = At(line, kSquItemWord, 1);
+    struct Drag {
+        const char* what;
+        QPoint from;
+        std::vector<QPoint> moves;
+        const char16_t* selected;
+    };
+    const Drag drags[] = {
+        {"onto a character", text, {only}, u"text o"},
+        {"past the line's end", text, {pastEnd}, u"text only"},
+        {"from beside the end back onto the text", pastEnd, {text}, u"text only"},
+        {"left of the line, over the headword, runs to the line's start", text, {only, headword}, u"plain "},
+    };
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.what);
+        Press(d.from);
+        for (const QPoint& p : d.moves) Move(p);
+        Release(d.moves.back());
+        EXPECT_EQ(Selection(), d.selected);
+        page_->CancelCapture();
+    }
+}
+
 TEST_F(PageMouseTest, DraggingAboveTheListRunsTheSelectionToTheFieldStart) {
     const int line = Line(u"gamma");
     const QPoint from = At(line, kSquItemTrans, 10);

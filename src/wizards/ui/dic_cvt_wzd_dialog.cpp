@@ -22,7 +22,7 @@
 #include "wizards/ui/wzd_widgets.h"
 #include "wordlist/squ_font.h"
 #include "wordlist/ui/square_frame.h"
-#include "wordlist/ui/squ_open_dialogs.h"
+#include "groups/ui/group_open_dialogs.h"
 
 namespace {
 
@@ -292,7 +292,7 @@ bool ExecDicCvtWizard(QWidget* owner, const char16_t* source, __tnstrW* dest, bo
 
 namespace {
 
-class TDicCvtOpenDialogs : public TSquOpenDialogs {
+class TDicCvtOpenDialogs : public TGroupOpenDialogs {
 public:
     __tnstrW ConvertDictionary(QObject* owner, const char16_t* path, int option) override {
         __tnstrW converted;

@@ -60,11 +60,11 @@ public:
     void OpenSearchDialog(int kind, const char16_t* text) override;
     void PostOpenCommand(int kind) override;
     void ShowPageStatus(const char16_t* text, int elapsed, int count, int percent) override;
+    void MarkViewChanged() override;
+    void ApplyViewChanges() override;
 
     // The window's own operations for the rest of the program.
     bool IsEnabled();
-    void MarkViewChanged();
-    void ApplyViewChanges();
     void BeginSettings() {}
     int EndSettings() { return 0; }
     int RepeatSearch();

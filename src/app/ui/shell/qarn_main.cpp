@@ -37,6 +37,7 @@
 #include "settings/initial_params.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
+#include "wordlist/squ_key_command.h"
 #include "wordlist/ui/square_frame.h"
 #include "wordlist/ui/square_if.h"
 
@@ -441,6 +442,7 @@ void TQarnMain::ShutdownForm() {
         delete frame_;
         frame_ = nullptr;
     }
+    if (SquDicBackup() == backup_.get()) SetSquDicBackup(nullptr);
     backup_.reset();
     adapter_.reset();
     if (TheQarnAppVcl() && TheQarnAppVcl()->MainForm() == this) TheQarnAppVcl()->SetMainForm(nullptr);

@@ -195,10 +195,6 @@ bool TQarnMain::OpenGroup(const DicGroup& group) {
     EnableGroupMenus(true);
     RequestDicVersionCheck();
     ClearMessage();
-    if (MultiQarn* dics = page->GetDic()) {
-        for (int i = 0; i < dics->Count(); ++i)
-            if (Qarn* q = dics->Dic(i)) backup_->AddDictionary(q);
-    }
     return true;
 }
 
