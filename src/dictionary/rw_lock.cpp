@@ -41,6 +41,10 @@ void DropOwnRead(const TReadWriteLock* lock) {
 }  // namespace
 
 void TReadWriteLock::ReadLock() {
+    if (writer_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+        ++writer_reads_;
+        return;
+    }
     // The usual way in touches only the count. The count is raised before
     // the writer flag is read, and a writer raises its flag before it reads
     // the count (all sequentially consistent): so either the reader sees the
@@ -57,6 +61,10 @@ void TReadWriteLock::ReadLock() {
 }
 
 void TReadWriteLock::ReadUnlock() {
+    if (writer_reads_ > 0 && writer_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+        --writer_reads_;
+        return;
+    }
     DropOwnRead(this);
     LeaveCount();
 }
@@ -95,12 +103,23 @@ bool TReadWriteLock::WriteLock() {
             std::unique_lock<std::mutex> count(count_lock_);
             no_readers_.wait(count, [this] { return readers_.load() == 0; });
         }
+        writer_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     }
     return true;
 }
 
 void TReadWriteLock::WriteUnlock() {
-    if (--write_depth_ == 0) writing_.store(false);
+    if (--write_depth_ == 0) {
+        if (writer_reads_ > 0) {
+            // Reads that outlive the write become ordinary ones, counted as
+            // any reader's (still behind the flag, so no writer misses them).
+            readers_.fetch_add(writer_reads_);
+            if (int32_t* own = OwnSlot(this, true)) *own += writer_reads_;
+            writer_reads_ = 0;
+        }
+        writer_.store(std::thread::id(), std::memory_order_relaxed);
+        writing_.store(false);
+    }
     entry_lock_.unlock();
 }
 
@@ -108,5 +127,6 @@ int32_t TReadWriteLock::ReaderCount() const { return readers_.load(); }
 
 int32_t TReadWriteLock::OwnReads() const {
     int32_t* own = OwnSlot(this, false);
-    return own ? *own : 0;
+    const int32_t inside = writer_.load(std::memory_order_relaxed) == std::this_thread::get_id() ? writer_reads_ : 0;
+    return (own ? *own : 0) + inside;
 }

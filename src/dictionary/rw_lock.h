@@ -12,16 +12,19 @@
 // locked() == false and a trace) instead of deadlocking.
 // A reader that meets no writer touches only an atomic count; only a
 // writer, and the readers that come while one is in or waiting, take the
-// entry lock.
+// entry lock. The writer's own reads (an edit searches for its key first)
+// touch neither: it keeps every other thread out already.
 // Invariant: outside the moment a reader takes to step back for a writer,
-// the reader count equals the reader sides held; a thread's own reader
-// holds are counted per lock in thread-local storage.
+// the reader count equals the reader sides held by threads other than the
+// writer; a thread's own reader holds are counted per lock in thread-local
+// storage, the writer's taken while it is inside in writer_reads_.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 class TReadWriteLock {
 public:
@@ -56,6 +59,13 @@ private:
     // Writer sides the owning thread holds (touched only by the holder of
     // the entry lock).
     int32_t write_depth_ = 0;
+    // The thread inside as the writer, the default id when none is. Only
+    // that thread stores its own id (and takes it away again), so a thread
+    // that loads it, even relaxed, finds its own id exactly when it is
+    // the writer.
+    std::atomic<std::thread::id> writer_{};
+    // Reader sides the writer took while inside (touched only by it).
+    int32_t writer_reads_ = 0;
 };
 
 class TReadWriteLockR {};

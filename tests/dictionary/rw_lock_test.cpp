@@ -66,6 +66,27 @@ TEST(ReadWriteLock, WritersOwnReadsAndNestedWritesPass) {
     EXPECT_EQ(lock.ReaderCount(), 0);
 }
 
+TEST(ReadWriteLock, AWritersReadThatOutlivesTheWriteKeepsOtherWritersOut) {
+    TReadWriteLock lock;
+    ASSERT_TRUE(lock.WriteLock());
+    lock.ReadLock();  // the writer's own read
+    EXPECT_EQ(lock.OwnReads(), 1);
+    lock.WriteUnlock();  // the read goes on as anybody's
+    EXPECT_EQ(lock.OwnReads(), 1);
+    EXPECT_EQ(lock.ReaderCount(), 1);
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        autolock<TReadWriteLockW> w(&lock);
+        written = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(written.load());
+    lock.ReadUnlock();
+    writer.join();
+    EXPECT_TRUE(written.load());
+    EXPECT_EQ(lock.ReaderCount(), 0);
+}
+
 TEST(ReadWriteLock, AReaderAskingForTheWriterSideIsRefused) {
     TReadWriteLock lock;
     {
