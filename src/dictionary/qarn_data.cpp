@@ -158,12 +158,18 @@ int QarnData::PutBlock(int32_t block, const uint8_t* image, uint32_t blocks) {
     ClearHint();
     if (!FlushFor(&buffer_, block)) return -1;
     uint16_t count_word = ReadLE16(image);
-    uint8_t* img = buffer_.Alloc(block, count_word);
+    // The copy covers the image, so the room of the image before serves,
+    // as for a block read, instead of a new one zeroed first (a split puts
+    // a block in every few records of an import).
+    uint8_t* img = buffer_.Reserve(block, count_word);
     if (!img) {
         set_error(kDicErrNoMemory);
         return -1;
     }
-    std::memcpy(img, image, size_t{blocks} * block_size_);
+    const size_t image_bytes = size_t{(count_word & 0x7FFF) ? (count_word & 0x7FFF) : 1u} * block_size_;
+    const size_t copied = std::min(size_t{blocks} * block_size_, image_bytes);
+    std::memcpy(img, image, copied);
+    std::memset(img + copied, 0, image_bytes - copied);
     buffer_.SetHead(count_word, block);
     return 0;
 }
