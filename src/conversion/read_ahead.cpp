@@ -16,12 +16,21 @@ constexpr size_t kKeptBytes = 3 * kKeptUnits;
 
 bool Longer(const __tnstrW& text) { return text.Length() > kKeptUnits; }
 
+// Exchanges the storage of two texts: no copy, and no temporary string to
+// make and destroy, as std::swap would for each of the four texts of every
+// entry handed out.
+void SwapText(__tnstrW& a, __tnstrW& b) {
+    char16_t* held = a.Detach();
+    a.Attach(b.Detach());
+    b.Attach(held);
+}
+
 // The texts change hands; what the caller held goes back to be read into.
 void HandOver(__tnstrW& from_word, Japa& from, __tnstrW& word, Japa& japa) {
-    std::swap(word, from_word);
-    std::swap(japa.translation, from.translation);
-    std::swap(japa.example, from.example);
-    std::swap(japa.pronunciation, from.pronunciation);
+    SwapText(word, from_word);
+    SwapText(japa.translation, from.translation);
+    SwapText(japa.example, from.example);
+    SwapText(japa.pronunciation, from.pronunciation);
     japa.attribute = from.attribute;
 }
 
