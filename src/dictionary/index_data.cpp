@@ -597,11 +597,14 @@ namespace {
 
 // Encodes `entry` into *buffer (grown as needed) for a key of `key_length`
 // bytes in blocks of `block_size` under `flags`: the body and attribute
-// byte, or null with the error number in *error.
+// byte, or null with the error number in *error. `known_estimate` is the
+// entry's EstimatedSize when the caller has it already (0: taken here):
+// each takes a pass over the texts.
 const uint8_t* EncodeInto(Japa* entry, size_t key_length, uint32_t block_size, uint32_t flags,
-                          std::vector<uint8_t>* buffer, uint32_t* length, bool* long_form, int* error) {
+                          std::vector<uint8_t>* buffer, uint32_t* length, bool* long_form, int* error,
+                          uint32_t known_estimate = 0) {
     uint32_t maximum = static_cast<uint32_t>(uint64_t{block_size} * 0x7FFF - key_length - 8);
-    uint64_t estimate = entry->EstimatedSize();
+    uint64_t estimate = known_estimate ? known_estimate : entry->EstimatedSize();
     // A text-only entry's estimate is two bytes a unit of its translation.
     const uint64_t units = entry->IsTextOnly() ? estimate / 2
                                                : uint64_t{entry->translation.Length() + entry->example.Length() +
@@ -649,14 +652,16 @@ bool IndexData::EncodeAhead(Japa* entry, size_t key_length, EncodedBody* body) c
     // Bodies wait in numbers before their insertion: each keeps only its
     // own bytes, and the few large ones are left to the insertion.
     constexpr uint32_t kLargestAhead = 64 * 1024;
-    if (!data_ || entry->objects.Count() > 0 || entry->EstimatedSize() > kLargestAhead) return false;
+    if (!data_ || entry->objects.Count() > 0) return false;
+    const uint32_t estimate = entry->EstimatedSize();
+    if (estimate > kLargestAhead) return false;
     thread_local std::vector<uint8_t> scratch;
     int error = 0;
     body->key_length = key_length;
     body->flags = encode_flags_;
     body->block_size = data_->block_size();
     const uint8_t* bytes = EncodeInto(entry, key_length, body->block_size, body->flags, &scratch, &body->length,
-                                      &body->long_form, &error);
+                                      &body->long_form, &error, estimate);
     if (!bytes) return false;
     try {
         body->bytes.assign(bytes, bytes + body->length + 1);
