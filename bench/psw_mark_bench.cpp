@@ -142,7 +142,9 @@ void BM_LangProcSearch(benchmark::State& state) {
         for (const auto& [l, c] : f.starts) {
             MatchArray matches;
             const std::u16string& t = f.lines[l];
-            hits += f.group.LangProcSearch(t.c_str() + c, t.c_str(), c, flags, &matches) > 0;
+            // As the marking asks: the text from the word start, the caret at
+            // its beginning.
+            hits += f.group.LangProcSearch(t.c_str() + c, t.c_str(), 0, flags, &matches) > 0;
         }
         benchmark::DoNotOptimize(hits);
     }

@@ -28,6 +28,8 @@
 
 #include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/main_services.h"
+#include "dictionary/japa.h"
+#include "dictionary/qarn.h"
 #include "editing/label_list.h"
 #include "editing/ui/labeling_menu.h"
 #include "editing/ui/rich_edit_helper.h"
@@ -168,6 +170,27 @@ void HistoryWordsAreMarkedAndTheTemporaryDictionaryGoes(ReadingAids& t) {
         EXPECT_NE(entry.path().filename().string().rfind("MH", 0), 0u) << entry.path();
 }
 
+void TwoWordHeadwordsAreMarked(ReadingAids& t) {
+    {
+        Qarn dic;
+        ASSERT_EQ(dic.Open(Utf8ToU16(t.Folder() + "/fruit.dic").c_str(), QarnBase::kReadWrite), 0);
+        Japa entry;
+        entry.translation = u"a sweet";
+        ASSERT_EQ(dic.Record(u"banana split", &entry, true), 0);
+        dic.Close();
+    }
+    TPopEditFrame* frame = t.OpenEditor(u"a banana split and a cherry");
+    ASSERT_NE(frame, nullptr);
+    ReadingAids::Trigger("miMarkWords");
+    auto boldAt = [&](int position) {
+        QTextCursor c(frame->Editor()->document());
+        c.setPosition(position + 1);
+        return c.charFormat().fontWeight() == QFont::Bold;
+    };
+    EXPECT_TRUE(boldAt(2) && boldAt(13)) << "banana split, two words";
+    EXPECT_FALSE(boldAt(21)) << "cherry is one word";
+}
+
 void SpeechGoesOnToTheNextLineAndStopsOnRequest(ReadingAids& t) {
     using namespace qarn::web;
     auto log = std::make_shared<NullSinkLog>();
@@ -305,6 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
     Aids, ReadingAidsTable,
     ::testing::Values(AidCase{"FontDialog", &FontDialogAppliesToTheEditor},
                       AidCase{"HistoryMarks", &HistoryWordsAreMarkedAndTheTemporaryDictionaryGoes},
+                      AidCase{"TwoWordHeadwords", &TwoWordHeadwordsAreMarked},
                       AidCase{"Speech", &SpeechGoesOnToTheNextLineAndStopsOnRequest},
                       AidCase{"TranslationKey", &AMissingTranslationKeyIsAskedFor},
                       AidCase{"BookmarkPopupSearch", &TheBookmarkListSearchesTheBookmarkedWord},

@@ -14,6 +14,7 @@
 #include "app/ui/shell/ui_ps_main.h"
 #include "editing/ui/rich_edit_helper.h"
 #include "dictionary/dic_header.h"
+#include "dictionary/find_str.h"
 #include "dictionary/japa.h"
 #include "dictionary/qarn.h"
 #include "foundation/file_io.h"
@@ -311,8 +312,11 @@ void TPopEditFrame::MarkWords(MultiQarn* group, int words, uint32_t flags) {
                 taken = longest;
             } else if (longest > 0) {
                 for (int m = 0; m < matches.Count() && taken == 0; ++m) {
-                    const int length = static_cast<int>(matches[m]->word.view().size());
-                    if (::CountWords(matches[m]->word.c_str()) == words) taken = std::min(length, longest);
+                    // A hit may be a stored headword (key, TAB, word): its
+                    // words are the shown part's.
+                    const std::u16string shown = GetDisplayWord(matches[m]->word.c_str());
+                    if (::CountWords(shown.c_str()) == words)
+                        taken = std::min(static_cast<int>(shown.size()), longest);
                 }
             }
             if (taken > 0) {
