@@ -76,6 +76,13 @@ QPoint CharCentre(QTextEdit* edit, int position) {
     return QPoint((left.x() + right.x()) / 2, left.center().y());
 }
 
+// The format of the character at `position` of the editor.
+QTextCharFormat FormatAt(TPopEditFrame* frame, int position) {
+    QTextCursor c(frame->Editor()->document());
+    c.setPosition(position + 1);
+    return c.charFormat();
+}
+
 bool Activate(QWidget* window) {
     window->show();
     window->activateWindow();
@@ -157,11 +164,7 @@ void HistoryWordsAreMarkedAndTheTemporaryDictionaryGoes(ReadingAids& t) {
     TPopEditFrame* frame = t.OpenEditor(u"an apple and a banana");
     ASSERT_NE(frame, nullptr);
     ReadingAids::Trigger("miMarkHistWord");
-    auto formatAt = [&](int position) {
-        QTextCursor c(frame->Editor()->document());
-        c.setPosition(position + 1);
-        return c.charFormat();
-    };
+    auto formatAt = [&](int position) { return FormatAt(frame, position); };
     EXPECT_EQ(formatAt(15).fontWeight(), QFont::Bold) << "banana, a history word";
     EXPECT_EQ(formatAt(15).foreground().color(), QColor(255, 0, 0));
     EXPECT_NE(formatAt(3).fontWeight(), QFont::Bold) << "apple is no history word";
@@ -182,11 +185,7 @@ void TwoWordHeadwordsAreMarked(ReadingAids& t) {
     TPopEditFrame* frame = t.OpenEditor(u"a banana split and a cherry");
     ASSERT_NE(frame, nullptr);
     ReadingAids::Trigger("miMarkWords");
-    auto boldAt = [&](int position) {
-        QTextCursor c(frame->Editor()->document());
-        c.setPosition(position + 1);
-        return c.charFormat().fontWeight() == QFont::Bold;
-    };
+    auto boldAt = [&](int position) { return FormatAt(frame, position).fontWeight() == QFont::Bold; };
     EXPECT_TRUE(boldAt(2) && boldAt(13)) << "banana split, two words";
     EXPECT_FALSE(boldAt(21)) << "cherry is one word";
 }
