@@ -1,4 +1,7 @@
-# Shared by the benchmark scripts: sourced, not run.
+# Shared by the benchmark scripts: sourced, not run. A script sets ROOT (the
+# checkout) and sources this file first; from here on the script runs in
+# strict mode (any failing command, unset variable or failing pipe ends it).
+set -euo pipefail
 
 # install_missing PACKAGE...: installs the Debian packages named (none: does
 # nothing), as root or through sudo. Benchmarks bring their own data sets and
@@ -10,6 +13,83 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$@" >/dev/null
 }
 
+# need_packages [WHAT PACKAGE]...: installs each PACKAGE whose WHAT is
+# missing: WHAT is a path (a file that the package brings) or the name of a
+# command. Benchmark data and peer tools, not in scripts/setup.
+need_packages() {
+    local missing=()
+    while [ "$#" -ge 2 ]; do
+        case "$1" in
+            /*) [ -e "$1" ] || missing+=("$2") ;;
+            *) command -v "$1" >/dev/null || missing+=("$2") ;;
+        esac
+        shift 2
+    done
+    install_missing "${missing[@]}"
+}
+
+# The German-English dictd dictionary (dict-freedict-deu-eng) without its
+# ending: $DICTD.index and $DICTD.dict.dz. The scripts that read it name it
+# to need_packages as "$DICTD.index" dict-freedict-deu-eng.
+DICTD=/usr/share/dictd/freedict-deu-eng
+
+# work_folder [--in DIR | --keep DIR]: sets WORK to the run's work folder and
+# removes it when the script exits, after the commands given to at_exit. The
+# folder is a new private one; with --in DIR it is DIR, made when missing;
+# with --keep DIR it is DIR, made when missing and left in place, so that
+# what an earlier run made there serves again. An empty DIR means a new
+# private folder either way.
+BENCH_AT_EXIT=()
+BENCH_REMOVE_WORK=0
+work_folder() {
+    WORK="${2:-}"
+    BENCH_REMOVE_WORK=1
+    if [ -n "$WORK" ]; then
+        mkdir -p "$WORK"
+        [ "$1" != --keep ] || BENCH_REMOVE_WORK=0
+    else
+        WORK="$(mktemp -d)"
+    fi
+    trap bench_exit EXIT
+}
+
+# at_exit COMMAND: runs COMMAND (a shell string, errors ignored) when the
+# script exits, before the work folder goes; the last given runs first, so
+# a server started after another stops before it.
+at_exit() {
+    BENCH_AT_EXIT+=("$1")
+}
+
+bench_exit() {
+    local i
+    for ((i = ${#BENCH_AT_EXIT[@]} - 1; i >= 0; --i)); do
+        eval "${BENCH_AT_EXIT[i]}" 2>/dev/null || true
+    done
+    [ "$BENCH_REMOVE_WORK" -eq 0 ] || rm -rf "$WORK"
+}
+
+# private_home [HOME]: exports HOME (default: $WORK) with XDG_CONFIG_HOME
+# (HOME/.config), XDG_DATA_HOME (HOME/.local/share) and XDG_RUNTIME_DIR
+# (HOME/run, mode 0700), all made here, so that the programs a run starts
+# keep their settings, data, locks and sockets in the work folder and never
+# meet the user's own.
+private_home() {
+    local home="${1:-$WORK}"
+    mkdir -p "$home/.config" "$home/.local/share" "$home/run"
+    chmod 700 "$home/run"
+    export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+        XDG_RUNTIME_DIR="$home/run"
+}
+
+# edict_book BUILD: makes the EPWING book of Debian's edict in
+# BUILD/test-books once (tests/yovu/books/make_books.sh) and prints its
+# folder. Needs freepwing and edict (need_packages).
+edict_book() {
+    local books="$1/test-books"
+    [ -f "$books/edict.stamp" ] || "$ROOT/tests/yovu/books/make_books.sh" "$books" edict >/dev/null
+    echo "$books/edict"
+}
+
 # wordlist_package: prints "wamerican-huge" when the dictionary benchmarks'
 # word list is missing and no other one is named by QARN_WORDLIST.
 wordlist_package() {
@@ -19,8 +99,7 @@ wordlist_package() {
 # german_english_tsv OUT: the German-English dictd dictionary as TSV
 # (tools/freedict_to_tsv.py), with a few Japanese entries added, into OUT.
 german_english_tsv() {
-    python3 "$ROOT/tools/freedict_to_tsv.py" /usr/share/dictd/freedict-deu-eng.index \
-        /usr/share/dictd/freedict-deu-eng.dict.dz "$1" 2>/dev/null
+    python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" "$1" 2>/dev/null
     cat >> "$1" <<'EOF'
 辞書	Wörterbuch, dictionary (じしょ)
 日本	Japan (にほん)
@@ -59,12 +138,12 @@ SQL
 # dict-freedict-NAME that are missing and imports each into NAME.dic in the
 # current folder (tools/freedict_to_tsv.py, then `QNCONV -c`).
 import_freedict() {
-    local root="$1" qnconv="$2" d need=()
+    local root="$1" qnconv="$2" d packages=()
     shift 2
     for d in "$@"; do
-        [ -f "/usr/share/dictd/freedict-$d.index" ] || need+=("dict-freedict-$d")
+        packages+=("/usr/share/dictd/freedict-$d.index" "dict-freedict-$d")
     done
-    install_missing "${need[@]}"
+    need_packages "${packages[@]}"
     for d in "$@"; do
         python3 "$root/tools/freedict_to_tsv.py" "/usr/share/dictd/freedict-$d.index" \
             "/usr/share/dictd/freedict-$d.dict.dz" "$d.tsv" 2>/dev/null
@@ -99,30 +178,44 @@ PY
   rm -f "$out"
 }
 
-# best_of_ms RUNS COMMAND...: the best wall time of RUNS runs of the command
-# (its output dropped), in milliseconds with one decimal.
+# best_of_ms [--digits N] [--prepare SHELL] RUNS COMMAND...: the best wall
+# time of RUNS runs of the command (its output dropped), in milliseconds
+# with N decimals (default 1); SHELL, when given, runs untimed before each
+# run (to remove what the last one wrote, say).
 best_of_ms() {
-    local runs="$1" best="" start end us
+    local digits=1 prepare="" best="" start end us i
+    while [ "$#" -gt 0 ]; do
+        case "$1" in
+            --digits) digits="$2"; shift 2 ;;
+            --prepare) prepare="$2"; shift 2 ;;
+            *) break ;;
+        esac
+    done
+    local runs="$1"
     shift
     for ((i = 0; i < runs; ++i)); do
+        [ -z "$prepare" ] || eval "$prepare"
         start=$(date +%s%N)
         "$@" > /dev/null
         end=$(date +%s%N)
         us=$(( (end - start) / 1000 ))
         if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
     done
-    awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
+    awk -v us="$best" -v d="$digits" 'BEGIN { printf "%.*f", d, us / 1000 }'
 }
 
 # english_dictionaries ROOT QNCONV LANG...: imports the English dictd
 # dictionaries dict-freedict-eng-LANG that are not in the current folder yet
 # into eng-LANG.dic (import_freedict), so that a kept work folder is used
-# again.
+# again, and sets ENGLISH_DICS to the full paths of all of them, in the
+# order given.
 english_dictionaries() {
     local root="$1" qnconv="$2" l missing=()
     shift 2
+    ENGLISH_DICS=()
     for l in "$@"; do
         [ -f "eng-$l.dic" ] || missing+=("eng-$l")
+        ENGLISH_DICS+=("$PWD/eng-$l.dic")
     done
     [ "${#missing[@]}" -eq 0 ] || import_freedict "$root" "$qnconv" "${missing[@]}"
 }

@@ -7,15 +7,13 @@
 # target and the load.
 #   BUILD_DIR  an optimised build folder (default: build/ of the checkout)
 #   JOBS       build jobs (default: every core)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 bench_build "$BUILD" -- bench_capture_once qntrapu qarn_data
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-export HOME="$WORK" XDG_CONFIG_HOME="$WORK/.config" XDG_RUNTIME_DIR="$WORK/run" QT_QPA_PLATFORM=offscreen
-mkdir -p "$WORK/run" && chmod 700 "$WORK/run"
+work_folder
+private_home
+export QT_QPA_PLATFORM=offscreen
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 xvfb-run -a "$BUILD/bench/bench_capture_once" "$WORK" > "$WORK/result.txt" 2>/dev/null
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)

@@ -15,25 +15,19 @@
 # scripts/setup).
 #   BUILD_DIR   an optimised build folder (default: build-release/ of the
 #               checkout, configured with CMAKE_BUILD_TYPE=Release)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
-DICTD=/usr/share/dictd/freedict-deu-eng
-
-need=()
-[ -f "$DICTD.index" ] || need+=(dict-freedict-deu-eng)
-install_missing "${need[@]}"
+need_packages "$DICTD.index" dict-freedict-deu-eng
 
 BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 QNCONV="$BUILD/bin/qnconv32"
 BIN="$BUILD/bench/bench_compressed"
 [ -x "$BIN" ] || { echo "bench_compressed was not built (Google Benchmark missing?)" >&2; exit 1; }
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+work_folder
 cd "$WORK"
-export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
+private_home
 python3 "$ROOT/bench/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv
 "$QNCONV" -c words.tsv plain.dic >/dev/null
 "$BIN" make plain.dic dist.dic

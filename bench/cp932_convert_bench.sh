@@ -10,22 +10,18 @@
 #   BUILD_DIR   an optimised build folder (default: build-release/ of the
 #               checkout, configured with CMAKE_BUILD_TYPE=Release)
 #   ENTRIES     the number of entries (default 100000)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
 ENTRIES="${ENTRIES:-100000}"
 
-need=()
-[ -x /usr/bin/time ] || need+=(time)
-install_missing "${need[@]}"
+need_packages /usr/bin/time time
 
 bench_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -- bench_cp932_convert bench_cp932_source qnconv32 qnapiw yovu_data
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+work_folder
 cd "$WORK"
-export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
+private_home
 "$BUILD/bench/bench_cp932_source" "$BUILD/bin/libqnapiw.so" "$ENTRIES" old.dic words.tsv
 
 # One line: seconds, peak kilobytes.

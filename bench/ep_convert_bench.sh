@@ -7,28 +7,20 @@
 # CPU times (the machine is shared) and the machine load.
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
 
-need=()
-[ -x /usr/bin/fpwmake ] || need+=(freepwing)
-[ -f /usr/share/edict/edict ] || need+=(edict)
-install_missing "${need[@]}"
+need_packages /usr/bin/fpwmake freepwing /usr/share/edict/edict edict
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j"${JOBS:-5}" --target bench_ep_convert yovu >/dev/null
-BOOKS="$BUILD/test-books"
-[ -f "$BOOKS/edict.stamp" ] || "$ROOT/tests/yovu/books/make_books.sh" "$BOOKS" edict >/dev/null
+BOOK="$(edict_book "$BUILD")"
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-export XDG_CONFIG_HOME="$WORK/config" HOME="$WORK" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+work_folder
+private_home
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-YOVU_BENCH_BOOK="$BOOKS/edict" EP_BENCH_WORK="$WORK" "$BUILD/bench/bench_ep_convert" \
+YOVU_BENCH_BOOK="$BOOK" EP_BENCH_WORK="$WORK" "$BUILD/bench/bench_ep_convert" \
   --benchmark_format=console --benchmark_color=false 2>/dev/null \
   | awk '
     /^BM_/ { split($1, n, "/"); t[n[1]] = $4; print $1 ": " $2 " " $3 " wall, " $4 " " $5 " CPU" }

@@ -24,28 +24,22 @@
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
 #   REPEAT     rounds of runs per query and tool (default 7)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
 REPEAT="${REPEAT:-7}"
-DICTD=/usr/share/dictd/freedict-deu-eng
 QUERIES="$ROOT/bench/fulltext_queries.tsv"
 
-need=()
-[ -f "$DICTD.index" ] || need+=(dict-freedict-deu-eng)
-command -v rg >/dev/null || need+=(ripgrep)
-install_missing "${need[@]}"
+need_packages "$DICTD.index" dict-freedict-deu-eng rg ripgrep
 
 BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 QNCONV="$BUILD/bin/qnconv32"
 DRIVER="$BUILD/bench/bench_fulltext"
 export QARN_BREGONIG="$BUILD/bin/bregonig.dll"
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+work_folder
 cd "$WORK"
-export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
+private_home
 
 german_english_tsv words.tsv
 awk '{ print > ("part" (NR % 4) ".tsv") }' words.tsv

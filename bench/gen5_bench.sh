@@ -6,7 +6,6 @@
 # missing; CI runs no benchmarks.
 #   BUILD_DIR       the build folder (default: build/ of the checkout)
 #   QARN_WORDLIST   another word list, one headword a line (UTF-8)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"

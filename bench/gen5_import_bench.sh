@@ -8,24 +8,17 @@
 # dict-freedict-deu-eng and time when missing (benchmark-only packages).
 #   BUILD_DIR   an optimised build folder (default: build-release/ of the
 #               checkout, configured with CMAKE_BUILD_TYPE=Release)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
-DICTD=/usr/share/dictd/freedict-deu-eng
-
-need=()
-[ -f "$DICTD.index" ] || need+=(dict-freedict-deu-eng)
-[ -x /usr/bin/time ] || need+=(time)
-install_missing "${need[@]}"
+need_packages "$DICTD.index" dict-freedict-deu-eng /usr/bin/time time
 
 BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+work_folder
 cd "$WORK"
 python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv
-export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
+private_home
 
 # One line: seconds, peak kilobytes.
 measure() {

@@ -10,7 +10,6 @@
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
 #   WARM       runs not counted (default 3); RUNS counted (default 20)
 # Target: the hand-over takes no longer than the minimal start.
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
@@ -22,31 +21,25 @@ install_missing $(command -v Xvfb >/dev/null || echo xvfb) $(command -v openbox 
 bench_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -- qarnu qarn_data bench_handover bench_minimal_window
 cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target qarnu_demo_dictionary >/dev/null 2>&1 || true
 
-WORK="$(mktemp -d)"
-cleanup() {
-    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
-    [ -n "${X_PID:-}" ] && kill "$X_PID" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-mkdir -p "$WORK/prog" "$WORK/home/runtime" "$WORK/home/config" "$WORK/home/Documents"
-chmod 700 "$WORK/home/runtime"
+work_folder
+mkdir -p "$WORK/prog" "$WORK/home/Documents"
 cp "$BUILD/bin/qarnu" "$BUILD/bin/qarnu.txr" "$WORK/prog/"
 ln -s "$BUILD/bin/LangProc" "$WORK/prog/LangProc"
 [ -f "$BUILD/bin/qarnu.dic" ] && cp "$BUILD/bin/qarnu.dic" "$WORK/prog/"
 
 exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo "pid $!")
 read -r _ X_PID <&3
+at_exit "kill $X_PID"
 read -r DISPLAY_NUMBER <&3
 export DISPLAY=":$DISPLAY_NUMBER"
 openbox --sm-disable >/dev/null 2>&1 &
-WM_PID=$!
+at_exit "kill $!"
 for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
     sleep 0.05
 done
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/config" XDG_RUNTIME_DIR="$WORK/home/runtime" \
-    XDG_DOCUMENTS_DIR="$WORK/home/Documents" QT_QPA_PLATFORM=xcb
+private_home "$WORK/home"
+export XDG_DOCUMENTS_DIR="$WORK/home/Documents" QT_QPA_PLATFORM=xcb
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 out="$("$BUILD/bench/bench_handover" "$WORK/prog/qarnu" "$BUILD/bench/bench_minimal_window" "$WORK/minimal.lock" "$WARM" "$RUNS")"
 echo "$out"

@@ -5,14 +5,12 @@
 # pipeline. Wall-clock times; each figure is the best of several runs, with
 # the file in the page cache.
 #   BUILD_DIR  the build folder (default: build/ of the checkout)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/bench/bench_lib.sh"
 BIN="${BUILD_DIR:-$ROOT/build}/bench/bench_history"
 [ -x "$BIN" ] || { echo "build bench_history first ($BIN)" >&2; exit 1; }
-. "$ROOT/bench/bench_lib.sh"
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+work_folder
 FILE="$WORK/History.txt"
 "$BIN" --make-file="$FILE"
 cat "$FILE" > /dev/null

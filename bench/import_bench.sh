@@ -13,27 +13,19 @@
 #   BUILD_DIR   an optimised build folder (default: build-release/ of the
 #               checkout, configured with CMAKE_BUILD_TYPE=Release)
 #   ROUNDS      runs of each import (default 5)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
-DICTD=/usr/share/dictd/freedict-deu-eng
-
-need=()
-[ -f "$DICTD.index" ] || need+=(dict-freedict-deu-eng)
-command -v sqlite3 >/dev/null || need+=(sqlite3)
-[ -x /usr/bin/time ] || need+=(time)
-install_missing "${need[@]}"
+need_packages "$DICTD.index" dict-freedict-deu-eng sqlite3 sqlite3 /usr/bin/time time
 
 BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 QNCONV="$BUILD/bin/qnconv32"
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+work_folder
 cd "$WORK"
 python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv
 # The tool keeps its settings under the scratch folder.
-export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
+private_home
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 write_import_sql words.tsv import.sql

@@ -14,24 +14,20 @@
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
 #   REPEAT     rounds of runs per query and tool (default 5)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
 REPEAT="${REPEAT:-5}"
 
-need=()
-command -v rg >/dev/null || need+=(ripgrep)
-install_missing "${need[@]}"
+need_packages rg ripgrep
 
 BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 DRIVER="$BUILD/bench/bench_linked_files"
 NKF="$BUILD/bin/nkfu.dll"
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+work_folder
 cd "$WORK"
-export XDG_CONFIG_HOME="$WORK/.config" XDG_RUNTIME_DIR="$WORK" HOME="$WORK"
+private_home
 "$DRIVER" make "$WORK"
 bytes=$(cat "$WORK/utf8.list" "$WORK/sjis.list" | xargs stat -c %s | awk '{ s += $1 } END { print s }')
 # Files read once before timing, as for every run after the first.

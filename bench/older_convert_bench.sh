@@ -9,23 +9,17 @@
 # when missing (a benchmark-only package).
 #   BUILD_DIR   an optimised build folder (default: build-release/ of the
 #               checkout, configured with CMAKE_BUILD_TYPE=Release)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
-DICTD=/usr/share/dictd/freedict-deu-eng
-
-need=()
-[ -f "$DICTD.index" ] || need+=(dict-freedict-deu-eng)
-install_missing "${need[@]}"
+need_packages "$DICTD.index" dict-freedict-deu-eng
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target bench_older_convert bench_gen5_import qnapiu >/dev/null
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+work_folder
 python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" "$WORK/words.tsv"
 "$BUILD/bench/bench_gen5_import" "$BUILD/bin/libqnapiu.so" "$WORK/words.tsv" "$WORK/words5.dic"
 

@@ -5,17 +5,14 @@
 # (at most 1.5) and the load.
 #   BUILD_DIR  an optimised build folder (default: build/ of the checkout)
 #   RUNS       runs of each (default 10)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 RUNS="${RUNS:-10}"
 bench_build "$BUILD" -- bench_options_dialog
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/config" "$WORK/runtime"
-chmod 700 "$WORK/runtime"
-export HOME="$WORK" XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=offscreen
+work_folder
+private_home
+export QT_QPA_PLATFORM=offscreen
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for _ in $(seq "$RUNS"); do
     echo "options $("$BUILD/bench/bench_options_dialog" options 2>/dev/null)"

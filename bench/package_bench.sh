@@ -5,24 +5,18 @@
 # bench_package through the package builder. Wall-clock times, the best of
 # 5 runs each, with the files in the page cache; the ratios are the figures.
 #   BUILD_DIR  the build folder (default: build/ of the checkout)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/bench/bench_lib.sh"
 BIN="${BUILD_DIR:-$ROOT/build}/bench/bench_package"
 [ -x "$BIN" ] || { echo "build bench_package first ($BIN)" >&2; exit 1; }
 for tool in unzip curl python3; do
     command -v "$tool" > /dev/null || { echo "$tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 
-WORK="$(mktemp -d)"
-SERVER_PID=""
-cleanup() {
-    [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2> /dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/config" XDG_RUNTIME_DIR="$WORK/home/runtime" TMPDIR="$WORK/home/tmp"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+work_folder
+private_home "$WORK/home"
+export TMPDIR="$WORK/home/tmp"
+mkdir -p "$TMPDIR"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 
 PKG="$WORK/pkg/Bench.qni"
@@ -30,21 +24,6 @@ mkdir -p "$WORK/pkg"
 "$BIN" --make-package="$PKG"
 cat "$PKG" > /dev/null
 
-# Best wall time in milliseconds of 5 runs of a command; `prepare` runs
-# untimed before each.
-best_ms() {
-    local prepare="$1"; shift
-    local best="" start end us
-    for _ in 1 2 3 4 5; do
-        eval "$prepare"
-        start=$(date +%s%N)
-        "$@" > /dev/null
-        end=$(date +%s%N)
-        us=$(( (end - start) / 1000 ))
-        if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
-    done
-    awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
-}
 bench_ms() {
     # Smallest real time of the benchmark's repetitions (ms).
     env QARN_WORK="$WORK" "$@" --benchmark_repetitions=5 --benchmark_format=csv 2> /dev/null |
@@ -52,7 +31,7 @@ bench_ms() {
                  END { if (best == "") exit 1; printf "%.1f", best }'
 }
 
-UNZIP_MS=$(best_ms 'rm -rf "$WORK/unzipped"' unzip -o -q "$PKG" -d "$WORK/unzipped")
+UNZIP_MS=$(best_of_ms --prepare 'rm -rf "$WORK/unzipped"' 5 unzip -o -q "$PKG" -d "$WORK/unzipped")
 rm -rf "$WORK/unzipped"
 INSTALL_MS=$(bench_ms QARN_PACKAGE="$PKG" "$BIN" --benchmark_filter=BM_Install)
 
@@ -60,10 +39,10 @@ INSTALL_MS=$(bench_ms QARN_PACKAGE="$PKG" "$BIN" --benchmark_filter=BM_Install)
 mkdir -p "$WORK/served"
 head -c 200000000 /dev/urandom > "$WORK/served/big.bin"
 python3 "$ROOT/tests/fixtures/http_server.py" "$WORK/served" > "$WORK/port" &
-SERVER_PID=$!
+at_exit "kill $!"
 for _ in $(seq 100); do [ -s "$WORK/port" ] && break; sleep 0.05; done
 URL="http://127.0.0.1:$(head -1 "$WORK/port")/files/big.bin"
-CURL_MS=$(best_ms 'rm -f "$WORK/curl.bin"' curl -s -o "$WORK/curl.bin" "$URL")
+CURL_MS=$(best_of_ms --prepare 'rm -f "$WORK/curl.bin"' 5 curl -s -o "$WORK/curl.bin" "$URL")
 DOWNLOAD_MS=$(bench_ms QARN_DOWNLOAD_URL="$URL" "$BIN" --benchmark_filter=BM_Download)
 cmp -s "$WORK/curl.bin" "$WORK/served/big.bin" && cmp -s "$WORK/download.bin" "$WORK/served/big.bin" ||
     { echo "downloaded files differ from the served one" >&2; exit 1; }

@@ -14,7 +14,6 @@
 #   JOBS       build jobs (default: every core)
 #   POSITIONS  positions to launch (default 2000)
 #   WORK_DIR   a folder to keep the imported dictionaries in for later runs
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
@@ -25,25 +24,16 @@ TEXT=/usr/share/common-licenses/GPL-3
 bench_build "$BUILD" -- bench_popup qnconv32 qarn_data
 QNCONV="$BUILD/bin/qnconv32"
 
-if [ -n "${WORK_DIR:-}" ]; then
-    WORK="$WORK_DIR"
-    mkdir -p "$WORK"
-else
-    WORK="$(mktemp -d)"
-    trap 'rm -rf "$WORK"' EXIT
-fi
+work_folder --keep "${WORK_DIR:-}"
 cd "$WORK"
-export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK" QT_QPA_PLATFORM=xcb
+private_home
+export QT_QPA_PLATFORM=xcb
 
 # shellcheck disable=SC2086
 english_dictionaries "$ROOT" "$QNCONV" $LANGS
-dics=()
-for l in $LANGS; do
-    dics+=("$WORK/eng-$l.dic")
-done
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-xvfb-run -a "$BUILD/bench/bench_popup" --positions "$POSITIONS" --text "$TEXT" "${dics[@]}" > result.txt 2>/dev/null
+xvfb-run -a "$BUILD/bench/bench_popup" --positions "$POSITIONS" --text "$TEXT" "${ENGLISH_DICS[@]}" > result.txt 2>/dev/null
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 percentiles_report result.txt "$load_before" "$load_after" "$(nproc)" <<'PY'
 print(lines[0])

@@ -66,21 +66,14 @@
 #              median counts (default 5)
 #   WORKLOADS  the workloads (default "in-order out-of-order")
 #   BUILD_JOBS build jobs (default 5)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
 SCALES="${SCALES:-1 4 12 16}"
-DICTD=/usr/share/dictd/freedict-deu-eng
 QUERIES="$ROOT/bench/fulltext_queries.tsv"
 KINDS="rare-kummerspeck common-the phrase-to-be inword-ck nocase-berlin regex-colour japanese-nihon"
 
-need=()
-[ -f "$DICTD.index" ] || need+=(dict-freedict-deu-eng)
-command -v rg >/dev/null || need+=(ripgrep)
-command -v sqlite3 >/dev/null || need+=(sqlite3)
-[ -x /usr/bin/time ] || need+=(time)
-install_missing "${need[@]}"
+need_packages "$DICTD.index" dict-freedict-deu-eng rg ripgrep sqlite3 sqlite3 /usr/bin/time time
 
 # Only what the run needs, on a few cores of a shared machine.
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -99,11 +92,9 @@ median() {
     sort -g | awk '{ line[NR] = $0 } END { print line[int((NR + 1) / 2)] }'
 }
 
-WORK="${WORK_DIR:-$(mktemp -d)}"
-mkdir -p "$WORK"
-trap 'rm -rf "$WORK"' EXIT
+work_folder --in "${WORK_DIR:-}"
 cd "$WORK"
-export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
+private_home
 
 # With the Japanese entries that bench/fulltext_bench.sh searches too.
 german_english_tsv base.tsv

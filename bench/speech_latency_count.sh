@@ -4,16 +4,15 @@
 # --count under callgrind). Prints both counts a piece and their ratio.
 #   BUILD_DIR  the build folder (default build/)
 #   N          first pieces each way (default 20)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 N="${N:-20}"
 cmake --build "$BUILD" --target bench_speech_latency >/dev/null
 command -v valgrind >/dev/null || install_missing valgrind
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-HOME="$WORK" XDG_CONFIG_HOME="$WORK" valgrind --tool=callgrind --instr-atstart=no \
+work_folder
+private_home
+valgrind --tool=callgrind --instr-atstart=no \
     --callgrind-out-file="$WORK/cg.out" "$BUILD/bench/bench_speech_latency" --count="$N" >/dev/null 2>&1
 # The costs each dump holds (all threads: the speech thread's part too).
 total() { awk '/^totals:/ {print $2; exit}' "$1"; }

@@ -14,20 +14,18 @@
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
 #   RUNS       warm runs of each program (default 20)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
 RUNS="${RUNS:-20}"
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target qarnu qarnu_demo_dictionary bench_minimal_window >/dev/null
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/home" "$WORK/run"
-chmod 700 "$WORK/run"
-export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share" \
-    XDG_RUNTIME_DIR="$WORK/run" TMPDIR="$WORK/run"
+work_folder
+# The program's lock is looked for in $WORK/run, the private home's runtime folder.
+private_home
+export TMPDIR="$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 
 load=$(uptime)

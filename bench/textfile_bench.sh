@@ -4,34 +4,20 @@
 # one run, and prints MB/s and the ratios. Wall-clock times; each figure is
 # the best of several runs, with the file in the page cache.
 #   BUILD_DIR  the build folder (default: build/ of the checkout)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+. "$ROOT/bench/bench_lib.sh"
 BIN="${BUILD_DIR:-$ROOT/build}/bench/bench_textfile"
 [ -x "$BIN" ] || { echo "build bench_textfile first ($BIN)" >&2; exit 1; }
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+work_folder
 FILE="$WORK/text.txt"
 "$BIN" --make-file="$FILE"
 SIZE=$(stat -c %s "$FILE")
 cat "$FILE" > /dev/null
 
-# Best wall time in milliseconds of 7 runs of a command.
-best_ms() {
-    local best="" start end ms
-    for _ in 1 2 3 4 5 6 7; do
-        start=$(date +%s%N)
-        "$@" > /dev/null
-        end=$(date +%s%N)
-        ms=$(( (end - start) / 1000 ))
-        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-    done
-    awk -v us="$best" 'BEGIN { printf "%.2f", us / 1000 }'
-}
-
-WC_MS=$(best_ms wc -l "$FILE")
-CAT_MS=$(best_ms cat "$FILE")
-CATW_MS=$(best_ms sh -c 'cat "$1" > "$2"' _ "$FILE" "$WORK/copy.txt")
+WC_MS=$(best_of_ms --digits 2 7 wc -l "$FILE")
+CAT_MS=$(best_of_ms --digits 2 7 cat "$FILE")
+CATW_MS=$(best_of_ms --digits 2 7 sh -c 'cat "$1" > "$2"' _ "$FILE" "$WORK/copy.txt")
 
 CSV=$(QARN_TEXTFILE="$FILE" "$BIN" --benchmark_repetitions=5 --benchmark_format=csv 2>/dev/null)
 bench_ms() {

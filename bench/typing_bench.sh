@@ -20,7 +20,6 @@
 #   WORDS      words to type (default 1000); ROUNDS (default 5)
 #   WORK_DIR   a folder to keep the imported dictionaries in for later runs
 #              (default: a temporary folder, removed at the end)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
@@ -31,23 +30,14 @@ LANGS="deu fra spa ita nld por swe rus pol jpn"
 bench_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -- bench_typing qnconv32 qarn_data
 QNCONV="$BUILD/bin/qnconv32"
 
-if [ -n "${WORK_DIR:-}" ]; then
-    # A kept folder: dictionaries made by an earlier run are used again.
-    WORK="$WORK_DIR"
-    mkdir -p "$WORK"
-else
-    WORK="$(mktemp -d)"
-    trap 'rm -rf "$WORK"' EXIT
-fi
+# A kept folder: dictionaries made by an earlier run are used again.
+work_folder --keep "${WORK_DIR:-}"
 cd "$WORK"
-export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK" QT_QPA_PLATFORM=offscreen
+private_home
+export QT_QPA_PLATFORM=offscreen
 
 # shellcheck disable=SC2086
 english_dictionaries "$ROOT" "$QNCONV" $LANGS
-dics=()
-for l in $LANGS; do
-    dics+=("$WORK/eng-$l.dic")
-done
 # Japanese words: the first run of kana and kanji of each eng-jpn translation.
 python3 - eng-jpn.tsv japanese.txt <<'PY'
 import re, sys
@@ -62,7 +52,7 @@ open(sys.argv[2], "w", encoding="utf-8").write("\n".join(sorted(words)) + "\n")
 PY
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-"$BUILD/bench/bench_typing" --words "$WORDS" --rounds "$ROUNDS" --japanese japanese.txt "${dics[@]}" > result.txt
+"$BUILD/bench/bench_typing" --words "$WORDS" --rounds "$ROUNDS" --japanese japanese.txt "${ENGLISH_DICS[@]}" > result.txt
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 percentiles_report result.txt "$load_before" "$load_after" "$(nproc)" <<'PY'
 print(lines[0])

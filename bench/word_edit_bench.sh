@@ -5,24 +5,18 @@
 # Installs dict-freedict-deu-eng when missing (benchmark-only package).
 #   BUILD_DIR   an optimised build folder (default: build-release/ of the
 #               checkout, configured with CMAKE_BUILD_TYPE=Release)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
-DICTD=/usr/share/dictd/freedict-deu-eng
-
-need=()
-[ -f "$DICTD.index" ] || need+=(dict-freedict-deu-eng)
-install_missing "${need[@]}"
+need_packages "$DICTD.index" dict-freedict-deu-eng
 
 if [ ! -x "$BUILD/bench/bench_word_edit" ] || [ ! -x "$BUILD/bin/qnconv32" ]; then
     BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+work_folder
 cd "$WORK"
-export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK"
+private_home
 python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv
 "$BUILD/bin/qnconv32" -c words.tsv words.dic >/dev/null
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

@@ -16,7 +16,6 @@
 #   CALLGRIND_STEPS  when set, also counts the instructions of that many
 #              line steps under callgrind (installs valgrind when missing);
 #              counts are steadier than times on a busy machine
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build}"
@@ -27,10 +26,10 @@ cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target bench_wordlist qnconv32 qa
 QNCONV="$BUILD/bin/qnconv32"
 DRIVER="$BUILD/bench/bench_wordlist"
 
-WORK="$(mktemp -d)"
-trap 'rm -rf "$WORK"' EXIT
+work_folder
 cd "$WORK"
-export XDG_CONFIG_HOME="$WORK/.config" HOME="$WORK" QT_QPA_PLATFORM=offscreen
+private_home
+export QT_QPA_PLATFORM=offscreen
 
 import_freedict "$ROOT" "$QNCONV" deu-eng jpn-eng
 

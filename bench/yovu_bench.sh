@@ -7,25 +7,19 @@
 # and the machine load.
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
-set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
 
-need=()
-[ -x /usr/bin/fpwmake ] || need+=(freepwing)
-[ -f /usr/share/edict/edict ] || need+=(edict)
-[ -f /usr/include/eb/eb.h ] || need+=(libeb16-dev)
-install_missing "${need[@]}"
+need_packages /usr/bin/fpwmake freepwing /usr/share/edict/edict edict /usr/include/eb/eb.h libeb16-dev
 
 BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-BOOKS="$BUILD/test-books"
-[ -f "$BOOKS/edict.stamp" ] || "$ROOT/tests/yovu/books/make_books.sh" "$BOOKS" edict >/dev/null
+BOOK="$(edict_book "$BUILD")"
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 # The console format (the two pairs of runs carry different counters, which
 # the CSV format refuses): name, wall time, unit, CPU time, unit, ...
-YOVU_BENCH_BOOK="$BOOKS/edict" "$BUILD/bench/bench_yovu" --benchmark_format=console --benchmark_color=false 2>/dev/null \
+YOVU_BENCH_BOOK="$BOOK" "$BUILD/bench/bench_yovu" --benchmark_format=console --benchmark_color=false 2>/dev/null \
   | awk '
     /^BM_/ { t[$1] = $4; print $1 ": " $2 " " $3 " wall, " $4 " " $5 " CPU" }
     END {
