@@ -22,6 +22,7 @@
 #include "settings/reg_key_r.h"
 #include "startup_env.h"
 #include "ui_x11/private_display.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ public:
     pid_t Pid() { return child_.Pid(); }
     // Its main window once it answers (and, with `group_open`, once its
     // group is open); 0 when none came.
-    WindowHandle Window(bool group_open = true, int timeout_ms = 20000) {
+    WindowHandle Window(bool group_open = true, int timeout_ms = kEventWaitMs) {
         WindowHandle found = 0;
         WaitUntil([&] {
             for (const WindowInfo& w : EnumWindowsOfClass(kMainWindowClass))
@@ -69,7 +70,7 @@ public:
         return found;
     }
     // The exit code, -1 when it did not end in time (or by a signal).
-    int Exit(int timeout_ms = 20000) {
+    int Exit(int timeout_ms = kEventWaitMs) {
         int status = 0;
         if (!WaitUntil([&] { return waitpid(Pid(), &status, WNOHANG) == Pid(); }, timeout_ms)) return -1;
         exited_ = true;
@@ -208,7 +209,7 @@ TEST_F(HandOverTest, AnotherUsersPeerIsRefused) {
     ASSERT_TRUE(peer.Start({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
                             "/usr/bin/python3", "-c", script, path}));
     std::string line;
-    EXPECT_TRUE(peer.ReadLine(&line, 10000));
+    EXPECT_TRUE(peer.ReadLine(&line));
     EXPECT_EQ(line, "closed");
     peer.Wait();
     opened.reset();
@@ -235,7 +236,7 @@ TEST_F(HandOverTest, ASecondStartHandsOverAndEnds) {
         EXPECT_NE(own.Window(false), 0u);
         EXPECT_EQ(WindowsOfClass(), 2);
     }
-    EXPECT_TRUE(WaitUntil([] { return WindowsOfClass() == 1; }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return WindowsOfClass() == 1; }, kEventWaitMs));
     EXPECT_EQ(first.Quit(), 0);
 }
 
@@ -300,11 +301,11 @@ protected:
         std::string mapped;
         if (peer.Pid() <= 0) {
             ASSERT_TRUE(peer.Start({QARN_X_WINDOW_PEER, "Other", "100", "100", "400", "300"}));
-            ASSERT_TRUE(peer.WaitFor("mapped ", &mapped, 10000));
+            ASSERT_TRUE(peer.WaitFor("mapped ", &mapped));
             other_ = std::stoul(mapped);
         }
         desktop_->ActivateWindow(other_);
-        ASSERT_TRUE(WaitUntil([&] { return ForegroundPid() == static_cast<uint32_t>(peer.Pid()); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return ForegroundPid() == static_cast<uint32_t>(peer.Pid()); }, kEventWaitMs));
     }
     std::unique_ptr<Desktop> desktop_;
     DesktopWindow other_ = 0;
@@ -319,7 +320,7 @@ TEST_F(HandOverX11Test, TheRunningInstanceComesToTheFrontAndMaximises) {
         Qarnu second(*folder_, {}, {{"QT_QPA_PLATFORM", "xcb"}, kLsan});
         EXPECT_EQ(second.Exit(), 1);
     }
-    EXPECT_TRUE(WaitUntil([&] { return ForegroundPid() == static_cast<uint32_t>(first.Pid()); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return ForegroundPid() == static_cast<uint32_t>(first.Pid()); }, kEventWaitMs));
 
     OtherInFront(peer);
     {
@@ -332,7 +333,7 @@ TEST_F(HandOverX11Test, TheRunningInstanceComesToTheFrontAndMaximises) {
         DesktopRect r;
         return !windows.empty() && desktop_->WindowRect(windows[0], &r) && r.Width() >= area.Width() - 2 &&
                ForegroundPid() == static_cast<uint32_t>(first.Pid());
-    }, 5000));
+    }, kEventWaitMs));
 
     // A minimised start leaves it alone: the other window stays in front.
     OtherInFront(peer);

@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "settings/reg_key_r.h"
 #include "startup_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -84,9 +85,7 @@ std::string RecorderScript(const std::string& dir) {
 }
 
 std::vector<std::string> WaitForOutput(const std::string& path) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until && !std::filesystem::exists(path))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    PollUntil([&] { return std::filesystem::exists(path); });
     return ReadLines(path);
 }
 

@@ -25,6 +25,7 @@
 #include "platform/temp_home.h"
 #include "settings/program_version.h"
 #include "settings/reg_key_r.h"
+#include "platform/event_wait.h"
 
 namespace startup_env {
 
@@ -83,7 +84,7 @@ inline void MarkVersionSeen() {
 }
 
 // True once `condition` holds, polled every 10 ms for at most `timeout_ms`.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 15000) {
+inline bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = kEventWaitMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (std::chrono::steady_clock::now() < until) {
         if (condition()) return true;

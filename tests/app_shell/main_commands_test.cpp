@@ -20,6 +20,7 @@
 #include "settings/reg_key.h"
 #include "shell_fixture.h"
 #include "wizards/vup_notify.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -273,10 +274,10 @@ TEST(VersionCheck, ABusyCheckIsNeverFreedUnderItsThread) {
     EXPECT_EQ(ProgramVersionCheck(), nullptr);
     EXPECT_EQ(PendingVersionChecks(), 1);
     services.release = true;
-    for (int i = 0; i < 500 && PendingVersionChecks() > 0; ++i) {
+    PollUntil([] {
         QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return PendingVersionChecks() == 0;
+    });
     EXPECT_EQ(PendingVersionChecks(), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "app/ui/msg_accept_dialog.h"
 #include "shell_fixture.h"
 #include "wordlist/ui/square_frame.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -344,7 +345,7 @@ TEST_F(MainMenusTest, CtrlQClosesOrGoesToTheTrayOrTaskbar) {
     form.SetTrayIcon(false);
     form.showNormal();
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kEventWaitMs));
     QTest::keyClick(Edit(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(form.isVisible());
 }

@@ -30,6 +30,7 @@
 #include "wordlist/ui/square_frame.h"
 #include "wordlist/ui/square_if.h"
 #include "wordlist_ui/frame_fixture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -132,11 +133,8 @@ protected:
     void Sender(const QStringList& args) {
         QProcess p;
         p.start(QString::fromStdString(BinProgram("qarn-wmsg")), args);
-        ASSERT_TRUE(p.waitForStarted(5000));
-        for (int i = 0; i < 1000 && p.state() != QProcess::NotRunning; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            p.waitForFinished(5);
-        }
+        ASSERT_TRUE(p.waitForStarted(kEventWaitMs));
+        (void)QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning || p.waitForFinished(5); }, kEventWaitMs);
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     }
     void PostFromOutside(uint32_t message, uint64_t w, uint64_t l) {
@@ -145,7 +143,7 @@ protected:
         SendAppMessage(form_.get(), kMsgCodecProgress, 0, 0);
         Sender({"post", QString::fromStdString(FormatWindowHandle(form_->Handle())), QString::number(message),
                 QString::number(w), QString::number(l)});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return LastWindowMessageNumber() == message; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return LastWindowMessageNumber() == message; }, kEventWaitMs));
     }
 
     ScriptedBoxes boxes_;

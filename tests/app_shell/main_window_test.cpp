@@ -35,6 +35,7 @@
 #include "wordlist/ui/square_frame.h"
 #include "wordlist/ui/square_if.h"
 #include "wordlist_ui/frame_fixture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -324,7 +325,7 @@ TEST_F(MainWindowTest, BackupTimerWritesACopyAndAPageSearchStopsIt) {
             }
         return n;
     };
-    QTRY_COMPARE(copies(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(copies(), 1, kEventWaitMs);
     EXPECT_FALSE(form.BackupTimer()->isActive());
 }
 
@@ -352,7 +353,7 @@ TEST_F(MainWindowTest, CommittedWordsGoThroughTheHistory) {
     QTest::keyClick(Edit(), Qt::Key_Escape);
     ASSERT_FALSE(QarnHistory().queue().empty());
     EXPECT_EQ(GetHistoryWord(QarnHistory().queue().back().c_str()).ToUtf8(), "cherry");
-    QTRY_VERIFY(form.HistoryPending());
+    QTRY_VERIFY_WITH_TIMEOUT(form.HistoryPending(), kEventWaitMs);
     IdleUntilDone();
     EXPECT_FALSE(form.HistoryPending());
     EXPECT_TRUE(QarnHistory().queue().empty());

@@ -25,6 +25,7 @@
 #include "wordlist/squ_popup.h"
 #include "wordlist/squre.h"
 #include "wordlist/ui/square_view.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -107,14 +108,14 @@ TEST_F(PagePopupTest, OfferedWordUnderThePointerPopsUpItsEntry) {
     QMouseEvent move(QEvent::MouseMove, over, Box()->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(Box(), &move);
     TAutoLink& offer = page->Capture()->autoLink;
-    QTRY_VERIFY_WITH_TIMEOUT(offer.HasOffer(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(offer.HasOffer(), kEventWaitMs);
     EXPECT_EQ(offer.link, -1);
     EXPECT_EQ(std::u16string(GetDisplayWord(offer.record.target.c_str())), u"pear");
     EXPECT_FALSE(page->IsPopupVisible()) << "an offer alone shows nothing";
 
     // The offer confirmed: its pop-up shows the word's entry at the point.
     offer.Offer(over.x(), over.y(), 0, false);
-    QTRY_VERIFY_WITH_TIMEOUT(page->IsPopupVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->IsPopupVisible(), kEventWaitMs);
     const std::vector<TPopupWindow*> shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
     TPopupWindow* window = shown[0];
@@ -133,7 +134,7 @@ TEST_F(PagePopupTest, OfferedWordUnderThePointerPopsUpItsEntry) {
     page->StopHover();
     EXPECT_FALSE(page->IsPopupVisible());
     EXPECT_EQ(page->popup, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(Shown().empty(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(Shown().empty(), kEventWaitMs);
 }
 
 TEST_F(PagePopupTest, LinkMessageShowsTheLinksPopupAndNullHidesIt) {
@@ -198,7 +199,7 @@ TEST_F(PagePopupTest, InterProcessRequestsRunTheLoopOwnedByThePageFrame) {
     // The deferred capture goes the same way.
     seen.clear();
     ASSERT_TRUE(form_->Messages()->RequestPopupSearch(u"pear"));
-    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), size_t{1}, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), size_t{1}, kEventWaitMs);
     EXPECT_EQ(seen[0].word, u"pear");
 }
 

@@ -20,6 +20,7 @@
 #include "ui_support/ui_env.h"
 #include "wordlist/ui/square_if.h"
 #include "wordlist_ui/frame_fixture.h"
+#include "platform/event_wait.h"
 
 class FakeOptionsDialog : public TOptionsDialogSeam {
 public:
@@ -138,7 +139,7 @@ protected:
         form_->FormCreate();
         form_->show();
         form_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get(), kEventWaitMs));
         form_->FirstIdle();
         IdleUntilDone();
         return *form_;

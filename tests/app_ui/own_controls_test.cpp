@@ -16,6 +16,7 @@
 #include "app/ui/label_button.h"
 #include "foundation/ui/window_helpers.h"
 #include "ui_support/ui_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST(HeaderControl, ClicksResizesAndSharingOnTheWidget) {
     TTntHeaderControl header;
     header.resize(300, 20);
     header.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&header));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&header, kEventWaitMs));
     header.AddSection("語", 100);
     TTntHeaderSection& quiet = header.AddSection("訳", 80);
     quiet.SetAllowClick(false);
@@ -157,7 +158,7 @@ TEST(ImeEdit, RegainsItsSelectionAndInputMethodStateAfterAFocusChange) {
     auto* other = new QLineEdit(&form);
     edit->setText("abcdefgh");
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, kEventWaitMs));
     edit->setFocus();
     edit->setSelection(2, 3);
     SetImeOpen(edit, true);

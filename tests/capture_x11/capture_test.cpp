@@ -23,6 +23,7 @@
 #include "ui_support/ui_env.h"
 #include "wordlist_ui/frame_fixture.h"
 #include "x11_clients.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ protected:
                 for (DesktopWindow w : d.WindowsOfProcess(static_cast<uint32_t>(xterm_))) xtermWindow_ = w;
                 return xtermWindow_ != 0;
             },
-            10000));
+            kEventWaitMs));
         FrontXterm();
         // A change within 500 ms of the capture's start is not captured.
         QTest::qWait(520);
@@ -92,7 +93,7 @@ protected:
     void FrontXterm() {
         Desktop& d = CurrentDesktop();
         d.ActivateWindow(xtermWindow_);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d.ForegroundWindow() == xtermWindow_; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.ForegroundWindow() == xtermWindow_; }, kEventWaitMs));
     }
     void SetMode(uint32_t mode) { TextCapture()->TCBCapture::SetMode(mode); }
     // Waits until `n` pop-ups came (or 3 s passed), then a little longer
@@ -127,7 +128,7 @@ TEST_F(CaptureX11, PopupModeTrimsTheCopiedWordAndTakesOneOfTwoQuickChanges) {
 TEST_F(CaptureX11, RegistrationModeOpensTheWordWithTranslationAndExample) {
     SetMode(0x41);
     ASSERT_TRUE(XclipSet("apple\n\xe3\x82\x8a\xe3\x82\x93\xe3\x81\x94 / an apple a day"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return spy_.edits == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy_.edits == 1; }, kEventWaitMs));
     EXPECT_EQ(spy_.word, u"apple");
     EXPECT_EQ(spy_.translation, u"りんご");
     EXPECT_EQ(spy_.example, u"an apple a day");
@@ -155,7 +156,7 @@ TEST_F(CaptureX11, RestrictionListAndForegroundDecide) {
             CurrentDesktop().ActivateWindow(form_->winId());
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return CurrentDesktop().ForegroundWindow() == static_cast<DesktopWindow>(form_->winId()); },
-                5000));
+                kEventWaitMs));
         } else {
             FrontXterm();
         }
@@ -204,7 +205,7 @@ TEST_F(CaptureX11, TextsOverTheLimitsAreRefusedOrCutBeforeTheyAreCopied) {
     // A 3000-character text in main-search mode: the input gets 1024 units.
     SetMode(0x1);
     ASSERT_TRUE(XclipSet(std::string(3000, 'a')));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form_->WordBox()->currentText().size() > 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form_->WordBox()->currentText().size() > 0; }, kEventWaitMs));
     EXPECT_EQ(form_->WordBox()->currentText().size(), 1024);
     // A pop-up text over Common\QPNChar is refused.
     AppProfile().WriteInteger(u"Common", u"QPNChar", 5);
@@ -233,7 +234,7 @@ TEST_F(CaptureX11, ChangesAreRecordedInTheHistoryWhenItIsOn) {
                 const char16_t* last = TextCapture()->History().GetLastQueued();
                 return last && std::u16string(last) == t;
             },
-            3000));
+            kEventWaitMs));
     }
     FlushTextCapture();
     tnstrW_vec list;

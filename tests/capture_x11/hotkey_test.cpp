@@ -21,6 +21,7 @@
 #include "settings/qn_profile.h"
 #include "ui_support/ui_env.h"
 #include "x11_clients.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -59,9 +60,9 @@ protected:
                 for (DesktopWindow x : d.WindowsOfProcess(static_cast<uint32_t>(xterm_))) w = x;
                 return w != 0;
             },
-            10000));
+            kEventWaitMs));
         d.ActivateWindow(w);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return d.ForegroundWindow() == w; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return d.ForegroundWindow() == w; }, kEventWaitMs));
     }
     void TearDown() override {
         ShortCut().Uninstall();
@@ -84,7 +85,7 @@ protected:
                 text.assign(std::istreambuf_iterator<char>(in), {});
                 return !text.empty() && text.back() == '\n';
             },
-            3000);
+            kEventWaitMs);
         return text;
     }
     std::vector<Posted> Of(uint32_t message) {
@@ -182,7 +183,7 @@ TEST_F(HotKeys, TheHostProgramAnnouncesItselfAndAddsKeysFromItsMessages) {
     const std::string host = std::string(QARN_BIN_DIR) + "/qntr64";
     THookLoader64 proxy(target_.Handle(), host);
     ASSERT_TRUE(proxy.Load());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Of(kWmUserCommand).empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Of(kWmUserCommand).empty(); }, kEventWaitMs));
     const Posted hello = Of(kWmUserCommand)[0];
     EXPECT_EQ(hello.wparam, kUserCommandHost64);
     proxy.SetHostWindow(hello.lparam);
@@ -202,7 +203,7 @@ TEST_F(HotKeys, TheHostProgramAnnouncesItselfAndAddsKeysFromItsMessages) {
     EXPECT_TRUE(proxy.Initialized());
     Settle();
     Xdotool({"key", "ctrl+alt+q"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Of(kWmUserCommand).empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Of(kWmUserCommand).empty(); }, kEventWaitMs));
     EXPECT_EQ(Of(kWmUserCommand)[0].wparam, 11u);
     proxy.FinishHook();
     proxy.Unload();
@@ -217,7 +218,7 @@ TEST_F(HotKeys, AHexHandleWithTrailingTextIsAnnouncedTo) {
     request.argv = {std::string(QARN_BIN_DIR) + "/qntr64", hex + " and more"};
     std::unique_ptr<ProcessHandle> host = Spawn(request);
     ASSERT_TRUE(host);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Of(kWmUserCommand).empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Of(kWmUserCommand).empty(); }, kEventWaitMs));
     const Posted hello = Of(kWmUserCommand)[0];
     EXPECT_EQ(hello.wparam, kUserCommandHost64);
     EXPECT_EQ(FindWindowByClass(kHookHostClass, kHookHostTitle), hello.lparam);
@@ -231,7 +232,7 @@ TEST_F(HotKeys, AKeyAnotherProgramHoldsLeavesTheOthersWorking) {
     KeyHolder holder('w', 0x4 | 0x8);  // Ctrl+Alt+W, grabbed first by another client
     InstallParams(u"12=87 6|11=81 6");
     Xdotool({"key", "ctrl+alt+q"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Of(kWmUserCommand).empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Of(kWmUserCommand).empty(); }, kEventWaitMs));
     EXPECT_EQ(Of(kWmUserCommand)[0].wparam, 11u);
 }
 

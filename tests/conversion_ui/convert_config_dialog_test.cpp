@@ -23,6 +23,7 @@
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "wizards/wizard_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ protected:
     void Show(TConvertConfigDialog& d) {
         d.SetOptions(&options_);
         d.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kEventWaitMs));
     }
     static void ChooseFormat(QComboBox* combo, int item) {
         combo->setCurrentIndex(item);

@@ -16,6 +16,7 @@
 #include "foundation/string_list.h"
 #include "foundation/ui/dialog_exec.h"
 #include "groups/ui/dic_file_open_dialog.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(DicFileOpenTest, SingleSelectionGivesOnePathAndADoubleClickAccepts) {
     // A press first, as a user's double click begins.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return d->Dialog()->result() == QDialog::Accepted; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d->Dialog()->result() == QDialog::Accepted; }, kEventWaitMs));
     EXPECT_EQ(Field(), Quoted(c_));
     EXPECT_EQ(d->Dialog()->selectedFiles(), QStringList{QString::fromStdU16String(c_)});
 }

@@ -12,6 +12,7 @@
 #include "dictionary/qarn.h"
 #include "dic_settings_ui/settings_fixture.h"
 #include "groups/ui/dic_info_reader.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct Reports {
     int valid = -1, converted = -1, reads = 0;
     int64_t records = 0, originalSize = 0;
 
-    bool WaitFor(int n, int ms = 3000) {
+    bool WaitFor(int n, int ms = kEventWaitMs) {
         std::unique_lock<std::mutex> hold(lock);
         return arrived.wait_for(hold, std::chrono::milliseconds(ms), [&] { return count >= n; });
     }

@@ -22,6 +22,7 @@
 #include "groups/ui/dic_add_sel_dialog.h"
 #include "groups/ui/dic_setting_dialog.h"
 #include "groups/ui/dic_utilities.h"
+#include "platform/event_wait.h"
 #include <QAbstractButton>
 #include <QButtonGroup>
 
@@ -55,7 +56,7 @@ protected:
                     if (list->topLevelItem(i)->data(0, Qt::UserRole + 1).toInt() < 0) return false;
                 return true;
             },
-            5000);
+            kEventWaitMs);
     }
     int State(int row) { return dialog_->lvDicList->topLevelItem(row)->data(0, Qt::UserRole + 1).toInt(); }
     QString Cell(int row, int column) { return dialog_->lvDicList->topLevelItem(row)->text(column); }
@@ -137,7 +138,7 @@ TEST_F(DicSettingTest, RenamesRefuseAnotherGroupsNameInAnyCaseAndControlCharacte
     editor->setText(QStringLiteral("FRUIT"));
     const QPoint first = d.lvGroupList->visualItemRect(d.lvGroupList->item(0)).center();
     QTest::mouseClick(d.lvGroupList->viewport(), Qt::LeftButton, {}, first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return d.lvGroupList->findChild<QLineEdit*>() != nullptr && d.lvGroupList->currentRow() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.lvGroupList->findChild<QLineEdit*>() != nullptr && d.lvGroupList->currentRow() == 1; }, kEventWaitMs));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, GetResText(0x10000273));
     EXPECT_EQ(d.lvGroupList->item(1)->text(), QStringLiteral("Seeds"));

@@ -14,6 +14,7 @@
 #include "dictionary/all_search_thread.h"
 #include "dictionary/hit_batch.h"
 #include "dictionary/kstr.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(AllSearchThreadTest, AStepAfterTheWalkEndedReportsItsEndWithoutWalkingAga
     AllSearchParam cursor;
     ASSERT_TRUE(s.dic.StartSearch(u"no such text", 0x3, nullptr, &cursor));
     ASSERT_TRUE(cursor.EnsureWorker(&s.dic, true));
-    for (int i = 0; i < 5000 && !cursor.worker->Finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    PollUntil([&] { return cursor.worker->Finished(); });
     ASSERT_TRUE(cursor.worker->Finished());
     __tnstrbufA key;
     EXPECT_EQ(s.dic.ThreadedStep(&key, nullptr, &cursor, true), -2);
@@ -211,8 +212,7 @@ TEST_F(AllSearchThreadTest, ABatchWalkRunsAheadOfTheTakerAndStepsAndBatchesShare
     AllSearchParam batchCursor;
     ASSERT_TRUE(s.dic.StartSearch(nullptr, 4, nullptr, &batchCursor));
     ASSERT_TRUE(batchCursor.EnsureWorker(&s.dic, true, false, true));
-    for (int i = 0; i < 5000 && !batchCursor.worker->Finished(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    PollUntil([&] { return batchCursor.worker->Finished(); });
     EXPECT_TRUE(batchCursor.worker->Finished());
     EXPECT_GE(batchCursor.worker->Depth(), 600);
     EXPECT_LE(batchCursor.worker->Depth(), AllSearchThread::kBatchQueueDepth);
@@ -270,7 +270,7 @@ TEST_F(AllSearchThreadTest, ABatchQueueGrowsAroundHitsThatWrapItsEndAndKeepsThei
     while (got.size() < 40) {
         if (take(40 - static_cast<int>(got.size())) <= 0) cursor.worker->WaitReady(1000);
     }
-    for (int i = 0; i < 5000 && !cursor.worker->Finished(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    PollUntil([&] { return cursor.worker->Finished(); });
     ASSERT_TRUE(cursor.worker->Finished());
     EXPECT_GT(cursor.worker->Depth(), AllSearchThread::kQueueDepth);
     int r;

@@ -21,6 +21,7 @@
 #include "file_object_util.h"
 #include "foundation/code_converter.h"
 #include "foundation/folders.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -159,13 +160,10 @@ TEST_F(LinkedFileSearch, AHangingConverterIsKilledWithItsGroupAndGivesNoHit) {
     // The converter's own child went with it.
     const int grandchild = std::stoi("0" + ReadAll(program_ + "grandchild.pid"));
     ASSERT_GT(grandchild, 0);
-    bool gone = false;
-    for (int i = 0; i < 200 && !gone; ++i) {
+    EXPECT_TRUE(PollUntil([&] {
         const std::string stat = ReadAll("/proc/" + std::to_string(grandchild) + "/stat");
-        gone = stat.empty() || stat.find(") Z") != std::string::npos;
-        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(gone);
+        return stat.empty() || stat.find(") Z") != std::string::npos;
+    }));
 }
 
 TEST_F(LinkedFileSearch, AConverterThatWritesForeverIsStoppedAtTheOutputLimit) {

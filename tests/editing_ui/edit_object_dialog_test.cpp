@@ -24,6 +24,7 @@
 #include "editing/ui/object_insert.h"
 #include "foundation/message_texts.h"
 #include "object_test_util.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(ObjectsDialog, RowsShowNameSizeAndState) {
     for (int c = 0; c < 4; ++c) EXPECT_EQ(d.list->headerItem()->text(c), headers[c]);
 
     d.dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.dialog, kEventWaitMs));
     d.dialog.grab().save(QString::fromStdString(ScreenshotPath("edit_object_dialog.png")));
 
     // The OLE object moves and survives with its stored bytes whole.
@@ -170,7 +171,7 @@ TEST_F(ObjectsDialog, TitlesAreEditedInPlaceAndThroughTheTitleDialog) {
     objects.Add(new JLEPWing(&owner, 2, 1, 2));
     Dialog d(&objects, &owner);
     d.dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d.dialog, kEventWaitMs));
 
     // Esc first ends the edit in place, then closes the dialog.
     d.list->editItem(d.list->topLevelItem(0), 0);

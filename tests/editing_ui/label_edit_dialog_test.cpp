@@ -23,6 +23,7 @@
 #include "foundation/message_box.h"
 #include "settings/qn_profile.h"
 #include "ui_support/ui_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ TEST_F(LabelEditor, PreviewMovesAndSaving) {
     Write(";Options\t(\t)\t1\nx;y\n-\n|\n;BeginChild\tSub\nonly\n;EndChild\n");
     TLabelEditDialog editor(nullptr);
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, kEventWaitMs));
     QTreeWidget* tree = editor.tree();
     auto* preview = editor.findChild<QLabel*>("lbLabel");
     struct Case {

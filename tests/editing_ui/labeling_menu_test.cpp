@@ -23,6 +23,7 @@
 #include "platform/ui/app_message.h"
 #include "settings/qn_profile.h"
 #include "ui_support/ui_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ protected:
         layout->addWidget(memo_);
         window_->show();
         QApplication::setActiveWindow(window_.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get(), kEventWaitMs));
         edit_->setFocus();
     }
     void TearDown() override {

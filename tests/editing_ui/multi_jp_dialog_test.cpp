@@ -9,6 +9,7 @@
 #include "editing_ui/word_edit_test_util.h"
 #include "foundation/message_texts.h"
 #include "ui_support/ui_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(MultiJpDialog, OkWantsATargetButADoubleClickTakesAny) {
     QTest::mouseClick(d.findChild<QPushButton*>("btnOk"), Qt::LeftButton);
     EXPECT_TRUE(d.isVisible());  // beeped, still open
     QListWidgetItem* item = list->item(2);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kEventWaitMs));
     ASSERT_FALSE(list->visualItemRect(item).isEmpty());
     const QPoint at = list->visualItemRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);

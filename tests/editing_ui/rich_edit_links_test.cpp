@@ -10,6 +10,7 @@
 #include "editing/ui/rich_text.h"
 #include "platform/spawn_recorder.h"
 #include "ui_support/ui_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ protected:
         edit_.setPlainText("see https://example.org/page?x=1 here");
         edit_.document()->setModified(false);
         edit_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit_));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit_, kEventWaitMs));
         links_ = helper_.EnableAutoUrl();
         ASSERT_NE(links_, nullptr);
         QCoreApplication::processEvents();

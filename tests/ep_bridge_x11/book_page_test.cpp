@@ -23,6 +23,7 @@
 #include "wordlist_ui/page_fixture.h"
 #include "yovu/book_writer.h"
 #include "yovu/yovu_test_util.h"
+#include "platform/event_wait.h"
 
 using namespace yovu_test;
 
@@ -148,7 +149,7 @@ TEST_F(BookPage, AClickOnABookReferenceFollowsIt) {
     };
     page_->HoverLink(at.x(), at.y(), false, false);
     QTest::mouseClick(view_->PaintBox(), Qt::LeftButton, {}, at);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !followed.empty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !followed.empty(); }, kEventWaitMs));
     ASSERT_EQ(followed.size(), 1u);
     EXPECT_EQ(followed[0].kind, kLinkBook);
     EXPECT_EQ(followed[0].target, kReferenceTarget);
@@ -212,7 +213,7 @@ TEST_F(BookPopup, AFollowedReferenceShowsTheTextItRefersToWithItsReferenceLaidOu
             window = shown ? dynamic_cast<TPopupWindow*>(shown->Form()) : nullptr;
             return window && window->isVisible() && window->Entry();
         },
-        2000));
+        kEventWaitMs));
 
     // The entry is the reference: the book, the subbook, the position.
     const Japa* entry = window->Entry();

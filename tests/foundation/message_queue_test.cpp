@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/trace_capture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST(TSemMessageQueue, WaitPutSucceedsOnceTheConsumerMakesRoom) {
     std::thread consumer([&] {
         std::this_thread::sleep_for(30ms);
         void* m;
-        EXPECT_TRUE(q.WaitGet(&m, 1000));
+        EXPECT_TRUE(q.WaitGet(&m, kEventWaitMs));
     });
     EXPECT_TRUE(q.WaitPut(Msg(2), -1));
     consumer.join();
@@ -128,7 +129,7 @@ TEST(TSemMessageQueue, ManyProducersOneConsumerLoseNothing) {
     std::vector<int> last(kProducers, 0);
     for (int got = 0; got < kProducers * kEach; ++got) {
         void* m = nullptr;
-        ASSERT_TRUE(q.WaitGet(&m, 5000));
+        ASSERT_TRUE(q.WaitGet(&m, kEventWaitMs));
         int n = static_cast<int>(Num(m));
         ++seen[n];
         int p = (n - 1) / kEach;

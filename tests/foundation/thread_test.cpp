@@ -9,6 +9,7 @@
 
 #include "foundation/dic_access_lock.h"
 #include "foundation/trace_capture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST(Tnthread, FreeOnTerminateDeletesItself) {
     auto* t = new SelfFreeingThread;
     t->SetFreeOnTerminate(true);
     ASSERT_TRUE(t->Resume());
-    for (int i = 0; i < 500 && g_self_deleted.load() == 0; ++i) std::this_thread::sleep_for(2ms);
+    PollUntil([] { return g_self_deleted.load() != 0; });
     EXPECT_EQ(g_self_deleted.load(), 1);
 }
 

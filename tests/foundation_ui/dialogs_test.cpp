@@ -23,6 +23,7 @@
 #include "foundation/ui/window_helpers.h"
 #include "platform/spawn_recorder.h"
 #include "ui_support/ui_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ TEST(PostTarget, PostsTheStoredMessageWithTheParameter) {
     SetPostTarget(&sink, 0x8123);
     std::thread worker([] { EXPECT_TRUE(PostToTarget(42)); });
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sink.code != 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sink.code != 0; }, kEventWaitMs));
     EXPECT_EQ(sink.code, 0x8123u);
     EXPECT_EQ(sink.wparam, 0u);
     EXPECT_EQ(sink.lparam, 42);
@@ -227,7 +228,7 @@ TEST(QtClipboard, AWorkersCallRunsOnTheGuiThread) {
         bool got = Clipboard().GetText(nullptr, &read);
         done = set && got ? 1 : 2;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load() != 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load() != 0; }, kEventWaitMs));
     worker.join();
     EXPECT_EQ(done.load(), 1);
     EXPECT_EQ(read, u"from a worker");

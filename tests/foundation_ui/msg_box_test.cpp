@@ -17,6 +17,7 @@
 #include "foundation/ui/screens.h"
 #include "platform/spawn_recorder.h"
 #include "ui_support/ui_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(MsgBox, AWorkersBoxIsShownOnTheGuiThreadAndItWaitsForTheAnswer) {
     });
     std::atomic<int> answer{0};
     std::thread worker([&] { answer = ShowMessageBox(nullptr, u"from a worker", u"c", kMbYesNo); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.load() != 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.load() != 0; }, kEventWaitMs));
     worker.join();
     EXPECT_EQ(answer.load(), kIdNo);
     EXPECT_TRUE(shown_on_gui.load());

@@ -12,6 +12,7 @@
 #include "history/ui/bookmark_dialog.h"
 #include "history/ui/bookmark_prop_dialog.h"
 #include "history_ui_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
         dialog_ = std::make_unique<TBookmarkDialog>(nullptr, &manager_);
         dialog_->show();
         dialog_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get(), kEventWaitMs));
         tree_ = dialog_->tree();
     }
     void TearDown() override {
@@ -102,7 +103,7 @@ TEST_F(BookmarkDialogTest, KeysOfTheTree) {
     EXPECT_EQ(Current(), "pear");
     for (const std::string& call : main_.calls) EXPECT_NE(call, "sub");
     // The 10 ms notify: apple is no longer held by any node.
-    QTRY_VERIFY_WITH_TIMEOUT(std::find(main_.calls.begin(), main_.calls.end(), "attr apple 0") != main_.calls.end(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::find(main_.calls.begin(), main_.calls.end(), "attr apple 0") != main_.calls.end(), kEventWaitMs);
     // Tab and Ctrl+Space flip the mark; the main window hears of it.
     Key(Qt::Key_Tab);
     EXPECT_EQ(main_.calls.back(), "attr pear 32");
@@ -157,10 +158,10 @@ TEST_F(BookmarkDialogTest, PropertiesRenameCommentAndMark) {
     });
     Key(Qt::Key_Return, Qt::AltModifier);
     dialog_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get(), kEventWaitMs));
     EXPECT_EQ(Shape(), "日本語* >辞書 >単語帳* apple 単語帳* >cherry ");
     EXPECT_EQ(TBookmarkDialog::ItemOf(tree_->currentItem())->comment.ToUtf8(), "a note");
-    QTRY_VERIFY_WITH_TIMEOUT(std::find(main_.calls.begin(), main_.calls.end(), "attr banana 0") != main_.calls.end(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::find(main_.calls.begin(), main_.calls.end(), "attr banana 0") != main_.calls.end(), kEventWaitMs);
     // Renaming in place to a word another node holds takes over its mark.
     Select("apple");
     Key(Qt::Key_F2);
@@ -220,13 +221,13 @@ TEST_F(BookmarkDialogTest, ARefreshNeverReplacesUnsavedEdits) {
     };
     Select("banana");
     touch("o1\t0\t0\t\r\no2\t0\t0\t\r\no3\t0\t0\t\r\no4\t0\t0\t\r\nbanana\t0\t0\t\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(Shape()), QString("o1 o2 o3 o4 banana "), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(Shape()), QString("o1 o2 o3 o4 banana "), kEventWaitMs);
     EXPECT_EQ(Current(), "banana");  // the row index comes back
     Key(Qt::Key_Insert);
     QTest::keyClicks(QApplication::focusWidget(), "mine");
     Key(Qt::Key_Return);
     touch("third\t0\t0\t\r\n");
-    QTRY_VERIFY_WITH_TIMEOUT(dialog_->status()->isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog_->status()->isVisible(), kEventWaitMs);
     EXPECT_EQ(Shape(), "o1 o2 o3 o4 banana mine ");
     // A failed save keeps the edits and the flag, and says so.
     bool told = false;

@@ -13,6 +13,7 @@
 #include "history/ui/playing_dialog.h"
 #include "history_ui_env.h"
 #include "platform/spawn_recorder.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ protected:
         dialog_ = std::make_unique<THistoryDialog>(nullptr);
         dialog_->show();
         dialog_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get(), kEventWaitMs));
         list_ = dialog_->findChild<QTreeWidget*>("lvHist");
         ASSERT_NE(list_, nullptr);
     }
@@ -181,7 +182,7 @@ TEST_F(HistoryDialogTest, RefillsAfterAnotherWriterButNotAfterItsOwnDeletion) {
     std::ofstream(Work("History.txt"), std::ios::binary | std::ios::app) << "辞書\t202401020304\r\n";
     std::filesystem::last_write_time(Work("History.txt"),
                                      std::filesystem::file_time_type::clock::now() + std::chrono::seconds(3));
-    QTRY_VERIFY_WITH_TIMEOUT(Rows().find("辞書") != std::string::npos, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(Rows().find("辞書") != std::string::npos, kEventWaitMs);
 }
 
 TEST_F(HistoryDialogTest, SearchMarksPlayAndEditGoToTheMainWindowAndServices) {
@@ -191,7 +192,7 @@ TEST_F(HistoryDialogTest, SearchMarksPlayAndEditGoToTheMainWindowAndServices) {
     EXPECT_FALSE(dialog_->isVisible());
     dialog_->show();
     dialog_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get(), kEventWaitMs));
     Select({"cherry"});
     Key(Qt::Key_Space, Qt::ControlModifier);
     EXPECT_EQ(main_.calls.back(), "toggle cherry 32");

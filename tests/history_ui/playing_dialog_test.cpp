@@ -8,6 +8,7 @@
 
 #include "history/ui/playing_dialog.h"
 #include "history_ui_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(PlayingDialogTest, PlaysEachWordAndClosesOneIntervalAfterTheLast) {
     auto* label = dialog->findChild<QLabel*>("lbWord");
     EXPECT_EQ(label->text(), "apple");  // the sound file link was played
     EXPECT_NE(dialog->findChild<QLineEdit*>("edInterval"), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), kEventWaitMs);
     EXPECT_EQ(services_.calls, (std::vector<std::string>{"play apple.mp3", "speak banana", "speak 日本語"}));
     EXPECT_EQ(label->text(), "apple");  // spoken words leave the label
     // The input already held banana: only the others went to it.
@@ -49,7 +50,7 @@ TEST_F(PlayingDialogTest, StopEndsTheWaitAndAChangedIntervalIsStored) {
     EXPECT_EQ(AppProfile().ReadInteger(u"History", u"Interval", -1), 3500);
     // No pause at 0, and no active group stops at once.
     auto quick = Start({u"banana", u"cherry"}, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!quick->isVisible(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!quick->isVisible(), kEventWaitMs);
     main_.group = nullptr;
     auto none = Start({u"banana"}, 0);
     EXPECT_FALSE(none->PlayNext());

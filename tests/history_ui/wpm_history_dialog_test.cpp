@@ -8,6 +8,7 @@
 #include "history/custom_history.h"
 #include "history/ui/wpm_history_dialog.h"
 #include "history_ui_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(HistoryUiTest, ReadingSpeedOrdersTheStoredSortAndTheChosenFile) {
             dialog.findChild<QComboBox*>("cbSort")->setCurrentIndex(1);
             list->setCurrentItem(list->topLevelItem(2));
             dialog.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kEventWaitMs));
             QTest::keyClick(list, Qt::Key_Return);
             EXPECT_EQ(dialog.result().ToUtf8(), "/t/c.txt");
             EXPECT_EQ(AppProfile().ReadInteger(u"WpmHistory", u"ViewSort", -1), 1);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "platform/event_wait.h"
 
 extern char** environ;
 
@@ -28,7 +29,7 @@ inline std::vector<std::string> ReadLogLines(const std::string& path) {
 
 // Waits until the log holds at least n lines matching `prefix`.
 inline std::vector<std::string> WaitForLog(const std::string& path, const std::string& prefix, size_t n,
-                                           int timeout_ms = 5000) {
+                                           int timeout_ms = kEventWaitMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         std::vector<std::string> found;
@@ -83,7 +84,7 @@ public:
         in_ = -1;
     }
     // Exit code, or -1 when it did not end in time.
-    int WaitExit(int timeout_ms = 10000) {
+    int WaitExit(int timeout_ms = kEventWaitMs) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (std::chrono::steady_clock::now() < until) {
             int status = 0;

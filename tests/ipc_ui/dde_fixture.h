@@ -16,6 +16,7 @@
 #include "platform/child_process.h"
 #include "platform/ui/winmsg_pump.h"
 #include "wordlist_ui/frame_fixture.h"
+#include "platform/event_wait.h"
 
 struct Step {
     std::string line;      // the script line (TAB-separated)
@@ -57,7 +58,9 @@ protected:
         for (const Step& s : steps) script += s.line + "\n";
         p.write(script.data(), static_cast<qint64>(script.size()));
         p.closeWriteChannel();
-        for (int i = 0; i < 3000 && p.state() != QProcess::NotRunning; ++i) {
+        QElapsedTimer t;
+        t.start();
+        while (p.state() != QProcess::NotRunning && t.elapsed() < kEventWaitMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             p.waitForFinished(2);
         }
@@ -76,7 +79,7 @@ protected:
 
 // Pumps the GUI thread until `done` or the time is up.
 template <typename F>
-bool PumpUntil(F done, int timeout_ms = 5000) {
+bool PumpUntil(F done, int timeout_ms = kEventWaitMs) {
     QElapsedTimer t;
     t.start();
     while (!done()) {

@@ -17,6 +17,7 @@
 #include "ipc/ui/native_host.h"
 #include "ipc_ui/dde_fixture.h"
 #include "settings/reg_profile.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
     }
     // Reads answers until `count` NUL-ended ones came (UTF-16 units, or
     // bytes with `ansi`), pumping the GUI thread.
-    std::vector<std::string> Answers(size_t count, bool ansi = false, int timeout_ms = 5000) {
+    std::vector<std::string> Answers(size_t count, bool ansi = false, int timeout_ms = kEventWaitMs) {
         std::vector<std::string> out;
         std::string buf;
         PumpUntil(

@@ -22,6 +22,7 @@
 #include "options/ui/setting_records_ui.h"
 #include "options/ui/show_setting_dialog.h"
 #include "settings/reg_key.h"
+#include "platform/event_wait.h"
 
 using SettingsSnapshot = std::map<std::string, std::string>;
 
@@ -46,7 +47,7 @@ protected:
         seam_->ConnectPages();
         dialog_ = static_cast<TSettingDialog*>(seam_->Dialog());
         dialog_->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog_, kEventWaitMs));
         return *dialog_;
     }
     template <class W>

@@ -12,6 +12,7 @@
 #include "options/ui/shortcut_frame.h"
 #include "options_fixture.h"
 #include "wordlist/ui/square_frame.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ TEST_F(OptionsTest, FontDialogEditsOneItemWithoutTheOptionsDialog) {
     d.ShowColorControls(false);
     d.ShowNormalSize(false);
     d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kEventWaitMs));
     EXPECT_FALSE(d.Frame()->btnCharColor->isVisible());
     EXPECT_FALSE(d.Frame()->cbNormalSize->isVisible());
     EXPECT_TRUE(d.Frame()->Loaded);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/event_wait.h"
+
 extern char** environ;
 
 class ChildProcess {
@@ -46,7 +48,7 @@ public:
 
     // The next line of its output without the line end; false on time-out
     // or end of output.
-    bool ReadLine(std::string* line, int timeout_ms = 5000) {
+    bool ReadLine(std::string* line, int timeout_ms = kEventWaitMs) {
         int64_t deadline = Now() + timeout_ms;
         for (;;) {
             size_t nl = buffer_.find('\n');
@@ -67,7 +69,7 @@ public:
     }
 
     // Reads lines until one starts with `prefix`; answers the rest of it.
-    bool WaitFor(const std::string& prefix, std::string* rest = nullptr, int timeout_ms = 5000) {
+    bool WaitFor(const std::string& prefix, std::string* rest = nullptr, int timeout_ms = kEventWaitMs) {
         std::string line;
         int64_t deadline = Now() + timeout_ms;
         while (ReadLine(&line, static_cast<int>(std::max<int64_t>(1, deadline - Now())))) {

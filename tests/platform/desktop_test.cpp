@@ -10,13 +10,14 @@
 #include "platform/child_process.h"
 #include "platform/desktop.h"
 #include "platform/desktop_fake.h"
+#include "platform/event_wait.h"
 
 // Xlib last: its macros (None, Bool...) clash with names in the headers above.
 #include <X11/Xlib.h>
 
 namespace {
 
-bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 3000) {
+bool WaitUntil(const std::function<bool()>& done, int timeout_ms = kEventWaitMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
@@ -43,7 +44,7 @@ protected:
         ASSERT_TRUE(server_.Start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
                                    "tcp"}));
         std::string number;
-        ASSERT_TRUE(server_.ReadLine(&number, 10000));
+        ASSERT_TRUE(server_.ReadLine(&number));
         display_name_ = ":" + number;
         saved_display_ = std::getenv("DISPLAY");
         setenv("DISPLAY", display_name_.c_str(), 1);

@@ -11,6 +11,7 @@
 #include "platform/temp_home.h"
 #include "platform/winmsg.h"
 #include "platform/winmsg_endpoint.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -188,12 +189,9 @@ TEST(TwoProcesses, AWindowWaitingInASendServesTheSendsMadeToIt) {
     WindowHandle h = ours.Handle();
     ASSERT_EQ(write(handle_pipe[1], &h, sizeof h), static_cast<ssize_t>(sizeof h));
     WindowHandle peer = 0;
-    for (int i = 0; i < 200 && !peer; ++i) {
-        peer = FindWindowByClass(kMainWindowClass, nullptr, true);
-        if (!peer) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    PollUntil([&] { return (peer = FindWindowByClass(kMainWindowClass, nullptr, true)) != 0; });
     ASSERT_NE(peer, 0u);
-    EXPECT_EQ(SendCopyData(peer, 1, nullptr, 3000), 41);
+    EXPECT_EQ(SendCopyData(peer, 1, nullptr, kEventWaitMs), 41);
     SendMessageTimeout(peer, kWmClose, 0, 0, 1000);
     int status = 0;
     waitpid(child, &status, 0);

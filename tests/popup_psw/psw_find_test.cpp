@@ -14,6 +14,7 @@
 #include "history/custom_history.h"
 #include "platform/spawn_recorder.h"
 #include "popup/ui/popup_search.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -162,17 +163,17 @@ TEST_F(PswFind, AClickThatActivatesTheWindowKeepsTheForeground) {
     QWidget other;
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, kEventWaitMs));
     SetPopupKeepForeground(false);
     // Activated without a click: the flag stays off.
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, kEventWaitMs));
     EXPECT_FALSE(PopupKeepForeground());
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, kEventWaitMs));
     QTest::mousePress(form->GetActiveEditor()->Editor()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, kEventWaitMs));
     EXPECT_TRUE(PopupKeepForeground());
     QTest::mouseRelease(form->GetActiveEditor()->Editor()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     SetPopupKeepForeground(false);

@@ -12,6 +12,7 @@
 #include "popup/ui/pop_edit_frame.h"
 #include "popup/ui/ps_main_form.h"
 #include "popup/ui/ps_window_install.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST_F(PswPopup, WithTheCandidateMenuOpenCtrlDAddsTheBookmark) {
     Search(u"zzzq", [&](TPopupSearch* s) {
         menu = editor_->IsCandidateMenuOpen();
         form_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form_));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form_, kEventWaitMs));
         editor_->Editor()->setFocus();
         QTest::keyClick(editor_->Editor(), Qt::Key_D, Qt::ControlModifier);
     });

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 
 #include "editing/ui/rich_edit_helper.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST_F(PswWindow, GoToLineReadsTheAnswerAndCtrlQClosesTheWindow) {
         EXPECT_EQ(e->GetCaretPosition(), position) << U16ToUtf8(answer);
     }
     form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form, kEventWaitMs));
     e->Editor()->setFocus();
     QTest::keyClick(e->Editor(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(form->isVisible());

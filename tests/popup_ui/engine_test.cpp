@@ -11,6 +11,7 @@
 #include "popup/popup_text.h"
 #include "popup/popup_worker.h"
 #include "popup_fixture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(PopupTest, ALinkPopupIgnoresWordStepsAndSearchesItsTitle) {
                if (step == 0) {
                    ++step;
                    w->FollowFirstLink();
-                   EXPECT_TRUE(QTest::qWaitFor([&] { return s->GetChild() && s->GetChild()->IsOpen(); }, 2000));
+                   EXPECT_TRUE(QTest::qWaitFor([&] { return s->GetChild() && s->GetChild()->IsOpen(); }, kEventWaitMs));
                    auto* link = dynamic_cast<TPopupSearch*>(s->GetChild());
                    link->ActiveAdapter()->SetNavigationRequest(1);
                    return true;

@@ -15,6 +15,7 @@
 #include "popup/ui/japa_frame.h"
 #include "popup/ui/media_panel.h"
 #include "popup_fixture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(EntryFrame, HoveringALinkForATenthOfASecondOpensItsPopup) {
     EXPECT_TRUE(f->tmJWTimer.isActive());
     EXPECT_EQ(f->tmJWTimer.interval(), 100);
     EXPECT_EQ(ChildWord(search), u"");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, kEventWaitMs));
     EXPECT_EQ(ChildWord(search), u"cat");
     // Moving over it again while its pop-up is open does nothing.
     f->MouseMove(LinkCentre(f) + QPoint(1, 0));
@@ -72,7 +73,7 @@ TEST_F(EntryFrame, WithClickOnlyAHoverDoesNothingAndAClickOpensAtOnce) {
     f->MousePress(LinkCentre(f));
     f->MouseRelease(LinkCentre(f));
     EXPECT_EQ(f->tmJWTimer.interval(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, kEventWaitMs));
     EXPECT_EQ(ChildWord(search), u"cat");
 }
 
@@ -81,7 +82,7 @@ TEST_F(EntryFrame, TheKeyboardOpensTheFirstLinkAtTheFramesCorner) {
     TPopupWindow* w = ShowLinked(search);
     const QPoint corner = w->Frame()->mapToGlobal(QPoint(0, 0)) + QPoint(20, 16);
     w->FollowFirstLink();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ChildWord(search).empty(); }, kEventWaitMs));
     auto* child = dynamic_cast<TPopupSearch*>(search.GetChild());
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->GetWindowHandle()->pos(), corner);
@@ -102,7 +103,7 @@ TEST_F(EntryFrame, ABoxClickedTwiceOpensAndClosesAndTheWindowFollows) {
     auto click = [&] {
         f->MousePress(at);
         f->MouseRelease(at);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !f->tmJWTimer.isActive(); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !f->tmJWTimer.isActive(); }, kEventWaitMs));
         QApplication::processEvents();
     };
     click();
@@ -262,7 +263,7 @@ TEST_F(EntryFrame, ObjectsTakeTheirPlacesAndInlineAudioPlaysOnAClick) {
     QMediaPlayer* player = MediaAudioPlayer();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->source(), QUrl::fromLocalFile(QString::fromStdString(wav)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player->playbackState() == QMediaPlayer::PlayingState; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->playbackState() == QMediaPlayer::PlayingState; }, kEventWaitMs));
     EXPECT_EQ(player->error(), QMediaPlayer::NoError);
     player->stop();
 }

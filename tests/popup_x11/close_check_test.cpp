@@ -27,6 +27,7 @@
 #include "ui_support/ui_env.h"
 #include "ui_x11/x11_stacking.h"
 #include "wordlist/squ_font.h"
+#include "platform/event_wait.h"
 
 extern char** environ;
 
@@ -61,7 +62,7 @@ public:
                     if (d.WindowTitle(w) == u"popup-test-xterm") found = w;
                 return found != 0;
             },
-            10000);
+            kEventWaitMs);
         return found;
     }
     bool Started() const { return pid_ > 0; }
@@ -90,8 +91,8 @@ protected:
         search.linkKind = kPsLinkText;
         search.ShowText(nullptr, nullptr, u"pop-up", translation, u"");
         auto* w = dynamic_cast<TPopupWindow*>(search.ResultAdapter()->Form());
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return X11IsFramed(w->winId()) || w->isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w, kEventWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return X11IsFramed(w->winId()) || w->isVisible(); }, kEventWaitMs));
         return w;
     }
 };
@@ -115,7 +116,7 @@ TEST_F(PopupCloseCheck, AnInactivePopupClosesWhenAnotherWindowCoversACorner) {
             alive->RunCloseCheck();
             return alive.isNull();
         },
-        5000));
+        kEventWaitMs));
 }
 
 TEST_F(PopupCloseCheck, ACornerOffTheWorkAreaDoesNotCloseIt) {
@@ -141,16 +142,16 @@ TEST_F(PopupCloseCheck, AnActivatedPopupStaysWhileItsNestedPopupIsInFront) {
     // window manager moves it around) must not close it another way.
     w->SetFlags(w->Flags() & ~0x801u);
     CurrentDesktop().ActivateWindow(w->winId());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isActiveWindow(); }, kEventWaitMs));
     w->RunCloseCheck();
     ASSERT_TRUE(w->Activated());
     // A nested pop-up from its link, in front and active.
     w->Frame()->CollectLinks();
     w->FollowFirstLink();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return search.GetChild() && search.GetChild()->IsOpen(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return search.GetChild() && search.GetChild()->IsOpen(); }, kEventWaitMs));
     QWidget* nested = search.GetChild()->GetWindowHandle();
     CurrentDesktop().ActivateWindow(nested->winId());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentDesktop().ForegroundWindow() == nested->winId(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentDesktop().ForegroundWindow() == nested->winId(); }, kEventWaitMs));
     w->RunCloseCheck();
     QTest::qWait(50);
     EXPECT_FALSE(alive.isNull());
@@ -166,7 +167,7 @@ TEST_F(PopupCloseCheck, AnActivatedPopupStaysWhileItsNestedPopupIsInFront) {
             alive->RunCloseCheck();
             return alive.isNull();
         },
-        5000));
+        kEventWaitMs));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "dictionary/mirror_notice.h"
 #include "foundation/seams.h"
 #include "qarnu/program_fixture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(Composition, AMirrorThatCannotBeWrittenBackIsShownWithItsCause) {
     trouble.error = 9;
     TellMirrorTrouble(trouble);
     QMessageBox* box = nullptr;
-    QTRY_VERIFY((box = form_->findChild<QMessageBox*>(QStringLiteral("MirrorTroubleBox"))) != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT((box = form_->findChild<QMessageBox*>(QStringLiteral("MirrorTroubleBox"))) != nullptr, kEventWaitMs);
     EXPECT_FALSE(box->isModal());
     const QString text = box->text();
     EXPECT_TRUE(text.contains(QStringLiteral("「words.txt」"))) << text.toStdString();

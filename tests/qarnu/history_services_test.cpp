@@ -36,6 +36,7 @@
 #include "wordlist/srch_out.h"
 #include "wordlist/ui/square_if.h"
 #include "wordlist_ui/frame_fixture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -188,8 +189,7 @@ TEST_F(ProgramHistory, PlayingEditingAndOpeningReachTheProgramsOwnParts) {
     JLink* sound = FindSoundLink(entry);
     ASSERT_NE(sound, nullptr);
     EXPECT_TRUE(HistoryServices().PlaySoundLink(form_.get(), sound));
-    for (int i = 0; i < 200 && !log->gotSamples; ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(log->gotSamples) << "the WAV reached the sound output";
+    EXPECT_TRUE(PollUntil([&] { return log->gotSamples.load(); })) << "the WAV reached the sound output";
     EXPECT_EQ(log->rate, 8000);
 
     // The listening test plays the entry's sound object at once, through
@@ -200,8 +200,7 @@ TEST_F(ProgramHistory, PlayingEditingAndOpeningReachTheProgramsOwnParts) {
         TWordTestingStdModel model(dialog, 0, WTestSetting::kListening, false, nullptr);
         dialog->SetSound(sound);
         dialog->ShowWord(u"drum", entry, false);
-        for (int i = 0; i < 200 && !log->gotSamples; ++i) std::this_thread::sleep_for(10ms);
-        EXPECT_TRUE(log->gotSamples) << "the listening question played the linked WAV";
+        EXPECT_TRUE(PollUntil([&] { return log->gotSamples.load(); })) << "the listening question played the linked WAV";
     }
     qarn::web::SetAudioSinkFactory(nullptr);
 

@@ -29,11 +29,12 @@
 #include "settings/initial_params.h"
 #include "wordlist/ui/square_if.h"
 #include "wordlist_ui/frame_fixture.h"
+#include "platform/event_wait.h"
 
 // Runs the GUI thread's event loop until `done` or the time is up. The loop
 // waits between rounds as the program's does, which is when the program's
 // idle step runs.
-inline bool PumpUntil(const std::function<bool()>& done, int timeout_ms = 5000) {
+inline bool PumpUntil(const std::function<bool()>& done, int timeout_ms = kEventWaitMs) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
@@ -63,7 +64,7 @@ public:
         });
         timer_.start();
     }
-    bool WaitFor(size_t count, int timeout_ms = 5000) {
+    bool WaitFor(size_t count, int timeout_ms = kEventWaitMs) {
         return PumpUntil([&] { return seen.size() >= count; }, timeout_ms);
     }
     std::vector<std::string> seen;

@@ -26,6 +26,7 @@
 #include "platform/temp_home.h"
 #include "platform/ui/app_message.h"
 #include "qarnu/program_fixture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -41,10 +42,10 @@ protected:
     std::vector<std::string> Dde(const std::string& script) {
         QProcess p;
         p.start(QString::fromStdString(BinProgram("dde_script")), {"QARNU"});
-        EXPECT_TRUE(p.waitForStarted(5000));
+        EXPECT_TRUE(p.waitForStarted(kEventWaitMs));
         p.write(script.data(), static_cast<qint64>(script.size()));
         p.closeWriteChannel();
-        PumpUntil([&] { return p.state() == QProcess::NotRunning || p.waitForFinished(2); }, 15000);
+        PumpUntil([&] { return p.state() == QProcess::NotRunning || p.waitForFinished(2); });
         std::vector<std::string> lines;
         for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
             lines.push_back(l.toStdString());
@@ -205,7 +206,7 @@ TEST_F(WindowServices, BringingTheWindowForwardLetsItPassTheZOrderGuard) {
     const int before = MainActivationCounter();
     form_->BringToFront();
     EXPECT_EQ(MainActivationCounter(), before + 1) << "raised while the activation settles";
-    EXPECT_TRUE(PumpUntil([&] { return MainActivationCounter() == before; }, 2000));
+    EXPECT_TRUE(PumpUntil([&] { return MainActivationCounter() == before; }));
 }
 
 }  // namespace

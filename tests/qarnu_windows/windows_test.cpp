@@ -40,6 +40,7 @@
 #include "wordlist/ui/square_if.h"
 #include "ui_support/ui_env.h"
 #include "wordlist_ui/frame_fixture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ std::vector<SeenWindow> WatchWindows(QWidget* main, const std::function<void()>&
         for (QWidget* w : QApplication::topLevelWidgets())
             if (IsOwnWindow(w, main)) return false;
         return true;
-    }, 10000);
+    }, kEventWaitMs);
     timer.stop();
     EXPECT_TRUE(closed) << "a window would not close";
     return seen;
@@ -124,7 +125,7 @@ protected:
         StoreGroup(u"Fruit", {MakeDic(folder_, "fruit.dic", {u"apple", u"banana", u"cherry"})});
         form_ = ComposeAsMainDoes();
         form_->FormShow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get(), kEventWaitMs));
         ASSERT_TRUE(form_->OpenGroup(DicGroup(u"Fruit")));
         ASSERT_EQ(Work().size(), QSize(1280, 800)) << "the test's screen";
     }
@@ -151,7 +152,7 @@ TEST_F(ProgramWindows, ThePopupSearchWindowShowsEveryMenuTitleAtItsFirstOpen) {
     Action("miPopupSearchWindow")->trigger();
     TPSMainForm* psw = GetPSMainForm();
     ASSERT_NE(psw, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(psw));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(psw, kEventWaitMs));
     QTest::qWait(300);  // framed and placed by the window manager
     EXPECT_LE(psw->menuBar()->sizeHint().width(), psw->width());
     EXPECT_TRUE(Work().contains(psw->frameGeometry())) << psw->frameGeometry().x() << "," << psw->frameGeometry().y();
@@ -165,11 +166,11 @@ TEST_F(ProgramWindows, EveryWindowTheMenusOpenLiesInsideTheWorkArea) {
     ASSERT_TRUE(QTest::qWaitFor([&] {
         form_->Idle();
         return form_->ActivePage() && form_->ActivePage()->CursorOnEntry();
-    }, 5000));
+    }, kEventWaitMs));
     // The Popup Search Window stays open throughout, as a user keeps it
     // beside the main window; the windows opened after it must find room.
     Action("miPopupSearchWindow")->trigger();
-    ASSERT_TRUE(GetPSMainForm() && QTest::qWaitForWindowExposed(GetPSMainForm()));
+    ASSERT_TRUE(GetPSMainForm() && QTest::qWaitForWindowExposed(GetPSMainForm(), kEventWaitMs));
     QTest::qWait(300);
     EXPECT_TRUE(Work().contains(GetPSMainForm()->frameGeometry()));
     // The entry editor first, while the looked-up word is the page's cursor.
@@ -210,7 +211,7 @@ TEST_F(ProgramWindows, TheMainWindowHasTheFocusBackAfterTheWizardIsCancelled) {
     });
     Action("miFileOpen")->trigger();
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form_.get(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form_.get(); }, kEventWaitMs))
         << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "no window");
 }
 

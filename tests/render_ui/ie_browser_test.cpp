@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/spawn_recorder.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ protected:
         WriteFile(dir.filePath(QStringLiteral("other.html")), "<p>other</p>");
         owner.resize(400, 300);
         owner.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner, kEventWaitMs));
     }
 
     QTemporaryDir dir;

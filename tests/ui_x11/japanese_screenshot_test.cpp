@@ -9,6 +9,7 @@
 #include "app/ui/progress_dialog.h"
 #include "foundation/ui/choice_dialog.h"
 #include "ui_support/ui_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(JapaneseDialogs, ChoiceDialogDrawsEveryCharacterWithItsOwnFace) {
     TChoiceDialog d(nullptr, QU(u"辞書の保存"), QU(u"辞書「英和辞典」は変更されています。\n保存しますか?"),
                     QU(u"保存する(&S)"), QU(u"~後で"), 77);
     d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kEventWaitMs));
     EXPECT_EQ(QRawFont::fromFont(d.font()).familyName(), "Noto Sans CJK JP");
     CheckAllTexts(&d);
     QImage shot = d.grab().toImage();
@@ -58,7 +59,7 @@ TEST_F(JapaneseDialogs, ProgressDialogDrawsEveryCharacterWithItsOwnFace) {
     TProgressDialog d;
     d.setWindowTitle(QU(u"辞書の変換"));
     d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kEventWaitMs));
     d.SetStatus(u"見出し語を変換しています…");
     d.SetCountOf(1234, 5678);
     d.SetPercent(42);

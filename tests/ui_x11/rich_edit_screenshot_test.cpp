@@ -13,6 +13,7 @@
 #include "editing/ui/rich_edit_helper.h"
 #include "foundation/ui/window_helpers.h"
 #include "ui_support/ui_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(RichEditScreenshot, JapaneseTextInTheFourFormats) {
     h.SetBackColor(kBack);
     h.SetSel(0, 0);
     edit.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit, kEventWaitMs));
     QRawFont raw = QRawFont::fromFont(edit.font());
     for (QChar c : QU(kWord)) EXPECT_TRUE(raw.supportsCharacter(c)) << raw.familyName().toStdString();
 

@@ -10,6 +10,7 @@
 #include "editing/ui/word_edit_dialog.h"
 #include "editing_ui/word_edit_test_util.h"
 #include "ui_support/ui_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(WordEditScreens, EditDialogWithAJapaneseEntry) {
     d.Setup(1, false, 0);
     d.SetRecord(&own.record);
     d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kEventWaitMs));
     ExpectDrawn(&d, d.findChild<QLineEdit*>("edWord"), QU(u"桜"));
     ExpectDrawn(&d, d.findChild<QPlainTextEdit*>("edJapa"), QU(u"桜の花、さくら"));
     ExpectDrawn(&d, d.findChild<QPlainTextEdit*>("edExp"), QU(u"桜が咲いた。"));
@@ -66,7 +67,7 @@ TEST_F(WordEditScreens, MergeDialogWithAJapaneseEntry) {
     TJEditMergeDialog d(nullptr, true, nullptr);
     d.SetMergeRecord(&merge);
     d.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kEventWaitMs));
     ExpectDrawn(&d, d.findChild<QPlainTextEdit*>("edJapa"), QU(u"さくら(桜)の木"));
     ASSERT_TRUE(d.grab().save(QString::fromStdString(ScreenshotPath("merge_dialog_ja.png"))));
     d.ShowEditable(false);

@@ -31,6 +31,7 @@ int X11StackingIndex(unsigned long window) {
 
 #include "platform/child_process.h"
 #include "ui_x11/private_display.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -62,14 +63,14 @@ bool StartPrivateDisplayWithWindowManager(const char* screen) {
     if (!server->Start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}))
         return false;
     std::string number;
-    if (!server->ReadLine(&number, 10000)) return false;
+    if (!server->ReadLine(&number)) return false;
     std::string name = ":" + number;
     Display* probe = XOpenDisplay(name.c_str());
     if (!probe) return false;
     std::string saved = getenv("DISPLAY") ? getenv("DISPLAY") : "";
     setenv("DISPLAY", name.c_str(), 1);
     bool ok = wm->Start({"/usr/bin/openbox", "--sm-disable"}) &&
-              WaitFor([&] { return RootHasProperty(probe, "_NET_SUPPORTING_WM_CHECK"); }, 10000) &&
+              WaitFor([&] { return RootHasProperty(probe, "_NET_SUPPORTING_WM_CHECK"); }, kEventWaitMs) &&
               // Managed once it lists its clients (the list exists, maybe empty, after the first window).
               WaitFor([&] {
                   Window w = XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 10, 10, 0, 0, 0);

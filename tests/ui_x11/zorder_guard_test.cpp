@@ -10,6 +10,7 @@
 #include "app/ui/window_utils.h"
 #include "ui_support/ui_env.h"
 #include "ui_x11/x11_stacking.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct Counters {
     }
 };
 
-bool WaitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 5000); }
+bool WaitUntil(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, kEventWaitMs); }
 
 class ZOrderGuardX11 : public ::testing::Test {
 protected:
@@ -45,12 +46,12 @@ protected:
         popup_.setGeometry(100, 100, 240, 160);
         other_.setGeometry(160, 140, 240, 160);
         popup_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup_));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup_, kEventWaitMs));
         other_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other_));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&other_, kEventWaitMs));
         RegisterPopupWindow(&popup_);
         // A window manager stacks and activates them, as on a desktop.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return X11IsFramed(popup_.winId()) && X11IsFramed(other_.winId()); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return X11IsFramed(popup_.winId()) && X11IsFramed(other_.winId()); }, kEventWaitMs));
     }
     void TearDown() override {
         while (PopLastPopupWindow()) {
@@ -61,7 +62,7 @@ protected:
     static void RaiseMoveActivate(QWidget* w) {
         w->move(w->x() + 15, w->y() + 10);
         ForceForegroundWindow(w, false);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w, kEventWaitMs));
     }
     bool PopupOnTop() { return stacking_.Above(&popup_, &other_); }
     bool OtherOnTop() { return stacking_.Above(&other_, &popup_); }

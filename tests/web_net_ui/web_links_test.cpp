@@ -25,6 +25,7 @@
 #include "wordlist/squ_entry_services.h"
 #include "wordlist/squ_search_services.h"
 #include "web/cloud_test_env.h"
+#include "platform/event_wait.h"
 
 using namespace qarn::web;
 
@@ -120,7 +121,7 @@ TEST_F(WebLinksTest, SuggestionsAreSentToTheAskingWindow) {
     Receiver window;
     service->StartSuggestFetch(u"ap", &window, kMsgSuggestReply);
     // The worker waits until the window has read the list.
-    QTRY_COMPARE(window.seen.size(), size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(window.seen.size(), size_t(1), kEventWaitMs);
     WaitSuggestFetches(false);
     EXPECT_EQ(window.seen[0].wParam, 1u);
     EXPECT_EQ(window.seen[0].list, (std::vector<std::u16string>{u"apple", u"apply", u"ap"}));
@@ -142,7 +143,7 @@ TEST_F(WebLinksTest, TranslationShowsInAPopupOrItsErrorInABox) {
     });
     ASSERT_TRUE(PopupServices().translate);
     PopupServices().translate(nullptr, 40, 50, u"hello");
-    QTRY_COMPARE(shown->size(), size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->size(), size_t(1), kEventWaitMs);
     EXPECT_EQ((*shown)[0].at, QPoint(40, 50));
     EXPECT_EQ((*shown)[0].source, u"hello");
     EXPECT_EQ((*shown)[0].text, u"こんにちは");
@@ -150,7 +151,7 @@ TEST_F(WebLinksTest, TranslationShowsInAPopupOrItsErrorInABox) {
 
     Answer(WebEndpoint::kTranslate, "refused.json", R"({"error":{"message":"Daily limit"}})", 403);
     EntryServices().TranslateToPopup(nullptr, u"hello", 1, 2);
-    QTRY_COMPARE(boxes_->size(), size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes_->size(), size_t(1), kEventWaitMs);
     EXPECT_EQ((*boxes_)[0], u"Daily limit");
     EXPECT_EQ(shown->size(), 1u);
 }

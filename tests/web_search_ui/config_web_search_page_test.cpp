@@ -12,6 +12,7 @@
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
 #include "web_ui_fixture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
         page_->resize(480, 360);
         holder_->show();
         holder_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(holder_.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(holder_.get(), kEventWaitMs));
         page_->Activate();
         return *page_;
     }

@@ -12,6 +12,7 @@
 #include "web/ui/web_main_form.h"
 #include "web/ui/web_search_menu.h"
 #include "web_ui_fixture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST_F(WebSearchWindowTest, TheWindowSearchesWithItsCurrentSite) {
     RecordingSpawner recorder;
     EXPECT_FALSE(WebSearchInWindowShown(u"word"));  // no window yet
     TWebMainForm* form = TWebMainForm::Open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kEventWaitMs));
     EXPECT_EQ(TWebMainForm::Open(), form);  // one window
     auto* sites = form->findChild<QListWidget*>(QStringLiteral("lbSites"));
     ASSERT_EQ(sites->count(), 3);

@@ -12,6 +12,7 @@
 #include "wizards/dic_list.h"
 #include "wizards/download_thread.h"
 #include "wizards/wizard_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -137,8 +138,8 @@ protected:
     // Runs a thread to its end (bounded).
     static bool RunToEnd(TDownloadThread& t) {
         if (!t.Resume()) return false;
-        for (int i = 0; i < 1000 && !t.Finished.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return t.WaitFor(5000) && t.Finished.load();
+        PollUntil([&] { return t.Finished.load(); });
+        return t.WaitFor(kEventWaitMs) && t.Finished.load();
     }
     std::string body_, local_;
 };
@@ -222,12 +223,11 @@ TEST_F(DownloadThreadTest, StoppedDownloadsLeaveNoFileAndAGivenUpOneLetsTheNextW
 TEST_F(DownloadThreadTest, ASilentServerHoldsNeitherADeleteNorTheNextDownload) {
     server_.Serve("stall.qni", body_);
     auto started = [this] {
-        for (int i = 0; i < 500; ++i) {
+        return PollUntil([this] {
             for (const std::string& r : server_.Requests())
                 if (r.find("/stall/") != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+            return false;
+        });
     };
     {
         auto* t = new TDownloadThread;

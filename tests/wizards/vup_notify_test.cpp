@@ -9,6 +9,7 @@
 #include "wizards/dic_vup_notify.h"
 #include "wizards/vup_notify.h"
 #include "wizards/wizard_env.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ TEST_F(VupTest, StopsEndTheWorkerWithoutHalfWrites) {
     auto n = std::make_unique<TVupNotify>();
     Seam(*n);
     ASSERT_TRUE(n->Start());
-    for (int i = 0; i < 500 && server_.Requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    PollUntil([&] { return !server_.Requests().empty(); });
     ASSERT_FALSE(server_.Requests().empty());
     auto start = std::chrono::steady_clock::now();
     n.reset();

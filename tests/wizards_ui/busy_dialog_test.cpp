@@ -1,6 +1,7 @@
 // The waiting window: Cancel is hidden until asked for and pressing it
 // makes the window go, which is how a waiting caller learns to stop.
 #include "wizards/ui/busy_dialog.h"
+#include "platform/event_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ TEST(BusyDialog, CancelHidesTheWindowForTheWaitingCaller) {
     TBusyDialog busy(&owner);
     busy.SetText(QStringLiteral("Waiting"), QStringLiteral("Reading the list..."));
     busy.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&busy));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&busy, kEventWaitMs));
     EXPECT_EQ(busy.windowTitle(), QStringLiteral("Waiting"));
     EXPECT_EQ(busy.findChild<QLabel*>("lbMessage")->text(), QStringLiteral("Reading the list..."));
     auto* cancel = busy.findChild<QPushButton*>("btnCancel");

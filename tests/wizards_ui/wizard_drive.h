@@ -23,6 +23,7 @@
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "wizards/ui/dic_wzd_dialog.h"
+#include "platform/event_wait.h"
 
 struct Boxes {
     explicit Boxes(int answer) {
@@ -45,7 +46,7 @@ struct Boxes {
 // answer goes to an EXPECT, so a wait that ends without it fails the test
 // (QTest's own QTRY macros report to QTest, not to gtest).
 template <class F>
-bool WaitUntil(F condition, int ms = 5000) {
+bool WaitUntil(F condition, int ms = kEventWaitMs) {
     return QTest::qWaitFor(condition, ms);
 }
 
@@ -87,7 +88,7 @@ inline bool RunWizardFrom(const std::function<void()>& start, const std::functio
         if (!d || !d->isVisible()) return;
         poll.stop();
         shown = true;
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(d));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(d, kEventWaitMs));
         drive(d);
         if (d->isVisible()) d->done(QDialog::Accepted);
     });

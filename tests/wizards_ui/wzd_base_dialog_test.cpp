@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "foundation/message_box.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ struct Answer {
 TEST(WzdBaseDialog, ClosesThroughTheQuestionUnlessFinished) {
     Wizard w;
     w.dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.dialog.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.dialog.get(), kEventWaitMs));
     auto* next = w.dialog->findChild<QPushButton*>("btnNext");
     auto* cancel = w.dialog->findChild<QPushButton*>("btnCancel");
     ASSERT_TRUE(next && cancel);

@@ -14,6 +14,7 @@
 #include "dictionary/jlink.h"
 #include "platform/ui/app_message.h"
 #include "wordlist/mouse_capture_common.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -345,7 +346,7 @@ TEST(MouseViewTimers, FireOnceThroughTheWindow) {
     view.KillTimer(8);
     QElapsedTimer clock;
     clock.start();
-    while (window.fired.empty() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (window.fired.empty() && clock.elapsed() < kEventWaitMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(window.fired, std::vector<int>{7});
     FakeView none;

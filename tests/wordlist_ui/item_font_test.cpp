@@ -18,6 +18,7 @@
 #include "wordlist/ui/item_layout.h"
 #include "wordlist/ui/square_view.h"
 #include "wordlist_ui/recording_handler.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(ItemFonts, SharedFontsDrawOnTheViewsContext) {
     TSquareView view(nullptr);
     view.SetHandler(&handler);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, kEventWaitMs));
     QApplication::processEvents();
 
     DrawContext* dc = view.AcquireDC();

@@ -35,6 +35,7 @@
 #include "wordlist/ui/item_layout.h"
 #include "wordlist/ui/square_view.h"
 #include "wordlist/view_switches.h"
+#include "platform/event_wait.h"
 
 // The mark icons from the data copied beside the programs.
 inline QByteArray LoadTestImage(int id) {
@@ -117,7 +118,7 @@ protected:
         page_->uiMain = &main_;
         page_->wordInput = &word_;
         view_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get(), kEventWaitMs));
         page_->Setup(nullptr);
         page_->active = true;
         page_->PublishDisplayOptions();

@@ -21,6 +21,7 @@
 #include "wordlist/ui/square_if.h"
 #include "wordlist/ui/square_view.h"
 #include "wordlist_ui/frame_fixture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(FrameTest, ClickingATabActivatesItsPageAndOnlyItPublishes) {
     ASSERT_TRUE(frame_->AddPage());
     ASSERT_TRUE(frame_->AddPage());
     frame_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get(), kEventWaitMs));
     frame_->Page(0)->Engine()->htmlEnabled = 0x11;
     frame_->Page(1)->Engine()->htmlEnabled = 0x22;
     QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(0).center());
@@ -177,7 +178,7 @@ TEST_F(FrameTest, ClickingATabActivatesItsPageAndOnlyItPublishes) {
 TEST_F(FrameTest, DraggingATabMovesItsPage) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame_->AddPage());
     frame_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get(), kEventWaitMs));
     TSquareIF* first = frame_->Page(0);
     const QPoint from = Tabs()->tabRect(0).center();
     const QPoint to = Tabs()->tabRect(2).center() + QPoint(Tabs()->tabRect(2).width() / 4, 0);
@@ -260,7 +261,7 @@ TEST_F(ItemBarTest, DraggingASectionReportsItsWidthToTheLayoutAndTheActivePage) 
     ASSERT_TRUE(frame_->AddPage());
     frame_->RefreshItemBar();
     frame_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get(), kEventWaitMs));
     Squre* active = frame_->Page(1)->Engine();
     Squre* other = frame_->Page(0)->Engine();
     active->heightsCleared = false;
@@ -285,7 +286,7 @@ TEST_F(ItemBarTest, ClicksOnTheTranslationHeaderAndTheViewItemsMenu) {
     ASSERT_TRUE(frame_->AddPage());
     frame_->RefreshItemBar();
     frame_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get(), kEventWaitMs));
     const auto sectionCentre = [&](int section) {
         int left = 0;
         for (int s = 0; s < section; ++s) left += Header()->Section(s).Width();
@@ -317,7 +318,7 @@ TEST_F(ItemBarTest, ClicksOnTheTranslationHeaderAndTheViewItemsMenu) {
         QMenu* menu = Bar()->ViewItemsMenu();
         QContextMenuEvent press(QContextMenuEvent::Mouse, sectionCentre(headword), Header()->mapToGlobal(sectionCentre(headword)));
         QApplication::sendEvent(Header(), &press);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, kEventWaitMs));
         return menu;
     };
     const struct {
@@ -332,7 +333,7 @@ TEST_F(ItemBarTest, ClicksOnTheTranslationHeaderAndTheViewItemsMenu) {
         const bool shown = Bar()->IsVisible(c.id);
         EXPECT_EQ(action->isChecked(), shown) << c.item;
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 2000)) << c.item;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, kEventWaitMs)) << c.item;
         EXPECT_NE(Bar()->IsVisible(c.id), shown) << c.item;
         if (c.id != 6) {
             EXPECT_EQ(frame_->ItemView().IsVisible(c.id), !shown) << c.item;
@@ -353,7 +354,7 @@ TEST_F(ItemBarTest, EverySectionStandsOverItsColumn) {
     common->WriteIntList(u"TitleView", shown, 6);
     ASSERT_TRUE(frame_->AddPage());
     frame_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get(), kEventWaitMs));
     QFont ui = AcquireUIFont();
     EXPECT_LT(GetUICharWidth(), QFontMetrics(ui).horizontalAdvance(QChar(0x3042)));
     ReleaseUIFont();
@@ -385,7 +386,7 @@ TEST_F(ItemBarTest, FrameWithTwoPagesPicture) {
     ASSERT_EQ(frame_->OpenDicGroup(DicGroup(u"More")), 0);
     frame_->RefreshItemBar();
     frame_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_.get(), kEventWaitMs));
     // Each page looks up a word as typing does, so that its list is drawn.
     Squre* shown = frame_->GetActiveEngine();
     ASSERT_EQ(frame_->Page(0)->Engine()->IncSearch(u"plum", DicSet::All()), 1);

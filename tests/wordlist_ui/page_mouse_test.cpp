@@ -18,6 +18,7 @@
 #include "wordlist/mouse_capture.h"
 #include "wordlist/view_switches.h"
 #include "wordlist_ui/page_fixture.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -345,7 +346,7 @@ TEST_F(PageMouseTest, HoverTimerOffersTheWordUnderThePointer) {
     Move(over, Qt::NoButton);
     EXPECT_TRUE(view_->TimerActive(kTimerHoverCheck));
     TAutoLink& offer = page_->Capture()->autoLink;
-    QTRY_VERIFY_WITH_TIMEOUT(offer.HasOffer(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(offer.HasOffer(), kEventWaitMs);
     EXPECT_EQ(offer.start, 23);
     EXPECT_TRUE(page_->hoverActive);
 }

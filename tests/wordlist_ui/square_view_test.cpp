@@ -19,6 +19,7 @@
 #include "wordlist/ui/square_view.h"
 #include "wordlist_ui/recording_handler.h"
 #include "wordlist_ui/scroll_bar_point.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
         handler_.view = view_.get();
         view_->SetHandler(&handler_);
         view_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get(), kEventWaitMs));
         QApplication::processEvents();
         handler_.calls.clear();
     }
@@ -114,14 +115,14 @@ TEST(PageResize, LayoutHeightFollowsAndTheImageKeepsThePaintBoxSize) {
     view.SetHandler(&page);
     page.minLineHeight = 20;
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, kEventWaitMs));
     struct Case {
         int height, layout;
     };
     for (const Case& c : {Case{60, 100}, Case{600, 600}, Case{243, 243}}) {
         page.lineHeights[3] = 17;
         view.resize(300, c.height);
-        QTRY_COMPARE(view.PaintBox()->height(), c.height);
+        QTRY_COMPARE_WITH_TIMEOUT(view.PaintBox()->height(), c.height, kEventWaitMs);
         QApplication::processEvents();
         EXPECT_EQ(page.viewHeight, c.layout) << c.height;
         EXPECT_EQ(page.lineHeights[3], 0) << "a new size forgets the line heights";
@@ -190,7 +191,7 @@ TEST_F(ShownView, MouseButtonsAndTheirKeyFlag) {
 }
 
 TEST_F(ShownView, CountedContextSharesOnePainterAndShowsWhatWasDrawn) {
-    QTRY_VERIFY(!handler_.paints.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(!handler_.paints.empty(), kEventWaitMs);
     const size_t paints = handler_.paints.size();
     DrawContext* a = view_->AcquireDC();
     DrawContext* b = view_->AcquireDC();
@@ -237,7 +238,7 @@ TEST_F(ShownView, CountedContextSharesOnePainterAndShowsWhatWasDrawn) {
 }
 
 TEST_F(ShownView, ScrollContentsMovesThePixelsAndRepaintsWhatItUncovers) {
-    QTRY_VERIFY(!handler_.paints.empty());
+    QTRY_VERIFY_WITH_TIMEOUT(!handler_.paints.empty(), kEventWaitMs);
     const int w = view_->PaintBox()->width(), h = view_->PaintBox()->height();
     struct Case {
         int dx, dy;
@@ -273,7 +274,7 @@ TEST_F(ShownView, TimersFireOncePerSettingAndNeverAfterTheView) {
     view_->SetTimer(144, 1);
     view_->SetTimer(145, 1);
     view_->KillTimer(145);
-    QTRY_COMPARE(handler_.Calls("timer").size(), size_t(2));
+    QTRY_COMPARE_WITH_TIMEOUT(handler_.Calls("timer").size(), size_t(2), kEventWaitMs);
     QTest::qWait(20);
     EXPECT_EQ(handler_.Calls("timer"), (std::vector<ViewCall>{{"timer", 143}, {"timer", 144}}));
     EXPECT_FALSE(view_->TimerActive(144));
@@ -367,7 +368,7 @@ TEST(PageBadSettings, TheViewStillPaints) {
         view.SetHandler(&page);
         page.LoadSettings();
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, kEventWaitMs));
         page.UpdateMetrics(view.AcquireDC());
         view.ReleaseDC();
         EXPECT_GT(page.viewHeight, 0) << n;

@@ -12,6 +12,7 @@
 
 #include "platform/ui/app_message.h"
 #include "platform/ui/qt_app.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ public:
 };
 
 // Runs the GUI loop until `done` holds (bounded).
-void RunUntil(const std::function<bool()>& done, int timeout_ms = 5000) {
+void RunUntil(const std::function<bool()>& done, int timeout_ms = kEventWaitMs) {
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -104,7 +105,7 @@ TEST(AppMessages, ABlockingSendToATargetDeletedMeanwhileAnswersZero) {
     while (!sent) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the call is queued by now
     delete target;
-    RunUntil([&] { return answer != -1; }, 2000);
+    RunUntil([&] { return answer != -1; });
     worker.join();
     EXPECT_EQ(answer, 0);
 }
@@ -173,6 +174,6 @@ TEST(AppMessages, AWorkersCallIsServedInsideAModalLoopOpenedByAPostedMessage) {
         worker.join();
     };
     PostAppMessage(&opener, 0x8014);
-    RunUntil([&] { return served_in_modal && !in_modal; }, 3000);
+    RunUntil([&] { return served_in_modal && !in_modal; });
     EXPECT_TRUE(served_in_modal);
 }

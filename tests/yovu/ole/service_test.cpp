@@ -16,6 +16,7 @@
 
 #include "qnapi/ole_table.h"
 #include "yovu/compound_writer.h"
+#include "platform/event_wait.h"
 
 namespace {
 
@@ -319,7 +320,7 @@ TEST(OleService, ADragWithoutADropAnswersFalseAndKeepsTheFlag) {
     QWidget window;
     window.resize(100, 100);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     void* target = RegisterSeen(t, window);
     void* h = t.OLECreateObject("QARN");
     const cfbtest::Bytes image = Picture();
