@@ -8,6 +8,7 @@
 
 #include "dictionary/kstr.h"
 #include "engine/qarn.h"
+#include "qnapi/block_compaction.h"
 
 namespace qnapiu {
 
@@ -16,9 +17,6 @@ namespace {
 // Free index bytes below which a change grows the index area first.
 constexpr uint32_t kRoomForEntry = 260;
 constexpr uint32_t kRoomForSplit = 522;
-// A compaction step moves a run of used units when the free extent before
-// it is at least 1/20 of its length.
-constexpr int64_t kMoveRatio = 20;
 constexpr uint32_t kErrTaken = 99;  // a rename onto a headword that exists
 
 }  // namespace
@@ -493,45 +491,19 @@ int Qarn::Defragment() {
         error_ = kDicErrDamaged;
         return -1;
     }
-    const auto runs = list->Runs();
-    const uint32_t unit = data_->block_size();
-    for (size_t i = 0; i + 1 < runs.size(); ++i) {
-        const int32_t hole = runs[i].first;
-        const int32_t hole_units = runs[i].second;
-        const int32_t from = hole + hole_units;
-        const int32_t next = runs[i + 1].first;
-        if (kMoveRatio * hole_units < next - from) continue;
-        // The blocks move by reads and writes of the file: the pending block
-        // goes there first. The run between the two free extents moves down
-        // whole, in one read and one write.
-        TDataBuf* b = data_->buffer();
-        if (!b->Flush() || !data_->ReadBlocks(from, static_cast<uint32_t>(next - from), &moving_)) return -1;
-        moved_.clear();
-        for (int32_t p = from; p < next;) {
-            const uint16_t word = ReadLE16(moving_.data() + size_t(p - from) * unit);
-            const int32_t span = word & 0x7FFF ? (word & 0x7FFF) : 1;
-            const int owner = index_->FindBlock(static_cast<uint32_t>(p));
-            if (word == 0 || owner < 0 || p + span > next) {
-                error_ = kDicErrDamaged;
-                return -1;
-            }
-            moved_.emplace_back(owner, p);
-            p += span;
+    struct Owners {
+        Qarn& q;
+        int Owner(uint32_t unit) { return q.index_->FindBlock(unit); }
+        void Moved(int entry, int32_t from, int32_t to) {
+            q.index_->SetBlock(entry, static_cast<uint32_t>(to));
+            if (q.find_.block == from) q.find_.block = to;
         }
-        if (!data_->WriteBlocks(hole, moving_.data(), static_cast<uint32_t>(next - from))) return -1;
-        for (const auto& [owner, p] : moved_) {
-            const int32_t to = p - hole_units;
-            index_->SetBlock(owner, static_cast<uint32_t>(to));
-            if (b->current_block() == p) b->set_current_block(to);
-            if (find_.block == p) find_.block = to;
-        }
-        list->TakeBlocks(hole, hole_units);
-        list->Register(next - hole_units, hole_units);
-        list->Normalize();
-        weights_stale_ = true;
-        return 1;
-    }
-    return 0;
+    } owners{*this};
+    bool damaged = false;
+    const int r = qnapi::MoveRunDown(*data_, *list, owners, moving_, moved_, &damaged);
+    if (damaged) error_ = kDicErrDamaged;
+    if (r == 1) weights_stale_ = true;
+    return r;
 }
 
 }  // namespace qnapiu

@@ -10,10 +10,13 @@
 // anything is written, so a failure leaves the block as it was.
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "dictionary/dic_bytes.h"
 #include "engine/lan_dic.h"
 #include "engine/qarn.h"
+#include "qnapi/block_compaction.h"
 
 namespace qnapiw {
 namespace {
@@ -700,43 +703,21 @@ int Qarn::Gather() {
         error_ = kDicErrDamaged;
         return -1;
     }
-    auto runs = list->Runs();
-    for (size_t k = 0; k + 1 < runs.size(); ++k) {
-        int32_t start = runs[k].first, length = runs[k].second;
-        int32_t end = start + length, next = runs[k + 1].first;
-        if (int64_t{length} * 20 < next - end) continue;
-        // The blocks between the two runs move down into the first one.
-        int32_t at = end, dst = start;
-        while (at < next) {
-            int e = index_->FindByUnit(static_cast<uint32_t>(at), true);
-            if (e < 0) {
-                error_ = kDicErrDamaged;
-                return -1;
-            }
-            if (d->Load(static_cast<uint32_t>(at)) < 0) return -1;
-            int32_t span = static_cast<int32_t>(d->loaded_span());
-            // A block reaching into the next free run: the free chain and
-            // the blocks disagree.
-            if (at + span > next) {
-                error_ = kDicErrDamaged;
-                return -1;
-            }
-            int32_t gap = at - dst;
-            TDataBuf* b = d->blocks().buffer();
-            list->TakeBlocks(dst, gap);
-            list->Register(dst + span, gap);
-            b->set_current_block(dst);
-            if (b->MarkDirty(dst) < 0 || !b->Flush()) return -1;
-            index_->set_value(e, static_cast<uint32_t>(dst));
-            if (find_.entry == e) find_.value = static_cast<uint32_t>(dst);
-            at += span;
-            dst += span;
+    struct Owners {
+        Qarn& q;
+        int Owner(uint32_t unit) { return q.index_->FindByUnit(unit, true); }
+        void Moved(int entry, int32_t, int32_t to) {
+            q.index_->set_value(entry, static_cast<uint32_t>(to));
+            if (q.find_.entry == entry) q.find_.value = static_cast<uint32_t>(to);
         }
-        list->Normalize();
-        EndSearch();
-        return 1;
-    }
-    return 0;
+    } owners{*this};
+    std::vector<uint8_t> image;
+    std::vector<std::pair<int, int32_t>> moved;
+    bool damaged = false;
+    const int r = qnapi::MoveRunDown(d->blocks(), *list, owners, image, moved, &damaged);
+    if (damaged) error_ = kDicErrDamaged;
+    if (r == 1) EndSearch();
+    return r;
 }
 
 void Qarn::ShrinkAtClose() {
