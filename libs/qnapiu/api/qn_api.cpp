@@ -1,8 +1,8 @@
-// The exported QN calls of the handle and calling frame: handle life, open,
-// create and close (each open handle holds one use of the EPWING driver
-// bridge), the error channel and the informational calls. No exception
-// leaves an export: each body runs inside Guarded, which turns one into the
-// call's failure answer.
+// The exported QN calls of this library's handle frame that the legacy
+// one answers otherwise: open (local or internet; each open handle holds
+// one use of the EPWING driver bridge), fast mode, the file
+// name and the error channel. The calls both libraries answer alike are in
+// libs/qnapi/api. No exception leaves an export (Guarded).
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -15,10 +15,6 @@ namespace {
 
 using qnapi::Guarded;
 using qnapiu::Qarn;
-
-constexpr int32_t kInterfaceVersion = 4097;
-constexpr uint8_t kTypePlain = 9;
-constexpr uint8_t kTypeReadOnly = 137;
 
 static_assert(offsetof(QNOpenOptions, flags) == 0 && offsetof(QNOpenOptions, url) == 8 &&
                   offsetof(QNOpenOptions, proxy) == 16 && offsetof(QNOpenOptions, proxy_port) == 24 &&
@@ -36,15 +32,6 @@ struct MessageRing {
 }  // namespace
 
 namespace qnapi {
-
-bool CloseDictionary(_QNC* h) {
-    if (!h->dictionary) return false;
-    if (h->bridgeUse) qnapiu::YOVWIF::Get().Release();
-    h->bridgeUse = false;
-    h->dictionary->Close();
-    h->dictionary.reset();
-    return true;
-}
 
 // A driver that cannot be had fails nothing.
 int32_t KeepOpened(_QNC* h, std::unique_ptr<Qarn> dic) {
@@ -69,28 +56,6 @@ int32_t OpenOn(_QNC* h, const char16_t* path, bool read_only) {
 
 using qnapi::CloseDictionary;
 
-QN_EXPORT int32_t QNGetVersion(void) { return kInterfaceVersion; }
-
-QN_EXPORT int32_t QNIsQarn(const QNWCHAR* path) {
-    return Guarded<int32_t>(0, [&] {
-        if (!path) return 0;
-        Qarn probe;
-        return probe.OpenReadOnly(path) == 0 ? 1 : 0;
-    });
-}
-
-QN_EXPORT _QNC* QNCreateHandle(void) {
-    return Guarded<_QNC*>(nullptr, [] { return new (std::nothrow) _QNC; });
-}
-
-QN_EXPORT void QNDeleteHandle(_QNC* h) {
-    Guarded<int>(0, [&] {
-        if (h) CloseDictionary(h);
-        delete h;
-        return 0;
-    });
-}
-
 QN_EXPORT int32_t QNOpenEx(_QNC* h, const QNWCHAR* path, const QNOpenOptions* options) {
     return Guarded<int32_t>(0, [&]() -> int32_t {
         if (!h) return 0;
@@ -106,24 +71,6 @@ QN_EXPORT int32_t QNOpen(_QNC* h, const QNWCHAR* path, int32_t read_only) {
     return QNOpenEx(h, path, &options);
 }
 
-QN_EXPORT int32_t QNCreate(_QNC* h, const QNWCHAR* path, const int32_t* option) {
-    return Guarded<int32_t>(0, [&]() -> int32_t {
-        if (!h) return 0;
-        CloseDictionary(h);
-        auto dic = std::make_unique<Qarn>();
-        const int type = option && *option ? kTypeReadOnly : kTypePlain;
-        if (dic->Create(path, u"", type, 0) < 0) {
-            h->lastError = dic->error();
-            return 0;
-        }
-        return qnapi::KeepOpened(h, std::move(dic));
-    });
-}
-
-QN_EXPORT int32_t QNClose(_QNC* h) {
-    return Guarded<int32_t>(0, [&] { return h && CloseDictionary(h) ? 1 : 0; });
-}
-
 QN_EXPORT void QNSetFastMode(_QNC* h, int32_t flag) {
     Guarded<int>(0, [&] {
         if (h && h->dictionary) {
@@ -136,37 +83,9 @@ QN_EXPORT void QNSetFastMode(_QNC* h, int32_t flag) {
     });
 }
 
-QN_EXPORT int32_t QNSetCodePage(_QNC* h, int32_t a, int32_t b, int32_t c, int32_t d) {
-    if (h) {
-        h->codePages[0] = a;
-        h->codePages[1] = b;
-        h->codePages[2] = c;
-        h->codePages[3] = d;
-    }
-    return d;
-}
-
-QN_EXPORT const uint8_t* QNGetHeader(_QNC* h) { return h && h->dictionary ? h->dictionary->header() : nullptr; }
-
 QN_EXPORT const QNWCHAR* QNGetFileName(_QNC* h) {
     return h && h->dictionary ? h->dictionary->file_name() : nullptr;
 }
-
-QN_EXPORT int32_t QNGetDicVersion(_QNC* h) {
-    if (!h || !h->dictionary) return 0;
-    const uint8_t* header = h->dictionary->header();
-    return header[qnapiu::kFormatVersion] | (header[qnapiu::kFormatVersion + 1] << 8);
-}
-
-namespace {
-int32_t WordCount(_QNC* h) { return h && h->dictionary ? static_cast<int32_t>(h->dictionary->RecordCount()) : 0; }
-}  // namespace
-
-QN_EXPORT int32_t QNGetWordNum(_QNC* h) { return WordCount(h); }
-QN_EXPORT int32_t QNGetIndexNum(_QNC* h) { return WordCount(h); }
-QN_EXPORT int32_t QNGetNumWord(_QNC* h) { return WordCount(h); }
-
-QN_EXPORT void QNSetDivRatio(_QNC* /*h*/, int32_t /*ratio*/) {}
 
 QN_EXPORT int32_t QNGetErrorCode(_QNC* h) {
     if (!h) return 0;

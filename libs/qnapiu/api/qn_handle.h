@@ -17,14 +17,8 @@
 
 #include "engine/japa.h"
 #include "engine/qarn.h"
+#include "qnapi/handle_fields.h"
 
-struct _QNC {
-    std::unique_ptr<qnapiu::Qarn> dictionary;
-    int32_t lastError = 0;
-    int32_t reserved = 0;
-    int32_t incSearch = 0;
-    std::u16string curWord;
-    qnapiu::Japa curRecord;
-    int32_t codePages[4] = {0, 0, 0, 0};
+struct _QNC : qnapi::HandleFields<qnapiu::Qarn, std::u16string, qnapiu::Japa> {
     bool bridgeUse = false;
 };

@@ -1,8 +1,10 @@
-// The exported QN calls of the handle and calling frame: handle life, open,
-// create and close (each open or created dictionary holds one use of the
-// driver bridge), the word set in memory, the error channel with the
-// library's message texts, the header record and the informational calls.
-// No exception leaves an export (Guarded).
+// The exported QN calls of this library's handle frame that the
+// generation-5 one answers otherwise: open (each open or created
+// dictionary holds one use of the driver bridge), the word set in memory,
+// fast mode, the file name, the error channel with the
+// library's message texts, the header record and the link lists. The
+// calls both libraries answer alike are in libs/qnapi/api. No exception
+// leaves an export (Guarded).
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +22,6 @@ using namespace qnapiw_api;
 using qnapiw::Qarn;
 
 namespace {
-
-constexpr int32_t kInterfaceVersion = 4097;
-constexpr uint8_t kTypePlain = 0;
-constexpr uint8_t kTypeReadOnly = 128;
 
 static_assert(sizeof(QNHeaderInfo) == 192 && offsetof(QNHeaderInfo, headerSize) == 140 &&
                   offsetof(QNHeaderInfo, indexBytes) == 148 && offsetof(QNHeaderInfo, blockSize) == 160 &&
@@ -56,17 +54,6 @@ int32_t OpenWith(_QNC* h, const char* path, bool read_only) {
 
 namespace qnapiw_api {
 
-bool CloseDictionary(_QNC* h) {
-    if (!h->dictionary) return false;
-    if (h->bridgeUse) qnapiw::YOVWIF::Get().Release();
-    h->bridgeUse = false;
-    h->curObjects.clear();
-    h->dictionary->Close();
-    qnapiw::DetachLinks(dynamic_cast<Qarn*>(h->dictionary.get()));
-    h->dictionary.reset();
-    return true;
-}
-
 void KeepOpened(_QNC* h, std::unique_ptr<Qarn> dic) {
     // Long fields stay compressible; 32-bit field lengths stay as they are.
     const uint32_t options = dic->record_options();
@@ -79,52 +66,8 @@ void KeepOpened(_QNC* h, std::unique_ptr<Qarn> dic) {
 
 }  // namespace qnapiw_api
 
-QN_EXPORT int32_t QNGetVersion(void) { return kInterfaceVersion; }
-
-QN_EXPORT int32_t QNIsQarn(const char* path) {
-    return Guarded<int32_t>(0, [&] {
-        if (!path) return 0;
-        Qarn probe;
-        return probe.OpenReadOnly(path) == 0 ? 1 : 0;
-    });
-}
-
-QN_EXPORT _QNC* QNCreateHandle(void) {
-    return Guarded<_QNC*>(nullptr, [] { return new (std::nothrow) _QNC; });
-}
-
-QN_EXPORT void QNDeleteHandle(_QNC* h) {
-    Guarded<int>(0, [&] {
-        if (!h) return 0;
-        if (h->aux) h->aux->Close();
-        h->aux.reset();
-        CloseDictionary(h);
-        delete h;
-        return 0;
-    });
-}
-
 QN_EXPORT int32_t QNOpen(_QNC* h, const char* path, int32_t read_only) {
     return Guarded<int32_t>(0, [&]() -> int32_t { return h ? OpenWith(h, path, read_only != 0) : 0; });
-}
-
-QN_EXPORT int32_t QNCreate(_QNC* h, const char* path, const int32_t* option) {
-    return Guarded<int32_t>(0, [&]() -> int32_t {
-        if (!h) return 0;
-        CloseDictionary(h);
-        auto dic = std::make_unique<Qarn>();
-        const uint8_t type = option && *option ? kTypeReadOnly : kTypePlain;
-        if (dic->Create(path ? path : "", "", type) < 0) {
-            h->lastError = dic->ErrorCode();
-            return 0;
-        }
-        KeepOpened(h, std::move(dic));
-        return 1;
-    });
-}
-
-QN_EXPORT int32_t QNClose(_QNC* h) {
-    return Guarded<int32_t>(0, [&] { return h && CloseDictionary(h) ? 1 : 0; });
 }
 
 QN_EXPORT int32_t QNCreateMem(_QNC* slot, int32_t /*unused1*/, int32_t /*unused2*/) {
@@ -146,21 +89,6 @@ QN_EXPORT void QNSetFastMode(_QNC* h, int32_t flag) {
     });
 }
 
-QN_EXPORT _QNC* QNSetCodePage(_QNC* h, int32_t a, int32_t b, int32_t c, int32_t d) {
-    if (h) {
-        h->codePages[0] = a;
-        h->codePages[1] = b;
-        h->codePages[2] = c;
-        h->codePages[3] = d;
-    }
-    return h;
-}
-
-QN_EXPORT const uint8_t* QNGetHeader(_QNC* h) {
-    Qarn* q = Engine(h);
-    return q ? q->header() : nullptr;
-}
-
 QN_EXPORT const char* QNGetFileName(_QNC* h) {
     return Guarded<const char*>(nullptr, [&]() -> const char* {
         Qarn* q = Engine(h);
@@ -169,24 +97,6 @@ QN_EXPORT const char* QNGetFileName(_QNC* h) {
         return h->fileName.c_str();
     });
 }
-
-QN_EXPORT int32_t QNGetDicVersion(_QNC* h) {
-    Qarn* q = Engine(h);
-    return q ? ReadLE16(q->header() + qnapiw::kVersionField) : 0;
-}
-
-namespace {
-int32_t WordCount(_QNC* h) {
-    auto* d = Open(h);
-    return d ? static_cast<int32_t>(d->WordCount()) : 0;
-}
-}  // namespace
-
-QN_EXPORT int32_t QNGetWordNum(_QNC* h) { return WordCount(h); }
-QN_EXPORT int32_t QNGetIndexNum(_QNC* h) { return WordCount(h); }
-QN_EXPORT int32_t QNGetNumWord(_QNC* h) { return WordCount(h); }
-
-QN_EXPORT void QNSetDivRatio(_QNC* /*h*/, int32_t /*ratio*/) {}
 
 QN_EXPORT int32_t QNGetErrorCode(_QNC* h) {
     if (!h) return 0;

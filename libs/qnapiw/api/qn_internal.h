@@ -26,16 +26,10 @@
 #include "engine/jlink.h"
 #include "engine/qarn.h"
 #include "qnapi/guarded.h"
+#include "qnapi/handle_fields.h"
 #include "qnapiw.h"
 
-struct _QNC {
-    std::unique_ptr<qnapiw::TUniversalDic> dictionary;
-    int32_t lastError = 0;
-    int32_t reserved = 0;
-    int32_t incSearch = 0;
-    std::string curWord;
-    qnapiw::Japa curRecord;
-    int32_t codePages[4] = {0, 0, 0, 0};
+struct _QNC : qnapi::HandleFields<qnapiw::TUniversalDic, std::string, qnapiw::Japa> {
     std::unique_ptr<qnapiw::AuxDictionary> aux;
     bool bridgeUse = false;
     std::vector<std::unique_ptr<qnapiw::Link>> curObjects;
