@@ -13,6 +13,25 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "$@" >/dev/null
 }
 
+# built_bench NAME: prints the path of the benchmark program NAME in the
+# build folder (BUILD_DIR, default build/ of the checkout); the script ends
+# when it is not built.
+built_bench() {
+    local bin="${BUILD_DIR:-$ROOT/build}/bench/$1"
+    [ -x "$bin" ] || { echo "build $1 first ($bin)" >&2; exit 1; }
+    echo "$bin"
+}
+
+# made_file BIN NAME: has the benchmark program BIN write its data file
+# NAME in the work folder (--make-file=), reads it once, so that every
+# timed run finds it in the page cache, and prints its path.
+made_file() {
+    local file="$WORK/$2"
+    "$1" --make-file="$file" >&2
+    cat "$file" > /dev/null
+    echo "$file"
+}
+
 # need_packages [WHAT PACKAGE]...: installs each PACKAGE whose WHAT is
 # missing: WHAT is a path (a file that the package brings) or the name of a
 # command. Benchmark data and peer tools, not in scripts/setup.

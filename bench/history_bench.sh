@@ -7,13 +7,10 @@
 #   BUILD_DIR  the build folder (default: build/ of the checkout)
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
-BIN="${BUILD_DIR:-$ROOT/build}/bench/bench_history"
-[ -x "$BIN" ] || { echo "build bench_history first ($BIN)" >&2; exit 1; }
+BIN="$(built_bench bench_history)"
 
 work_folder
-FILE="$WORK/History.txt"
-"$BIN" --make-file="$FILE"
-cat "$FILE" > /dev/null
+FILE="$(made_file "$BIN" History.txt)"
 
 
 PIPE_MS=$(best_of_ms 5 sh -c 'cut -f1 "$1" | LC_ALL=C sort | uniq -c | LC_ALL=C sort -rn' _ "$FILE")

@@ -7,8 +7,7 @@
 #   BUILD_DIR  the build folder (default: build/ of the checkout)
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
-BIN="${BUILD_DIR:-$ROOT/build}/bench/bench_package"
-[ -x "$BIN" ] || { echo "build bench_package first ($BIN)" >&2; exit 1; }
+BIN="$(built_bench bench_package)"
 for tool in unzip curl python3; do
     command -v "$tool" > /dev/null || { echo "$tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done

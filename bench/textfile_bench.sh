@@ -6,14 +6,11 @@
 #   BUILD_DIR  the build folder (default: build/ of the checkout)
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
-BIN="${BUILD_DIR:-$ROOT/build}/bench/bench_textfile"
-[ -x "$BIN" ] || { echo "build bench_textfile first ($BIN)" >&2; exit 1; }
+BIN="$(built_bench bench_textfile)"
 
 work_folder
-FILE="$WORK/text.txt"
-"$BIN" --make-file="$FILE"
+FILE="$(made_file "$BIN" text.txt)"
 SIZE=$(stat -c %s "$FILE")
-cat "$FILE" > /dev/null
 
 WC_MS=$(best_of_ms --digits 2 7 wc -l "$FILE")
 CAT_MS=$(best_of_ms --digits 2 7 cat "$FILE")

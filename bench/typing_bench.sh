@@ -23,8 +23,7 @@
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
-WORDS="${WORDS:-1000}"
-ROUNDS="${ROUNDS:-5}"
+: "${WORDS:=1000}" "${ROUNDS:=5}"
 LANGS="deu fra spa ita nld por swe rus pol jpn"
 
 bench_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -- bench_typing qnconv32 qarn_data
