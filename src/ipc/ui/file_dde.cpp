@@ -281,8 +281,12 @@ void TIPCWaitor::Execute() {
         ReadOnGuiThread();
         // The read's own opening and emptying of "in" raised events: they
         // are dropped here, so that they do not wake the watcher again. A
-        // writer that came meanwhile left bytes behind.
+        // writer that came meanwhile left bytes behind. A second instance
+        // may have written its signature meanwhile: its event is among
+        // those dropped, so the signature is looked at now, else this one
+        // would keep the folder until a request happened to come.
         ReadEvents(&folder_gone, &closed);
+        if (!folder_gone) IsMySig();
         pending = HasRequests();
     }
 }
