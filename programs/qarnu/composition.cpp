@@ -163,8 +163,6 @@ const std::vector<InertSeam>& InertOnPurpose() {
         {"PasteOleObject", kOleServers},
         {"TMainCommandServices.CaptureRegisterAgain",
          "the capture follows the clipboard's own change signal; there is no viewer chain to join again"},
-        // Filled by the issues that build what they reach.
-        {"SetSquPopupSearchFlags", "pending: filled by the pop-up and word-editing issue"},
     };
     return inert;
 }

@@ -8,12 +8,14 @@
 #include "groups/dic_group.h"
 #include "history/history_main.h"
 #include "history/que_history.h"
+#include "popup/popup_options.h"
 #include "popup/ui/media_panel.h"
 #include "popup/ui/page_popup.h"
 #include "popup/ui/popup_key_services.h"
 #include "popup/ui/popup_search.h"
 #include "popup/ui/popup_services.h"
 #include "wordlist/squ_key_command.h"
+#include "wordlist/squ_search_services.h"
 #include "wordlist/squre.h"
 #include "wordlist/ui/square_frame.h"
 #include "wordlist/ui/square_if.h"
@@ -66,6 +68,9 @@ void InstallPopupWiring() {
         if (TUIMain* ui = UIMain()) ui->SetNotice(id, slot);
     };
     SetSquPopupSettings({&LoadPopupSettings, &SavePopupSettings});
+    // The word list's longest-match and simulated-input searches look
+    // inflections up as the pop-up options say.
+    SetSquPopupSearchFlags([] { return GetPopupSearchFlags(); });
     LoadPopupSettings();
     InstallPopupKeyServices();
     InstallPagePopupSearch();
