@@ -373,6 +373,65 @@ TEST_F(ResultWindow, ADragUnderEightPixelsIsAClickAndALongerOneStoresThePlace) {
     EXPECT_TRUE(guard.isNull());
 }
 
+// The window is as wide as the size loop's width, or the entry's widest
+// line and the margin when that is less, plus its frame on both sides; the
+// entry is laid out at that width (no column of an earlier size inside a
+// wider window, whatever order the sizes reach the window in); a one-line
+// entry gets a window of the title and one line; a long one stops at the
+// stored height.
+struct LayoutCase {
+    const char* name;
+    const char16_t* word;
+    const char16_t* translation;
+};
+class ResultWindowLayout : public ResultWindow, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(ResultWindowLayout, TheEntryFillsTheContentWidthInsideTheFrame) {
+    AppProfile().WriteInteger(u"PSWindow", u"Height", 160);
+    TPopupSearch search;
+    TPopupWindow* w = Show(search, GetParam().word);
+    auto* e = new Japa;
+    e->translation = GetParam().translation;
+    w->SetEntry(e);
+    w->Prepare();
+    const TPopupWindow::TSizing sizing = w->Sizing();
+    const int frame = TPopupBaseWindow::kFrameWidth;
+    EXPECT_EQ(w->ContentSize().width(), std::min(sizing.loopWidth, sizing.textWidth + sizing.margin));
+    EXPECT_EQ(w->width(), w->ContentSize().width() + 2 * frame);
+    EXPECT_EQ(w->height(), std::min(w->ContentSize().height(), 160) + 2 * frame);
+    // A size that the window manager confirms late, then the final one.
+    const QSize final = w->size();
+    w->resize(194, 38);
+    QApplication::processEvents();
+    w->resize(final);
+    QApplication::processEvents();
+    TJapaFrame* f = w->Frame();
+    EXPECT_EQ(f->mapTo(w, QPoint(0, 0)).x(), frame);
+    EXPECT_EQ(f->PaintBox()->width(), f->Scroller()->viewport()->width());
+    const int scrollBar = f->Scroller()->verticalScrollBar()->isVisible() ? f->Scroller()->verticalScrollBar()->width() : 0;
+    EXPECT_EQ(f->PaintBox()->width() + scrollBar, w->ContentSize().width());
+    if (std::u16string(GetParam().translation).size() < 20) {
+        // One line under the title: not three lines tall.
+        const int title = w->findChild<QWidget*>("pnlTitle")->height();
+        EXPECT_LT(w->ContentSize().height(), title + 2 * f->LineHeight());
+    }
+    w->grab().save(QString::fromStdString(ScreenshotPath(std::string("popup_layout_") + GetParam().name + ".png")));
+    AppProfile().WriteInteger(u"PSWindow", u"Height", 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ResultWindowLayout,
+    ::testing::Values(
+        LayoutCase{"OneWord", u"cat", u"a small animal"},
+        LayoutCase{"LongLatin", u"comprehensive",
+                   u"Including or dealing with all or nearly all elements or aspects of something; of large content "
+                   u"or scope; wide-ranging. The comprehensive review covered every chapter of the manuscript, from "
+                   u"the opening argument to the appendices, and compared each claim with the sources cited."},
+        LayoutCase{"Japanese", u"辞書",
+                   u"じしょ。言葉を集めて一定の順序に並べ、その読み方・意味・語源・用例などを説明した書物。辞典。"
+                   u"字引。国語辞書、英和辞書、漢和辞書などがある。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ResultWindow, OnlyAUserResizeIsStored) {
     AppProfile().WriteInteger(u"PSWindow", u"Width", 640);
     TPopupSearch search;

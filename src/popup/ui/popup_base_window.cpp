@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
@@ -33,7 +34,7 @@ bool g_imeTouched = false;
 int64_t g_tickOffset = 0;
 QPointer<TPopupBaseWindow> g_pendingMenu;
 
-constexpr int kFrame = 4;  // the resize frame's width
+constexpr int kFrame = TPopupBaseWindow::kFrameWidth;
 
 }  // namespace
 
@@ -502,6 +503,14 @@ void TPopupBaseWindow::UpdateTick() {
 void TPopupBaseWindow::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange && isActiveWindow()) activated_ = true;
     QWidget::changeEvent(e);
+}
+
+void TPopupBaseWindow::paintEvent(QPaintEvent*) {
+    // The frame: the window's colour with a line at its outer edge, as a
+    // sizing border without a title looks.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 Qt::Edges TPopupBaseWindow::FrameEdgesAt(const QPoint& p) const {

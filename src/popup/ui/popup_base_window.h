@@ -1,8 +1,11 @@
 // TPopupBaseWindow: the common base of the windows a pop-up search shows
-// (the result window and the not-found menu). A frameless top-level tool
-// window with a resize frame of its own that opens near the text, fades
-// in, closes itself when the user turns to another window, and hands every
-// command and key it does not handle to its owner control.
+// (the result window and the not-found menu). A top-level tool window
+// without the window manager's decorations: it draws a thin frame of its
+// own (kFrameWidth on each side, a line at its outer edge) through which
+// the user resizes it, opens near the text, fades in, closes itself when
+// the user turns to another window, and hands every command and key it
+// does not handle to its owner control. The derived windows lay their
+// controls out inside the frame (ClientRect).
 //
 // Behaviour flags (the engine composes them): 0x1 close check armed at
 // show, 0x4 a click closes, 0x8 mouse moves go to the parent, 0x10 any key
@@ -109,6 +112,9 @@ public:
     // The window is closing or closed: the engine no longer counts it.
     bool Closing() const { return closing_; }
 
+    // The resize frame on each side, and the area inside it.
+    static constexpr int kFrameWidth = 4;
+    QRect ClientRect() const { return rect().adjusted(kFrameWidth, kFrameWidth, -kFrameWidth, -kFrameWidth); }
     // Fits `rect` into the work area of its monitor, 16 pixels inside.
     static QRect ClampToWorkArea(const QRect& rect);
     static int ShownCount();
@@ -125,6 +131,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -30,12 +30,6 @@
 #include "wordlist/squ_font.h"
 
 namespace {
-
-constexpr int kFrameWidth = 4;  // the resize frame on each side
-
-}  // namespace
-
-namespace {
 // A result window made ahead of need (never shown), or null.
 TPopupWindow* g_spare = nullptr;
 bool g_spareQueued = false;
@@ -286,22 +280,24 @@ void TPopupWindow::Prepare() {
 }
 
 void TPopupWindow::LayoutPanels() {
-    const int w = width(), h = height();
-    int top = 0;
+    // Inside the resize frame.
+    const QRect client = ClientRect();
+    const int left = client.left(), w = std::max(client.width(), 0), bottom = client.top() + client.height();
+    int top = client.top();
     if (pnlProgress_->isVisibleTo(this)) {
-        pnlProgress_->setGeometry(0, 0, w, 4);
-        top = 4;
+        pnlProgress_->setGeometry(left, top, w, 4);
+        top += 4;
     }
     if (pnlTitle_->isVisibleTo(this)) {
-        pnlTitle_->setGeometry(0, top, w, titleHeight_);
+        pnlTitle_->setGeometry(left, top, w, titleHeight_);
         pnlInfo_->setGeometry(w - 91, 0, 91, titleHeight_);
         top += titleHeight_;
     }
     const int mci = pnlMCIBase_->isVisibleTo(this) ? pnlMCIBase_->height() : 0;
-    pnlJapa_->setGeometry(0, top, w, std::max(0, h - top - mci));
+    pnlJapa_->setGeometry(left, top, w, std::max(0, bottom - top - mci));
     frame_->setGeometry(0, 0, pnlJapa_->width(), pnlJapa_->height());
     frame_->Scroller()->setGeometry(0, 0, pnlJapa_->width(), pnlJapa_->height());
-    if (mci) pnlMCIBase_->setGeometry(0, h - mci, w, mci);
+    if (mci) pnlMCIBase_->setGeometry(left, bottom - mci, w, mci);
 }
 
 void TPopupWindow::resizeEvent(QResizeEvent* e) {
@@ -313,8 +309,12 @@ void TPopupWindow::resizeEvent(QResizeEvent* e) {
         maxHeight_ = height();
         PopupProfileWriteInteger(u"PSWindow", u"Width", width());
         PopupProfileWriteInteger(u"PSWindow", u"Height", height());
-        frame_->Relayout();
     }
+    // Whoever sized the window (the user, this window, or the window
+    // manager confirming a size late, after an earlier one): the entry is
+    // laid out at the width the window has now, so it never stays in the
+    // column of a size the window had before.
+    frame_->Relayout();
 }
 
 void TPopupWindow::AdjustSizeToContent() {
@@ -369,6 +369,7 @@ void TPopupWindow::AdjustSizeToContent() {
         const int lineH = std::max(frame_->LineHeight(), 1);
         height = h + lineH / 4;
         width = std::min(w, tw + margin);
+        sizing_ = TSizing{w, tw, margin};
         if (pnlMCIBase_->isVisibleTo(this)) {
             height += pnlMCIBase_->height();
             width = std::max(width, pnlMCIBase_->width());
@@ -528,7 +529,11 @@ void TPopupWindow::contextMenuEvent(QContextMenuEvent* e) {
     menu_->exec(e->globalPos());
 }
 
-QRect TPopupWindow::InfoZone() const { return QRect(QPoint(width() - 64, 0), QPoint(width() - 17, 15)); }
+QRect TPopupWindow::InfoZone() const {
+    const QRect c = ClientRect();
+    const int right = c.left() + c.width();
+    return QRect(QPoint(right - 64, c.top()), QPoint(right - 17, c.top() + 15));
+}
 
 void TPopupWindow::StartPress(const QPoint& client, const QPoint& global) {
     pressState_ = InfoZone().contains(client) ? 1 : 2;

@@ -79,8 +79,16 @@ public:
     void SpeakWord();
     // The menu's states as they are set when it opens.
     void UpdateMenuStates();
-    // The measured content size of the last AdjustSize (tests).
+    // The measured content size of the last AdjustSize, and the figures
+    // of its width: the width the size loop ended at, the entry's widest
+    // line there and the margin (tests).
     QSize ContentSize() const { return contentSize_; }
+    struct TSizing {
+        int loopWidth = 0;
+        int textWidth = 0;
+        int margin = 0;
+    };
+    TSizing Sizing() const { return sizing_; }
     int64_t ShownAt() const { return shownAt_; }
     // Media panels: opens a panel for a file (the player reports whether it
     // can play it); false on the "cannot create" path.
@@ -142,5 +150,6 @@ private:
     bool played_ = false;
     bool translated_ = false;
     QSize contentSize_;
+    TSizing sizing_;
     int titleHeight_ = 31;
 };
