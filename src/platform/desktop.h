@@ -70,8 +70,14 @@ public:
     // Asks the window manager to activate (and raise, de-iconify) a window.
     // True when the request went out; it takes effect asynchronously.
     virtual bool ActivateWindow(DesktopWindow window) = 0;
-    // Restacks `window` just below `above`.
+    // Restacks `window` just below `above`. `above` must stay managed until
+    // the window manager has read the request: some window managers (openbox
+    // 3.6) crash on a request that names a sibling they no longer manage.
     virtual bool PlaceWindowBelow(DesktopWindow window, DesktopWindow above) = 0;
+    // Brings `window` to the top of the stack as a pager does (without a
+    // sibling, so a window that is gone meanwhile only makes the request
+    // void).
+    virtual bool RaiseWindow(DesktopWindow window) = 0;
     virtual bool MaximiseWindow(DesktopWindow window) = 0;
 
     // Maximises the first window of a process; false when it has none.

@@ -135,6 +135,16 @@ bool FakeDesktop::PlaceWindowBelow(DesktopWindow window, DesktopWindow above) {
     return true;
 }
 
+bool FakeDesktop::RaiseWindow(DesktopWindow window) {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = std::find_if(windows_.begin(), windows_.end(), [&](const Window& w) { return w.id == window; });
+    if (it == windows_.end()) return false;
+    Window w = *it;
+    windows_.erase(it);
+    windows_.push_back(w);
+    return true;
+}
+
 bool FakeDesktop::MaximiseWindow(DesktopWindow window) {
     std::lock_guard<std::mutex> guard(lock_);
     Window* w = FindLocked(window);

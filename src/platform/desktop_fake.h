@@ -43,6 +43,7 @@ public:
     std::vector<DesktopWindow> WindowsOfProcess(uint32_t pid) override;
     bool ActivateWindow(DesktopWindow window) override;
     bool PlaceWindowBelow(DesktopWindow window, DesktopWindow above) override;
+    bool RaiseWindow(DesktopWindow window) override;
     bool MaximiseWindow(DesktopWindow window) override;
 
 private:

@@ -171,7 +171,17 @@ public:
     bool PlaceWindowBelow(DesktopWindow window, DesktopWindow above) override {
         std::lock_guard<std::mutex> guard(lock_);
         if (!window || !above || window == above) return false;
+        // Only a sibling the window manager manages (see desktop.h).
+        bool managed = false;
+        for (unsigned long w : Cardinals(root_, atoms_[kClientList], XA_WINDOW)) managed = managed || w == above;
+        if (!managed) return false;
         return SendClientMessage(window, atoms_[kRestackWindow], {2, static_cast<long>(above), Below, 0, 0});
+    }
+
+    bool RaiseWindow(DesktopWindow window) override {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!window) return false;
+        return SendClientMessage(window, atoms_[kRestackWindow], {2, 0, Above, 0, 0});
     }
 
     bool MaximiseWindow(DesktopWindow window) override {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <thread>
 
+#include <sys/wait.h>
+
 #include "platform/child_process.h"
 #include "platform/desktop.h"
 #include "platform/desktop_fake.h"
@@ -174,6 +176,34 @@ TEST_F(DesktopX11Test, ForegroundActivationPlacementAndMaximiseByPid) {
     DesktopPoint cursor = desktop_->CursorPos();
     EXPECT_EQ(cursor.x, 33);
     EXPECT_EQ(cursor.y, 44);
+}
+
+// A sibling the window manager does not manage (a window never mapped, or
+// one that went) is never named in a restack request: openbox 3.6 crashes
+// on one. A raise names no sibling, so one of a window that is gone is void.
+TEST_F(DesktopX11Test, RestacksNameOnlyManagedSiblingsAndARaiseOfAGoneWindowIsVoid) {
+    pid_t pid = 0, other_pid = 0;
+    DesktopWindow peer = StartPeer("peer", &pid);
+    DesktopWindow other = StartPeer("other", &other_pid);
+    ASSERT_NE(peer, 0u);
+    ASSERT_NE(other, 0u);
+    ASSERT_TRUE(desktop_->ActivateWindow(other));
+    ASSERT_TRUE(WaitUntil([&] { return Foreground() == other; }));
+    const Window unmanaged = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 10, 10, 0, 0, 0);
+    const Window gone = XCreateSimpleWindow(probe_, DefaultRootWindow(probe_), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(probe_, gone);
+    XSync(probe_, False);
+    EXPECT_FALSE(desktop_->PlaceWindowBelow(peer, unmanaged));
+    EXPECT_FALSE(desktop_->PlaceWindowBelow(peer, gone));
+    EXPECT_TRUE(desktop_->RaiseWindow(gone));
+    EXPECT_TRUE(desktop_->RaiseWindow(peer));
+    // Requests of ours are read in order: one answered after them shows the
+    // window manager read them and lives on.
+    ASSERT_TRUE(desktop_->ActivateWindow(peer));
+    EXPECT_TRUE(WaitUntil([&] { return Foreground() == peer; }));
+    int status = 0;
+    EXPECT_EQ(waitpid(wm_.Pid(), &status, WNOHANG), 0) << "the window manager ended";
+    XDestroyWindow(probe_, unmanaged);
 }
 
 TEST(FakeDesktop, StacksActivatesAndMaximisesLikeAWindowManager) {

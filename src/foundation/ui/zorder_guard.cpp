@@ -45,23 +45,23 @@ public:
         return false;
     }
 
-    // The pop-ups come up again, and the desktop (a window manager may
-    // refuse a program's own raise) is asked to put each window that rose
-    // just below the first pop-up.
+    // The pop-ups come up again above the windows that rose, each asked of
+    // the desktop too (a window manager may refuse a program's own raise).
+    // The request names no sibling: a pop-up closes at any moment (a click
+    // into the window that rose closes it), and a request naming one the
+    // window manager no longer manages crashes openbox 3.6; a raise of a
+    // window that is gone is void.
     void PutBack() {
         std::vector<QPointer<QWidget>> risen;
         risen.swap(risen_);
         if (!ZOrderGuardApplies(false, true, g_searches, g_activations)) return;
-        QWidget* first = nullptr;
+        bool rose = false;
+        for (const QPointer<QWidget>& w : risen) rose = rose || (w && w->isVisible() && !IsRegisteredPopupWindow(w));
         for (const QPointer<QWidget>& p : Guarded()) {
             if (!p || !p->isVisible()) continue;
-            if (!first) first = p.data();
             p->raise();
+            if (rose) CurrentDesktop().RaiseWindow(p->winId());
         }
-        if (!first) return;
-        for (const QPointer<QWidget>& w : risen)
-            if (w && w->isVisible() && !IsRegisteredPopupWindow(w))
-                CurrentDesktop().PlaceWindowBelow(w->winId(), first->winId());
     }
 
 private:

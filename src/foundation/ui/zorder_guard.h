@@ -3,9 +3,9 @@
 // come in front of them when they are shown, moved, resized or activated.
 // The desktop gives no way to veto a stacking change beforehand, so the
 // guard, an application event filter, watches those events of every other
-// top-level window and, after them, raises the registered pop-ups again and
-// asks the desktop layer to put the window that rose just below the first
-// pop-up (a window manager may refuse a program's own raise).
+// top-level window and, after them, raises the registered pop-ups again,
+// through the desktop layer too (a window manager may refuse a program's
+// own raise).
 //
 // The guarded list keeps the pop-ups in the order of registration; the
 // guard is installed by the first registration and removed when
