@@ -115,6 +115,42 @@ TEST_F(EntryFrame, ABoxClickedTwiceOpensAndClosesAndTheWindowFollows) {
     EXPECT_FALSE(f->Links().Item(box)->IsOpenBox());
 }
 
+// A box the user opened stays open when the entry is replaced (a site's
+// answer reloads it, the next hit shows one of the same shape); the other
+// boxes stay as they were, and the window keeps the opened size.
+TEST_F(EntryFrame, AnOpenBoxStaysOpenWhenTheEntryIsReplaced) {
+    const char16_t* text = u"<bx title=\"more\">one\ntwo\nthree\nfour\nfive</bx> <bx title=\"else\">six\nseven</bx>";
+    TPopupSearch search;
+    TPopupWindow* w = ShowLinked(search, text);
+    TJapaFrame* f = w->Frame();
+    f->SetFrameFlags(f->FrameFlags() | 0x2000);
+    auto boxes = [f] {
+        std::vector<int> at;
+        for (int i = 0; i < f->Links().Count(); ++i)
+            if (f->Links().Item(i)->kind == kLinkBox) at.push_back(i);
+        return at;
+    };
+    ASSERT_EQ(boxes().size(), 2u);
+    const THyperLink* l = f->Links().Item(boxes()[0]);
+    const QPoint at((l->rect[0] + l->rect[2]) / 2, (l->rect[1] + l->rect[3]) / 2);
+    f->MousePress(at);
+    f->MouseRelease(at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->tmJWTimer.isActive(); }, 1000));
+    QApplication::processEvents();
+    ASSERT_TRUE(f->Links().Item(boxes()[0])->IsOpenBox());
+    const int open = w->height();
+
+    auto* again = new Japa;
+    again->translation = text;
+    w->SetEntry(again);
+    w->Prepare();
+    QApplication::processEvents();
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_TRUE(f->Links().Item(boxes()[0])->IsOpenBox());
+    EXPECT_FALSE(f->Links().Item(boxes()[1])->IsOpenBox());
+    EXPECT_EQ(w->height(), open);
+}
+
 // The size loop measures one entry at many widths; a width answered from
 // an earlier measurement must give what laying the entry out there gives.
 TEST_F(EntryFrame, MeasurementsKeptForAWidthRangeMatchFreshLayouts) {

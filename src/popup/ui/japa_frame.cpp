@@ -110,6 +110,9 @@ bool TJapaFrame::event(QEvent* e) {
 }
 
 void TJapaFrame::SetEntry(Japa* entry, bool collectLinks, bool layOut) {
+    // Boxes the user opened open again in the next entry's layout.
+    savedBoxes_.clear();
+    CopyOpenBoxes(links_, savedBoxes_);
     links_.Clear();
     currentLink_ = -1;
     entry_.reset(entry);
@@ -178,6 +181,7 @@ int TJapaFrame::Render(DrawContext* dc, const DrawRect& area, bool measure, int*
     const unsigned objectMode = measure ? 0u : 0x01u;
     const uint32_t view = viewFlags_;
     THyperLinks* links = (frameFlags_ & 0x20) ? &links_ : nullptr;
+    const bool collecting = links && links->collect != 0;
     const int top0 = rect.top;
     int widest = 0;
     auto part = [&](int item, const char16_t* text, int owner, int indent) {
@@ -281,6 +285,16 @@ int TJapaFrame::Render(DrawContext* dc, const DrawRect& area, bool measure, int*
     }
     if (links) links->collect = 0;
     EndSquFonts();
+    if (collecting && !savedBoxes_.empty()) {
+        // The links are collected now: the boxes open before are marked
+        // open, and the entry is laid out with them.
+        MarkOpenBoxes(links_, savedBoxes_);
+        savedBoxes_.clear();
+        ForgetMeasured();
+        if (measure) return Render(dc, area, measure, outWidth, hit);
+        needsRange_ = true;
+        paintBox_->update();
+    }
     if (outWidth) *outWidth = widest;
     return rect.top - top0;
 }

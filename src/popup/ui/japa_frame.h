@@ -5,7 +5,8 @@
 // through the entry renderer in a vertically scrolling paint box. It finds
 // the entry's links, opens a nested pop-up search for a link that is
 // hovered (100 ms), clicked or chosen from the keyboard, toggles
-// collapsible boxes, and measures the entry for the window's size.
+// collapsible boxes (those open stay open when the entry is replaced), and
+// measures the entry for the window's size.
 //
 // Coordinates: links and mouse points are in the drawn content's
 // coordinates (origin at the entry's top-left as drawn).
@@ -140,6 +141,9 @@ private:
 
     std::unique_ptr<Japa> entry_;
     THyperLinks links_;
+    // The open boxes of the entry before, until the next layout's links
+    // are collected.
+    std::vector<THyperLink> savedBoxes_;
     uint32_t frameFlags_ = 0;
     uint32_t viewFlags_ = 0xFFFF;
     int margin_ = 0;
