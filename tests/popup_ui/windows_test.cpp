@@ -21,6 +21,7 @@
 #include "foundation/ui/screens.h"
 #include "foundation/clipboard.h"
 #include "platform/ui/app_message.h"
+#include "foundation/string_list.h"
 #include "popup/ui/japa_frame.h"
 #include "popup/ui/menu_window.h"
 #include "popup/ui/popup_config_dialog.h"
@@ -579,11 +580,16 @@ TEST_F(MenuWindow, CtrlEnterRunsTheEditItemAndEnterTheSelection) {
 
 TEST_F(MenuWindow, OnlyASuggestionForItsOwnWordIsTaken) {
     auto m = Make(u"helo");
-    std::vector<std::u16string> older = {u"world", u"wrld"};
+    // The list as the suggestion fetch sends it: the texts, then the word.
+    tnstrW_vec older;
+    older.Add(u"world");
+    older.Add(u"wrld");
     SendAppMessage(m.get(), kMsgPopupSuggest, 1, reinterpret_cast<intptr_t>(&older));
     EXPECT_EQ(m->Word(), u"helo");
     EXPECT_EQ(m->Result(), 0);
-    std::vector<std::u16string> mine = {u"hello", u"helo"};
+    tnstrW_vec mine;
+    mine.Add(u"hello");
+    mine.Add(u"helo");
     SendAppMessage(m.get(), kMsgPopupSuggest, 1, reinterpret_cast<intptr_t>(&mine));
     EXPECT_EQ(m->Word(), u"hello");
     EXPECT_EQ(m->Result(), 4);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/ui/window_utils.h"
+#include "foundation/string_list.h"
 #include "foundation/ui/window_helpers.h"
 #include "popup/ui/vk_keys.h"
 #include "wordlist/squ_font.h"
@@ -263,8 +264,11 @@ void TMenuWindow::OnSuggestion(bool ok, const std::vector<std::u16string>& list)
 
 bool TMenuWindow::OnAppMessage(uint32_t code, uintptr_t wparam, intptr_t lparam, intptr_t* result) {
     if (code == kMsgPopupSuggest) {
-        const auto* list = reinterpret_cast<const std::vector<std::u16string>*>(lparam);
-        OnSuggestion(wparam != 0, list ? *list : std::vector<std::u16string>());
+        // The suggestion fetch's list, as it sends it to every window.
+        std::vector<std::u16string> texts;
+        if (const auto* list = reinterpret_cast<const tnstrW_vec*>(lparam))
+            for (int i = 0; i < list->Count(); ++i) texts.emplace_back(list->Text(i));
+        OnSuggestion(wparam != 0, texts);
         return true;
     }
     return TPopupBaseWindow::OnAppMessage(code, wparam, lparam, result);

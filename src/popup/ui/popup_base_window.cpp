@@ -23,6 +23,7 @@
 #include "platform/ui/app_message.h"
 #include "popup/popup_options.h"
 #include "popup/ui/popup_search.h"
+#include "popup/ui/popup_services.h"
 #include "popup/ui/vk_keys.h"
 #include "settings/qn_profile.h"
 
@@ -363,8 +364,13 @@ void TPopupBaseWindow::ScheduleWebSearch() {
 
 void TPopupBaseWindow::OnWebSearchTimer() {
     tmWebSearch.stop();
-    // The web search window is not part of the program yet: nothing to
-    // hand the word to.
+    // A suspended window still shows "Searching...", not a word.
+    if (word_.empty() || suspended_) return;
+    // A headword is searched as it reads: the part after its key.
+    const size_t tab = word_.find(u'\t');
+    const std::u16string word = tab == std::u16string::npos ? word_ : word_.substr(tab + 1);
+    auto& s = PopupServices();
+    if (s.webWindowSearch && !word.empty()) s.webWindowSearch(word);
 }
 
 void TPopupBaseWindow::SetWord(const std::u16string& text, bool quiet) {

@@ -27,6 +27,8 @@
 #include "popup/popup_options.h"
 #include "popup/popup_worker.h"
 #include "langproc/web_search_counter.h"
+#include "langproc/web_search_ext.h"
+#include "platform/ui/app_message.h"
 #include "popup/ui/menu_window.h"
 #include "popup/ui/popup_adapters.h"
 #include "popup/ui/popup_base_window.h"
@@ -42,6 +44,13 @@ bool g_busy = false;
 bool g_keepForeground = false;
 std::vector<QEventLoop*> g_waits;
 std::function<void(TPopupSearch*)> g_loopHook;
+// Serials of the web searches started; events carry them (GUI thread).
+uint64_t g_webSerial = 0;
+// Web-search events of the language processor.
+constexpr int kWebFinished = 1;
+constexpr int kWebResults = 2;
+constexpr int kWebNotice = 4;
+constexpr int kWebCancel = 3;
 // Every search alive: a search that goes unlinks itself from all of them,
 // so no parent or child link outlives the search it names.
 std::vector<TPopupSearch*> g_live;
@@ -165,10 +174,82 @@ bool TPopupSearch::OwnsWindow(QWidget* window, bool deep, QWidget*) {
     return false;
 }
 
+void TPopupSearch::StartWebSearch(MultiQarn* group, const PopupSearchRequest& request) {
+    CancelWebSearch();
+    TWebSearchCounterDestructor(counter_);
+    counter_ = nullptr;
+    webAnswered_ = webFinished_ = false;
+    webWord_ = request.text.substr(0, static_cast<size_t>(SkipWordChars(request.text, 0)));
+    if (webWord_.empty()) return;
+    TWebSearchRequest web;
+    web.word = webWord_.c_str();
+    uint32_t id = 0;
+    TWebSearchCounter* counter = nullptr;
+    const uint64_t serial = ++g_webSerial;
+    // The serial is the event's data: no pointer a late event could follow.
+    if (group->StartWebSearch(&web, nullptr, &id, &TPopupSearch::OnWebSearchEvent,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(serial)), &counter) == 1) {
+        webSearchStarted_ = true;
+        webSearchId_ = id;
+        webSerial_ = serial;
+        counter_ = counter;
+    } else if (counter) {
+        counter->Release();
+    }
+}
+
 void TPopupSearch::CancelWebSearch() {
     if (!webSearchStarted_) return;
     webSearchStarted_ = false;
-    if (MultiQarn* group = GetActiveDicGroup()) group->WebSearchCommand(3, webSearchId_);
+    if (MultiQarn* group = GetActiveDicGroup()) group->WebSearchCommand(kWebCancel, webSearchId_);
+}
+
+int TPopupSearch::OnWebSearchEvent(TWebSearchThread*, int event, intptr_t value, void* data) {
+    // On the web-search thread: the search hears the event on the GUI
+    // thread, when it is still the one that started it.
+    const auto serial = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(data));
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return 0;
+    QMetaObject::invokeMethod(
+        app,
+        [serial, event, value] {
+            for (TPopupSearch* s : g_live) {
+                if (s->webSearchStarted_ && s->webSerial_ == serial) {
+                    s->OnWebSearch(event, value);
+                    break;
+                }
+            }
+        },
+        Qt::QueuedConnection);
+    return 0;
+}
+
+void TPopupSearch::OnWebSearch(int event, intptr_t value) {
+    if (event == kWebNotice) {
+        auto& s = PopupServices();
+        if (s.setNotice) s.setNotice(static_cast<uint32_t>(value), 2);
+        return;
+    }
+    if (event == kWebFinished) webFinished_ = true;
+    if (event == kWebResults) webAnswered_ = true;
+    WakeWaits();
+    // While DoSearch waits, it takes the answer itself.
+    if (event != kWebResults || inDoSearch_ || !IsOpen()) return;
+    if (Live(menuWindow_) && menuUser_) {
+        // The not-found menu searches its text again: the site's answer is
+        // in the group's dictionaries now.
+        if (retriedFor_ == request_.text) return;
+        retriedFor_ = request_.text;
+        menuUser_->SetResult(3);
+        if (QObject* owner = menuUser_->GetOwner()) PostAppMessage(owner, kMsgPopupUpdate, 1, 0);
+        WakeWaits();
+    } else if (Live(resultWindow_) && resultUser_ && linkKind >= 0 && linkKind <= 2 && hits_.Count() > 0) {
+        // The shown entry with the site's answer added.
+        auto entry = std::make_unique<Japa>();
+        LoadHitEntry(currentHit_, entry.get());
+        resultUser_->SetEntry(entry.release());
+        PostAppMessage(resultWindow_.data(), kMsgPopupUpdate, 0, 0);
+    }
 }
 
 bool TPopupSearch::Close() {
@@ -325,10 +406,27 @@ int TPopupSearch::DoSearch(QObject* owner, IPopupSearch* parent, const PopupSear
         else resultUser_->Show();
         resultWindow_ = resultUser_->GetHandle();
     }
+    StartWebSearch(group, request);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     g_busy = true;
+    inDoSearch_ = true;
     WaitUntil([&thread] { return thread.Finished(); });
     const int result = thread.Result();
+    // Nothing found here: the web-dictionary sites may still answer; the
+    // "Searching..." window stays until they did or gave up.
+    if (webSearchStarted_ && hits_.Count() == 0 && result != -1) {
+        WaitUntil([this] {
+            if (webAnswered_ || webFinished_ || !Live(resultWindow_)) return true;
+            MultiQarn* g = GetActiveDicGroup();
+            TLangProc* proc = g ? g->GetLangProc() : nullptr;
+            return !proc || !proc->IsBusy();
+        });
+        // A site's answer is kept in the site's dictionary under the word's
+        // key: the word is the hit.
+        if (webAnswered_ && hits_.Count() == 0 && GetActiveDicGroup())
+            hits_.Add(new MATCHINFO(webWord_.c_str(), 0, 1));
+    }
+    inDoSearch_ = false;
     g_busy = false;
     QApplication::restoreOverrideCursor();
     if (!Live(resultWindow_) || result == -1) {
@@ -503,6 +601,7 @@ void TPopupSearch::ShowNotFoundMenu(const PopupSearchRequest& request) {
         my += 16;
     }
     delete menuUser_;
+    if (MultiQarn* group = GetActiveDicGroup()) StartWebSearch(group, request);
     menuUser_ = new TMenuWindowUser(ownerComponent);
     menuUser_->SetPosition(mx, my);
     menuUser_->SetOwner(ownerControl);
@@ -533,6 +632,8 @@ void TPopupSearch::ShowNotFoundMenu(const PopupSearchRequest& request) {
     if (menuUser_->GetItemCount()) {
         menuWindow_ = menuUser_->GetHandle();
         resultWindow_ = nullptr;
+        // A suggestion that arrives while the menu is open is searched.
+        if (s.suggest && !request.text.empty()) s.suggest(request.text, menuWindow_.data());
         if (flags & kPsNoActivate) menuUser_->ShowNoActivate();
         else menuUser_->Show();
     } else {

@@ -44,6 +44,7 @@ class TPopupBaseWindow;
 class TPopupBaseWindowUser;
 class TPopupWindowUser;
 class TWebSearchCounter;
+class TWebSearchThread;
 
 // Engine flags.
 inline constexpr uint32_t kPsNoActivate = 0x1000;
@@ -191,7 +192,12 @@ private:
     void RunPopupLoop(std::u16string* wordOut, bool clickSearch);
     void Fill(IPopupSearch* parent, bool keepPosition, const std::u16string& url);
     bool LoadHitEntry(int index, Japa* entry);
+    // The web search that goes with a search (the word at the request's
+    // start), and its events on the GUI thread.
+    void StartWebSearch(MultiQarn* group, const PopupSearchRequest& request);
     void CancelWebSearch();
+    void OnWebSearch(int event, intptr_t value);
+    static int OnWebSearchEvent(TWebSearchThread* thread, int event, intptr_t value, void* data);
     void ReleaseAdapters();
     void DeleteAdapters();
     // The request a window of the chain made, and the search it belongs to.
@@ -218,6 +224,18 @@ private:
     std::u16string url_;
     bool webSearchStarted_ = false;
     uint32_t webSearchId_ = 0;
+    // The events of a web search name it by this serial (never reused), so
+    // that a late event of an earlier one, or of a search that is gone, is
+    // dropped on the GUI thread without touching anything.
+    uint64_t webSerial_ = 0;
+    std::u16string webWord_;
+    bool webAnswered_ = false;  // a site answered the current web search
+    bool webFinished_ = false;
+    bool inDoSearch_ = false;   // DoSearch takes the answers of its own wait
+    // The text whose not-found menu was searched again for a web answer:
+    // once only, so that an answer the dictionaries cannot keep does not
+    // search it again and again.
+    std::u16string retriedFor_;
     TWebSearchCounter* counter_ = nullptr;
     int lastLength_ = 0;
     std::u16string shownText_;  // kind 10: the text shown as the entry

@@ -28,6 +28,8 @@ QARN_SEAM("TPopupServices.speechPosition", [] { return !PopupServices().speechPo
 QARN_SEAM("TPopupServices.cloudSpeechPlaying", [] { return !PopupServices().cloudSpeechPlaying; });
 QARN_SEAM("TPopupServices.stopSpeaking", [] { return !PopupServices().stopSpeaking; });
 QARN_SEAM("TPopupServices.translate", [] { return !PopupServices().translate; });
+QARN_SEAM("TPopupServices.suggest", [] { return !PopupServices().suggest; });
+QARN_SEAM("TPopupServices.webWindowSearch", [] { return !PopupServices().webWindowSearch; });
 
 MultiQarn* GetActiveDicGroup() {
     auto& s = PopupServices();

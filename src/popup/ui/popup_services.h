@@ -2,7 +2,8 @@
 // start-up: the active group and its settings key, whether the main form
 // takes commands, the word registration of launch flag 1, the search
 // history, the main window's notices, and the web services (the web-search
-// sites, the translation key and the cloud translation, speech). The
+// sites, the translation key and the cloud translation, speech, search
+// suggestions, the web search window). The
 // program fills every member in its composition root (the main window's
 // members with the pop-up wiring, the web ones with the web services); an
 // empty member answers "nothing": no site, no key, no voice.
@@ -52,6 +53,13 @@ struct TPopupServices {
     std::function<void()> stopSpeaking;
     // Cloud translation of a text into a pop-up at a screen point.
     std::function<void(QObject* owner, int x, int y, const std::u16string& text)> translate;
+    // Search suggestions for the not-found menu's text, when they are
+    // switched on: the list comes to `reply` as message 0x8230 (the
+    // texts, then the text asked for), on the GUI thread.
+    std::function<void(const std::u16string& text, QObject* reply)> suggest;
+    // The word of a shown pop-up for the web search window, which searches
+    // it when the window is on and open.
+    std::function<void(const std::u16string& word)> webWindowSearch;
 };
 
 TPopupServices& PopupServices();

@@ -15,6 +15,7 @@
 #include "history/history_main.h"
 #include "options/ui/setting_dialog.h"
 #include "platform/ui/app_message.h"
+#include "popup/ui/popup_base_window.h"
 #include "popup/ui/popup_services.h"
 #include "settings/qn_profile.h"
 #include "web/audio_player.h"
@@ -43,6 +44,21 @@ public:
         qarn::web::StartSuggestFetch(text ? text : u"", reply, message);
     }
     void CancelSuggestFetch() override { qarn::web::CancelSuggestFetches(); }
+};
+
+// Hands the suggestion fetch's answer on to the pop-up menu that asked, if
+// it is still open (a menu closes and goes while the fetch runs).
+class TSuggestRelay : public QObject {
+public:
+    QPointer<QObject> target;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != AppMessage::EventType()) return QObject::event(e);
+        auto* m = static_cast<AppMessage*>(e);
+        if (target) m->result = SendAppMessage(target.data(), m->code, m->wParam, m->lParam);
+        return true;
+    }
 };
 
 // The word list's entry services with speech and translation; the rest is
@@ -176,6 +192,14 @@ void InstallWebServices(std::function<std::u16string()> speechLanguage) {
     popup.translationKey = [] { return std::u16string(AppProfile().GetGoogleTransKey().view()); };
     popup.translate = [](QObject* owner, int x, int y, const std::u16string& text) {
         TranslateToPopup(owner, QPoint(x, y), text);
+    };
+    popup.suggest = [](const std::u16string& text, QObject* reply) {
+        if (!IsGoogleSuggestEnabled()) return;
+        // The fetch answers a window that lives to the end; it hands the
+        // list on to the menu while that is open.
+        static auto* relay = new TSuggestRelay;
+        relay->target = reply;
+        qarn::web::StartSuggestFetch(text, relay, kMsgPopupSuggest);
     };
     // Nothing of the web services outlives the loop: no sound, no fetch.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {

@@ -3,6 +3,7 @@
 #include "app/ui/shell/popup_wiring.h"
 
 #include "app/ui/shell/main_adapter.h"
+#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/main_services.h"
 #include "editing/ui/word_edit_host.h"
 #include "groups/dic_group.h"
@@ -67,6 +68,7 @@ void InstallPopupWiring() {
     services.setNotice = [](uint32_t id, int slot) {
         if (TUIMain* ui = UIMain()) ui->SetNotice(id, slot);
     };
+    services.webWindowSearch = [](const std::u16string& word) { WebSearchInWindow(word.c_str()); };
     SetSquPopupSettings({&LoadPopupSettings, &SavePopupSettings});
     // The word list's longest-match and simulated-input searches look
     // inflections up as the pop-up options say.
