@@ -15,23 +15,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "plugin_put.h"
 #include "web/web_dic_plugin.h"
 
 #define EXPORT __attribute__((visibility("default")))
 
-static int put(char* buffer, int size, const char* text, int n) {
-    if (size > 0) {
-        int k = n < size - 1 ? n : size - 1;
-        memcpy(buffer, text, (size_t)k);
-        buffer[k] = 0;
-    }
-    return n;
-}
 
 EXPORT int wdEnumerate(int index, char* name, int name_size, int* flags) {
     if (index > 0) return -1;
     *flags = 0;
-    return put(name, name_size, "httpdic", 7);
+    return put_bytes(name, name_size, "httpdic", 7);
 }
 
 /* The path of the request for `word` into `path`; the host and port of the
@@ -94,14 +87,14 @@ EXPORT int wdRequest(int site, const char* word, char* answer, int answer_size) 
     const char* body = strstr(reply, "\r\n\r\n");
     if (!body) return 0;
     body += 4;
-    return put(answer, answer_size, body, (int)(reply + got - body));
+    return put_bytes(answer, answer_size, body, (int)(reply + got - body));
 }
 
 EXPORT int wdHandleError(int site, int code, char* message, int message_size) {
     char text[64];
     (void)site;
     int n = snprintf(text, sizeof text, "http site failure %d", -code);
-    return put(message, message_size, text, n);
+    return put_bytes(message, message_size, text, n);
 }
 
 EXPORT int wdConfigure(int site, unsigned long owner) {

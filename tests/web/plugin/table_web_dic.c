@@ -13,21 +13,14 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "plugin_put.h"
 #include "web/web_dic_plugin.h"
 
 #define EXPORT __attribute__((visibility("default")))
 
 static int answered;
 
-static int put(char* buffer, int size, const char* text) {
-    int n = (int)strlen(text);
-    if (size > 0) {
-        int k = n < size - 1 ? n : size - 1;
-        memcpy(buffer, text, (size_t)k);
-        buffer[k] = 0;
-    }
-    return n;
-}
+static int put(char* buffer, int size, const char* text) { return put_bytes(buffer, size, text, (int)strlen(text)); }
 
 EXPORT int wdEnumerate(int index, char* name, int name_size, int* flags) {
     const char* many = getenv("QARN_TEST_WD_SITES");
