@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/shell/main_services.h"
 #include "app/ui/shell/qarn_main.h"
 #include "foundation/folders.h"
 #include "latency_figures.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/winmsg_pump.h"
 #include "popup/short_cut.h"
 #include "popup/ui/capture/text_capture.h"
+#include "program/ui/main_services.h"
 #include "settings/qn_profile.h"
 
 // Xlib last: its macros clash with Qt's headers.

@@ -33,27 +33,27 @@
 #include <thread>
 #include <vector>
 
-#include "latency_figures.h"
 #include "conversion/engine_install.h"
 #include "dictionary/dic_header.h"
-#include "dictionary/qarn.h"
 #include "dictionary/japa.h"
+#include "dictionary/qarn.h"
 #include "foundation/folders.h"
 #include "foundation/strings.h"
 #include "groups/multi_qarn.h"
 #include "langproc/langproc_man.h"
 #include "langproc/web_search_ext.h"
 #include "langproc/word_char.h"
+#include "latency_figures.h"
 #include "popup/popup_options.h"
 #include "popup/ui/popup_adapters.h"
 #include "popup/ui/popup_search.h"
 #include "popup/ui/popup_services.h"
 #include "popup/ui/popup_window.h"
 #include "render/renderer.h"
+#include "render/squ_font.h"
 #include "web/ui/web_search_install.h"
 #include "web/web_dic_site.h"
 #include "web/web_search_thread.h"
-#include "wordlist/squ_font.h"
 
 namespace {
 

@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "latency_figures.h"
 #include "conversion/engine_install.h"
 #include "dictionary/find_str.h"
 #include "dictionary/qarn.h"
@@ -35,8 +34,9 @@
 #include "foundation/strings.h"
 #include "groups/multi_qarn.h"
 #include "langproc/langproc_man.h"
+#include "latency_figures.h"
 #include "render/renderer.h"
-#include "wordlist/squ_font.h"
+#include "render/squ_font.h"
 #include "wordlist/squre.h"
 #include "wordlist/ui/item_layout.h"
 #include "wordlist/ui/square_view.h"

@@ -18,12 +18,12 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "app/ui/shell/main_commands.h"
 #include "dictionary/jlink.h"
 #include "editing/word_editor.h"
 #include "history/bookmark_man.h"
 #include "history/history_main.h"
 #include "history/word_history.h"
+#include "program/ui/main_commands.h"
 #include "wordlist/squ_search_services.h"
 
 namespace {

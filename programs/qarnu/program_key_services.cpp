@@ -3,7 +3,7 @@
 // search history, the memory mark of a word, and help.
 #include "program_services.h"
 
-#include "app/help.h"
+#include "desktop/help.h"
 #include "dictionary/find_str.h"
 #include "dictionary/japa.h"
 #include "groups/bookmark_marks.h"

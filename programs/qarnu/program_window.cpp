@@ -3,15 +3,15 @@
 #include <QImage>
 #include <QPointer>
 
-#include "app/associate_execute.h"
-#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/main_messages.h"
-#include "app/ui/shell/main_services.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/shell/qarn_main_menus.h"
+#include "desktop/associate_execute.h"
 #include "dictionary/file_link_view.h"
 #include "editing/word_editor.h"
 #include "foundation/ui/control_helpers.h"
+#include "program/ui/main_commands.h"
+#include "program/ui/main_services.h"
 #include "wordlist/ui/square_if.h"
 
 namespace {

@@ -5,14 +5,6 @@
 #include "foundation/path_utils.h"
 #include "settings/qn_profile.h"
 
-bool FollowFileLinkFlag = false;
-bool EditInHoldingDictionaryFlag = false;
-
-__tnstrW& DdeServiceName() {
-    static __tnstrW name(u"QARNU");
-    return name;
-}
-
 namespace {
 
 // The option whose argument the next plain token is.

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "foundation/strings.h"
+#include "program/startup_facts.h"
 
 class TQarnApplication;
 
@@ -41,14 +42,3 @@ void ClassifyInitialText(TQarnApplication& app);
 // The parser's text of an argument vector: args[1..] joined with blanks,
 // an argument holding a blank in double quotes.
 __tnstrW JoinArgumentsForParser(const std::vector<std::string>& args);
-
-// Process-wide switches the command line sets for other parts of the
-// program.
-// "-v": the word-list view takes a "file:" link of the entry it moves to as
-// its current link.
-extern bool FollowFileLinkFlag;
-// "-y" / "-y-": the word editor edits an existing word in the first
-// dictionary that holds it and is not read-only.
-extern bool EditInHoldingDictionaryFlag;
-// "-e": the name of the DDE service ("QARNU" by default).
-__tnstrW& DdeServiceName();

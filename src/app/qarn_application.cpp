@@ -8,15 +8,15 @@
 #include <thread>
 
 #include "app/command_line.h"
-#include "app/help.h"
-#include "app/popup_hooks.h"
-#include "app/startup_services.h"
+#include "desktop/help.h"
 #include "foundation/folders.h"
 #include "foundation/logs.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
 #include "langproc/langproc_man.h"
 #include "platform/spawn.h"
+#include "popup/popup_hooks.h"
+#include "program/startup_services.h"
 #include "settings/qn_profile.h"
 
 namespace {

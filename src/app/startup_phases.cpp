@@ -6,12 +6,9 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "app/default_group.h"
-#include "app/popup_hooks.h"
 #include "app/program_folder_files.h"
 #include "app/qarn_application.h"
 #include "app/single_instance.h"
-#include "app/startup_services.h"
 #include "conversion/dll_dictionary.h"
 #include "foundation/code_converter.h"
 #include "foundation/debug_monitor.h"
@@ -24,9 +21,12 @@
 #include "groups/dic_group.h"
 #include "langproc/cconv_table_man.h"
 #include "langproc/langproc_man.h"
+#include "popup/popup_hooks.h"
+#include "program/startup_services.h"
 #include "settings/program_version.h"
 #include "settings/qn_profile.h"
 #include "settings/settings_exchange.h"
+#include "wizards/default_group.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "app/default_group.h"
 #include "conversion/zip_archive.h"
 #include "dictionary/qarn.h"
 #include "dictionary/shared_dic_client.h"
@@ -20,6 +19,7 @@
 #include "settings/program_version.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key_ini.h"
+#include "wizards/default_group.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/startup_services.h"
 #include "inet/skylex_dll.h"
+#include "program/startup_services.h"
 #include "wizards/dic_auto_config_installer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/safe_open.h"
+#include "desktop/safe_open.h"
 #include "foundation/rand15.h"
 #include "foundation/seams.h"
 #include "foundation/time_utils.h"

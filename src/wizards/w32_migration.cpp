@@ -2,12 +2,12 @@
 
 #include <cerrno>
 
-#include "app/default_group.h"
 #include "foundation/debug_trace.h"
 #include "foundation/path_utils.h"
 #include "history/history_file.h"
 #include "history/que_history.h"
 #include "settings/qn_profile.h"
+#include "wizards/default_group.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "wizards/w32_wzd_model.h"
 
-#include "app/single_instance.h"
 #include "foundation/message_texts.h"
+#include "program/running_instances.h"
 #include "settings/qn_profile.h"
 
 const WzdPageEntry TW32WzdModel::kPageTable[] = {{0, 0}, {2, 0x2101}, {4, 0x2102}, {-1, 0}};

@@ -1,6 +1,6 @@
 #include "wizards/wzd_base_model.h"
 
-#include "app/help.h"
+#include "desktop/help.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 

@@ -8,7 +8,7 @@
 #include "dictionary/jlink.h"
 #include "render/draw4_params.h"
 #include "render/hit_info.h"
-#include "wordlist/squ_font.h"
+#include "render/squ_font.h"
 #include "wordlist/squre.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "foundation/message_texts.h"
 #include "foundation/string_list.h"
+#include "render/squ_font.h"
 #include "settings/reg_key.h"
-#include "wordlist/squ_font.h"
 #include "wordlist/squ_item_defaults.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "foundation/strings.h"
+#include "groups/dic_prop_record.h"
 
 class DICNAME;
 class MultiQarn;
@@ -143,31 +144,11 @@ bool ReportAutoNamedDic(const Qarn* dictionary);
 // 0 when the dictionary opened (appended to the group), else nonzero with
 // the group's error code kept.
 int OpenDictionaryWithBackup(MultiQarn* group, const DICNAME& name);
-// Where a dictionary file that is not at its place may be: a bare name in
-// the folder of the previous start, then in the dictionary folder; a name
-// with a folder as its file name in the program folder. False when no
-// candidate exists; `out` then holds the last one tried.
-bool ResolveDictionaryPath(const char16_t* name, __tnstrW* out);
 // Which dictionary of the group holds a linked file: the index of the first
 // whose folders find `text`, with `name` the link's name as that dictionary
 // keeps it (relative to its folders where the path lies inside them); -1
 // when none does, `name` then being `text` itself.
 int ResolveFileLinkInGroup(MultiQarn* group, __tnstrW* name, const char16_t* text);
-
-// --- the dictionary property record ----------------------------------------
-struct TDicPropRecord {
-    bool readOnly = false;
-    bool noSearch = false;
-    __tnstrW path;
-    int compChoice = 0;  // 0, 1, 2
-    __tnstrW* epwFile = nullptr;
-    __tnstrW* gTrans = nullptr;
-    __tnstrW* fLinkPath = nullptr;
-    __tnstrW autoWaeiName;
-    bool inet = false;
-};
-void DicNameToProp(DICNAME& name, TDicPropRecord* record);
-void PropToDicName(const TDicPropRecord& record, DICNAME& name);
 
 // --- tables (0 for any other input) -----------------------------------------
 // 2 -> 1, 3 -> 2, 5 -> 3, 6 -> 4, 7 -> 5.

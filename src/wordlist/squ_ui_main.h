@@ -8,8 +8,8 @@
 // TSquUIWord: the main window's word input as the pages see it (the main
 // window's IWordEdit derives from it). Its key text is the text the
 // program last put in; the input shows its display form.
-// IDialog / ISearchingDlg: the small searching dialog that a long search
-// shows while it runs (CreateSearchingDialog hands one out).
+// ISearchingDlg (groups/searching_dlg.h): the small searching dialog that
+// a long search shows while it runs (CreateSearchingDialog hands one out).
 //
 // Windows are the QObjects that receive the window's messages; null means
 // none. Texts answered by value are copies.
@@ -23,33 +23,10 @@
 #include <memory>
 
 #include "foundation/strings.h"
+#include "groups/searching_dlg.h"
 
 class Japa;
 class QObject;
-
-class IDialog {
-public:
-    virtual ~IDialog() = default;
-    // Lets the application process its pending messages once.
-    virtual void ProcessMessages() = 0;
-    virtual void CloseDialog() = 0;
-};
-
-class ISearchingDlg : public IDialog {
-public:
-    // Results of the dialog.
-    static constexpr int kStopped = 0x10000;
-    static constexpr int kHidden = 0x10001;
-    static constexpr int kRestart = 0x10002;
-
-    // The stop button was pressed or the dialog was hidden.
-    virtual bool IsStopped() = 0;
-    // The hide button was pressed.
-    virtual bool IsHidden() = 0;
-    // Offers the restart button and processes messages until the dialog
-    // goes, is stopped or asks for a restart.
-    virtual void WaitForRestart() = 0;
-};
 
 class TSquUIMain {
 public:

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "foundation/text_extension.h"
+#include "render/squ_font.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
 #include "wordlist/mouse_capture.h"
-#include "wordlist/squ_font.h"
 
 TMultiAllSearchParams::TMultiAllSearchParams(MultiQarn* group) {
     for (auto& state : states_) state = std::make_unique<TMultiAllSearchParam>(group);

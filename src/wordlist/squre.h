@@ -73,6 +73,7 @@
 #include "groups/multi_search_param.h"
 #include "groups/search_mediator.h"
 #include "groups/search_pool.h"
+#include "groups/srch_out_base.h"
 #include "groups/srch_stat.h"
 #include "render/draw_context.h"
 #include "render/enph_text.h"
@@ -81,9 +82,9 @@
 #include "render/hyper_link.h"
 #include "render/layout_cache.h"
 #include "wordlist/mqarn.h"
-#include "wordlist/squ_search_services.h"
 #include "wordlist/squ_item_view.h"
 #include "wordlist/squ_menu.h"
+#include "wordlist/squ_search_services.h"
 #include "wordlist/squ_ui_main.h"
 #include "wordlist/squ_view_if.h"
 #include "wordlist/view_colors.h"
@@ -129,9 +130,13 @@ struct SquPopupSettings {
 };
 void SetSquPopupSettings(const SquPopupSettings& settings);
 
-class Squre : public TSquareBase, public SquViewHandler, public SqureSearchIF {
+class Squre : public TSquareBase, public SquViewHandler, public SqureSearchIF, public TSearchSinkOwner {
 public:
     static constexpr int kPoolWindow = 256;
+    // TSearchSinkOwner: the view window, and the Popup Search Window's
+    // editor opened by the main window's adapter (null without one).
+    QObject* SinkOwnerWindow() override;
+    QObject* SinkPopupEditor() override;
     // Uniq bits of a group's settings key.
     static constexpr int kUniqFonts = 1;
     static constexpr int kUniqOptions = 4;

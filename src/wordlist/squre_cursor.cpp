@@ -8,7 +8,7 @@
 #include "langproc/langproc.h"
 #include "render/draw4_params.h"
 #include "render/hyper_link.h"
-#include "wordlist/squ_font.h"
+#include "render/squ_font.h"
 #include "wordlist/squre.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "dictionary/multi_word.h"
 #include "render/draw4.h"
 #include "render/hyper_link.h"
+#include "render/squ_font.h"
 #include "settings/qn_profile.h"
-#include "wordlist/squ_font.h"
 #include "wordlist/squre.h"
 
 namespace {

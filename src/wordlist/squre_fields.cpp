@@ -13,8 +13,8 @@
 #include "render/hyper_link.h"
 #include "render/image.h"
 #include "render/line_layout.h"
+#include "render/squ_font.h"
 #include "wordlist/search_common.h"
-#include "wordlist/squ_font.h"
 #include "wordlist/squre.h"
 #include "wordlist/view_switches.h"
 

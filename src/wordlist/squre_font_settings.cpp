@@ -12,10 +12,10 @@
 
 #include "foundation/debug_monitor.h"
 #include "foundation/message_texts.h"
+#include "render/squ_font.h"
 #include "settings/batched_writes.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
-#include "wordlist/squ_font.h"
 #include "wordlist/squ_ui_main.h"
 #include "wordlist/squre.h"
 #include "wordlist/view_config.h"

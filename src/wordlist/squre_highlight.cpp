@@ -13,9 +13,9 @@
 #include "dictionary/find_str.h"
 #include "dictionary/qarn.h"
 #include "history/bookmark_man.h"
+#include "render/squ_font.h"
 #include "settings/qn_profile.h"
 #include "wordlist/mouse_capture.h"
-#include "wordlist/squ_font.h"
 #include "wordlist/squre.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "dictionary/find_str.h"
 #include "render/hyper_link.h"
-#include "wordlist/squ_font.h"
+#include "render/squ_font.h"
 #include "wordlist/squre.h"
 
 namespace {

@@ -15,22 +15,22 @@
 #include "dictionary/rw_lock.h"
 #include "foundation/debug_monitor.h"
 #include "foundation/debug_trace.h"
-#include "foundation/logs.h"
 #include "foundation/error_messages.h"
 #include "foundation/file_location.h"
 #include "foundation/folders.h"
+#include "foundation/logs.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
 #include "foundation/seams.h"
 #include "foundation/text_ofile.h"
+#include "groups/srch_out.h"
 #include "platform/ui/app_message.h"
 #include "settings/qn_profile.h"
 #include "wordlist/edit_obj_list.h"
 #include "wordlist/squ_key_command.h"
 #include "wordlist/squ_open_ui.h"
 #include "wordlist/squre.h"
-#include "wordlist/srch_out.h"
 
 namespace {
 
@@ -453,10 +453,10 @@ bool Squre::DumpPool(const char16_t* path) {
 
 // --- what an output sink asks of its page -----------------------------------------
 
-QObject* SquSinkOwnerWindow(Squre* page) { return page ? page->hwnd : nullptr; }
+QObject* Squre::SinkOwnerWindow() { return hwnd; }
 
-QObject* SquSinkPopupEditor(Squre* page) {
-    if (!page || !page->uiMain) return nullptr;
-    page->uiMain->OpenPopupSearchWindow();
-    return page->uiMain->GetPopupEditHandle();
+QObject* Squre::SinkPopupEditor() {
+    if (!uiMain) return nullptr;
+    uiMain->OpenPopupSearchWindow();
+    return uiMain->GetPopupEditHandle();
 }

@@ -13,17 +13,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dictionary/multi_word.h"
 #include "foundation/debug_trace.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "groups/bookmark_marks.h"
-#include "settings/qn_profile.h"
-#include "dictionary/multi_word.h"
 #include "groups/search_hits.h"
+#include "groups/srch_out_base.h"
+#include "settings/qn_profile.h"
 #include "wordlist/search_common.h"
 #include "wordlist/squ_search_ids.h"
 #include "wordlist/squre.h"
-#include "wordlist/srch_out_base.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "dictionary/multi_word.h"
 #include "foundation/seams.h"
 #include "render/draw4_params.h"
+#include "render/squ_font.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
-#include "wordlist/squ_font.h"
 #include "wordlist/squre.h"
 #include "wordlist/view_switches.h"
 

@@ -1,4 +1,4 @@
-#include "app/associate_execute.h"
+#include "desktop/associate_execute.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "app/file_kinds.h"
+#include "foundation/file_kinds.h"
 
 #include <gtest/gtest.h>
 
-#include "app/help.h"
-#include "app/unknown_words.h"
+#include "desktop/help.h"
 #include "dictionary/dic_header.h"
 #include "dictionary/japa.h"
 #include "dictionary/qarn.h"
 #include "foundation/folders.h"
 #include "groups/multi_qarn.h"
+#include "groups/unknown_words.h"
 #include "platform/temp_home.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "app/popup_hooks.h"
+#include "popup/popup_hooks.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "app/safe_open.h"
+#include "desktop/safe_open.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/associate_execute.h"
 #include "app/desktop_setup.h"
+#include "desktop/associate_execute.h"
 #include "foundation/error_messages.h"
 #include "foundation/message_box.h"
 #include "foundation/message_ids.h"

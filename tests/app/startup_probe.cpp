@@ -25,14 +25,14 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/popup_hooks.h"
 #include "app/qarn_application.h"
-#include "app/startup_services.h"
 #include "conversion/engine_install.h"
 #include "foundation/folders.h"
 #include "foundation/logs.h"
 #include "foundation/message_box.h"
 #include "langproc/langproc_man.h"
+#include "popup/popup_hooks.h"
+#include "program/startup_services.h"
 #include "settings/qn_profile.h"
 
 namespace {

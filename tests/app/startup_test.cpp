@@ -7,7 +7,6 @@
 #include <memory>
 #include <thread>
 
-#include "app/default_group.h"
 #include "app/qarn_application.h"
 #include "conversion/engine_install.h"
 #include "dictionary/japa.h"
@@ -22,6 +21,7 @@
 #include "settings/reg_key_ini.h"
 #include "settings/reg_key_r.h"
 #include "startup_env.h"
+#include "wizards/default_group.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/ui/shell/key_table.h"
 #include "foundation/strings.h"
+#include "platform/key_table.h"
 
 namespace {
 

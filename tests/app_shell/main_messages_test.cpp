@@ -17,7 +17,6 @@
 
 #include "app/ui/shell/copy_data_commands.h"
 #include "app/ui/shell/main_messages.h"
-#include "app/ui/shell/main_services.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/shell/sleep_watch.h"
 #include "foundation/message_texts.h"
@@ -26,6 +25,7 @@
 #include "platform/child_process.h"
 #include "platform/ui/app_message.h"
 #include "platform/ui/winmsg_pump.h"
+#include "program/ui/main_services.h"
 #include "ui_support/ui_env.h"
 #include "wordlist/ui/square_frame.h"
 #include "wordlist/ui/square_if.h"

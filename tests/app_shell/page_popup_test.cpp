@@ -9,7 +9,6 @@
 #include <QTest>
 
 #include "app/ui/shell/main_messages.h"
-#include "app/ui/shell/main_services.h"
 #include "app/ui/shell/popup_wiring.h"
 #include "app_shell/shell_fixture.h"
 #include "dictionary/find_str.h"
@@ -20,6 +19,7 @@
 #include "popup/ui/popup_search.h"
 #include "popup/ui/popup_services.h"
 #include "popup/ui/popup_window.h"
+#include "program/ui/main_services.h"
 #include "wordlist/mouse_capture.h"
 #include "wordlist/squ_key_command.h"
 #include "wordlist/squ_popup.h"

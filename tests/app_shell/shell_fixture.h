@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/shell/qarn_main_menus.h"
+#include "program/ui/main_commands.h"
 #include "ui_support/ui_env.h"
 #include "wordlist/ui/square_if.h"
 #include "wordlist_ui/frame_fixture.h"

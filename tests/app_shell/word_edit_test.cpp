@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/ui/shell/file_history_menu.h"
 #include "app/ui/shell/word_edit.h"
+#include "desktop/ui/file_history_menu.h"
 #include "settings/qn_profile.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/ui/color_button.h"
-#include "app/ui/header_control.h"
-#include "app/ui/header_widths.h"
-#include "app/ui/ime_edit.h"
-#include "app/ui/label_button.h"
+#include "desktop/ui/color_button.h"
+#include "desktop/ui/header_control.h"
+#include "desktop/ui/header_widths.h"
+#include "desktop/ui/ime_edit.h"
+#include "desktop/ui/label_button.h"
 #include "foundation/ui/window_helpers.h"
 #include "ui_support/ui_env.h"
 #include "platform/event_wait.h"

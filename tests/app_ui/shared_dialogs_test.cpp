@@ -13,13 +13,13 @@
 
 #include <fstream>
 
-#include "app/ui/about_dialog.h"
-#include "app/ui/change_font_dialog.h"
-#include "app/ui/file_dialogs.h"
-#include "app/ui/label_button.h"
-#include "app/ui/line_edit_dialog.h"
 #include "app/ui/msg_accept_dialog.h"
-#include "app/ui/progress_dialog.h"
+#include "desktop/ui/about_dialog.h"
+#include "desktop/ui/change_font_dialog.h"
+#include "desktop/ui/file_dialogs.h"
+#include "desktop/ui/label_button.h"
+#include "desktop/ui/line_edit_dialog.h"
+#include "desktop/ui/progress_dialog.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/comm_file_dialog.h"
 #include "foundation/ui/dialog_exec.h"

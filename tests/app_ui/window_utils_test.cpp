@@ -1,4 +1,4 @@
-#include "app/ui/window_utils.h"
+#include "desktop/ui/window_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "app/ui/edit_keys.h"
+#include "desktop/ui/edit_keys.h"
 #include "platform/desktop.h"
 #include "platform/desktop_fake.h"
 #include "ui_support/ui_env.h"

@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "app/ui/shell/main_messages.h"
-#include "app/ui/shell/main_services.h"
 #include "app/ui/shell/qarn_main.h"
 #include "dictionary/japa.h"
 #include "groups/dic_group.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/winmsg_pump.h"
 #include "popup/ui/capture/cb_capture_impl.h"
 #include "popup/ui/capture/text_capture.h"
+#include "program/ui/main_services.h"
 #include "ui_support/ui_env.h"
 #include "wordlist_ui/frame_fixture.h"
 #include "x11_clients.h"

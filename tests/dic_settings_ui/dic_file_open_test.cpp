@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/ui/file_dialogs.h"
+#include "desktop/ui/file_dialogs.h"
 #include "dic_settings_ui/settings_fixture.h"
 #include "foundation/path_utils.h"
 #include "foundation/string_list.h"

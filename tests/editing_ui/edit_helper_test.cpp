@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTextEdit>
 
-#include "app/ui/ime_edit.h"
+#include "desktop/ui/ime_edit.h"
 #include "edit_test_util.h"
 
 namespace {

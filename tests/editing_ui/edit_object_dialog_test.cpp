@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "app/ui/line_edit_dialog.h"
+#include "desktop/ui/line_edit_dialog.h"
 #include "dictionary/dic_session.h"
 #include "dictionary/jlink_file.h"
 #include "dictionary/jlink_ole.h"

@@ -11,10 +11,10 @@
 #include <QTest>
 
 #include "foundation/ui/edit_access.h"
-#include "foundation/ui/font_attr.h"
 #include "foundation/ui/form_position.h"
 #include "foundation/ui/transfer.h"
 #include "foundation/ui/zorder_guard.h"
+#include "render/font_attr.h"
 #include "settings/reg_key_ini.h"
 #include "settings/string_lists.h"
 #include "ui_support/ui_env.h"

@@ -13,13 +13,13 @@
 #include "foundation/file_io.h"
 #include "foundation/folders.h"
 #include "groups/multi_qarn.h"
+#include "groups/srch_out.h"
 #include "groups/ui/search_adv_dialogs.h"
 #include "groups/ui/search_frames.h"
 #include "groups/ui/search_output.h"
 #include "groups/ui/user_temp_dialog.h"
 #include "groups_ui_env.h"
 #include "platform/spawn_recorder.h"
-#include "wordlist/srch_out.h"
 
 namespace {
 

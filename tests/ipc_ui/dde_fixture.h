@@ -8,13 +8,13 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "app/ui/shell/main_services.h"
 #include "app/ui/shell/qarn_main.h"
 #include "groups/dic_group.h"
 #include "ipc/ui/ipc_install.h"
 #include "ipc/ui/qarn_dde.h"
 #include "platform/child_process.h"
 #include "platform/ui/winmsg_pump.h"
+#include "program/ui/main_services.h"
 #include "wordlist_ui/frame_fixture.h"
 #include "platform/event_wait.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 
 #include "app_shell/shell_fixture.h"
+#include "desktop/ui/color_button.h"
 #include "options/ui/config_dummy_frame.h"
-#include "app/ui/color_button.h"
 #include "options/ui/font_frame.h"
 #include "options/ui/setting_dialog.h"
 #include "options/ui/setting_records_ui.h"

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QTreeWidget>
 
-#include "app/ui/find_word_dialog.h"
+#include "desktop/ui/find_word_dialog.h"
 #include "editing/ui/rich_edit_helper.h"
 #include "foundation/regexp_binding.h"
 #include "foundation/ui/dialog_exec.h"

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/shell/main_commands.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "groups/search_profile.h"
@@ -27,6 +26,7 @@
 #include "popup/ui/pop_edit_frame.h"
 #include "popup/ui/ps_main_form.h"
 #include "popup/ui/ps_window_install.h"
+#include "program/ui/main_commands.h"
 #include "ui_support/ui_env.h"
 
 class PswTest : public ::testing::Test {

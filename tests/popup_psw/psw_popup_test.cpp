@@ -5,14 +5,14 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
-#include "app/ui/shell/main_commands.h"
 #include "groups/search_profile.h"
+#include "platform/event_wait.h"
 #include "popup/ps_bookmark.h"
 #include "popup/ps_bookmark_utils.h"
 #include "popup/ui/pop_edit_frame.h"
 #include "popup/ui/ps_main_form.h"
 #include "popup/ui/ps_window_install.h"
-#include "platform/event_wait.h"
+#include "program/ui/main_commands.h"
 
 namespace {
 

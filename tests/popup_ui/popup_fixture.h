@@ -30,8 +30,8 @@
 #include "popup/ui/popup_services.h"
 #include "popup/ui/popup_window.h"
 #include "render/renderer.h"
+#include "render/squ_font.h"
 #include "ui_support/ui_env.h"
-#include "wordlist/squ_font.h"
 
 struct DicWord {
     const char16_t* word;

@@ -18,16 +18,16 @@
 
 #include "dictionary/japa.h"
 #include "platform/desktop.h"
+#include "platform/event_wait.h"
 #include "popup/popup_options.h"
 #include "popup/ui/japa_frame.h"
 #include "popup/ui/popup_adapters.h"
 #include "popup/ui/popup_search.h"
 #include "popup/ui/popup_window.h"
 #include "render/renderer.h"
+#include "render/squ_font.h"
 #include "ui_support/ui_env.h"
 #include "ui_x11/x11_stacking.h"
-#include "wordlist/squ_font.h"
-#include "platform/event_wait.h"
 
 extern char** environ;
 

@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "app/command_line.h"
-#include "app/ui/shell/main_commands.h"
 #include "foundation/message_texts.h"
+#include "program/ui/main_commands.h"
 #include "qarnu/program_fixture.h"
 #include "render/draw4_params.h"
 #include "wordlist/view_switches.h"

@@ -24,8 +24,8 @@
 #include "platform/spawn_recorder.h"
 #include "qarnu/program_fixture.h"
 #include "render/draw4_params.h"
+#include "render/squ_font.h"
 #include "wordlist/mouse_capture.h"
-#include "wordlist/squ_font.h"
 #include "wordlist/ui/square_view.h"
 
 namespace {

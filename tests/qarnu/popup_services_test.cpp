@@ -15,7 +15,6 @@
 #include <functional>
 #include <thread>
 
-#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/main_messages.h"
 #include "dictionary/japa.h"
 #include "groups/multi_qarn.h"
@@ -27,6 +26,7 @@
 #include "popup/ui/popup_base_window.h"
 #include "popup/ui/popup_search.h"
 #include "popup/ui/popup_services.h"
+#include "program/ui/main_commands.h"
 #include "qarnu/program_fixture.h"
 #include "settings/qn_profile.h"
 #include "web/web_dic_site.h"

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "app/qarn_application.h"
-#include "app/ui/shell/main_services.h"
 #include "app/ui/shell/qarn_main.h"
 #include "composition.h"
-#include "qarnu/composed_program.h"
 #include "foundation/message_box.h"
 #include "groups/dic_group.h"
+#include "program/ui/main_services.h"
+#include "qarnu/composed_program.h"
 #include "settings/initial_params.h"
 #include "wordlist/ui/square_if.h"
 #include "wordlist_ui/frame_fixture.h"

@@ -26,8 +26,6 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/shell/main_commands.h"
-#include "app/ui/shell/main_services.h"
 #include "dictionary/japa.h"
 #include "dictionary/qarn.h"
 #include "editing/label_list.h"
@@ -51,6 +49,8 @@
 #include "popup/ui/popup_search.h"
 #include "popup/ui/ps_bookmark_dialogs.h"
 #include "popup/ui/ps_main_form.h"
+#include "program/ui/main_commands.h"
+#include "program/ui/main_services.h"
 #include "qarnu/program_fixture.h"
 #include "settings/qn_profile.h"
 #include "web/audio_sink.h"

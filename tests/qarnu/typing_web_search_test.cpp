@@ -15,12 +15,12 @@
 #include <future>
 #include <thread>
 
-#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/main_messages.h"
 #include "dictionary/find_str.h"
 #include "inet/local_http_server.h"
 #include "inet/skylex_dll.h"
 #include "platform/spawn_recorder.h"
+#include "program/ui/main_commands.h"
 #include "qarnu/program_fixture.h"
 #include "web/suggest.h"
 #include "web/ui/web_main_form.h"

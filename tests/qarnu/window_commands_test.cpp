@@ -16,9 +16,9 @@
 
 #include <fstream>
 
-#include "app/associate_execute.h"
-#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/qarn_main_menus.h"
+#include "desktop/associate_execute.h"
+#include "program/ui/main_commands.h"
 #include "qarnu/program_fixture.h"
 #include "settings/reg_key.h"
 #include "wizards/dic_vup_notify.h"

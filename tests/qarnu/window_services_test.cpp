@@ -14,17 +14,17 @@
 
 #include <fstream>
 
-#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/main_messages.h"
 #include "conversion/native_engine.h"
-#include "dictionary/find_str.h"
 #include "dictionary/file_link_view.h"
+#include "dictionary/find_str.h"
 #include "foundation/path_utils.h"
 #include "foundation/string_list.h"
 #include "foundation/ui/zorder_guard.h"
 #include "platform/child_process.h"
 #include "platform/temp_home.h"
 #include "platform/ui/app_message.h"
+#include "program/ui/main_commands.h"
 #include "qarnu/program_fixture.h"
 #include "platform/event_wait.h"
 

@@ -25,10 +25,10 @@
 #include <map>
 #include <memory>
 
-#include "app/ui/find_word_dialog.h"
-#include "app/ui/line_edit_dialog.h"
 #include "app/ui/shell/qarn_main.h"
 #include "composition.h"
+#include "desktop/ui/find_word_dialog.h"
+#include "desktop/ui/line_edit_dialog.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/ui/dialog_exec.h"
@@ -37,8 +37,8 @@
 #include "platform/spawn_recorder.h"
 #include "popup/ui/ps_main_form.h"
 #include "qarnu/composed_program.h"
-#include "wordlist/ui/square_if.h"
 #include "ui_support/ui_env.h"
+#include "wordlist/ui/square_if.h"
 #include "wordlist_ui/frame_fixture.h"
 #include "platform/event_wait.h"
 

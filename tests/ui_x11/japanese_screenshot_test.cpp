@@ -6,7 +6,7 @@
 #include <QRawFont>
 #include <QTest>
 
-#include "app/ui/progress_dialog.h"
+#include "desktop/ui/progress_dialog.h"
 #include "foundation/ui/choice_dialog.h"
 #include "ui_support/ui_env.h"
 #include "platform/event_wait.h"

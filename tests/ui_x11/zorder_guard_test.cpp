@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/ui/window_utils.h"
+#include "desktop/ui/window_utils.h"
 #include "ui_support/ui_env.h"
 #include "ui_x11/x11_stacking.h"
 #include "platform/event_wait.h"

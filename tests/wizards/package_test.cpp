@@ -8,9 +8,9 @@
 #include <map>
 #include <vector>
 
-#include "app/startup_services.h"
 #include "conversion/zip_archive.h"
 #include "inet/temp_dic.h"
+#include "program/startup_services.h"
 #include "wizards/dic_auto_config_builder.h"
 #include "wizards/dic_auto_config_installer.h"
 #include "wizards/startup_install.h"

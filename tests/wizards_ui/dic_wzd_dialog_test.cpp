@@ -23,12 +23,12 @@
 
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
+#include "program/ui/main_commands.h"
+#include "program_services.h"
 #include "wizards/ui/dic_wzd_install_pages.h"
 #include "wizards/ui/web_links.h"
 #include "wizards/wizard_env.h"
 #include "wizards_ui/wizard_drive.h"
-#include "app/ui/shell/main_commands.h"
-#include "program_services.h"
 
 namespace {
 

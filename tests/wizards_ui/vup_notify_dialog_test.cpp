@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/ui/about_dialog.h"
+#include "desktop/ui/about_dialog.h"
 #include "foundation/ui/dialog_exec.h"
 #include "ui_support/ui_env.h"
 #include "wizards/vup_notify.h"

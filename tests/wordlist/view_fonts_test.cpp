@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "render/squ_font.h"
 #include "render/text_metrics.h"
-#include "wordlist/squ_font.h"
 #include "wordlist/wordlist_test_env.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "foundation/message_texts.h"
 #include "foundation/strings.h"
 #include "platform/temp_home.h"
+#include "render/squ_font.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
-#include "wordlist/squ_font.h"
 #include "wordlist/squ_view_if.h"
 
 class WordListEnvironment : public TempHome {

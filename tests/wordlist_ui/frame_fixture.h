@@ -21,8 +21,8 @@
 #include "groups/dic_group.h"
 #include "platform/temp_home.h"
 #include "render/renderer.h"
+#include "render/squ_font.h"
 #include "settings/qn_profile.h"
-#include "wordlist/squ_font.h"
 #include "wordlist/squ_ui_main.h"
 #include "wordlist/view_switches.h"
 

@@ -7,14 +7,14 @@
 
 #include <memory>
 
-#include "app/ui/window_utils.h"
-#include "foundation/ui/font_attr.h"
+#include "desktop/ui/window_utils.h"
+#include "render/font_attr.h"
+#include "render/squ_font.h"
+#include "render/ui/item_font.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
 #include "ui_support/ui_env.h"
-#include "wordlist/squ_font.h"
 #include "wordlist/squ_item_view.h"
-#include "wordlist/ui/item_font.h"
 #include "wordlist/ui/item_layout.h"
 #include "wordlist/ui/square_view.h"
 #include "wordlist_ui/recording_handler.h"

@@ -9,11 +9,11 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/ui/header_control.h"
-#include "app/ui/window_utils.h"
+#include "desktop/ui/header_control.h"
+#include "desktop/ui/window_utils.h"
 #include "dictionary/find_str.h"
-#include "groups/dic_set.h"
 #include "foundation/message_texts.h"
+#include "groups/dic_set.h"
 #include "platform/ui/app_message.h"
 #include "wordlist/squ_key_command.h"
 #include "wordlist/ui/item_bar.h"

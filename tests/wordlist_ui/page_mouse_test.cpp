@@ -8,13 +8,13 @@
 
 #include <sys/stat.h>
 
-#include "app/associate_execute.h"
+#include "desktop/associate_execute.h"
+#include "dictionary/jlink_ole.h"
 #include "foundation/file_io.h"
 #include "foundation/message_box.h"
-#include "dictionary/jlink_ole.h"
 #include "platform/spawn_recorder.h"
-#include "wordlist/edit_obj_list.h"
 #include "render/draw4_params.h"
+#include "wordlist/edit_obj_list.h"
 #include "wordlist/mouse_capture.h"
 #include "wordlist/view_switches.h"
 #include "wordlist_ui/page_fixture.h"

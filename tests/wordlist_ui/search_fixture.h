@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dictionary/japa.h"
+#include "groups/srch_out_base.h"
 #include "settings/qn_profile.h"
-#include "wordlist/srch_out_base.h"
 #include "wordlist_ui/page_fixture.h"
 
 // The search clock of the tests: it moves only when a test moves it.

@@ -12,7 +12,7 @@
 #include "foundation/clipboard.h"
 #include "foundation/folders.h"
 #include "foundation/message_box.h"
-#include "wordlist/srch_out.h"
+#include "groups/srch_out.h"
 #include "wordlist/ui/squ_open_dialogs.h"
 #include "wordlist_ui/search_fixture.h"
 #include "wordlist_ui/template_recorder.h"

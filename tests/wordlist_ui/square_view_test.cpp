@@ -11,10 +11,10 @@
 
 #include "platform/ui/app_message.h"
 #include "render/draw_context.h"
+#include "render/squ_font.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
 #include "ui_support/ui_env.h"
-#include "wordlist/squ_font.h"
 #include "wordlist/squre.h"
 #include "wordlist/ui/square_view.h"
 #include "wordlist_ui/recording_handler.h"

@@ -24,7 +24,7 @@
 
 #include "foundation/log_font.h"
 #include "foundation/message_box.h"
-#include "foundation/ui/font_attr.h"
+#include "render/font_attr.h"
 
 namespace yovu {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/safe_open.h"
+#include "desktop/safe_open.h"
 #include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/screens.h"
 #include "foundation/ui/window_helpers.h"

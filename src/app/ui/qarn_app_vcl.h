@@ -3,8 +3,8 @@
 // window-placement code, answers the main form's window handle, and at the
 // end of the run shuts the main form down before the clean-up.
 //
-// The main form reaches it through TQarnMainForm, which the main window
-// implements.
+// The main form reaches it through TQarnMainForm (program/ui/main_form.h),
+// which the main window implements.
 //
 // Ownership: the process owns the one object through CreateQarnApplication
 // and DestroyQarnApplication; the QApplication and the form are borrowed.
@@ -15,20 +15,10 @@
 #include <vector>
 
 #include "app/qarn_application.h"
+#include "program/ui/main_form.h"
 
 class QApplication;
 class QWidget;
-
-// What the application object needs of the main form.
-class TQarnMainForm {
-public:
-    virtual ~TQarnMainForm() = default;
-    virtual QWidget* Widget() = 0;
-    // The form's window-message handle.
-    virtual WindowHandle Handle() = 0;
-    // The form's own shut-down (hot keys, saved state).
-    virtual void ShutdownForm() = 0;
-};
 
 class TQarnAppVcl : public TQarnApplication {
 public:

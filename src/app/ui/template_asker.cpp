@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/ui/line_edit_dialog.h"
+#include "desktop/ui/line_edit_dialog.h"
 #include "foundation/template_text.h"
 
 bool AskTemplateText(void* owner, const char16_t* prompt, __tnstrW& answer) {

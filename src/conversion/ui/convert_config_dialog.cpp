@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/edit_keys.h"
-#include "app/ui/file_dialogs.h"
 #include "conversion/file_replacement.h"
 #include "conversion/file_types.h"
 #include "conversion/qarn2.h"
 #include "conversion/ui/convert_sub_dialogs.h"
+#include "desktop/ui/edit_keys.h"
+#include "desktop/ui/file_dialogs.h"
 #include "foundation/error_messages.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"

@@ -17,9 +17,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/help.h"
-#include "app/ui/line_edit_dialog.h"
-#include "app/ui/window_utils.h"
+#include "desktop/help.h"
+#include "desktop/ui/line_edit_dialog.h"
+#include "desktop/ui/window_utils.h"
 #include "dictionary/jlink.h"
 #include "dictionary/jlink_file.h"
 #include "dictionary/jlink_ole.h"

@@ -19,8 +19,8 @@
 #include <cstring>
 #include <functional>
 
-#include "app/help.h"
-#include "app/ui/edit_keys.h"
+#include "desktop/help.h"
+#include "desktop/ui/edit_keys.h"
 #include "dictionary/file_link_view.h"
 #include "editing/label_list.h"
 #include "editing/ui/labeling_menu.h"

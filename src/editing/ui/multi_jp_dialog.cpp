@@ -10,7 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "app/ui/window_utils.h"
+#include "desktop/ui/window_utils.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"

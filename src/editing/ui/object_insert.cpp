@@ -7,7 +7,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/ui/file_dialogs.h"
+#include "desktop/ui/file_dialogs.h"
 #include "dictionary/jlink_file.h"
 #include "editing/edit_objects.h"
 #include "foundation/message_ids.h"

@@ -12,13 +12,13 @@
 #include <algorithm>
 #include <string>
 
-#include "app/file_kinds.h"
-#include "app/ui/file_dialogs.h"
+#include "desktop/ui/file_dialogs.h"
 #include "dictionary/jlink_file.h"
 #include "dictionary/linked_file_path.h"
 #include "foundation/clipboard.h"
 #include "foundation/error_messages.h"
 #include "foundation/file_io.h"
+#include "foundation/file_kinds.h"
 #include "foundation/logs.h"
 #include "foundation/message_ids.h"
 #include "foundation/path_utils.h"

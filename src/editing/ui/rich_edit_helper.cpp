@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/safe_open.h"
 #include "conversion/file_replacement.h"
+#include "desktop/safe_open.h"
 #include "editing/rtf_reader.h"
 #include "editing/rtf_writer.h"
 #include "editing/ui/rich_text.h"

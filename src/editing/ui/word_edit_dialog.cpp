@@ -21,25 +21,24 @@
 #include <memory>
 #include <vector>
 
-#include "app/help.h"
-#include "app/ui/edit_keys.h"
-#include "app/ui/ime_edit.h"
-#include "app/ui/window_utils.h"
-#include "dictionary/kstr.h"
+#include "desktop/help.h"
+#include "desktop/ui/edit_keys.h"
+#include "desktop/ui/ime_edit.h"
+#include "desktop/ui/window_utils.h"
 #include "dictionary/jlink.h"
+#include "dictionary/kstr.h"
 #include "editing/ui/edit_file_helper.h"
 #include "editing/ui/edit_helper.h"
 #include "editing/ui/edit_object_dialog.h"
 #include "editing/ui/entry_text_keys.h"
 #include "editing/ui/labeling_menu.h"
 #include "editing/ui/word_edit_host.h"
+#include "foundation/logs.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
-#include "foundation/logs.h"
 #include "foundation/ui/choice_dialog.h"
 #include "foundation/ui/edit_access.h"
-#include "foundation/ui/font_attr.h"
 #include "foundation/ui/form_position.h"
 #include "foundation/ui/msg_box.h"
 #include "foundation/ui/screens.h"
@@ -47,9 +46,10 @@
 #include "langproc/langproc.h"
 #include "langproc/word_char.h"
 #include "platform/ui/app_message.h"
+#include "render/font_attr.h"
 #include "render/hyper_link.h"
+#include "render/squ_font.h"
 #include "settings/qn_profile.h"
-#include "wordlist/squ_font.h"
 
 namespace {
 

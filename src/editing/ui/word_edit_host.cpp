@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-#include "app/command_line.h"
 #include "editing/ui/dic_error_messages.h"
 #include "editing/ui/merge_dialog.h"
 #include "editing/ui/multi_jp_dialog.h"
@@ -17,6 +16,7 @@
 #include "history/custom_history.h"
 #include "history/history_main.h"
 #include "platform/ui/app_message.h"
+#include "program/startup_facts.h"
 #include "settings/qn_profile.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/help.h"
+#include "desktop/help.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/ui/dialog_exec.h"

@@ -132,31 +132,6 @@ private:
     QComboBox* codes_ = nullptr;
 };
 
-// The font choice dialog (QFontDialog, never native) over a logical font:
-// the record fills the dialog and receives the choice on OK; a size range
-// keeps the point size inside it.
-struct LogFont;
-class QFontDialog;
-
-class ChooseFontDialog {
-public:
-    ChooseFontDialog(QWidget* owner, LogFont* font);
-    virtual ~ChooseFontDialog();
-    void Reset();
-    void SetSizeRange(int minimum, int maximum);
-    virtual bool Execute();
-    // The dialog as Execute shows it (built on first call).
-    QFontDialog* Dialog();
-
-protected:
-    virtual void Configure(QFontDialog* dialog) {}
-    QWidget* owner_;
-    LogFont* font_;
-    int min_size_ = 0;
-    int max_size_ = 0;
-    std::unique_ptr<QFontDialog> dialog_;
-};
-
 class QColor;
 // The colour chooser; its 16 custom colours live in the profile section
 // Common (value "CustColors", 0x00BBGGRR each). True with the colour chosen.

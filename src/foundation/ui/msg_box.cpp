@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QThread>
 
-#include "app/help.h"
-#include "platform/ui/app_message.h"
+#include "desktop/help.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/screens.h"
+#include "platform/ui/app_message.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "app/ui/edit_keys.h"
+#include "desktop/ui/edit_keys.h"
 #include "dictionary/dic_bytes.h"
 #include "dictionary/dic_header.h"
 #include "dictionary/qarn.h"

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "app/ui/file_dialogs.h"
+#include "desktop/ui/file_dialogs.h"
 #include "foundation/path_utils.h"
 #include "foundation/ui/dialog_exec.h"
 #include "groups/dic_group.h"

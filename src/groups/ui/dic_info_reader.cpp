@@ -8,7 +8,7 @@
 #include "dictionary/qarn.h"
 #include "foundation/file_io.h"
 #include "foundation/path_utils.h"
-#include "wordlist/squ_key_command.h"
+#include "groups/dic_prop_record.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/help.h"
-#include "app/ui/edit_keys.h"
-#include "app/ui/file_dialogs.h"
-#include "app/ui/line_edit_dialog.h"
+#include "desktop/help.h"
+#include "desktop/ui/edit_keys.h"
+#include "desktop/ui/file_dialogs.h"
+#include "desktop/ui/line_edit_dialog.h"
 #include "dictionary/dic_header.h"
 #include "dictionary/qarn.h"
 #include "dictionary/shared_dic_client.h"

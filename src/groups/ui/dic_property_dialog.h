@@ -23,7 +23,7 @@
 #include <string>
 
 #include "foundation/strings.h"
-#include "wordlist/squ_key_command.h"
+#include "groups/dic_prop_record.h"
 
 class DICNAME;
 class QCheckBox;

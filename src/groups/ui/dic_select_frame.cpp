@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/help.h"
+#include "desktop/help.h"
 #include "foundation/message_box.h"
 #include "foundation/path_utils.h"
 #include "foundation/ui/dialog_exec.h"

@@ -17,8 +17,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/help.h"
-#include "app/ui/file_dialogs.h"
+#include "desktop/help.h"
+#include "desktop/ui/file_dialogs.h"
 #include "foundation/error_messages.h"
 #include "foundation/logs.h"
 #include "foundation/message_box.h"

@@ -6,7 +6,7 @@
 // text, and the links open through the safe opener.
 #include <QLabel>
 
-#include "app/safe_open.h"
+#include "desktop/safe_open.h"
 #include "foundation/seams.h"
 #include "groups/ui/dic_setting_dialog.h"
 #include "settings/program_version.h"

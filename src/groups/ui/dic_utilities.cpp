@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/file_dialogs.h"
 #include "conversion/dic_converter.h"
 #include "conversion/file_replacement.h"
 #include "conversion/format_dictionary.h"
 #include "conversion/native_engine.h"
 #include "conversion/waei.h"
+#include "desktop/ui/file_dialogs.h"
 #include "dictionary/find_str.h"
 #include "foundation/error_messages.h"
+#include "foundation/message_box.h"
+#include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
 #include "foundation/strings.h"
 #include "foundation/ui/window_helpers.h"
 #include "groups/ui/dic_create_file.h"
 #include "history/bookmark_man.h"
-#include "foundation/message_box.h"
-#include "foundation/message_texts.h"
 
 namespace {
 

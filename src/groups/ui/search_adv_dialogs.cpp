@@ -14,7 +14,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/help.h"
+#include "desktop/help.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/dialog_exec.h"
 #include "groups/ui/groups_ui_common.h"

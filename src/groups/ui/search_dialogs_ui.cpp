@@ -3,11 +3,11 @@
 #include "foundation/ui/dialog_exec.h"
 #include "groups/dic_group.h"
 #include "groups/multi_qarn.h"
+#include "groups/srch_out.h"
 #include "groups/ui/dic_select_frame.h"
 #include "groups/ui/search_adv_dialogs.h"
 #include "groups/ui/search_frames.h"
 #include "groups/ui/search_word_dialogs.h"
-#include "wordlist/srch_out.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/ui/edit_keys.h"
-#include "app/ui/file_dialogs.h"
+#include "desktop/ui/edit_keys.h"
+#include "desktop/ui/file_dialogs.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/ui/transfer.h"

@@ -16,10 +16,10 @@
 #include "foundation/text_ifile.h"
 #include "foundation/ui/dialog_exec.h"
 #include "groups/multi_qarn.h"
+#include "groups/srch_out.h"
 #include "groups/srch_stat.h"
 #include "settings/qn_profile.h"
 #include "settings/string_lists.h"
-#include "wordlist/srch_out.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ bool MakeBrowserFile(bool history, __tnstrW& out) {
     return MakeTempFileName(u"BW", out);
 }
 
-SrchOut* MakeSearchOutput(const SearchOutputChoice& choice, bool history, Squre* page) {
+SrchOut* MakeSearchOutput(const SearchOutputChoice& choice, bool history, TSearchSinkOwner* page) {
     if (choice.target <= SearchOutputChoice::kScreen || choice.target > SearchOutputChoice::kBrowser) return nullptr;
     auto sink = std::make_unique<SrchOut>(page);
     sink->Mode = ModeOf(choice.target);

@@ -38,7 +38,7 @@
 class MultiQarn;
 class QWidget;
 class SrchOut;
-class Squre;
+class TSearchSinkOwner;
 
 struct SearchOutputChoice {
     enum : int { kScreen = 0, kClipboard, kFile, kPopupWindow, kBrowser };
@@ -51,7 +51,7 @@ struct SearchOutputChoice {
 inline constexpr int kUserTemplateCount = 9;
 inline constexpr int kUserTemplateFormat = 8;
 
-SrchOut* MakeSearchOutput(const SearchOutputChoice& choice, bool history, Squre* page = nullptr);
+SrchOut* MakeSearchOutput(const SearchOutputChoice& choice, bool history, TSearchSinkOwner* page = nullptr);
 // A new empty browser file (see above); false when none can be made.
 bool MakeBrowserFile(bool history, __tnstrW& out);
 

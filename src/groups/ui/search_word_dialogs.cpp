@@ -12,8 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/help.h"
-#include "app/ui/edit_keys.h"
+#include "desktop/help.h"
+#include "desktop/ui/edit_keys.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/ui/dialog_exec.h"
@@ -25,8 +25,8 @@
 #include "groups/ui/search_adv_dialogs.h"
 #include "platform/ui/app_message.h"
 #include "render/text_fold.h"
+#include "render/ui/item_font.h"
 #include "settings/qn_profile.h"
-#include "wordlist/ui/item_font.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "wordlist/squ_ui_main.h"
+#include "groups/searching_dlg.h"
 
 class QPushButton;
 

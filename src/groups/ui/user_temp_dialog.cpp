@@ -14,9 +14,9 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "app/help.h"
-#include "app/safe_open.h"
-#include "app/ui/edit_keys.h"
+#include "desktop/help.h"
+#include "desktop/safe_open.h"
+#include "desktop/ui/edit_keys.h"
 #include "foundation/file_io.h"
 #include "foundation/folders.h"
 #include "foundation/message_box.h"

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/edit_keys.h"
-#include "app/ui/file_dialogs.h"
+#include "desktop/ui/edit_keys.h"
+#include "desktop/ui/file_dialogs.h"
 #include "foundation/message_box.h"
 
 namespace {

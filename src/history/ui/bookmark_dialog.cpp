@@ -16,8 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/associate_execute.h"
-#include "app/help.h"
+#include "desktop/associate_execute.h"
+#include "desktop/help.h"
 #include "foundation/logs.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"

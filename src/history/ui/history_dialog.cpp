@@ -12,9 +12,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/associate_execute.h"
-#include "app/help.h"
-#include "app/safe_open.h"
+#include "desktop/associate_execute.h"
+#include "desktop/help.h"
+#include "desktop/safe_open.h"
 #include "dictionary/find_str.h"
 #include "dictionary/japa.h"
 #include "foundation/debug_monitor.h"

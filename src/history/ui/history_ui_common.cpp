@@ -10,7 +10,7 @@
 #include "history/history_main.h"
 #include "history/que_history.h"
 #include "platform/ui/app_message.h"
-#include "wordlist/squ_font.h"
+#include "render/squ_font.h"
 
 QIcon MarkIcon(int marked) {
     static QIcon icons[2];

@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/associate_execute.h"
+#include "desktop/associate_execute.h"
 #include "foundation/debug_monitor.h"
 #include "foundation/ui/form_position.h"
 #include "foundation/ui/window_helpers.h"

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/shell/main_services.h"
 #include "dictionary/japa.h"
 #include "groups/dic_set.h"
-#include "wordlist/srch_out_base.h"
+#include "groups/srch_out_base.h"
+#include "program/ui/main_services.h"
 
 class MultiQarn;
 

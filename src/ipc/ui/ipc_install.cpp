@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "app/ui/shell/main_services.h"
 #include "groups/multi_qarn.h"
 #include "ipc/ui/dde_dic_man.h"
 #include "ipc/ui/qarn_dde.h"
+#include "program/ui/main_services.h"
 
 namespace {
 

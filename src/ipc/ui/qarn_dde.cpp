@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "app/command_line.h"
 #include "foundation/codepage.h"
 #include "foundation/encodings.h"
 #include "foundation/strings.h"
 #include "ipc/ui/file_dde.h"
+#include "program/startup_facts.h"
 
 extern DdeTopicRow g_qarn_dde_topics[];
 

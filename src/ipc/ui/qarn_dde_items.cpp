@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/ui/shell/main_adapter.h"
-#include "app/ui/shell/main_messages.h"
-#include "app/ui/shell/qarn_main.h"
 #include "dictionary/find_str.h"
 #include "dictionary/japa_merge.h"
 #include "editing/word_editor.h"
@@ -17,6 +14,9 @@
 #include "langproc/langproc.h"
 #include "platform/ui/app_message.h"
 #include "popup/ui/popup_services.h"
+#include "program/ui/main_services.h"
+#include "program/ui/main_window.h"
+#include "program/ui/main_window_messages.h"
 #include "qarn_version.h"
 #include "wordlist/mqarn.h"
 #include "wordlist/squ_key_command.h"
@@ -428,7 +428,7 @@ uintptr_t PopupItem(DDEServer* s, DdeTransaction* t, int kind) {
     request.x = st->popup_point[0];
     request.y = st->popup_point[1];
     request.flags = st->popup_flags;
-    if (TUIMain* ui = UIMain()) PostAppMessage(ui->Form(), kMsgPopupRequest, 256 + kind, 0);
+    if (TUIMain* ui = UIMain()) PostAppMessage(ui->GetHandle(), kMsgPopupRequest, 256 + kind, 0);
     st->source_url_.clear();
     return 1;
 }
@@ -505,9 +505,8 @@ uintptr_t InputWordOf(DDEServer* s, DdeTransaction* t, bool with_position) {
     if (!IsPoke(t) || !PokeText(s, t, &text)) return 0;
     MultiQarn* g = MainGroup();
     TUIMain* ui = UIMain();
-    if (!g || g->Count() == 0 || !ui || !ui->Form()->Messages()) return 0;
-    ui->Form()->Messages()->SimulateInputWord(std::move(text), with_position ? -1 : 0, with_position);
-    return 1;
+    if (!g || g->Count() == 0 || !ui) return 0;
+    return ui->Form()->SimulateInputWord(std::move(text), with_position ? -1 : 0, with_position) ? 1 : 0;
 }
 uintptr_t InputWord(DDEServer* s, DdeTransaction* t) { return InputWordOf(s, t, false); }
 uintptr_t InputWord3(DDEServer* s, DdeTransaction* t) { return InputWordOf(s, t, true); }
@@ -516,7 +515,7 @@ uintptr_t Enter(DDEServer* s, DdeTransaction* t) {
     if (!IsPoke(t)) return 0;
     MultiQarn* g = MainGroup();
     TUIMain* ui = UIMain();
-    if (g && g->Count() > 0 && ui && ui->IsEnabled()) PostAppMessage(ui->Form(), kMsgOpenCommand, 0, 0);
+    if (g && g->Count() > 0 && ui && ui->IsEnabled()) PostAppMessage(ui->GetHandle(), kMsgOpenCommand, 0, 0);
     return 1;
 }
 

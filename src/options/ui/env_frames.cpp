@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/edit_keys.h"
-#include "app/ui/file_dialogs.h"
+#include "desktop/ui/edit_keys.h"
+#include "desktop/ui/file_dialogs.h"
 #include "options/ui/page_builder.h"
 #include "options/ui/setting_records_ui.h"
 

@@ -17,8 +17,8 @@
 
 #include <algorithm>
 
-#include "app/ui/color_button.h"
-#include "app/ui/edit_keys.h"
+#include "desktop/ui/color_button.h"
+#include "desktop/ui/edit_keys.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/ui/form_position.h"
@@ -26,7 +26,7 @@
 #include "options/font_size.h"
 #include "options/ui/setting_dialog.h"
 #include "options/ui/setting_records_ui.h"
-#include "wordlist/squ_font.h"
+#include "render/squ_font.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/file_dialogs.h"
-#include "app/ui/shell/main_commands.h"
+#include "desktop/ui/file_dialogs.h"
 #include "options/ui/page_builder.h"
 #include "options/ui/setting_records_ui.h"
 #include "options/ui/up_down.h"
+#include "program/ui/main_commands.h"
 
 namespace {
 constexpr int kTextFileKind = 10;

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/edit_keys.h"
+#include "desktop/ui/edit_keys.h"
 #include "options/ui/page_builder.h"
 #include "options/ui/setting_records_ui.h"
 #include "options/ui/up_down.h"

@@ -12,7 +12,7 @@
 
 #include <map>
 
-#include "app/help.h"
+#include "desktop/help.h"
 #include "foundation/seams.h"
 #include "foundation/ui/form_position.h"
 #include "options/ui/config_dummy_frame.h"

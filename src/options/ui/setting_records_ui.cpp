@@ -2,16 +2,13 @@
 
 #include <memory>
 
-#include "app/ui/shell/main_adapter.h"
-#include "app/ui/shell/main_commands.h"
-#include "app/ui/shell/qarn_main.h"
-#include "app/ui/shell/qarn_main_menus.h"
-#include "app/ui/shell/word_edit.h"
 #include "foundation/debug_trace.h"
 #include "foundation/seams.h"
+#include "program/ui/main_commands.h"
+#include "program/ui/main_window.h"
+#include "render/squ_font.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
-#include "wordlist/squ_font.h"
 #include "wordlist/squre.h"
 #include "wordlist/ui/square_frame.h"
 
@@ -51,7 +48,7 @@ QARN_SEAM("SetHotKeyReinstaller", [] { return !HotKeyReinstaller(); });
 
 void TRConfigViewItemImpl::Load() {
     if (view_) view_->GetViewConfig(&view);
-    TQarnMain::UIState state;
+    TUIMain::UIState state;
     if (ui_) {
         ui_->GetUIState(&state);
         WordVisible = state.wordCaption;
@@ -128,16 +125,12 @@ void TRAutoSearchImpl::Save() {
 // --- history ----------------------------------------------------------------
 
 int TRConfigHistoryImpl::GetMaxWords() {
-    IWordEdit* word = ui_ ? ui_->Form()->WordEdit() : nullptr;
-    return word ? word->MaxHistory() : TRConfigHistory::GetMaxWords();
+    const int maximum = ui_ ? ui_->Form()->WordMaxHistory() : -1;
+    return maximum >= 0 ? maximum : TRConfigHistory::GetMaxWords();
 }
 
 void TRConfigHistoryImpl::SetMaxWords(int n) {
-    IWordEdit* word = ui_ ? ui_->Form()->WordEdit() : nullptr;
-    if (word)
-        word->SetMaxHistory(n);
-    else
-        TRConfigHistory::SetMaxWords(n);
+    if (!ui_ || !ui_->Form()->SetWordMaxHistory(n)) TRConfigHistory::SetMaxWords(n);
 }
 
 // --- environment ------------------------------------------------------------
@@ -147,7 +140,7 @@ void TRConfigEnvImpl::Save() {
     const bool task_tray = AppProfile().GetTaskTray();
     TRConfigEnv::Save();
     if (!ui_ || (alt_enter == AltEnter && task_tray == TaskTray)) return;
-    if (TMainMenus* menus = ui_->Form()->Menus()) menus->ApplyAltEnter();
+    ui_->Form()->ApplyAltEnter();
     ui_->ApplyTrayIconSetting();
 }
 

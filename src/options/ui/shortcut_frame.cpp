@@ -9,10 +9,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/ui/edit_keys.h"
-#include "app/ui/shell/key_table.h"
+#include "desktop/ui/edit_keys.h"
 #include "options/ui/page_builder.h"
 #include "options/ui/setting_records_ui.h"
+#include "platform/key_table.h"
 #include "settings/qn_profile.h"
 
 TConfigShortcutFrame::TConfigShortcutFrame(QWidget* parent) : TConfigDummyFrame(parent) {

@@ -1,9 +1,9 @@
 #include "options/ui/show_setting_dialog.h"
 
-#include "app/ui/shell/main_adapter.h"
-#include "app/ui/shell/main_commands.h"
 #include "options/ui/setting_dialog.h"
 #include "options/ui/setting_records_ui.h"
+#include "program/ui/main_commands.h"
+#include "program/ui/main_window.h"
 #include "wordlist/ui/square_frame.h"
 
 namespace {

@@ -10,21 +10,21 @@
 
 #include <algorithm>
 
-#include "app/file_kinds.h"
-#include "app/ui/window_utils.h"
-#include "dictionary/jlink_file.h"
+#include "desktop/ui/window_utils.h"
 #include "dictionary/japa.h"
+#include "dictionary/jlink_file.h"
+#include "foundation/file_kinds.h"
+#include "platform/ui/app_message.h"
+#include "popup/ui/popup_mouse.h"
+#include "popup/ui/popup_search.h"
+#include "popup/ui/vk_keys.h"
 #include "render/draw4.h"
 #include "render/draw4_params.h"
 #include "render/draw_context.h"
 #include "render/enph_text.h"
 #include "render/line_layout.h"
-#include "platform/ui/app_message.h"
-#include "popup/ui/popup_mouse.h"
-#include "popup/ui/popup_search.h"
-#include "popup/ui/vk_keys.h"
+#include "render/squ_font.h"
 #include "settings/qn_profile.h"
-#include "wordlist/squ_font.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <algorithm>
 
-#include "app/ui/window_utils.h"
+#include "desktop/ui/window_utils.h"
 #include "foundation/string_list.h"
 #include "foundation/ui/window_helpers.h"
 #include "popup/ui/vk_keys.h"
-#include "wordlist/squ_font.h"
+#include "render/squ_font.h"
 
 namespace {
 

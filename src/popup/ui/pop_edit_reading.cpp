@@ -10,20 +10,19 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/unknown_words.h"
-#include "app/ui/shell/ui_ps_main.h"
-#include "editing/ui/rich_edit_helper.h"
 #include "dictionary/dic_header.h"
 #include "dictionary/find_str.h"
 #include "dictionary/japa.h"
 #include "dictionary/qarn.h"
+#include "editing/ui/rich_edit_helper.h"
 #include "foundation/file_io.h"
 #include "foundation/folders.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
-#include "foundation/strings.h"
 #include "foundation/path_utils.h"
+#include "foundation/strings.h"
 #include "groups/multi_qarn.h"
+#include "groups/unknown_words.h"
 #include "history/history_file.h"
 #include "history/que_history.h"
 #include "history/word_history.h"
@@ -33,6 +32,7 @@
 #include "popup/ps_text_reading.h"
 #include "popup/ui/pop_edit_frame.h"
 #include "popup/ui/popup_services.h"
+#include "program/ui/ui_ps_main.h"
 #include "render/font_attr.h"
 
 namespace {

@@ -12,9 +12,6 @@
 
 #include <algorithm>
 
-#include "app/popup_hooks.h"
-#include "app/ui/shell/main_adapter.h"
-#include "app/ui/shell/ui_ps_main.h"
 #include "editing/ui/rich_edit_helper.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
@@ -22,12 +19,15 @@
 #include "langproc/langproc.h"
 #include "langproc/match_info.h"
 #include "platform/ui/app_message.h"
+#include "popup/popup_hooks.h"
 #include "popup/popup_options.h"
 #include "popup/ps_text_reading.h"
 #include "popup/ui/pop_edit_frame.h"
 #include "popup/ui/popup_adapters.h"
 #include "popup/ui/popup_search.h"
 #include "popup/ui/popup_services.h"
+#include "program/ui/main_window.h"
+#include "program/ui/ui_ps_main.h"
 
 namespace {
 

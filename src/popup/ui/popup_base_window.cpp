@@ -16,7 +16,7 @@
 #include <map>
 #include <string>
 
-#include "app/ui/window_utils.h"
+#include "desktop/ui/window_utils.h"
 #include "foundation/ui/screens.h"
 #include "foundation/ui/zorder_guard.h"
 #include "platform/desktop.h"

@@ -14,8 +14,8 @@
 
 #include <memory>
 
-#include "app/help.h"
-#include "app/ui/window_utils.h"
+#include "desktop/help.h"
+#include "desktop/ui/window_utils.h"
 #include "foundation/ui/form_position.h"
 #include "groups/multi_qarn.h"
 #include "popup/ui/popup_services.h"

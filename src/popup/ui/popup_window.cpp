@@ -10,24 +10,24 @@
 
 #include <algorithm>
 
-#include "app/file_kinds.h"
-#include "app/ui/window_utils.h"
+#include "desktop/ui/window_utils.h"
 #include "dictionary/japa.h"
 #include "dictionary/jlink_file.h"
 #include "foundation/debug_monitor.h"
+#include "foundation/file_kinds.h"
 #include "foundation/ui/screens.h"
 #include "foundation/ui/window_helpers.h"
+#include "langproc/web_search_counter.h"
 #include "platform/ui/app_message.h"
 #include "popup/popup_options.h"
-#include "langproc/web_search_counter.h"
 #include "popup/ui/japa_frame.h"
 #include "popup/ui/media_panel.h"
 #include "popup/ui/popup_adapters.h"
 #include "popup/ui/popup_search.h"
 #include "popup/ui/popup_services.h"
 #include "popup/ui/vk_keys.h"
+#include "render/squ_font.h"
 #include "settings/qn_profile.h"
-#include "wordlist/squ_font.h"
 
 namespace {
 // A result window made ahead of need (never shown), or null.

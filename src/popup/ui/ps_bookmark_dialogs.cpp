@@ -17,8 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "app/associate_execute.h"
-#include "app/ui/shell/main_commands.h"
+#include "desktop/associate_execute.h"
 #include "foundation/debug_monitor.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
@@ -26,6 +25,7 @@
 #include "foundation/ui/form_position.h"
 #include "popup/ps_bookmark_utils.h"
 #include "popup/ui/popup_search.h"
+#include "program/ui/main_commands.h"
 #include "wordlist/squ_key_command.h"
 
 namespace {

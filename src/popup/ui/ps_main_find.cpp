@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "app/help.h"
-#include "app/ui/find_word_dialog.h"
+#include "desktop/help.h"
+#include "desktop/ui/find_word_dialog.h"
 #include "editing/ui/rich_edit_helper.h"
 #include "foundation/regexp_binding.h"
 #include "foundation/ui/dialog_exec.h"

@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ui/shell/ui_ps_main.h"
+#include "program/ui/ui_ps_main.h"
 
 class QAction;
 class QMenu;

@@ -14,7 +14,7 @@
 // Threads: GUI thread; once, before the main window is made.
 #pragma once
 
-#include "app/ui/shell/main_commands.h"
+#include "program/ui/main_commands.h"
 
 class TPSWindowCommandServices : public TMainCommandServices {
 public:

@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <string>
 
-#include "app/safe_open.h"
+#include "desktop/safe_open.h"
 #include "render/image.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "render/ui/renderer_ui.h"
 
-#include "app/ui/window_utils.h"
+#include "desktop/ui/window_utils.h"
 #include "render/image.h"
 
 void InstallRendererUi() { SetImageResourceLoader(&LoadImageResource); }

@@ -13,8 +13,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/help.h"
-#include "app/ui/file_dialogs.h"
+#include "desktop/help.h"
+#include "desktop/ui/file_dialogs.h"
 #include "foundation/error_messages.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/control_helpers.h"

@@ -7,8 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/ui/shell/main_adapter.h"
-#include "app/ui/shell/main_commands.h"
 #include "editing/word_editor.h"
 #include "foundation/error_messages.h"
 #include "foundation/message_box.h"
@@ -19,6 +17,8 @@
 #include "history/bookmark_man.h"
 #include "history/word_history.h"
 #include "popup/ui/popup_services.h"
+#include "program/ui/main_commands.h"
+#include "program/ui/main_window.h"
 #include "vocabtest/ui/config_dialogs.h"
 #include "vocabtest/ui/config_wizard.h"
 #include "vocabtest/ui/result_dialogs.h"
@@ -26,8 +26,8 @@
 #include "vocabtest/ui/testing_dialog.h"
 #include "vocabtest/word_source.h"
 #include "vocabtest/wtest_setting.h"
-#include "wordlist/squre.h"
 #include "wordlist/squ_item_view.h"
+#include "wordlist/squre.h"
 #include "wordlist/ui/square_if.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "app/help.h"
+#include "desktop/help.h"
 #include "foundation/error_messages.h"
 #include "foundation/message_box.h"
 #include "foundation/ui/form_position.h"

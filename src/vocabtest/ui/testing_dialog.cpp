@@ -18,19 +18,19 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/ui/edit_keys.h"
+#include "desktop/ui/edit_keys.h"
 #include "foundation/error_messages.h"
 #include "foundation/message_box.h"
 #include "foundation/text_utils.h"
 #include "foundation/ui/form_position.h"
 #include "history/history_main.h"
 #include "popup/ui/japa_frame.h"
+#include "render/ui/item_font.h"
 #include "settings/qn_profile.h"
 #include "vocabtest/word_cut.h"
 #include "vocabtest/wtest_dic.h"
 #include "vocabtest/wtest_random.h"
 #include "vocabtest/wtest_setting.h"
-#include "wordlist/ui/item_font.h"
 
 namespace {
 

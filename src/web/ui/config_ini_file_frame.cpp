@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/line_edit_dialog.h"
+#include "desktop/ui/line_edit_dialog.h"
 #include "foundation/message_texts.h"
 #include "options/ui/setting_dialog.h"
 #include "settings/qn_profile.h"

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "app/ui/edit_keys.h"
+#include "desktop/ui/edit_keys.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "options/ui/page_builder.h"

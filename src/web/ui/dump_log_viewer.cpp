@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/ui/edit_keys.h"
+#include "desktop/ui/edit_keys.h"
 #include "foundation/clipboard.h"
 #include "foundation/folders.h"
 #include "foundation/text_ifile.h"

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "app/safe_open.h"
+#include "desktop/safe_open.h"
 #include "foundation/strings.h"
 #include "web/web_sites.h"
 

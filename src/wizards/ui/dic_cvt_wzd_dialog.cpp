@@ -10,19 +10,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/edit_keys.h"
-#include "app/ui/shell/main_adapter.h"
 #include "conversion/ui/conversion_commands.h"
+#include "desktop/ui/edit_keys.h"
 #include "foundation/logs.h"
 #include "foundation/message_texts.h"
 #include "foundation/ui/window_helpers.h"
 #include "langproc/cconv_table_man.h"
 #include "options/ui/font_frame.h"
 #include "options/ui/setting_records_ui.h"
+#include "program/ui/main_window.h"
+#include "render/squ_font.h"
 #include "wizards/ui/wzd_widgets.h"
-#include "wordlist/squ_font.h"
+#include "wordlist/ui/group_open_dialogs.h"
 #include "wordlist/ui/square_frame.h"
-#include "groups/ui/group_open_dialogs.h"
 
 namespace {
 

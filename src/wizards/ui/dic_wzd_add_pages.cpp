@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/ui/edit_keys.h"
+#include "desktop/ui/edit_keys.h"
 #include "dictionary/dic_header.h"
 #include "dictionary/qarn.h"
 #include "foundation/message_texts.h"

@@ -19,8 +19,8 @@
 
 #include <memory>
 
-#include "app/safe_open.h"
-#include "app/ui/edit_keys.h"
+#include "desktop/safe_open.h"
+#include "desktop/ui/edit_keys.h"
 #include "foundation/debug_trace.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"
@@ -28,12 +28,12 @@
 #include "foundation/ui/window_helpers.h"
 #include "groups/dic_group.h"
 #include "groups/ui/dic_select_group_frame.h"
+#include "render/squ_font.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
 #include "wizards/dic_auto_config.h"
 #include "wizards/dic_auto_config_builder.h"
 #include "wizards/ui/web_links.h"
-#include "wordlist/squ_font.h"
 
 namespace {
 

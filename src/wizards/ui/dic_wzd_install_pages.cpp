@@ -13,8 +13,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/ui/edit_keys.h"
-#include "app/ui/file_dialogs.h"
+#include "desktop/ui/edit_keys.h"
+#include "desktop/ui/file_dialogs.h"
 #include "editing/ui/rich_edit_helper.h"
 #include "foundation/message_texts.h"
 #include "foundation/path_utils.h"

@@ -9,7 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/ui/edit_keys.h"
+#include "desktop/ui/edit_keys.h"
 #include "foundation/ui/form_position.h"
 #include "foundation/ui/window_helpers.h"
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ui/about_dialog.h"
+#include "desktop/ui/about_dialog.h"
 #include "foundation/ui/dialog_exec.h"
 #include "foundation/ui/form_position.h"
 #include "foundation/ui/transfer.h"

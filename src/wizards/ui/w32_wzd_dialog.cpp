@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/help.h"
-#include "app/safe_open.h"
+#include "desktop/help.h"
+#include "desktop/safe_open.h"
 #include "foundation/path_utils.h"
 #include "wizards/ui/wzd_widgets.h"
 

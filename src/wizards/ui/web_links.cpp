@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/safe_open.h"
+#include "desktop/safe_open.h"
 #include "foundation/strings.h"
 #include "skylex_encode.h"
 

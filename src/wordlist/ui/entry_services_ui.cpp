@@ -6,7 +6,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "app/ui/line_edit_dialog.h"
+#include "desktop/ui/line_edit_dialog.h"
 #include "dictionary/jlink.h"
 #include "editing/edit_objects.h"
 #include "editing/ui/edit_object_dialog.h"

@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/help.h"
+#include "desktop/help.h"
 #include "dictionary/yovwif.h"
 #include "foundation/log_font.h"
 #include "render/font_attr.h"
 #include "render/jl_epwing_draw.h"
+#include "render/squ_font.h"
 #include "settings/qn_profile.h"
-#include "wordlist/squ_font.h"
 
 namespace {
 

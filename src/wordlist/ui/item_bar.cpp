@@ -3,15 +3,15 @@
 #include <QHBoxLayout>
 #include <QMenu>
 
-#include "app/ui/header_control.h"
+#include "desktop/ui/header_control.h"
 #include "foundation/debug_monitor.h"
 #include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "platform/ui/app_message.h"
-#include "wordlist/squ_key_command.h"
 #include "wordlist/squ_item_view.h"
-#include "wordlist/ui/square_frame.h"
+#include "wordlist/squ_key_command.h"
 #include "wordlist/ui/item_layout.h"
+#include "wordlist/ui/square_frame.h"
 #include "wordlist/ui/square_if.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 
-#include "app/ui/window_utils.h"
+#include "desktop/ui/window_utils.h"
 #include "wordlist/squ_item_view.h"
 
 void SetItemViewDefaults(TSquItemView& items) {

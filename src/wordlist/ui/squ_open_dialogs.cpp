@@ -5,7 +5,7 @@
 #include "editing/ui/edit_control_seam.h"
 #include "foundation/ui/choice_dialog.h"
 #include "foundation/ui/comm_file_dialog.h"
-#include "wordlist/srch_out.h"
+#include "groups/srch_out.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <QWidget>
 
 #include "foundation/message_texts.h"
+#include "groups/srch_out.h"
 #include "settings/qn_profile.h"
 #include "wordlist/edit_obj_list.h"
 #include "wordlist/squ_entry_services.h"
 #include "wordlist/squ_key_command.h"
 #include "wordlist/squ_search_ids.h"
-#include "wordlist/srch_out.h"
 #include "wordlist/ui/square_frame.h"
 #include "wordlist/ui/square_view.h"
 

@@ -1,39 +1,35 @@
 #include "app/ui/shell/main_adapter.h"
 
-#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/shell/word_edit.h"
 #include "editing/ui/sel_object_dialog.h"
 #include "editing/word_editor.h"
-#include "foundation/ui/dialog_exec.h"
 #include "foundation/message_texts.h"
+#include "foundation/ui/dialog_exec.h"
 #include "platform/ui/app_message.h"
+#include "program/ui/main_commands.h"
 #include "wordlist/searching_dialog_factory.h"
 #include "wordlist/ui/square_frame.h"
 #include "wordlist/ui/square_if.h"
 
 namespace {
 
-TUIMain* g_adapter = nullptr;
-
 constexpr uint32_t kMsgOpenSettings = 0x8039;
 constexpr uint32_t kMsgDicEdit = 0x8250;
 
 }  // namespace
 
-TUIMain* UIMain() { return g_adapter; }
+TQarnMainAdapter::TQarnMainAdapter(TQarnMain* form, IWordEdit* word) : form_(form), word_(word) { SetUIMain(this); }
 
-TUIMain::TUIMain(TQarnMain* form, IWordEdit* word) : form_(form), word_(word) { g_adapter = this; }
+TQarnMainAdapter::~TQarnMainAdapter() { Unregister(); }
 
-TUIMain::~TUIMain() { Unregister(); }
-
-void TUIMain::Unregister() {
-    if (g_adapter == this) g_adapter = nullptr;
+void TQarnMainAdapter::Unregister() {
+    if (UIMain() == this) SetUIMain(nullptr);
 }
 
-QObject* TUIMain::GetHandle() { return form_; }
+QObject* TQarnMainAdapter::GetHandle() { return form_; }
 
-bool TUIMain::EditWord(bool use_input, int dictionary, const char16_t* word, const Japa* entry, int flag1,
+bool TQarnMainAdapter::EditWord(bool use_input, int dictionary, const char16_t* word, const Japa* entry, int flag1,
                        int flag2) {
     if (use_input && word_->GetLength() == 0) return false;
     const __tnstrW text = word && *word ? __tnstrW(word) : word_->GetKeyText();
@@ -51,28 +47,28 @@ bool TUIMain::EditWord(bool use_input, int dictionary, const char16_t* word, con
     return true;
 }
 
-void TUIMain::ShowStatusMessage(uint32_t id, int elapsed, int count, int percent) {
+void TQarnMainAdapter::ShowStatusMessage(uint32_t id, int elapsed, int count, int percent) {
     form_->ShowMessageId(id, elapsed, count, percent);
 }
 
-void TUIMain::SetStatus(const char16_t* text, int elapsed, int count, int percent) {
+void TQarnMainAdapter::SetStatus(const char16_t* text, int elapsed, int count, int percent) {
     form_->ShowMessage(text, elapsed, count, percent);
 }
 
-void TUIMain::ShowPageStatus(const char16_t* text, int elapsed, int count, int percent) {
+void TQarnMainAdapter::ShowPageStatus(const char16_t* text, int elapsed, int count, int percent) {
     form_->ShowMessage(text, elapsed, count, percent);
 }
 
-void TUIMain::SetNotice(uint32_t id, int slot) { form_->SetWarning(id, slot); }
+void TQarnMainAdapter::SetNotice(uint32_t id, int slot) { form_->SetWarning(id, slot); }
 
-bool TUIMain::SelectPasteFormat(int* chosen) {
+bool TQarnMainAdapter::SelectPasteFormat(int* chosen) {
     TSelObjectDialog dialog(form_);
     if (ExecDialog(&dialog) != QDialog::Accepted) return false;
     if (chosen) *chosen = dialog.GetSelectedFormat();
     return true;
 }
 
-void TUIMain::SetWordText(const char16_t* text, bool search) {
+void TQarnMainAdapter::SetWordText(const char16_t* text, bool search) {
     if (text && *text) {
         form_->SetWordAndSearch(text, search);
         return;
@@ -82,25 +78,25 @@ void TUIMain::SetWordText(const char16_t* text, bool search) {
     word_->SetRecallable(true);
 }
 
-__tnstrW TUIMain::GetWordText() { return word_->GetText(); }
+__tnstrW TQarnMainAdapter::GetWordText() { return word_->GetText(); }
 
-__tnstrW TUIMain::GetWordKey() { return word_->GetKeyText(); }
+__tnstrW TQarnMainAdapter::GetWordKey() { return word_->GetKeyText(); }
 
-void TUIMain::RecallWord() { form_->RecallWord(); }
+void TQarnMainAdapter::RecallWord() { form_->RecallWord(); }
 
-bool TUIMain::IsActive() { return form_->isActiveWindow(); }
+bool TQarnMainAdapter::IsActive() { return form_->isActiveWindow(); }
 
-void TUIMain::EnableMain(bool enable) { form_->setEnabled(enable); }
+void TQarnMainAdapter::EnableMain(bool enable) { form_->setEnabled(enable); }
 
-std::unique_ptr<ISearchingDlg> TUIMain::CreateSearchingDialog(QObject* owner, bool restart_mode) {
+std::unique_ptr<ISearchingDlg> TQarnMainAdapter::CreateSearchingDialog(QObject* owner, bool restart_mode) {
     return MakeSearchingDialog(owner ? owner : form_, restart_mode);
 }
 
-bool TUIMain::BringToFront() { return form_->BringToFront(); }
+bool TQarnMainAdapter::BringToFront() { return form_->BringToFront(); }
 
-void TUIMain::EnableMainForSearch(bool enable) { EnableMain(enable); }
+void TQarnMainAdapter::EnableMainForSearch(bool enable) { EnableMain(enable); }
 
-void TUIMain::SubSearch(const char16_t* text, bool use_text) {
+void TQarnMainAdapter::SubSearch(const char16_t* text, bool use_text) {
     if (use_text) {
         form_->CmdSubSearch(text);
         return;
@@ -112,26 +108,26 @@ void TUIMain::SubSearch(const char16_t* text, bool use_text) {
     word_->SetFocus();
 }
 
-void TUIMain::StopSubSearch() { form_->CmdStopSubSearch(); }
+void TQarnMainAdapter::StopSubSearch() { form_->CmdStopSubSearch(); }
 
-void TUIMain::PageChanged() { form_->OnViewPositionChanged(); }
+void TQarnMainAdapter::PageChanged() { form_->OnViewPositionChanged(); }
 
-QObject* TUIMain::OpenPopupSearchWindow() {
+QObject* TQarnMainAdapter::OpenPopupSearchWindow() {
     MainCommandServices().ShowPopupSearchWindow();
     return MainCommandServices().PopupSearchWindowHandle();
 }
 
-QObject* TUIMain::GetPopupSearchWindowHandle() { return MainCommandServices().PopupSearchWindowHandle(); }
+QObject* TQarnMainAdapter::GetPopupSearchWindowHandle() { return MainCommandServices().PopupSearchWindowHandle(); }
 
-QObject* TUIMain::GetPopupEditHandle() {
+QObject* TQarnMainAdapter::GetPopupEditHandle() {
     return OpenPopupSearchWindow() ? MainCommandServices().PopupSearchWindowEditor() : nullptr;
 }
 
-void TUIMain::SetPopupText(const char16_t* text) {
+void TQarnMainAdapter::SetPopupText(const char16_t* text) {
     if (MainCommandServices().PopupSearchWindowHandle()) MainCommandServices().SetPopupSearchWindowText(text);
 }
 
-void TUIMain::OpenSearchDialog(int kind, const char16_t* text) {
+void TQarnMainAdapter::OpenSearchDialog(int kind, const char16_t* text) {
     TSquareIF* page = GetSquareIF();
     if (!page || !page->IsOpen()) return;
     __tnstrW word = text ? __tnstrW(text) : __tnstrW();
@@ -140,65 +136,65 @@ void TUIMain::OpenSearchDialog(int kind, const char16_t* text) {
     if (kind == 2) form_->SearchAll(form_, true);
 }
 
-void TUIMain::PostOpenCommand(int kind) { PostAppMessage(form_, kMsgOpenSettings, static_cast<uintptr_t>(kind), 0); }
+void TQarnMainAdapter::PostOpenCommand(int kind) { PostAppMessage(form_, kMsgOpenSettings, static_cast<uintptr_t>(kind), 0); }
 
-bool TUIMain::IsEnabled() { return form_->isEnabled(); }
+bool TQarnMainAdapter::IsEnabled() { return form_->isEnabled(); }
 
-void TUIMain::MarkViewChanged() { form_->MarkViewChanged(); }
+void TQarnMainAdapter::MarkViewChanged() { form_->MarkViewChanged(); }
 
-void TUIMain::ApplyViewChanges() { form_->ApplyPendingViewRefresh(); }
+void TQarnMainAdapter::ApplyViewChanges() { form_->ApplyPendingViewRefresh(); }
 
-int TUIMain::RepeatSearch() {
+int TQarnMainAdapter::RepeatSearch() {
     TSquareIF* page = GetSquareIF();
     return page ? page->RepeatSearch() : -1;
 }
 
-TSquareFrame* TUIMain::GetSquareFrame() { return form_->Frame(); }
+TSquareFrame* TQarnMainAdapter::GetSquareFrame() { return form_->Frame(); }
 
-TSquareIF* TUIMain::GetSquareIF() { return form_->ActivePage(); }
+TSquareIF* TQarnMainAdapter::GetSquareIF() { return form_->ActivePage(); }
 
-void TUIMain::SetStatusCounts(uint32_t id, int count, int total) { form_->SetRightStatus(id, count, total); }
+void TQarnMainAdapter::SetStatusCounts(uint32_t id, int count, int total) { form_->SetRightStatus(id, count, total); }
 
-void TUIMain::SearchLastWord() { form_->RecallWord(); }
+void TQarnMainAdapter::SearchLastWord() { form_->RecallWord(); }
 
-void TUIMain::ToggleWordMark(const char16_t* word, int bits) {
+void TQarnMainAdapter::ToggleWordMark(const char16_t* word, int bits) {
     if (TSquareIF* page = GetSquareIF()) page->ToggleMark(word, bits);
 }
 
-void TUIMain::SetWordMark(const char16_t* word, int bits, bool on) {
+void TQarnMainAdapter::SetWordMark(const char16_t* word, int bits, bool on) {
     if (TSquareIF* page = GetSquareIF()) page->SetMark(word, bits, on);
 }
 
-void TUIMain::SelectGroupByName(const char16_t* name) { form_->SelectGroupByName(name); }
+void TQarnMainAdapter::SelectGroupByName(const char16_t* name) { form_->SelectGroupByName(name); }
 
-void TUIMain::SelectGroup(int index) { form_->SelectGroup(index); }
+void TQarnMainAdapter::SelectGroup(int index) { form_->SelectGroup(index); }
 
-void TUIMain::PostDicEditEvent(int dictionary) {
+void TQarnMainAdapter::PostDicEditEvent(int dictionary) {
     PostAppMessage(form_, kMsgDicEdit, static_cast<uintptr_t>(dictionary), 0);
 }
 
-void TUIMain::InstallDictionaries(const tnstrW_vec& list) {
+void TQarnMainAdapter::InstallDictionaries(const tnstrW_vec& list) {
     if (!form_->TempClose(true)) return;
     RunDicWizard(form_, 1, &list, nullptr);
     form_->FillGroupSelector();
     form_->TempReopen(false);
 }
 
-bool TUIMain::CheckDictionary(const char16_t* path) {
+bool TQarnMainAdapter::CheckDictionary(const char16_t* path) {
     if (!form_->TempClose(true)) return false;
     const bool sound = CheckDictionaryFiles(form_, path);
     form_->TempReopen(false);
     return sound;
 }
 
-bool TUIMain::SaveGroupSettings() {
+bool TQarnMainAdapter::SaveGroupSettings() {
     if (!GetSquareIF() || !form_->IsGroupOpen()) return false;
     form_->SaveGroupSettings();
     return true;
 }
 
-void TUIMain::ApplyTrayIconSetting() { form_->ApplyTrayIconSetting(); }
+void TQarnMainAdapter::ApplyTrayIconSetting() { form_->ApplyTrayIconSetting(); }
 
-bool TUIMain::GetUIState(TQarnMain::UIState* state) { return form_->GetUIState(state); }
+bool TQarnMainAdapter::GetUIState(UIState* state) { return form_->GetUIState(state); }
 
-void TUIMain::SetUIState(const TQarnMain::UIState& state) { form_->SetUIState(state); }
+void TQarnMainAdapter::SetUIState(const UIState& state) { form_->SetUIState(state); }

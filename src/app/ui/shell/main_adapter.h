@@ -1,24 +1,15 @@
-// TUIMain: the main window as the rest of the program reaches it,
-// without knowing the window's class: the pages, the search dialogs, the
-// inter-process services and the settings pages hold this adapter, which
-// forwards each operation to the window.
-//
-// There is at most one adapter; UIMain() finds it (null before the window
-// exists and once it is going). GetUIMainActiveGroup (history/history_main.h)
-// answers the group open in the window's active page while the window is
-// installed for the history.
-//
-// CreateSearchingDialog hands out what the installed searching-dialog maker
-// makes (wordlist/searching_dialog_factory.h); null without one.
+// TQarnMainAdapter: the main window's side of TUIMain
+// (program/ui/main_window.h), the interface through which the rest of the
+// program reaches the window; it forwards each operation to the window and
+// its word input, and installs itself as UIMain() while it lives.
 //
 // Ownership: the window makes and deletes the adapter; the adapter borrows
 // the window and its word input. Threads: GUI thread only.
 #pragma once
 
 #include "app/ui/shell/qarn_main.h"
-#include "foundation/string_list.h"
 #include "history/history_main.h"
-#include "wordlist/squ_ui_main.h"
+#include "program/ui/main_window.h"
 
 class MultiQarn;
 class TQarnMain;
@@ -26,12 +17,12 @@ class IWordEdit;
 class TSquareFrame;
 class TSquareIF;
 
-class TUIMain final : public TSquUIMain {
+class TQarnMainAdapter final : public TUIMain {
 public:
-    TUIMain(TQarnMain* form, IWordEdit* word);
-    ~TUIMain() override;
-    TUIMain(const TUIMain&) = delete;
-    TUIMain& operator=(const TUIMain&) = delete;
+    TQarnMainAdapter(TQarnMain* form, IWordEdit* word);
+    ~TQarnMainAdapter() override;
+    TQarnMainAdapter(const TQarnMainAdapter&) = delete;
+    TQarnMainAdapter& operator=(const TQarnMainAdapter&) = delete;
 
     // TSquUIMain.
     QObject* GetHandle() override;
@@ -63,35 +54,27 @@ public:
     void MarkViewChanged() override;
     void ApplyViewChanges() override;
 
-    // The window's own operations for the rest of the program.
-    bool IsEnabled();
-    void BeginSettings() {}
-    int EndSettings() { return 0; }
-    int RepeatSearch();
-    TSquareFrame* GetSquareFrame();
-    TSquareIF* GetSquareIF();
-    void SetStatusCounts(uint32_t id, int count, int total);
-    void SearchLastWord();
-    void ToggleWordMark(const char16_t* word, int bits);
-    void SetWordMark(const char16_t* word, int bits, bool on);
-    void SelectGroupByName(const char16_t* name);
-    void SelectGroup(int index);
-    void PostDicEditEvent(int dictionary);
-    // When the group's dictionaries may be closed: the dictionary wizard
-    // installs the groups of `list` (mode 1), then the group opens again
-    // and the group selector is filled anew.
-    void InstallDictionaries(const tnstrW_vec& list);
-    // When the group's dictionaries may be closed: the check of the file
-    // (null: the one the backup service named broken), then the group opens
-    // again; answers whether the check found the file sound.
-    bool CheckDictionary(const char16_t* path);
-    bool SaveGroupSettings();
-    void ApplyTrayIconSetting();
+    // TUIMain.
+    bool IsEnabled() override;
+    int RepeatSearch() override;
+    TSquareFrame* GetSquareFrame() override;
+    TSquareIF* GetSquareIF() override;
+    void SetStatusCounts(uint32_t id, int count, int total) override;
+    void SearchLastWord() override;
+    void ToggleWordMark(const char16_t* word, int bits) override;
+    void SetWordMark(const char16_t* word, int bits, bool on) override;
+    void SelectGroupByName(const char16_t* name) override;
+    void SelectGroup(int index) override;
+    void PostDicEditEvent(int dictionary) override;
+    void InstallDictionaries(const tnstrW_vec& list) override;
+    bool CheckDictionary(const char16_t* path) override;
+    bool SaveGroupSettings() override;
+    void ApplyTrayIconSetting() override;
     // The word caption and the message bar (the view settings page).
-    bool GetUIState(TQarnMain::UIState* state);
-    void SetUIState(const TQarnMain::UIState& state);
+    bool GetUIState(UIState* state) override;
+    void SetUIState(const UIState& state) override;
 
-    TQarnMain* Form() const { return form_; }
+    TQarnMain* Form() const override { return form_; }
     // UIMain() answers null from now on; the object itself stays for the
     // pages that still hold it while they close.
     void Unregister();
@@ -101,5 +84,3 @@ private:
     IWordEdit* word_;
 };
 
-// The adapter, or null.
-TUIMain* UIMain();

@@ -17,7 +17,7 @@
 #include "app/ui/shell/main_adapter.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/shell/sleep_watch.h"
-#include "app/ui/window_utils.h"
+#include "desktop/ui/window_utils.h"
 #include "dictionary/japa.h"
 #include "foundation/debug_monitor.h"
 #include "foundation/message_texts.h"
@@ -63,11 +63,6 @@ std::atomic<uint32_t> g_lastMessage{0};
 }  // namespace
 
 uint32_t LastWindowMessageNumber() { return g_lastMessage.load(std::memory_order_relaxed); }
-
-PopupRequest& PendingPopupRequest() {
-    static PopupRequest request;
-    return request;
-}
 
 TMainMessages::TMainMessages(TQarnMain& form) : QObject(&form), form_(form) {
     form_.setAcceptDrops(true);

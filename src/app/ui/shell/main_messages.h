@@ -33,32 +33,14 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/shell/main_services.h"
 #include "platform/winmsg.h"
+#include "program/ui/main_services.h"
+#include "program/ui/main_window_messages.h"
 
 class AppMessage;
 class Japa;
 class TQarnMain;
 class TSleepWatch;
-
-// Private messages of the main window.
-enum : uint32_t {
-    kMsgWordChanged = 0x8005,
-    kMsgCodecProgress = 0x800A,
-    kMsgClipWordEdit = 0x8014,
-    kMsgPageKeyCommand = 0x8201,
-    kMsgPopupRequest = 0x802C,
-    kMsgPendingPopupSearch = 0x8038,
-    kMsgOpenCommand = 0x8039,
-    kMsgClipCapture = 0x803A,
-    kMsgSetFocus = 0x8223,
-    kMsgCallProc = 0x8225,
-    kMsgCallObject = 0x8226,
-    kMsgCallFunc = 0x8227,
-    kMsgSuggestions = 0x8230,
-    kMsgDroppedFiles = 0x8240,
-    kMsgDicEditEvent = 0x8250,
-};
 
 // 0x8014: a deferred word edit, deleted by its handler.
 struct ReturnProcStruct {
@@ -76,10 +58,6 @@ struct MainThreadCallRecord {
 // The number of the last message the dispatch took (from any source), for
 // the crash report (process-wide; written on the GUI thread, read anywhere).
 uint32_t LastWindowMessageNumber();
-
-// The pop-up request record that the inter-process interface fills before
-// it posts 0x802C (process-wide, GUI thread).
-PopupRequest& PendingPopupRequest();
 
 class TMainMessages : public QObject {
     Q_OBJECT

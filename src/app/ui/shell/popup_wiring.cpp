@@ -3,8 +3,6 @@
 #include "app/ui/shell/popup_wiring.h"
 
 #include "app/ui/shell/main_adapter.h"
-#include "app/ui/shell/main_commands.h"
-#include "app/ui/shell/main_services.h"
 #include "editing/ui/word_edit_host.h"
 #include "groups/dic_group.h"
 #include "history/history_main.h"
@@ -15,6 +13,8 @@
 #include "popup/ui/popup_key_services.h"
 #include "popup/ui/popup_search.h"
 #include "popup/ui/popup_services.h"
+#include "program/ui/main_commands.h"
+#include "program/ui/main_services.h"
 #include "wordlist/squ_key_command.h"
 #include "wordlist/squ_search_services.h"
 #include "wordlist/squre.h"

@@ -17,14 +17,13 @@
 #include <QVBoxLayout>
 
 #include "app/ui/app_icon.h"
-#include "app/ui/label_button.h"
 #include "app/ui/shell/fatal_signal.h"
 #include "app/ui/shell/main_adapter.h"
-#include "app/ui/shell/main_commands.h"
-#include "app/ui/shell/qarn_main_menus.h"
 #include "app/ui/shell/main_messages.h"
+#include "app/ui/shell/qarn_main_menus.h"
 #include "app/ui/shell/word_edit.h"
-#include "app/ui/window_utils.h"
+#include "desktop/ui/label_button.h"
+#include "desktop/ui/window_utils.h"
 #include "dictionary/index_data.h"
 #include "dictionary/qarn_base.h"
 #include "foundation/debug_trace.h"
@@ -34,6 +33,7 @@
 #include "foundation/ui/window_helpers.h"
 #include "foundation/ui/zorder_guard.h"
 #include "platform/ui/app_message.h"
+#include "program/ui/main_commands.h"
 #include "settings/initial_params.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
@@ -103,7 +103,7 @@ TQarnMain::TQarnMain(QWidget* parent, const char16_t* backupFolder)
     setFont(FormFont());
     BuildLayout();
     wordEdit_ = std::make_unique<IWordEdit>(cbWord_);
-    adapter_ = std::make_unique<TUIMain>(this, wordEdit_.get());
+    adapter_ = std::make_unique<TQarnMainAdapter>(this, wordEdit_.get());
     frame_ = new TSquareFrame(pnlSquare_, wordEdit_.get(), adapter_.get());
     pnlSquare_->layout()->addWidget(frame_);
     backup_ = std::make_unique<TDicBackupImpl>(this, backupFolder);

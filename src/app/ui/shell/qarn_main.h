@@ -60,7 +60,7 @@ class QToolButton;
 class QImage;
 class QWheelEvent;
 class QPushButton;
-class TUIMain;
+class TQarnMainAdapter;
 class IWordEdit;
 class TRegKey;
 class TSquareFrame;
@@ -104,6 +104,13 @@ public:
     QWidget* Widget() override { return this; }
     WindowHandle Handle() override { return endpoint_.Handle(); }
     void ShutdownForm() override;
+    int WordMaxHistory() const override;
+    bool SetWordMaxHistory(int maximum) override;
+    bool SimulateInputWord(std::u16string text, int position, bool longest) override;
+    void QueueClipWordEdit(const char16_t* word, const Japa* entry) override;
+    bool RequestPopupSearch(const char16_t* text) override;
+    __tnstrW BrokenDicPath() const override;
+    void ApplyAltEnter() override;
 
     // TSearchUI.
     TSquareSearchIF* GetView() override;
@@ -114,16 +121,16 @@ public:
     void ShowBrokenDicNotice() override;
 
     // Groups.
-    void FillGroupSelector();
-    void SelectGroup(int index);
+    void FillGroupSelector() override;
+    void SelectGroup(int index) override;
     void SelectGroupByName(const char16_t* name);
     bool OpenGroup(const DicGroup& group);
     bool ReopenGroupKeepWord(const DicGroup& group);
-    bool TempClose(bool ask);
+    bool TempClose(bool ask) override;
     // With `ownGroup` the view's own group, else the selected one.
-    bool TempReopen(bool ownGroup);
+    bool TempReopen(bool ownGroup) override;
     void SyncGroupSelector();
-    void LoadGroupSettings(const char16_t* name);
+    void LoadGroupSettings(const char16_t* name) override;
     void SaveGroupSettings();
     bool IsGroupOpen() const;
     void EnableGroupMenus(bool on);
@@ -145,7 +152,7 @@ public:
 
     // Word input.
     void OnWordChanged(bool search);
-    void SetWordAndSearch(const char16_t* text, bool search);
+    void SetWordAndSearch(const char16_t* text, bool search) override;
     void ClearWordInput(bool commit);
     bool EscHandling();
     bool KeyCommand(int key, Qt::KeyboardModifiers shift);
@@ -179,10 +186,7 @@ public:
     TMainMessages* Messages() const { return messages_.get(); }
     // The rows the view settings page shows or hides; Get answers whether
     // the message bar is shown (visible, not only for the time being).
-    struct UIState {
-        bool wordCaption = true;
-        bool messageBar = true;
-    };
+    using UIState = TMainUIState;
     bool GetUIState(UIState* state) const;
     void SetUIState(const UIState& state);
 
@@ -194,7 +198,7 @@ public:
     // The clipboard capture brought the window up over `below`, taking the
     // foreground from `foreground`; with bit 0x200 of `captureMode` Esc
     // gives both back.
-    void NoteBroughtUpByCapture(DesktopWindow below, DesktopWindow foreground, uint32_t captureMode);
+    void NoteBroughtUpByCapture(DesktopWindow below, DesktopWindow foreground, uint32_t captureMode) override;
     bool BroughtUpByCapture() const { return broughtUpByCapture_; }
     // A key typed in another program, from the keyboard hook (virtual key,
     // the hook's modifier mask).
@@ -214,7 +218,7 @@ public:
     // The menus, actions and their timers (qarn_main_menus.h).
     TMainMenus* Menus() const { return menus_; }
     TSquareFrame* Frame() const { return frame_; }
-    TSquareIF* ActivePage() const;
+    TSquareIF* ActivePage() const override;
     IWordEdit* WordEdit() const { return wordEdit_.get(); }
     QComboBox* WordBox() const { return cbWord_; }
     TDicBackupImpl* Backup() const { return backup_.get(); }
@@ -292,7 +296,7 @@ private:
     TSquareFrame* frame_ = nullptr;  // a child widget of pnlSquare
     std::unique_ptr<IWordEdit> wordEdit_;
     std::unique_ptr<TDicBackupImpl> backup_;
-    std::unique_ptr<TUIMain> adapter_;
+    std::unique_ptr<TQarnMainAdapter> adapter_;
     WindowEndpoint endpoint_;
     std::unique_ptr<TMainMessages> messages_;
     bool shutDown_ = false;

@@ -5,7 +5,6 @@
 #include <QTimer>
 
 #include "app/qarn_application.h"
-#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/shell/qarn_main_menus.h"
 #include "app/ui/shell/status_text.h"
@@ -17,17 +16,18 @@
 #include "foundation/message_texts.h"
 #include "groups/dic_group.h"
 #include "groups/multi_qarn.h"
+#include "groups/srch_out.h"
 #include "groups/ui/search_adv_dialogs.h"
-#include "langproc/langproc.h"
-#include "render/draw4_params.h"
 #include "history/history_session.h"
+#include "langproc/langproc.h"
+#include "program/ui/main_commands.h"
+#include "render/draw4_params.h"
 #include "settings/initial_params.h"
 #include "settings/qn_profile.h"
 #include "settings/reg_key.h"
-#include "wordlist/ui/square_frame.h"
 #include "wordlist/squ_search_ids.h"
 #include "wordlist/squ_search_services.h"
-#include "wordlist/srch_out.h"
+#include "wordlist/ui/square_frame.h"
 #include "wordlist/ui/square_if.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/ui/shell/qarn_main.h"
 #include "app/ui/shell/word_edit.h"
-#include "app/ui/window_utils.h"
+#include "desktop/ui/window_utils.h"
 #include "foundation/debug_trace.h"
 #include "settings/qn_profile.h"
 #include "wordlist/ui/square_frame.h"

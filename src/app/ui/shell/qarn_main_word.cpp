@@ -13,15 +13,15 @@
 #include <QTimer>
 
 #include "app/ui/shell/qarn_main.h"
-#include "app/ui/edit_keys.h"
-#include "app/ui/shell/main_commands.h"
 #include "app/ui/shell/word_edit.h"
+#include "desktop/ui/edit_keys.h"
 #include "dictionary/find_str.h"
 #include "foundation/debug_trace.h"
 #include "foundation/seams.h"
+#include "foundation/strings.h"
 #include "groups/dic_group.h"
 #include "langproc/web_search_counter.h"
-#include "foundation/strings.h"
+#include "program/ui/main_commands.h"
 #include "render/hyper_link.h"
 #include "settings/qn_profile.h"
 #include "wordlist/ui/square_frame.h"

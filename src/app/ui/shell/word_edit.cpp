@@ -8,8 +8,8 @@
 #include "editing/ui/labeling_menu.h"
 #include "history/que_history.h"
 #include "history/word_history.h"
+#include "render/ui/item_font.h"
 #include "settings/qn_profile.h"
-#include "wordlist/ui/item_font.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include "app/ui/shell/main_adapter.h"
-#include "app/ui/shell/main_messages.h"
-#include "app/ui/shell/qarn_main.h"
-#include "app/ui/window_utils.h"
+#include "desktop/ui/window_utils.h"
 #include "foundation/seams.h"
 #include "groups/multi_qarn.h"
+#include "history/history_main.h"
 #include "platform/desktop.h"
 #include "platform/ui/app_message.h"
+#include "program/ui/main_form.h"
+#include "program/ui/main_window_messages.h"
 #include "wordlist/ui/square_if.h"
 
 namespace {
@@ -62,8 +62,11 @@ private:
     TCBCaptureImpl& owner_;
 };
 
-TCBCaptureImpl::TCBCaptureImpl(TQarnMain& form, bool x11)
-    : QObject(nullptr), TCBCapture(static_cast<uint32_t>(::getpid()), nullptr), form_(&form) {
+TCBCaptureImpl::TCBCaptureImpl(TQarnMainForm& form, bool x11)
+    : QObject(nullptr),
+      TCBCapture(static_cast<uint32_t>(::getpid()), nullptr),
+      form_(&form),
+      window_(form.Widget()) {
     reader_ = std::make_unique<Reader>(*this);
     SetClipboard(reader_.get());
     if (x11) {
@@ -86,7 +89,7 @@ void TCBCaptureImpl::SetSearchWindowTextSink(std::function<bool(const std::u16st
 }
 
 void TCBCaptureImpl::Changed() {
-    if (form_ && TCBCapture::OnClipboardChange()) PostAppMessage(form_, kMsgClipCapture, 0, 0);
+    if (window_ && TCBCapture::OnClipboardChange()) PostAppMessage(window_, kMsgClipCapture, 0, 0);
 }
 
 void TCBCaptureImpl::OnClipboardChange() {
@@ -114,28 +117,30 @@ bool TCBCaptureImpl::HasDictionaries() {
 }
 
 void TCBCaptureImpl::RegisterWordAndTranslation(const std::u16string& word, const Japa* entry) {
-    if (form_ && form_->Messages()) form_->Messages()->QueueClipWordEdit(word.c_str(), entry);
+    if (TQarnMainForm* form = Form()) form->QueueClipWordEdit(word.c_str(), entry);
 }
 
 bool TCBCaptureImpl::PopupText(const std::u16string& text, uint64_t, bool) {
-    return form_ && form_->Messages() && form_->Messages()->RequestPopupSearch(text.c_str());
+    TQarnMainForm* form = Form();
+    return form && form->RequestPopupSearch(text.c_str());
 }
 
 void TCBCaptureImpl::MainSearch(const std::u16string& text, bool remember) {
-    if (!form_) return;
-    if (TSquareIF* page = form_->ActivePage()) page->StopSearch();
-    form_->SetWordAndSearch(text.c_str(), true);
-    if (remember) form_->NoteBroughtUpByCapture(0, CurrentDesktop().ForegroundWindow(), TCBCapture::GetMode());
+    TQarnMainForm* form = Form();
+    if (!form) return;
+    if (TSquareIF* page = form->ActivePage()) page->StopSearch();
+    form->SetWordAndSearch(text.c_str(), true);
+    if (remember) form->NoteBroughtUpByCapture(0, CurrentDesktop().ForegroundWindow(), TCBCapture::GetMode());
 }
 
 void TCBCaptureImpl::BringUp() {
-    if (!form_) return;
-    ForceForegroundWindowGuarded(form_, true);
-    if (form_->isEnabled()) form_->activateWindow();
+    if (!window_) return;
+    ForceForegroundWindowGuarded(window_, true);
+    if (window_->isEnabled()) window_->activateWindow();
 }
 
 void TCBCaptureImpl::ForceForeground() {
-    if (form_) ForceForegroundWindowGuarded(form_, true);
+    if (window_) ForceForegroundWindowGuarded(window_, true);
 }
 
 bool TCBCaptureImpl::SearchWindowText(const std::u16string& text) {

@@ -26,16 +26,17 @@
 #include <functional>
 #include <memory>
 
-#include "app/ui/shell/main_services.h"
 #include "popup/cb_capture.h"
+#include "program/ui/main_services.h"
 
-class TQarnMain;
+class QWidget;
+class TQarnMainForm;
 
 class TCBCaptureImpl final : public QObject, public TCBCapture, public IClipCapture {
     Q_OBJECT
 public:
     // `x11`: watch and read the X11 clipboard (false: the toolkit's only).
-    TCBCaptureImpl(TQarnMain& form, bool x11);
+    TCBCaptureImpl(TQarnMainForm& form, bool x11);
     ~TCBCaptureImpl() override;
 
     bool Watching() const { return watcher_ != nullptr; }
@@ -67,7 +68,11 @@ private:
     class Reader;
     void Changed();
 
-    QPointer<TQarnMain> form_;
+    // The form while its window lives.
+    TQarnMainForm* Form() const { return window_ ? form_ : nullptr; }
+
+    TQarnMainForm* form_;
+    QPointer<QWidget> window_;
     std::unique_ptr<Reader> reader_;
     std::unique_ptr<X11ClipboardWatcher> watcher_;
 };

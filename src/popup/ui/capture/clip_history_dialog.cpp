@@ -15,21 +15,21 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/associate_execute.h"
-#include "app/ui/line_edit_dialog.h"
-#include "app/ui/shell/main_adapter.h"
-#include "app/ui/window_utils.h"
+#include "desktop/associate_execute.h"
+#include "desktop/ui/line_edit_dialog.h"
+#include "desktop/ui/window_utils.h"
 #include "dictionary/find_str.h"
 #include "dictionary/japa.h"
+#include "foundation/message_box.h"
 #include "foundation/message_texts.h"
 #include "foundation/seams.h"
 #include "foundation/ui/form_position.h"
-#include "foundation/message_box.h"
 #include "foundation/ui/window_helpers.h"
 #include "platform/spawn.h"
 #include "popup/clip_history.h"
-#include "popup/ui/capture/text_capture.h"
 #include "popup/ui/capture/cb_capture_impl.h"
+#include "popup/ui/capture/text_capture.h"
+#include "program/ui/main_window.h"
 #include "settings/qn_profile.h"
 
 namespace {

@@ -7,18 +7,22 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "app/ui/shell/main_services.h"
-#include "app/ui/shell/qarn_main.h"
-#include "app/ui/window_utils.h"
+#include "desktop/ui/window_utils.h"
 #include "popup/short_cut.h"
 #include "popup/ui/capture/cb_capture_impl.h"
 #include "popup/ui/capture/clip_history_dialog.h"
 #include "popup/ui/popup_search.h"
+#include "program/ui/main_form.h"
+#include "program/ui/main_services.h"
 
 namespace {
 
 std::unique_ptr<TCBCaptureImpl> g_capture;
-QPointer<TQarnMain> g_form;
+TQarnMainForm* g_form = nullptr;
+QPointer<QWidget> g_formWindow;
+
+// The form while its window lives.
+TQarnMainForm* Form() { return g_formWindow ? g_form : nullptr; }
 QPointer<QDialog> g_historyDialog;
 
 // WM_USER+33 command 12: the dialog, one at a time.
@@ -27,7 +31,7 @@ void ShowHistory() {
         ForceForegroundWindowGuarded(g_historyDialog, false);
         return;
     }
-    std::unique_ptr<QDialog> dialog(NewClipHistoryDialog(g_form));
+    std::unique_ptr<QDialog> dialog(NewClipHistoryDialog(g_formWindow));
     if (!dialog) return;
     g_historyDialog = dialog.get();
     dialog->exec();
@@ -37,7 +41,7 @@ void ShowHistory() {
 
 TCBCaptureImpl* TextCapture() { return g_capture.get(); }
 
-void InstallTextCapture(TQarnMain& form) {
+void InstallTextCapture(TQarnMainForm& form) {
     if (g_capture) return;
     const char* display = ::getenv("DISPLAY");
     g_capture = std::make_unique<TCBCaptureImpl>(form, display && *display);
@@ -63,17 +67,18 @@ void InstallTextCapture(TQarnMain& form) {
     }
     SetMainWindowServices(services);
     g_form = &form;
+    g_formWindow = form.Widget();
     ShortCut().Install(form.Handle());
 }
 
 bool HotKeysPending() { return ShortCut().Pending(); }
 
-bool ReinstallHotKeys(bool reportAll) { return g_form && ShortCut().Reinstall(g_form->Handle(), reportAll); }
+bool ReinstallHotKeys(bool reportAll) { return Form() && ShortCut().Reinstall(Form()->Handle(), reportAll); }
 
 void ReinstallHotKeysFromSettings() {
-    if (!g_form) return;
+    if (!Form()) return;
     ShortCut().Uninstall();
-    ShortCut().Install(g_form->Handle());
+    ShortCut().Install(Form()->Handle());
 }
 
 void FlushTextCapture() {

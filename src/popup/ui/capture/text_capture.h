@@ -16,9 +16,9 @@
 #pragma once
 
 class TCBCaptureImpl;
-class TQarnMain;
+class TQarnMainForm;
 
-void InstallTextCapture(TQarnMain& form);
+void InstallTextCapture(TQarnMainForm& form);
 void FlushTextCapture();
 void UninstallTextCapture();
 // The hot keys for the main window's commands: pending while the hook host
