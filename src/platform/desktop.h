@@ -68,7 +68,9 @@ public:
     virtual std::vector<DesktopWindow> WindowsOfProcess(uint32_t pid) = 0;
 
     // Asks the window manager to activate (and raise, de-iconify) a window.
-    // True when the request went out; it takes effect asynchronously.
+    // True when the request went out, which it does only for a window the
+    // window manager manages (one not yet mapped, or gone, is not named);
+    // it takes effect asynchronously.
     virtual bool ActivateWindow(DesktopWindow window) = 0;
     // Restacks `window` just below `above`. `above` must stay managed until
     // the window manager has read the request: some window managers (openbox

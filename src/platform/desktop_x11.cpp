@@ -165,16 +165,15 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         // Source 2: a pager, which window managers obey without the
         // focus-stealing checks they apply to applications.
-        return window && SendClientMessage(window, atoms_[kActiveWindow], {2, CurrentTime, 0, 0, 0});
+        return window && ManagedLocked(window) &&
+               SendClientMessage(window, atoms_[kActiveWindow], {2, CurrentTime, 0, 0, 0});
     }
 
     bool PlaceWindowBelow(DesktopWindow window, DesktopWindow above) override {
         std::lock_guard<std::mutex> guard(lock_);
         if (!window || !above || window == above) return false;
         // Only a sibling the window manager manages (see desktop.h).
-        bool managed = false;
-        for (unsigned long w : Cardinals(root_, atoms_[kClientList], XA_WINDOW)) managed = managed || w == above;
-        if (!managed) return false;
+        if (!ManagedLocked(above)) return false;
         return SendClientMessage(window, atoms_[kRestackWindow], {2, static_cast<long>(above), Below, 0, 0});
     }
 
@@ -254,6 +253,13 @@ private:
         return found;
     }
 
+    // Whether the window manager lists the window among its clients.
+    bool ManagedLocked(Window window) {
+        for (unsigned long w : Cardinals(root_, atoms_[kClientList], XA_WINDOW))
+            if (w == window) return true;
+        return false;
+    }
+
     bool SendClientMessage(Window window, Atom type, std::initializer_list<long> data) {
         XEvent event;
         std::memset(&event, 0, sizeof event);
@@ -264,7 +270,11 @@ private:
         int i = 0;
         for (long v : data) event.xclient.data.l[i++] = v;
         Status ok = XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-        XFlush(display_);
+        // A round trip, not a flush: the server has handled the request
+        // before this returns. A program that sends one and ends at once
+        // (a second start handing over to the running instance) lost it
+        // now and then under load when only flushed.
+        XSync(display_, False);
         return ok != 0;
     }
 

@@ -178,10 +178,12 @@ TEST_F(DesktopX11Test, ForegroundActivationPlacementAndMaximiseByPid) {
     EXPECT_EQ(cursor.y, 44);
 }
 
-// A sibling the window manager does not manage (a window never mapped, or
-// one that went) is never named in a restack request: openbox 3.6 crashes
-// on one. A raise names no sibling, so one of a window that is gone is void.
-TEST_F(DesktopX11Test, RestacksNameOnlyManagedSiblingsAndARaiseOfAGoneWindowIsVoid) {
+// A window the window manager does not manage (one never mapped, or one
+// that went) is never named in a restack or an activation request:
+// openbox 3.6 crashes on a restack below one, and an activation of a window
+// not yet mapped is left to the toolkit, which activates it once it shows.
+// A raise names no sibling, so one of a window that is gone is void.
+TEST_F(DesktopX11Test, RequestsNameOnlyManagedWindowsAndARaiseOfAGoneWindowIsVoid) {
     pid_t pid = 0, other_pid = 0;
     DesktopWindow peer = StartPeer("peer", &pid);
     DesktopWindow other = StartPeer("other", &other_pid);
@@ -195,6 +197,8 @@ TEST_F(DesktopX11Test, RestacksNameOnlyManagedSiblingsAndARaiseOfAGoneWindowIsVo
     XSync(probe_, False);
     EXPECT_FALSE(desktop_->PlaceWindowBelow(peer, unmanaged));
     EXPECT_FALSE(desktop_->PlaceWindowBelow(peer, gone));
+    EXPECT_FALSE(desktop_->ActivateWindow(unmanaged));
+    EXPECT_FALSE(desktop_->ActivateWindow(gone));
     EXPECT_TRUE(desktop_->RaiseWindow(gone));
     EXPECT_TRUE(desktop_->RaiseWindow(peer));
     // Requests of ours are read in order: one answered after them shows the

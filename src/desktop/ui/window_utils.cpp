@@ -35,11 +35,20 @@ QWidget* ForceForegroundWindow(QWidget* window, bool restore_hidden) {
         if (window->windowState() & Qt::WindowMaximized) window->showMaximized();
         else window->showNormal();
     }
-    window->raise();
-    window->activateWindow();
-    // The desktop's own activation request, which focus-stealing rules let
-    // through; Qt's request alone may only mark the window urgent.
-    CurrentDesktop().ActivateWindow(window->winId());
+    // One activation request. The desktop's (a pager's, which
+    // focus-stealing rules let through, and which raises what it activates)
+    // goes out on a connection of its own, Qt's raise and activation on
+    // Qt's, and the two reach the window manager in either order: a window
+    // the user activates between them would lose to the later one. Qt's
+    // request is left for a window the window manager does not manage yet
+    // (one shown just now, whose map is still in Qt's queue), and for a
+    // platform without a window manager, where only Qt's request makes the
+    // window active.
+    const bool desktop = CurrentDesktop().ActivateWindow(window->winId());
+    if (!desktop || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        window->raise();
+        window->activateWindow();
+    }
     return QApplication::activeWindow();
 }
 

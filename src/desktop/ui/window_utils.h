@@ -23,8 +23,9 @@ class QWidget;
 class TOFile;  // foundation/text_ofile.h
 
 // Shows a minimised (or, with the flag, hidden) window again - maximised
-// when it was - raises it and asks the desktop to activate it; answers the
-// program's active window.
+// when it was - and asks once that it be raised and activated: of the
+// desktop when its window manager manages the window, else of Qt. Answers
+// the program's active window.
 QWidget* ForceForegroundWindow(QWidget* window, bool restore_hidden);
 // The same with the foreground-in-progress flag set for its duration.
 QWidget* ForceForegroundWindowGuarded(QWidget* window, bool restore_hidden);

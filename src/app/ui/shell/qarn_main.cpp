@@ -360,7 +360,6 @@ bool TQarnMain::BringToFront() {
     // goes down once they have had their time.
     ++MainActivationCounter();
     ForceForegroundWindowGuarded(this, true);
-    if (isEnabled()) activateWindow();
     QTimer::singleShot(kActivationSettleMs, qApp, [] { --MainActivationCounter(); });
     return true;
 }
