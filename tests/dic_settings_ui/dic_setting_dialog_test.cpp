@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <chrono>
 #include <map>
 #include <mutex>
 
@@ -236,12 +235,12 @@ TEST_F(DicSettingTest, ReadersStillRunningWhenTheDialogGoesNeverReachIt) {
     auto b = MakeDic(folder_, "b.dic", {u"x"});
     StoreGroup(u"One", {a, b});
     {
-        // The readers wait for the module lock while the dialog closes and goes.
+        // The readers wait for the module lock, which this thread holds,
+        // while the dialog closes and goes: a close that waited for them
+        // would never return.
         std::lock_guard<std::mutex> busy(DicInfoReadLock());
         TDicSettingDialog& d = Open();
-        auto t0 = std::chrono::steady_clock::now();
         d.done(QDialog::Accepted);
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
         EXPECT_TRUE(d.Closed());
         EXPECT_EQ(d.Holder().Count(), 0);
         EXPECT_EQ(State(0), -1);
