@@ -18,7 +18,7 @@
 #                 them, so that many entries arrive out of key order within
 #                 the range of a block or two, as in a source that is only
 #                 roughly sorted.
-# At each size and in each workload:# At each size:
+# At each size and in each workload:
 #   import     `qnconv32 -c` into a new dictionary, the application's own
 #              import in its process (bench_scale app import: the
 #              converter dialog's copy loop), and sqlite3 into a
