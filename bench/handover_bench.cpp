@@ -51,6 +51,26 @@ bool WaitUntil(F done, int timeout_ms) {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// A child that is killed when the benchmark ends before it has ended it
+// itself: a failed run must not leave an instance behind that keeps the
+// script's output pipe open (the script would wait for it forever).
+class ChildGuard {
+public:
+    explicit ChildGuard(pid_t pid) : pid_(pid) {}
+    ~ChildGuard() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    ChildGuard(const ChildGuard&) = delete;
+    ChildGuard& operator=(const ChildGuard&) = delete;
+    // The child has been waited for: nothing left to kill.
+    void Reaped() { pid_ = -1; }
+
+private:
+    pid_t pid_;
+};
+
 void Report(const char* what, std::vector<double> t) {
     std::sort(t.begin(), t.end());
     std::printf("%s p50 %.1f p90 %.1f max %.1f ms\n", what, t[t.size() / 2], t[t.size() * 9 / 10], t.back());
@@ -79,12 +99,15 @@ int main(int argc, char** argv) {
     XMapWindow(display, other);
     XSync(display, False);
     auto fgPid = [&] { return desktop->WindowProcess(desktop->ForegroundWindow()); };
-    auto otherInFront = [&] {
+    auto otherInFront = [&](int run) {
         desktop->ActivateWindow(other);
-        return WaitUntil([&] { return desktop->ForegroundWindow() == other; }, 5000);
+        if (WaitUntil([&] { return desktop->ForegroundWindow() == other; }, 5000)) return true;
+        std::fprintf(stderr, "bench_handover: run %d: the other window did not come to the front\n", run);
+        return false;
     };
 
     const pid_t first = Spawn(qarnu);
+    ChildGuard firstGuard(first);
     if (first <= 0 || !WaitUntil([&] {
             for (const WindowInfo& w : EnumWindowsOfClass(kMainWindowClass))
                 if (w.pid == static_cast<uint32_t>(first)) return SendCopyData(w.handle, 128, nullptr, 1000) == 1;
@@ -95,13 +118,17 @@ int main(int argc, char** argv) {
     }
     std::vector<double> handover, start;
     for (int i = 0; i < warm + runs; ++i) {
-        if (!otherInFront()) return 1;
+        if (!otherInFront(i)) return 1;
         auto t0 = Clock::now();
         const pid_t second = Spawn(qarnu);
+        ChildGuard secondGuard(second);
         int status = 0;
         bool exited = false;
         if (!WaitUntil([&] {
-                if (!exited) exited = waitpid(second, &status, WNOHANG) == second;
+                if (!exited && waitpid(second, &status, WNOHANG) == second) {
+                    exited = true;
+                    secondGuard.Reaped();
+                }
                 return exited && fgPid() == static_cast<uint32_t>(first);
             }, 10000)) {
             std::fprintf(stderr, "bench_handover: run %d did not hand over\n", i);
@@ -109,18 +136,24 @@ int main(int argc, char** argv) {
         }
         if (i >= warm) handover.push_back(Ms(Clock::now() - t0));
 
-        if (!otherInFront()) return 1;
+        if (!otherInFront(i)) return 1;
         t0 = Clock::now();
         const pid_t window = Spawn(minimal, lock);
-        if (!WaitUntil([&] { return fgPid() == static_cast<uint32_t>(window); }, 10000)) return 1;
+        ChildGuard windowGuard(window);
+        if (!WaitUntil([&] { return fgPid() == static_cast<uint32_t>(window); }, 10000)) {
+            std::fprintf(stderr, "bench_handover: run %d: the minimal window did not come to the front\n", i);
+            return 1;
+        }
         if (i >= warm) start.push_back(Ms(Clock::now() - t0));
         kill(window, SIGTERM);
         waitpid(window, &status, 0);
+        windowGuard.Reaped();
     }
     for (const WindowInfo& w : EnumWindowsOfClass(kMainWindowClass))
         if (w.pid == static_cast<uint32_t>(first)) SendCopyData(w.handle, 8, nullptr, 1000);
     int status = 0;
     waitpid(first, &status, 0);
+    firstGuard.Reaped();
     Report("handover", handover);
     Report("minimal ", start);
     return 0;

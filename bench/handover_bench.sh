@@ -4,8 +4,11 @@
 # active one, with another program's window in front before each run;
 # beside it, in the same run, the start-up benchmark's minimal Qt window
 # (spawn until its window is active). On a private Xvfb with openbox, over the build's
-# demonstration dictionary, on a temporary profile. Prints p50, p90 and the
-# maximum of both, their ratio, and the load.
+# demonstration dictionary, on a temporary profile. A start before the timed
+# ones makes the profile: as the first start of this version on it, it shows
+# the About box (closed with xdotool as it shows; until then the start-up
+# lock stays held and the window never opens its group). Prints p50, p90 and
+# the maximum of both, their ratio, and the load.
 #   BUILD_DIR  an optimised build folder (default: build-release/ of the
 #              checkout, configured with CMAKE_BUILD_TYPE=Release)
 #   WARM       runs not counted (default 3); RUNS counted (default 20)
@@ -15,8 +18,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
 WARM="${WARM:-3}"
 RUNS="${RUNS:-20}"
-install_missing $(command -v Xvfb >/dev/null || echo xvfb) $(command -v openbox >/dev/null || echo openbox) \
-    $(command -v xprop >/dev/null || echo x11-utils)
+need_packages Xvfb xvfb openbox openbox xprop x11-utils xdotool xdotool
 
 bench_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -- qarnu qarn_data bench_handover bench_minimal_window
 cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" --target qarnu_demo_dictionary >/dev/null 2>&1 || true
@@ -40,6 +42,15 @@ for _ in $(seq 100); do
 done
 private_home "$WORK/home"
 export XDG_DOCUMENTS_DIR="$WORK/home/Documents" QT_QPA_PLATFORM=xcb
+# The first start of this version on the profile: its About box closed, its
+# group shown (the window's title names it), ended.
+"$WORK/prog/qarnu" >/dev/null 2>&1 &
+first=$!
+at_exit "kill $first"
+timeout 60 xdotool search --sync --onlyvisible --pid "$first" --name '^About$' key --window %1 Escape
+timeout 60 xdotool search --sync --onlyvisible --pid "$first" --name '^Qarn - ' >/dev/null
+kill "$first"
+wait "$first" || true
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 out="$("$BUILD/bench/bench_handover" "$WORK/prog/qarnu" "$BUILD/bench/bench_minimal_window" "$WORK/minimal.lock" "$WARM" "$RUNS")"
 echo "$out"
