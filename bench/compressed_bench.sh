@@ -2,7 +2,7 @@
 # A real dictionary as a plain native file and as the compressed
 # distribution made from it, in one run. The plain file is the import of the
 # German-English dictd dictionary (dict-freedict-deu-eng) that
-# bench/import_bench.sh makes (bench/freedict_to_tsv.py, then `qnconv32 -c`);
+# bench/import_bench.sh makes (tools/freedict_to_tsv.py, then `qnconv32 -c`);
 # the distribution comes from the tests' writer (`bench_compressed make`).
 # Prints:
 #   size: distribution / plain (target 0.5 or less), beside the package's
@@ -15,12 +15,13 @@
 # scripts/setup).
 #   BUILD_DIR   an optimised build folder (default: build-release/ of the
 #               checkout, configured with CMAKE_BUILD_TYPE=Release)
+#   JOBS        build jobs (default: every core)
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
 BUILD="${BUILD_DIR:-$ROOT/build-release}"
 need_packages "$DICTD.index" dict-freedict-deu-eng
 
-BUILD_DIR="$BUILD" "$ROOT/scripts/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+bench_build "$BUILD" -DCMAKE_BUILD_TYPE=Release -- qnconv32 bench_compressed
 QNCONV="$BUILD/bin/qnconv32"
 BIN="$BUILD/bench/bench_compressed"
 [ -x "$BIN" ] || { echo "bench_compressed was not built (Google Benchmark missing?)" >&2; exit 1; }
@@ -28,7 +29,7 @@ BIN="$BUILD/bench/bench_compressed"
 work_folder
 cd "$WORK"
 private_home
-python3 "$ROOT/bench/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv
+python3 "$ROOT/tools/freedict_to_tsv.py" "$DICTD.index" "$DICTD.dict.dz" words.tsv
 "$QNCONV" -c words.tsv plain.dic >/dev/null
 "$BIN" make plain.dic dist.dic
 

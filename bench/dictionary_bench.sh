@@ -5,6 +5,7 @@
 # SQLite's development files when they are missing; they are not part of
 # scripts/setup because CI runs no benchmarks.
 #   BUILD_DIR       the build folder (default: build/ of the checkout)
+#   JOBS            build jobs (default: every core)
 #   QARN_WORDLIST   another word list, one headword a line (UTF-8)
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$ROOT/bench/bench_lib.sh"
@@ -15,7 +16,7 @@ need=()
 pkg-config --exists sqlite3 2>/dev/null || need+=(libsqlite3-dev)
 install_missing "${need[@]}"
 
-BUILD_DIR="$BUILD" "$ROOT/scripts/build" >/dev/null
+BUILD_DIR="$BUILD" TARGET=bench_dictionary "$ROOT/scripts/build" >/dev/null
 BIN="$BUILD/bench/bench_dictionary"
 [ -x "$BIN" ] || { echo "bench_dictionary was not built (SQLite missing?)" >&2; exit 1; }
 
