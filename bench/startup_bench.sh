@@ -64,6 +64,11 @@ def find_lock():
                 return os.path.join(folder, name)
     return None
 
+CLOSE_ABOUT = """
+until about=$(xdotool search --onlyvisible --pid "$1" --name '^About$'); do sleep 0.01; done
+xdotool key --window "${about%%$'\\n'*}" Escape
+"""
+
 def has_main_window(pid):
     """Whether the process has opened its main window's endpoint."""
     try:
@@ -80,8 +85,9 @@ def run(argv, lock, timeout=30.0, close_about=False, main_window=False):
     child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     closer = None
     if close_about:
-        closer = subprocess.Popen(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(child.pid),
-                                   "--name", "^About$", "key", "--window", "%1", "Escape"],
+        # Looked for every 10 ms: xdotool's own --sync waits half a second
+        # between its looks, which the run would count.
+        closer = subprocess.Popen(["bash", "-c", CLOSE_ABOUT, "close-about", str(child.pid)],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     seen = False
     try:
