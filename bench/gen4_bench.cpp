@@ -85,13 +85,13 @@ void BuildGen4(const std::string& path) {
     LegacyCorpus& c = Legacy();
     std::remove(path.c_str());
     qnapiw::Qarn q;
-    if (q.Create(path, "", 0) < 0) std::abort();
+    Require(q.Create(path, "", 0), "generation-4 Create");
     q.SetFastMode(true);
     qnapiw::Japa entry;
     entry.attribute = 0;
     for (size_t i = 0; i < c.keys.size(); ++i) {
         entry.translation = c.texts[i];
-        if (q.Record(c.keys[i], &entry) < 0) std::abort();
+        Require(q.Record(c.keys[i], &entry), "generation-4 Record", static_cast<long>(i));
     }
     q.Close();
 }
@@ -101,7 +101,7 @@ qnapiw::Qarn& Gen4Dictionary() {
         std::string path = Folder().File("gen4.dic");
         BuildGen4(path);
         auto* dic = new qnapiw::Qarn;
-        if (dic->OpenReadOnly(path) < 0) std::abort();
+        Require(dic->OpenReadOnly(path), "generation-4 OpenReadOnly");
         return dic;
     }();
     return *q;

@@ -49,12 +49,13 @@ void BuildGen5(const std::u16string& path) {
     Corpus& c = TheCorpus();
     std::remove(std::string(path.begin(), path.end()).c_str());
     qnapiu::Qarn q;
-    if (q.Create(path.c_str(), u"", 9, 0) < 0) std::abort();
+    Require(q.Create(path.c_str(), u"", 9, 0), "generation-5 Create");
     q.SetFastMode(false, true);
     qnapiu::Japa entry;
     for (size_t i = 0; i < c.keys.size(); ++i) {
         entry.translation = c.texts[i];
-        if (q.Record(reinterpret_cast<const uint8_t*>(c.keys[i].c_str()), &entry, true) < 0) std::abort();
+        Require(q.Record(reinterpret_cast<const uint8_t*>(c.keys[i].c_str()), &entry, true), "generation-5 Record",
+                static_cast<long>(i));
     }
     q.Close();
 }
@@ -64,7 +65,7 @@ qnapiu::Qarn& Gen5Dictionary() {
         std::u16string path = Folder().File16("gen5.dic");
         BuildGen5(path);
         auto* dic = new qnapiu::Qarn;
-        if (dic->OpenReadOnly(path.c_str()) < 0) std::abort();
+        Require(dic->OpenReadOnly(path.c_str()), "generation-5 OpenReadOnly");
         return dic;
     }();
     return *q;

@@ -13,13 +13,24 @@
 #include "../tests/dictionary/dic_session.h"
 #include "word_corpus.h"
 
+// Ends the benchmark when a step of its set-up answered an error (below
+// 0), saying which step, which entry (item, when there is one) and what it
+// answered, so that a run that stops on a busy machine tells why.
+inline void Require(long result, const char* what, long item = -1) {
+    if (result >= 0) return;
+    if (item >= 0)
+        std::fprintf(stderr, "benchmark set-up: %s of entry %ld answered %ld\n", what, item, result);
+    else
+        std::fprintf(stderr, "benchmark set-up: %s answered %ld\n", what, result);
+    std::abort();
+}
+
 inline void BuildNative(const Corpus& c, const std::u16string& path) {
     std::remove(std::string(path.begin(), path.end()).c_str());
     DicSession s;
-    if (s.Create(path) < 0) std::abort();
-    for (size_t i = 0; i < c.keys.size(); ++i)
-        if (s.Put(c.keys[i], c.texts[i]) < 0) std::abort();
-    if (s.Close() < 0) std::abort();
+    Require(s.Create(path), "native Create");
+    for (size_t i = 0; i < c.keys.size(); ++i) Require(s.Put(c.keys[i], c.texts[i]), "native Put", static_cast<long>(i));
+    Require(s.Close(), "native Close");
 }
 
 // The file built once at `path` and kept open read-only.
@@ -27,7 +38,7 @@ inline DicSession& NativeDictionary(const Corpus& c, const std::u16string& path)
     static DicSession* s = [&] {
         BuildNative(c, path);
         auto* session = new DicSession;
-        if (session->Open(path, true) < 0) std::abort();
+        Require(session->Open(path, true), "native Open");
         return session;
     }();
     return *s;
