@@ -1,10 +1,30 @@
 #include "dictionary/block_format.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 size_t SharedPrefixCount(const uint8_t* a, const uint8_t* b) {
     size_t n = 0;
     while (n < 255 && a[n] && a[n] == b[n]) ++n;
+    return n;
+}
+
+size_t CommonPrefixLength(const uint8_t* a, size_t a_length, const uint8_t* b, size_t b_length) {
+    // Eight bytes a step: the keys of a large import share long prefixes
+    // (a headword's variants, its numbered senses), and a byte a step made
+    // the prefix coding's cost grow with them.
+    const size_t most = std::min(a_length, b_length);
+    size_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n + 8 <= most; n += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a + n, 8);
+            std::memcpy(&y, b + n, 8);
+            if (x != y) return n + static_cast<size_t>(std::countr_zero(x ^ y) / 8);
+        }
+    }
+    while (n < most && a[n] == b[n]) ++n;
     return n;
 }
 
@@ -102,8 +122,15 @@ size_t PutLongRecord(uint8_t* dst, uint8_t attribute, const uint8_t* key, size_t
 bool BlockImageBuilder::Add(const uint8_t* key, uint8_t attribute, const uint8_t* body, uint32_t body_length) {
     size_t key_length = KeyLen(key);
     if (key_length == 0 || key_length > kMaxKeyBytes) return false;
-    if (!previous_.empty() && KeyCompare(key, previous_.data()) <= 0) return false;
-    size_t prefix = previous_.empty() ? 0 : SharedPrefixCount(previous_.data(), key);
+    size_t prefix = 0;
+    if (!previous_.empty()) {
+        // The keys ascend: past their common prefix the new key goes on
+        // with a higher byte, or the previous key ends there.
+        const size_t previous_length = previous_.size() - 1;
+        prefix = CommonPrefixLength(previous_.data(), previous_length, key, key_length);
+        if (prefix == key_length || (prefix < previous_length && key[prefix] < previous_[prefix])) return false;
+        prefix = std::min<size_t>(prefix, 255);
+    }
     size_t n = key_length - prefix + 1 + body_length;
     if (n > 0xFFFF) return false;
     size_t at = bytes_.size();

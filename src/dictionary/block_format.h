@@ -21,6 +21,9 @@ inline constexpr uint32_t kLongFormBody = 64496;
 
 // Common prefix of two keys as a shared-prefix count (a byte: at most 255).
 size_t SharedPrefixCount(const uint8_t* a, const uint8_t* b);
+// The number of leading bytes two keys of the given lengths (NULs not
+// counted) have in common, uncapped; reads no byte past either length.
+size_t CommonPrefixLength(const uint8_t* a, size_t a_length, const uint8_t* b, size_t b_length);
 
 struct RecordView {
     uint32_t offset = 0;        // image offset of the record head

@@ -722,7 +722,7 @@ int HQarnData::RecSearch(const uint8_t* key, uint8_t* index_key, QarnBlockPos* p
         KeyCompare(key, hint_key_) > 0) {
         uint32_t n = ReadLE16(img + hint_offset_);
         if (n != 0 && uint64_t{hint_offset_} + 4 + n <= size) {
-            while (key[shared] && key[shared] == hint_key_[shared]) ++shared;
+            shared = CommonPrefixLength(key, KeyLen(key), hint_key_, hint_key_length_);
             offset = hint_offset_ + 4 + n;
         }
     }
@@ -888,6 +888,7 @@ int HQarnData::InsertRecord(const uint8_t* key, size_t key_length, const uint8_t
     hint_offset_ = offset;
     std::memcpy(hint_key_, key, key_length);
     hint_key_[key_length] = 0;
+    hint_key_length_ = key_length;
     return result;
 }
 
@@ -939,7 +940,8 @@ int HQarnData::UpdateRecord(const uint8_t* body, uint32_t body_length, QarnBlock
     if (b->MarkDirty(pos->block) < 0) return -1;
     hint_block_ = pos->block;
     hint_offset_ = offset;
-    std::memcpy(hint_key_, pos->key, KeyLen(pos->key) + 1);
+    hint_key_length_ = KeyLen(pos->key);
+    std::memcpy(hint_key_, pos->key, hint_key_length_ + 1);
     return result;
 }
 
@@ -1242,7 +1244,10 @@ int HQarnData::SplitBlock(const uint8_t* key, const uint8_t* body, uint32_t body
     plan.resize(recs.size());
     uint32_t at = 2;
     for (size_t j = 0; j < recs.size(); ++j) {
-        uint32_t prefix = j == 0 ? 0 : StoredPrefix(&keys[recs[j - 1].key_at], &keys[recs[j].key_at]);
+        uint32_t prefix = j == 0 ? 0
+                                 : static_cast<uint32_t>(std::min<size_t>(
+                                       255, CommonPrefixLength(&keys[recs[j - 1].key_at], recs[j - 1].key_length,
+                                                               &keys[recs[j].key_at], recs[j].key_length)));
         plan[j] = DivList2{recs[j].old_offset, at, prefix, recs[j].is_new};
         at += 4 + recs[j].key_length - prefix + 1 + recs[j].body_length;
     }

@@ -203,6 +203,7 @@ protected:
     int32_t hint_block_ = -1;
     uint32_t hint_offset_ = 0;
     uint8_t hint_key_[kMaxKeyBytes + 1] = {0};
+    size_t hint_key_length_ = 0;
 };
 
 class HQarnData : public QarnData {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "dic_test_util.h"
 
@@ -43,6 +45,46 @@ TEST(BlockFormat, KeysDifferingInTheFirstByteShareNothing) {
     ASSERT_EQ(walk.Next(nullptr), 1);
     ASSERT_EQ(walk.Next(nullptr), 1);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(walk.key())), b);
+}
+
+// The word-wide prefix count against the byte loop: a difference in each
+// byte of a word and past it, one key ending inside the other, and keys as
+// long as a key may be; the builder's order check rests on it too.
+TEST(BlockFormat, CommonPrefixAgreesWithTheByteCount) {
+    std::string base(kMaxKeyBytes, 'k');
+    for (size_t i = 0; i < base.size(); ++i) base[i] = static_cast<char>('a' + i % 23);
+    for (size_t length : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{17}, size_t{300}, kMaxKeyBytes}) {
+        std::string a = base.substr(0, length);
+        for (size_t at = 0; at <= length; ++at) {
+            std::string b = a.substr(0, at);  // a prefix of a
+            size_t expected = at;
+            if (at < length) {
+                b += static_cast<char>(a[at] == '~' ? '}' : '~');  // differs at `at`, then goes on
+                b += a.substr(at + 1);
+            }
+            size_t bytes = 0;
+            while (bytes < a.size() && bytes < b.size() && a[bytes] == b[bytes]) ++bytes;
+            ASSERT_EQ(bytes, expected);
+            EXPECT_EQ(CommonPrefixLength(K(a.c_str()), a.size(), K(b.c_str()), b.size()), expected) << length << " " << at;
+            EXPECT_EQ(CommonPrefixLength(K(b.c_str()), b.size(), K(a.c_str()), a.size()), expected);
+            EXPECT_EQ(SharedPrefixCount(K(a.c_str()), K(b.c_str())), std::min<size_t>(expected, 255));
+            if (at == length) continue;  // the same key
+            // The builder takes them in ascending order only.
+            const bool a_first = a < b;
+            BlockImageBuilder builder(4096);
+            ASSERT_TRUE(builder.Add(K((a_first ? a : b).c_str()), 0, nullptr, 0));
+            EXPECT_FALSE(builder.Add(K((a_first ? a : b).c_str()), 0, nullptr, 0));
+            EXPECT_FALSE(builder.Add(K((a_first ? a : b).substr(0, at).c_str()), 0, nullptr, 0));
+            ASSERT_TRUE(builder.Add(K((a_first ? b : a).c_str()), 0, nullptr, 0));
+            std::vector<uint8_t> image = builder.Finish();
+            BlockRecordWalker walk(image.data(), image.size());
+            RecordView r;
+            ASSERT_EQ(walk.Next(&r), 1);
+            ASSERT_EQ(walk.Next(&r), 1);
+            EXPECT_EQ(r.prefix, std::min<size_t>(at, 255));
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(walk.key())), a_first ? b : a);
+        }
+    }
 }
 
 TEST(BlockFormat, LongFormRecord) {
