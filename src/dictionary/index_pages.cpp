@@ -236,6 +236,17 @@ void IndexPages::IndexOffsets(Page* page) const {
     }
 }
 
+uint8_t* IndexPages::SlotImage() const {
+    if (slot_image_.empty()) {
+        try {
+            slot_image_.resize(kSlotBytes);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    return slot_image_.data();
+}
+
 bool IndexPages::Save(Page* page) const {
     if (page->saved) return true;
     if (spill_fd_ < 0) {
@@ -265,15 +276,12 @@ bool IndexPages::Save(Page* page) const {
     }
     const uint32_t at = OffsetsAt(page->size);
     const uint32_t length = at + page->count * 2;
-    std::vector<uint8_t> image;
-    try {
-        image.resize(length);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    std::memcpy(image.data(), page->bytes.data(), page->size);
-    std::memcpy(image.data() + at, page->offsets.data(), size_t{page->count} * 2);
-    if (Fio().PWrite(spill_fd_, image.data(), length, page->slot) != static_cast<ssize_t>(length)) return false;
+    uint8_t* image = SlotImage();
+    if (!image) return false;
+    std::memcpy(image, page->bytes.data(), page->size);
+    if (at > page->size) image[page->size] = 0;
+    std::memcpy(image + at, page->offsets.data(), size_t{page->count} * 2);
+    if (Fio().PWrite(spill_fd_, image, length, page->slot) != static_cast<ssize_t>(length)) return false;
     page->saved = true;
     return true;
 }
@@ -322,17 +330,18 @@ bool IndexPages::Load(Page* page) const {
     if (page->source >= 0) return LoadSource(page);
     const uint32_t at = OffsetsAt(page->size);
     const uint32_t length = at + page->count * 2;
+    uint8_t* image = SlotImage();
+    if (!image) return false;
+    if (Fio().PRead(spill_fd_, image, length, page->slot) != static_cast<ssize_t>(length)) return false;
     std::vector<uint8_t> bytes;
     std::vector<uint16_t> offsets;
     try {
-        bytes.resize(length);
+        bytes.assign(image, image + page->size);
         offsets.resize(page->count);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (Fio().PRead(spill_fd_, bytes.data(), length, page->slot) != static_cast<ssize_t>(length)) return false;
-    std::memcpy(offsets.data(), bytes.data() + at, size_t{page->count} * 2);
-    bytes.resize(page->size);
+    std::memcpy(offsets.data(), image + at, size_t{page->count} * 2);
     Install(page, bytes, offsets);
     return true;
 }
@@ -493,9 +502,14 @@ void IndexPages::SplitIfLarge(size_t p, uint32_t inserted) {
     Page* page = order_[p];
     if (page->size <= kSplitBytes || page->count < 2) return;
     // Entries added at a page's end (an import, a rewrite in key order)
-    // start the next page, so that such pages stay full; elsewhere the page
-    // is halved.
-    uint32_t from = inserted + 1 == page->count ? inserted : page->count / 2;
+    // start the next page, so that such pages stay full. One added in the
+    // page's second half ends its page, the entries above it going to the
+    // next: the next entry of an ordered run then lands at a page's end
+    // (see Insert) and the entries above are not moved again; elsewhere
+    // the page is halved.
+    uint32_t from = inserted + 1 == page->count       ? inserted
+                    : 2 * (inserted + 1) >= page->count ? inserted + 1
+                                                        : page->count / 2;
     if (from == 0) from = 1;
     Account(page, false);
     Page* right = NewPage(p + 1);
@@ -542,6 +556,14 @@ bool IndexPages::Insert(int i, uint32_t stored, const uint8_t* key, size_t key_l
             local = order_[p]->count;
         } else {
             p = Locate(i, &local);
+            // Before a page's first entry is after the last of the page
+            // before: an append in the middle of the index (an import whose
+            // keys run below those already stored) then grows the end of a
+            // page instead of moving the entries above it at every insert.
+            if (local == 0 && p > 0) {
+                local = order_[--p]->count;
+                hint_ = p;
+            }
         }
         Page* page = Bring(p);
         if (!page) return false;

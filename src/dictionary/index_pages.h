@@ -150,6 +150,10 @@ private:
     void Touch(Page* page) const;
     void Unlist(Page* page) const;
     void Evict() const;
+    // The room a page's spill slot is written from and read into, made
+    // once (under lock_), so that no image is zeroed for each.
+    uint8_t* SlotImage() const;
+    mutable std::vector<uint8_t> slot_image_;
     bool Save(Page* page) const;
     bool Load(Page* page) const;
     void Account(Page* page, bool add) const;
