@@ -212,7 +212,11 @@ bool IndexData::BindBuffer(AllSearchParam* c) {
     return true;
 }
 
-int IndexData::Search(const uint8_t* key, bool quick, AllSearchParam* c) {
+int IndexData::Search(const uint8_t* key, bool quick, AllSearchParam* c) { return SearchFrom(key, quick, c, false); }
+
+int IndexData::SearchPlace(const uint8_t* key) { return SearchFrom(key, false, &cursor_, true); }
+
+int IndexData::SearchFrom(const uint8_t* key, bool quick, AllSearchParam* c, bool append) {
     if (!c) c = &cursor_;
     QarnBlockPos* pos = &c->found;
     if (!index_ || !data_) {
@@ -235,7 +239,7 @@ int IndexData::Search(const uint8_t* key, bool quick, AllSearchParam* c) {
     if (!BindBuffer(c)) return -1;
     if (data_->ReadBlock(pos->block, c->dataBuf) < 0) return -1;
     int r = data_->RecSearch(key, nullptr, pos, c->dataBuf);
-    if (r != 0) return r;
+    if (r != 0 || append) return r;
     if (i + 1 >= index_->Count()) return 0;
     pos->index = i + 1;
     pos->block = static_cast<int32_t>(index_->Block(i + 1));

@@ -85,6 +85,16 @@ public:
     // 1 positioned at the first key not below `key`, 0 above every key, 2
     // (quick) the block is one long-form record of the index key, -1.
     virtual int Search(const uint8_t* key, bool quick = false, AllSearchParam* cursor = nullptr);
+    // Search on the dictionary's own cursor for the place of a record to
+    // be stored under `key`: the same answers, but a key that no record
+    // has and that falls after a block's last record and before the next
+    // block's first is placed at the end of the first block (0), as the end
+    // of the last block is, so that an ordered run of new keys below those
+    // stored appends instead of going before the next block's records (and
+    // moving them at every insert). The next block is not read: its first
+    // record is its index key (the engine's check holds every file to it),
+    // which lies above `key`.
+    int SearchPlace(const uint8_t* key);
     // Decodes the record at the lookup result of the cursor; 0 or -1.
     virtual int ReadRecord(Japa* entry, AllSearchParam* cursor = nullptr);
     virtual bool StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, AllSearchParam* cursor);
@@ -190,6 +200,8 @@ public:
     }
 
 protected:
+    // Search, or SearchPlace when `append`.
+    int SearchFrom(const uint8_t* key, bool quick, AllSearchParam* c, bool append);
     void Changed();
     // Binds a buffer of this dictionary to the cursor; false when the
     // flush of its old image failed or no buffer can be had.

@@ -794,6 +794,12 @@ int QarnBase::Search(const uint8_t* key, bool quick, AllSearchParam* cursor) {
     return IndexData::Search(key, quick, cursor);
 }
 
+int QarnBase::SearchPlace(const uint8_t* key) {
+    autolock<TReadWriteLockR> hold(lock());
+    if (!ReadyToRead()) return -1;
+    return IndexData::SearchPlace(key);
+}
+
 bool QarnBase::StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, AllSearchParam* cursor) {
     autolock<TReadWriteLockR> hold(lock());
     if (!ReadyToRead()) return false;
@@ -901,7 +907,7 @@ void QarnBase::AfterChange(bool flush, bool listener_and_mirror) {
 
 int QarnBase::DoRecord(const uint8_t* key, size_t length, Japa* entry, Japa* stored) {
     if (SharedConnecting()) return -1;
-    int r = Search(key);
+    int r = SearchPlace(key);
     if (r < 0) return -1;
     if (stored && r == 1 && KeyAtCursorIs(key)) return ReadRecord(stored) < 0 ? -1 : 1;
     // A key that is there already is replaced, never stored twice.

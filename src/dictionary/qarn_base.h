@@ -157,6 +157,8 @@ public:
 
     // --- lookups ---------------------------------------------------------
     int Search(const uint8_t* key, bool quick = false, AllSearchParam* cursor = nullptr) override;
+    // IndexData::SearchPlace under the reader lock, as Search.
+    int SearchPlace(const uint8_t* key);
     bool StartSearch(const char16_t* text, uint32_t mode, QarnRegExp* regexp, AllSearchParam* cursor) override;
     int FindKey(const uint8_t* key, Japa* entry);
     int FindWord(const char16_t* word, Japa* entry);

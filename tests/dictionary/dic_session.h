@@ -61,12 +61,13 @@ public:
         file.Close();
         return rc;
     }
-    // Puts `text` under `key`: replaces an existing record, else inserts.
+    // Puts `text` under `key`: replaces an existing record, else inserts,
+    // at the place the engine's own record takes (SearchPlace).
     int Put(const std::string& key, const std::u16string& text) {
         Japa entry;
         entry.translation.tnstrAssign(text.c_str(), text.size());
         const auto* k = reinterpret_cast<const uint8_t*>(key.c_str());
-        int r = dic.Search(k);
+        int r = dic.SearchPlace(k);
         if (r < 0) return -1;
         if (r == 1 && key == reinterpret_cast<const char*>(dic.position()->key))
             return dic.ReplaceRecord(k, key.size(), &entry);

@@ -169,4 +169,55 @@ TEST(IndexDataModel, AscendingInsertsKeepTheFileWhole) {
     ASSERT_EQ(s.Close(), 0);
 }
 
+// A new key between two blocks (after the last record of one, before the
+// first of the next), as an import brings a run of them when some of its
+// headwords sort above the rest: a lookup answers the next block's first
+// record, but the place to store it is the end of the block before, so that
+// the run appends there and the next block keeps its records and its entry.
+TEST(IndexDataModel, ANewKeyBetweenTwoBlocksEndsTheFirst) {
+    TempFolder tmp;
+    std::u16string path = tmp.File16("between.dic");
+    std::string path8 = tmp.File("between.dic");
+    DicSession s;
+    ASSERT_EQ(s.Create(path), 0);
+    std::mt19937 rng(21);
+    Model model;
+    for (int i = 0; i < 2000; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "k%06d", i * 10);
+        std::u16string t = RandomText(rng, 0);
+        ASSERT_EQ(s.Put(key, t), 0) << "error " << s.dic.error();
+        model[key] = t;
+    }
+    QarnIndex* index = s.dic.index();
+    const int entry = index->Count() / 2;
+    ASSERT_GT(entry, 0);
+    const std::string next_first = reinterpret_cast<const char*>(index->Key(entry));
+    ASSERT_EQ(s.dic.data()->ReadBlock(static_cast<int32_t>(index->Block(entry))), 0);
+    const int next_records = s.dic.data()->RecordCount(s.dic.data()->buffer());
+    // The key right below the next block's first (its number less one).
+    std::string key = next_first;
+    key.back() = static_cast<char>(key.back() - 1);
+    const auto* k = reinterpret_cast<const uint8_t*>(key.c_str());
+    ASSERT_EQ(s.dic.Search(k), 1);
+    EXPECT_EQ(s.dic.position()->index, entry);
+    EXPECT_EQ(s.dic.position()->offset, 2);
+    ASSERT_EQ(s.dic.SearchPlace(k), 0);
+    EXPECT_EQ(s.dic.position()->index, entry - 1);
+    EXPECT_GT(s.dic.position()->offset, 2);
+    for (int i = 0; i < 200; ++i) {  // a run that fills and splits the block before
+        std::string run = key + static_cast<char>('a' + i / 26) + static_cast<char>('a' + i % 26);
+        std::u16string t = RandomText(rng, 1);
+        ASSERT_EQ(s.Put(run, t), 0) << "error " << s.dic.error();
+        model[run] = t;
+    }
+    const int now = index->Find(reinterpret_cast<const uint8_t*>(next_first.c_str()));
+    EXPECT_EQ(reinterpret_cast<const char*>(index->Key(now)), next_first);
+    ASSERT_EQ(s.dic.data()->ReadBlock(static_cast<int32_t>(index->Block(now))), 0);
+    EXPECT_EQ(s.dic.data()->RecordCount(s.dic.data()->buffer()), next_records);
+    ExpectEqualsModel(s.dic, model, rng);
+    ReopenAndCheck(s, path, path8, model, rng);
+    ASSERT_EQ(s.Close(), 0);
+}
+
 }  // namespace
