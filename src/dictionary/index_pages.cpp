@@ -168,6 +168,9 @@ size_t IndexPages::PageOf(int i, size_t hint) const {
     };
     if (holds(hint)) return hint;
     if (holds(hint + 1)) return hint + 1;
+    // The entry before the hinted page's: a lookup of the pair of entries
+    // around a key (QarnIndex::Find) meets it at every page boundary.
+    if (hint > 0 && holds(hint - 1)) return hint - 1;
     auto it = std::upper_bound(starts_.begin(), starts_.end(), i);
     return static_cast<size_t>(it - starts_.begin()) - 1;
 }

@@ -140,7 +140,7 @@ private:
     // The page holding entry `i` and the entry's place in it.
     size_t Locate(int i, uint32_t* local) const;
     // The position of the page holding entry `i` (0 <= i < Count()), looked
-    // for at `hint` and the page after it first; the starts up to date.
+    // for at `hint` and the pages beside it first; the starts up to date.
     size_t PageOf(int i, size_t hint) const;
     void RefreshStarts() const;
     // The starts from page `from` on are to be counted again.
