@@ -107,66 +107,66 @@ void ReopenAndCheck(DicSession& s, const std::u16string& path, const std::string
     ExpectEqualsModel(s.dic, model, rng);
 }
 
-TEST(IndexDataModel, RandomInsertReplaceEraseMatchesMap) {
-    TempFolder tmp;
-    std::u16string path = tmp.File16("model.dic");
-    std::string path8 = tmp.File("model.dic");
-    DicSession s;
-    ASSERT_EQ(s.Create(path), 0);
-    std::mt19937 rng(7);
-    Model model;
-    while (model.size() < static_cast<size_t>(kKeys)) {
-        std::string k = RandomKey(rng);
-        std::u16string t = RandomText(rng, 0);
-        ASSERT_EQ(s.Put(k, t), 0) << "error " << s.dic.error();
-        model[k] = t;
+// A new dictionary file with its model: Put stores a record in both.
+struct ModelFile {
+    ModelFile(const char* name, unsigned seed) : path(tmp.File16(name)), path8(tmp.File(name)), rng(seed) {
+        EXPECT_EQ(s.Create(path), 0);
     }
-    ExpectEqualsModel(s.dic, model, rng);
-    ReopenAndCheck(s, path, path8, model, rng);
+    void Put(const std::string& key, int round) {
+        std::u16string t = RandomText(rng, round);
+        ASSERT_EQ(s.Put(key, t), 0) << "error " << s.dic.error();
+        model[key] = t;
+    }
+    void Check() { ExpectEqualsModel(s.dic, model, rng); }
+    void ReopenAndCheck() { ::ReopenAndCheck(s, path, path8, model, rng); }
+
+    TempFolder tmp;
+    std::u16string path;
+    std::string path8;
+    DicSession s;
+    std::mt19937 rng;
+    Model model;
+};
+
+std::string Numbered(const char* format, int i) {
+    char key[16];
+    std::snprintf(key, sizeof key, format, i);
+    return key;
+}
+
+TEST(IndexDataModel, RandomInsertReplaceEraseMatchesMap) {
+    ModelFile f("model.dic", 7);
+    while (f.model.size() < static_cast<size_t>(kKeys)) f.Put(RandomKey(f.rng), 0);
+    f.Check();
+    f.ReopenAndCheck();
 
     // Replace half, some moving between the normal and the long form.
     std::vector<std::string> keys;
-    for (auto& kv : model) keys.push_back(kv.first);
-    std::shuffle(keys.begin(), keys.end(), rng);
-    for (size_t i = 0; i < keys.size() / 2; ++i) {
-        std::u16string t = RandomText(rng, 1);
-        ASSERT_EQ(s.Put(keys[i], t), 0) << "error " << s.dic.error();
-        model[keys[i]] = t;
-    }
-    ExpectEqualsModel(s.dic, model, rng);
-    ReopenAndCheck(s, path, path8, model, rng);
+    for (auto& kv : f.model) keys.push_back(kv.first);
+    std::shuffle(keys.begin(), keys.end(), f.rng);
+    for (size_t i = 0; i < keys.size() / 2; ++i) f.Put(keys[i], 1);
+    f.Check();
+    f.ReopenAndCheck();
 
     // Erase half.
-    std::shuffle(keys.begin(), keys.end(), rng);
+    std::shuffle(keys.begin(), keys.end(), f.rng);
     for (size_t i = 0; i < keys.size() / 2; ++i) {
-        ASSERT_EQ(s.Erase(keys[i]), 1) << keys[i] << " error " << s.dic.error();
-        model.erase(keys[i]);
+        ASSERT_EQ(f.s.Erase(keys[i]), 1) << keys[i] << " error " << f.s.dic.error();
+        f.model.erase(keys[i]);
     }
-    ExpectEqualsModel(s.dic, model, rng);
-    ReopenAndCheck(s, path, path8, model, rng);
-    ASSERT_EQ(s.Close(), 0);
+    f.Check();
+    f.ReopenAndCheck();
+    ASSERT_EQ(f.s.Close(), 0);
 }
 
 // Keys in ascending order, as imports bring them: blocks grow at the end of
 // the file and split there, and compaction moves long stretches. The file
 // must hold every block its header counts and every record.
 TEST(IndexDataModel, AscendingInsertsKeepTheFileWhole) {
-    TempFolder tmp;
-    std::u16string path = tmp.File16("ascending.dic");
-    std::string path8 = tmp.File("ascending.dic");
-    DicSession s;
-    ASSERT_EQ(s.Create(path), 0);
-    std::mt19937 rng(14);
-    Model model;
-    for (int i = 0; i < kKeys / 4; ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "k%07d", i);
-        std::u16string t = RandomText(rng, i % 3);
-        ASSERT_EQ(s.Put(key, t), 0) << "error " << s.dic.error();
-        model[key] = t;
-    }
-    ReopenAndCheck(s, path, path8, model, rng);
-    ASSERT_EQ(s.Close(), 0);
+    ModelFile f("ascending.dic", 14);
+    for (int i = 0; i < kKeys / 4; ++i) f.Put(Numbered("k%07d", i), i % 3);
+    f.ReopenAndCheck();
+    ASSERT_EQ(f.s.Close(), 0);
 }
 
 // A new key between two blocks (after the last record of one, before the
@@ -175,49 +175,33 @@ TEST(IndexDataModel, AscendingInsertsKeepTheFileWhole) {
 // record, but the place to store it is the end of the block before, so that
 // the run appends there and the next block keeps its records and its entry.
 TEST(IndexDataModel, ANewKeyBetweenTwoBlocksEndsTheFirst) {
-    TempFolder tmp;
-    std::u16string path = tmp.File16("between.dic");
-    std::string path8 = tmp.File("between.dic");
-    DicSession s;
-    ASSERT_EQ(s.Create(path), 0);
-    std::mt19937 rng(21);
-    Model model;
-    for (int i = 0; i < 2000; ++i) {
-        char key[16];
-        std::snprintf(key, sizeof key, "k%06d", i * 10);
-        std::u16string t = RandomText(rng, 0);
-        ASSERT_EQ(s.Put(key, t), 0) << "error " << s.dic.error();
-        model[key] = t;
-    }
-    QarnIndex* index = s.dic.index();
+    ModelFile f("between.dic", 21);
+    for (int i = 0; i < 2000; ++i) f.Put(Numbered("k%06d", i * 10), 0);
+    QarnIndex* index = f.s.dic.index();
+    HQarnData* data = f.s.dic.data();
     const int entry = index->Count() / 2;
     ASSERT_GT(entry, 0);
     const std::string next_first = reinterpret_cast<const char*>(index->Key(entry));
-    ASSERT_EQ(s.dic.data()->ReadBlock(static_cast<int32_t>(index->Block(entry))), 0);
-    const int next_records = s.dic.data()->RecordCount(s.dic.data()->buffer());
+    ASSERT_EQ(data->ReadBlock(static_cast<int32_t>(index->Block(entry))), 0);
+    const int next_records = data->RecordCount(data->buffer());
     // The key right below the next block's first (its number less one).
     std::string key = next_first;
     key.back() = static_cast<char>(key.back() - 1);
-    const auto* k = reinterpret_cast<const uint8_t*>(key.c_str());
-    ASSERT_EQ(s.dic.Search(k), 1);
-    EXPECT_EQ(s.dic.position()->index, entry);
-    EXPECT_EQ(s.dic.position()->offset, 2);
-    ASSERT_EQ(s.dic.SearchPlace(k), 0);
-    EXPECT_EQ(s.dic.position()->index, entry - 1);
-    EXPECT_GT(s.dic.position()->offset, 2);
-    for (int i = 0; i < 200; ++i) {  // a run that fills and splits the block before
-        std::string run = key + static_cast<char>('a' + i / 26) + static_cast<char>('a' + i % 26);
-        std::u16string t = RandomText(rng, 1);
-        ASSERT_EQ(s.Put(run, t), 0) << "error " << s.dic.error();
-        model[run] = t;
-    }
-    const int now = index->Find(reinterpret_cast<const uint8_t*>(next_first.c_str()));
+    ASSERT_EQ(f.s.dic.Search(K(key.c_str())), 1);
+    EXPECT_EQ(f.s.dic.position()->index, entry);
+    EXPECT_EQ(f.s.dic.position()->offset, 2);
+    ASSERT_EQ(f.s.dic.SearchPlace(K(key.c_str())), 0);
+    EXPECT_EQ(f.s.dic.position()->index, entry - 1);
+    EXPECT_GT(f.s.dic.position()->offset, 2);
+    // A run that fills and splits the block before.
+    for (int i = 0; i < 200; ++i) f.Put(key + static_cast<char>('a' + i / 26) + static_cast<char>('a' + i % 26), 1);
+    const int now = index->Find(K(next_first.c_str()));
     EXPECT_EQ(reinterpret_cast<const char*>(index->Key(now)), next_first);
-    ASSERT_EQ(s.dic.data()->ReadBlock(static_cast<int32_t>(index->Block(now))), 0);
-    EXPECT_EQ(s.dic.data()->RecordCount(s.dic.data()->buffer()), next_records);
-    ExpectEqualsModel(s.dic, model, rng);
-    ReopenAndCheck(s, path, path8, model, rng);
-    ASSERT_EQ(s.Close(), 0);
+    ASSERT_EQ(data->ReadBlock(static_cast<int32_t>(index->Block(now))), 0);
+    EXPECT_EQ(data->RecordCount(data->buffer()), next_records);
+    f.Check();
+    f.ReopenAndCheck();
+    ASSERT_EQ(f.s.Close(), 0);
 }
 
 }  // namespace
