@@ -120,6 +120,22 @@ public:
         Window child;
         return XTranslateCoordinates(d_, w, DefaultRootWindow(d_), a.width / 2, a.height / 2, x, y, &child);
     }
+    // The centre of a viewable window once two looks in a row find it at
+    // the same place (a tray host lays a docked icon out after embedding it).
+    bool SettledCentre(Window w, int* x, int* y) {
+        int last_x = -1, last_y = -1;
+        return WaitUntil([&] {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d_, w, &a) || a.map_state != IsViewable || a.width < 2 || a.height < 2 ||
+                !Centre(w, x, y))
+                return false;
+            const bool same = *x == last_x && *y == last_y;
+            last_x = *x;
+            last_y = *y;
+            if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return same;
+        });
+    }
 
 private:
     Display* d_;
@@ -269,12 +285,16 @@ TEST_F(ProgramWindowTest, TrayHidesTheWindowAndSurvivesATrayHostRestart) {
     EXPECT_TRUE(Alive());
 
     // The icon's menu: its exit ends the program.
+    // The click is made again while no menu came: on a loaded machine the
+    // icon may have moved in the tray after the place was read.
     int cx = 0, cy = 0;
     ASSERT_NE(icon, 0u);
-    ASSERT_TRUE(x.Centre(icon, &cx, &cy));
-    Run("/usr/bin/xdotool", {"mousemove", std::to_string(cx), std::to_string(cy), "click", "3"});
     Window menu = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (menu = x.PopupOf(pid)) != 0; }));
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!x.SettledCentre(icon, &cx, &cy)) return false;
+        Run("/usr/bin/xdotool", {"mousemove", std::to_string(cx), std::to_string(cy), "click", "3"});
+        return WaitUntil([&] { return (menu = x.PopupOf(pid)) != 0; }, 10000);
+    }));
     int mx = 0, my = 0;
     ASSERT_TRUE(x.Centre(menu, &mx, &my));
     Run("/usr/bin/xdotool", {"mousemove", std::to_string(mx), std::to_string(my), "click", "1"});
