@@ -359,11 +359,8 @@ const uint8_t* BocuNeedle::Find(const uint8_t* from, const uint8_t* end, const u
     const uint8_t* const stop = end - length_;
     const uint8_t* p = from;
 #if defined(QARN_NEEDLE_AVX2)
-    if (stop - p >= 31 && HasAvx2()) {
+    if (stop - p >= 31 && HasAvx2())
         if (const uint8_t* hit = FindWide(&p, stop, begin)) return hit;
-        // The wide scan looked at every place: none is left for the rest.
-        if (p > stop) return nullptr;
-    }
 #endif
 #if defined(__SSE2__)
     // Candidates must show an allowed byte at the two rarest positions:
