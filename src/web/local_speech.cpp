@@ -116,6 +116,7 @@ int TLocalSpeech::Speak(const std::u16string& text, void* window) {
     offsets->push_back(static_cast<int>(text.size()));
     wordOffset_ = -1;
     wordLength_ = 0;
+    ended_ = false;  // the thread of the last text was ended by the Stop above
     // The voice is chosen here, on the caller's thread, which may read the
     // program's state.
     const std::string voice = LocalVoiceName(GetSpeechLanguage());
@@ -136,6 +137,7 @@ int TLocalSpeech::Speak(const std::u16string& text, void* window) {
         const bool stopped = stop.load();
         if (!stopped && run.result == 0) out.Drain();
         wordOffset_ = -1;
+        ended_ = true;
         if (!stopped) Notify(window, kSpeechEnd);
     });
     return 0;
@@ -150,7 +152,7 @@ void TLocalSpeech::Wait() { worker_.Wait(); }
 
 int TLocalSpeech::Position(int* offset, int* length) const {
     const int at = wordOffset_.load();
-    const bool speaking = worker_.Running();
+    const bool speaking = Speaking();
     if (!speaking || at < 0) {
         if (offset) *offset = -1;
         if (length) *length = 0;

@@ -49,7 +49,7 @@ public:
     // library cannot start.
     int Speak(const std::u16string& text, void* window);
     void Stop();
-    bool Speaking() const { return worker_.Running(); }
+    bool Speaking() const { return worker_.Running() && !ended_.load(); }
     // 1 with the word's offset and length while speaking, -1 when done.
     int Position(int* offset, int* length) const;
     // Waits until the speech thread has ended.
@@ -62,6 +62,10 @@ private:
     SinkWorker worker_;
     std::atomic<int> wordOffset_{-1};
     std::atomic<int> wordLength_{0};
+    // Set by the speech thread before it tells the end: the end's own
+    // notice may be read while the thread still winds down, and must find
+    // the speech done (-1), or the reader never goes on.
+    std::atomic<bool> ended_{false};
     int rate_ = 0;
     bool tried_ = false;
 };

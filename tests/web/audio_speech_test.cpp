@@ -162,15 +162,17 @@ TEST_F(AudioTest, LocalSpeechSpeaksIntoTheSinkAndReportsWords) {
         std::mutex lock;
         std::vector<int> seen;
         std::vector<int> offsets;
+        int atEnd = 0;  // what Position answers to the end's own notice
     };
     auto events = std::make_shared<Events>();
     SetSpeechNotifier([events](void* window, int event) {
         EXPECT_EQ(window, reinterpret_cast<void*>(0x77));
         int offset = -1;
-        LocalSpeech().Position(&offset, nullptr);
+        const int state = LocalSpeech().Position(&offset, nullptr);
         std::lock_guard<std::mutex> hold(events->lock);
         events->seen.push_back(event);
         if (event == kSpeechWord) events->offsets.push_back(offset);
+        if (event == kSpeechEnd) events->atEnd = state;
     });
     const std::u16string text = u"naïve 😀 hello world";
     ASSERT_EQ(speech.Speak(text, reinterpret_cast<void*>(0x77)), 0);
@@ -190,6 +192,9 @@ TEST_F(AudioTest, LocalSpeechSpeaksIntoTheSinkAndReportsWords) {
     std::lock_guard<std::mutex> hold(events->lock);
     ASSERT_FALSE(events->seen.empty());
     EXPECT_EQ(events->seen.back(), kSpeechEnd);
+    // The notice comes while the speech thread still winds down; a reader
+    // that asks then (the editor going on to the next line) finds it done.
+    EXPECT_EQ(events->atEnd, -1);
     // Word offsets are UTF-16 positions of the text: "world" is at 15
     // (the emoji takes two units).
     ASSERT_FALSE(events->offsets.empty());
