@@ -37,11 +37,30 @@ void WriteSetting(const char16_t* key, const char16_t* name, int value) {
     k->Flush();
 }
 
+// Errors on the connection of an X11 reader are answers, not the end of
+// the test: the windows it reads belong to other programs and may go at
+// any moment (a tray icon made anew, a menu that closed). Errors of other
+// connections go on to the handler before.
+Display* g_reader = nullptr;
+int (*g_previous_handler)(Display*, XErrorEvent*) = nullptr;
+int OnReaderError(Display* d, XErrorEvent* e) {
+    if (d == g_reader) return 0;
+    return g_previous_handler ? g_previous_handler(d, e) : 0;
+}
+
 // Reads X properties of other programs' windows.
 class X11 {
 public:
-    X11() : d_(XOpenDisplay(nullptr)) {}
+    X11() : d_(XOpenDisplay(nullptr)) {
+        static const bool installed = [] {
+            g_previous_handler = XSetErrorHandler(&OnReaderError);
+            return true;
+        }();
+        (void)installed;
+        g_reader = d_;
+    }
     ~X11() {
+        g_reader = nullptr;
         if (d_) XCloseDisplay(d_);
     }
     Display* display() const { return d_; }
@@ -121,7 +140,8 @@ public:
         return XTranslateCoordinates(d_, w, DefaultRootWindow(d_), a.width / 2, a.height / 2, x, y, &child);
     }
     // The centre of a viewable window once two looks in a row find it at
-    // the same place (a tray host lays a docked icon out after embedding it).
+    // the same place (a tray host lays a docked icon out after embedding
+    // it); false when that takes over 10 s (the window may be gone).
     bool SettledCentre(Window w, int* x, int* y) {
         int last_x = -1, last_y = -1;
         return WaitUntil([&] {
@@ -134,7 +154,7 @@ public:
             last_y = *y;
             if (!same) std::this_thread::sleep_for(std::chrono::milliseconds(50));
             return same;
-        });
+        }, 10000);
     }
 
 private:
@@ -291,6 +311,7 @@ TEST_F(ProgramWindowTest, TrayHidesTheWindowAndSurvivesATrayHostRestart) {
     ASSERT_NE(icon, 0u);
     Window menu = 0;
     ASSERT_TRUE(WaitUntil([&] {
+        if (const Window now = x.TrayIcon(host->Pid(), pid)) icon = now;  // the toolkit may make it anew
         if (!x.SettledCentre(icon, &cx, &cy)) return false;
         Run("/usr/bin/xdotool", {"mousemove", std::to_string(cx), std::to_string(cy), "click", "3"});
         return WaitUntil([&] { return (menu = x.PopupOf(pid)) != 0; }, 10000);
