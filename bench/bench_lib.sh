@@ -139,6 +139,23 @@ measure() {
     cat "$WORK/time.txt"
 }
 
+# evict_cache FILE...: writes the files' pages out and drops them from the
+# page cache, so that the next reader reads them afresh. A file's pages stay
+# where its writer's memory put them; a file written while much else was
+# allocated (an import beside its index) lies scattered in physical memory
+# and scans slower than a copy of the same bytes, which says something
+# about the machine's memory, not the file.
+evict_cache() {
+    sync
+    python3 -c '
+import os, sys
+for path in sys.argv[1:]:
+    fd = os.open(path, os.O_RDONLY)
+    os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+    os.close(fd)
+' "$@"
+}
+
 # write_import_sql TSV FILE: the sqlite3 script that imports the TSV into
 # a WITHOUT ROWID table dict(word, trans) keyed by the headword, in one
 # transaction (run as: sqlite3 DB < FILE).

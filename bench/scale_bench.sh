@@ -42,7 +42,10 @@
 #              process (bench_scale app optimise): wall time and peak
 #              memory, the file's size after it (beside the imported
 #              file's: the import should leave it about as compact) and the
-#              full-text queries again on the rewritten file.
+#              full-text queries again on the rewritten file (each file
+#              searched where its writer left it in the page cache and
+#              once more read afresh from the disk, the better run
+#              counting).
 # Then prints each cost at each size, its growth from the first size to the
 # last (bound: linear, 17/16 of the sizes' ratio) and the ratios to SQLite
 # and rg, and the machine load.
@@ -215,8 +218,10 @@ PY
     o_size=$(stat -c %s optimised.dic)
     sync
     "$FULLTEXT" search --repeat 3 queries.tsv optimised.dic > optimised.txt
-    # Both files once more, in turn, the best of the two runs counting: the
-    # file searched last is the one the page cache holds.
+    # Both files once more, each read afresh from the disk, in turn, the best
+    # of the two runs counting: the first runs search each file where its
+    # writer left it in memory.
+    evict_cache words.dic optimised.dic
     "$FULLTEXT" search --repeat 3 queries.tsv words.dic > again.txt
     paste engine.txt again.txt | awk -F'\t' -v OFS='\t' '{ print $1, $2, ($3 < $7 ? $3 : $7), ($4 < $8 ? $4 : $8) }' > best.txt
     mv best.txt engine.txt
