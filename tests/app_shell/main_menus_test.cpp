@@ -260,6 +260,34 @@ TEST_F(MainMenusTest, ItemsFollowTheStateWhenTheirMenuOpens) {
     EXPECT_FALSE(Item("miInsertPasteOleLink")->isEnabled());
 }
 
+TEST_F(MainMenusTest, KeysWorkWhateverStateTheirMenuWasLastOpenedIn) {
+    TQarnMain& form = Start();
+    form.SelectGroup(0);
+    // Opened with no word, an empty clipboard and one page, the menus show
+    // the items disabled.
+    QApplication::clipboard()->clear();
+    for (const char* sub : {"miSearch", "miWindow"}) emit Sub(sub)->aboutToShow();
+    for (const char* name : {"milSearchSpecial", "miSearchClipboard", "miCloseSearchTab"})
+        EXPECT_FALSE(Item(name)->isEnabled()) << name;
+    for (const char* sub : {"miSearch", "miWindow"}) emit Sub(sub)->aboutToHide();
+    // Once they apply, their keys reach them.
+    int related = 0;
+    QObject::connect(Item("milSearchSpecial"), &QAction::triggered, Item("milSearchSpecial"), [&] { ++related; });
+    Type(QStringLiteral("ch"));
+    QTest::keyClick(Edit(), Qt::Key_Return);
+    EXPECT_EQ(related, 1);
+    QApplication::clipboard()->setText(QStringLiteral("plum"));
+    QTest::keyClick(Edit(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(Edit()->text(), QStringLiteral("plum"));
+    ASSERT_TRUE(form.Frame()->AddPage());
+    ASSERT_EQ(form.Frame()->GetPageCount(), 2);
+    QTest::keyClick(Edit(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(form.Frame()->GetPageCount(), 1);
+    // The last page stays.
+    QTest::keyClick(Edit(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(form.Frame()->GetPageCount(), 1);
+}
+
 TEST_F(MainMenusTest, AltEnterSwapsEnterAndCtrlEnter) {
     AppProfile().WriteInteger(u"Common", u"AltEnter", 1);
     Start();

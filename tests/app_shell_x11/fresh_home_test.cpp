@@ -178,4 +178,40 @@ TEST_F(FreshHomeTest, AWordTypedWithACapitalShowsItsEntryFirst) {
     program_.reset();
 }
 
+// The window's keys win over the word input's own on X11, whatever state
+// their menu was last opened in: with the Search menu opened on an empty
+// clipboard and closed, Ctrl+E searches the text copied after it ("Pear"),
+// whose entry, "pear", the program's own copy (Ctrl+W) then gives.
+TEST_F(FreshHomeTest, TheWindowsKeysWorkInTheWordInput) {
+    if (!HaveDemoDictionary()) GTEST_SKIP() << "the build has no demonstration dictionary (dict-freedict-eng-jpn)";
+    ProgramFolder folder("keys-prog");
+    LinkOrCopy(BinProgram("qarnu"), folder.Program());
+    program_ = std::make_unique<ChildProcess>();
+    ASSERT_TRUE(program_->Start({folder.Program()}));
+    DesktopWindow main = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (main = WindowTitled(u"Qarn")) != 0 && Endpoint() != 0; }, 30000));
+    Keys({"windowactivate", "--sync", std::to_string(main)});
+    const std::string empty = home_ + "/empty.txt";
+    const std::string pear = home_ + "/pear.txt";
+    std::ofstream(empty).close();
+    std::ofstream(pear) << "Pear";
+    ASSERT_EQ(RunInto({"/usr/bin/xclip", "-selection", "clipboard", "-i", empty}, "/dev/null"), 0);
+    Keys({"type", "--delay", "20", "app"});
+    Keys({"key", "alt+s"});
+    Keys({"key", "Escape"});
+    Keys({"key", "Escape"});
+    ASSERT_EQ(RunInto({"/usr/bin/xclip", "-selection", "clipboard", "-i", pear}, "/dev/null"), 0);
+    Keys({"key", "ctrl+e"});
+    std::string copied;
+    EXPECT_TRUE(WaitUntil([&] {
+        Keys({"key", "ctrl+w"});
+        copied = Clipboard();
+        return copied == "pear";
+    })) << "the clipboard holds \"" << copied << "\"";
+    ASSERT_TRUE(PostWindowMessage(Endpoint(), kWmClose, 0, 0));
+    int status = -1;
+    EXPECT_TRUE(WaitUntil([&] { return waitpid(program_->Pid(), &status, WNOHANG) == program_->Pid(); }));
+    program_.reset();
+}
+
 }  // namespace

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <vector>
+
 #include "app/qarn_application.h"
 #include "app/ui/msg_accept_dialog.h"
 #include "app/ui/shell/main_adapter.h"
@@ -138,12 +140,16 @@ void TMainMenus::Build() {
     RebuildWebSearchMenu();
     for (const char* name : {"miEdit", "miSearch", "miInsert"}) form_->groupMenus_.push_back(Menu(name)->menuAction());
     for (const char* name : {"miWordTest", "miWordTestHistory", "miInetStatus"}) form_->groupMenus_.push_back(Action(name));
-    // The word input's own keys give way to these actions.
+    // The word input's own keys give way to these actions. The box holds
+    // the focus and hands the key's override to its line edit directly,
+    // past the line edit's filters: both are watched (on X11 the line
+    // edit's own bindings claim Ctrl+E, the move to the line's end).
+    wordBox_ = form_->cbWord_;
     wordLine_ = form_->cbWord_->lineEdit();
     wordList_ = form_->cbWord_->view();
     groupBox_ = form_->cbDicGroup_;
     warning_ = form_->lbWarning_;
-    for (QObject* watched : {wordLine_, wordList_, groupBox_, warning_}) watched->installEventFilter(this);
+    for (QObject* watched : {wordBox_, wordLine_, wordList_, groupBox_, warning_}) watched->installEventFilter(this);
 }
 
 void TMainMenus::BuildFileMenu(QMenu* m) {
@@ -238,8 +244,17 @@ void TMainMenus::BuildEditMenu(QMenu* m) {
     AddItem(m, "miToSpecial", "特殊文字変換(&S)", "Ctrl+Space", [this] { form_->ConvertSpecial(); });
 }
 
+void TMainMenus::EnableKeysOnClose(QMenu* m, std::initializer_list<const char*> names) {
+    connect(m, &QMenu::aboutToHide, this, [this, keyed = std::vector<const char*>(names)] {
+        for (const char* name : keyed) Action(name)->setEnabled(true);
+    });
+}
+
 void TMainMenus::BuildSearchMenu(QMenu* m) {
     connect(m, &QMenu::aboutToShow, this, [this] { UpdateSearchMenu(); });
+    // Enter and Ctrl+E: the related search needs a word, the clipboard
+    // search a text on the clipboard, which each command looks for itself.
+    EnableKeysOnClose(m, {"milSearchSpecial", "miSearchClipboard"});
     auto open = [this](std::function<void()> run) {
         return [this, run = std::move(run)] {
             if (GroupOpen()) run();
@@ -339,6 +354,8 @@ void TMainMenus::BuildToolsMenu(QMenu* m) {
 
 void TMainMenus::BuildWindowMenu(QMenu* m) {
     connect(m, &QMenu::aboutToShow, this, [this] { UpdateWindowMenu(); });
+    // Alt+C: the last page stays open (the frame does not close it).
+    EnableKeysOnClose(m, {"miCloseSearchTab"});
     AddItem(m, "miPopupSearchWindow", "ポップアップ検索ウィンドウ(&S)", "Alt+PgDown",
             [] { OpenPopupSearchWindowAt(nullptr, -1, 0, -1); })
         ->setCheckable(true);
@@ -660,7 +677,7 @@ bool TMainMenus::eventFilter(QObject* watched, QEvent* e) {
     }
     // The window's widgets are compared, never reached: the filter still
     // sees them while the window takes them down.
-    if (e->type() == QEvent::ShortcutOverride && watched == wordLine_) {
+    if (e->type() == QEvent::ShortcutOverride && (watched == wordBox_ || watched == wordLine_)) {
         auto* k = static_cast<QKeyEvent*>(e);
         const QKeySequence pressed(k->keyCombination());
         for (const auto& [name, action] : actions_) {

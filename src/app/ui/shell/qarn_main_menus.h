@@ -23,6 +23,7 @@
 #include <QObject>
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -84,6 +85,10 @@ private:
     void BuildFileMenu(QMenu* m);
     void BuildEditMenu(QMenu* m);
     void BuildSearchMenu(QMenu* m);
+    // Items whose keys work whatever state their menu was last opened in:
+    // the open menu shows whether they apply now, and once it closes they
+    // are enabled again, their commands doing nothing when they do not.
+    void EnableKeysOnClose(QMenu* m, std::initializer_list<const char*> names);
     void BuildViewMenu(QMenu* m);
     void BuildToolsMenu(QMenu* m);
     void BuildWindowMenu(QMenu* m);
@@ -109,6 +114,7 @@ private:
     QTimer* tmTlogInitRequest_ = nullptr;
     QTimer* tmCBRefresh_ = nullptr;
     // The watched widgets of the window.
+    QObject* wordBox_ = nullptr;
     QObject* wordLine_ = nullptr;
     QObject* wordList_ = nullptr;
     QObject* groupBox_ = nullptr;
