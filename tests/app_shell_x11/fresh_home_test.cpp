@@ -91,6 +91,23 @@ protected:
         program_.reset();
     }
 
+    // The build's program linked into `folder`, started, its main window
+    // up and active.
+    void StartActive(ProgramFolder& folder) {
+        LinkOrCopy(BinProgram("qarnu"), folder.Program());
+        program_ = std::make_unique<ChildProcess>();
+        ASSERT_TRUE(program_->Start({folder.Program()}));
+        DesktopWindow main = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (main = WindowTitled(u"Qarn")) != 0 && Endpoint() != 0; }, 30000));
+        Keys({"windowactivate", "--sync", std::to_string(main)});
+    }
+    // Asks the program to close and waits for its end.
+    void Close() {
+        ASSERT_TRUE(PostWindowMessage(Endpoint(), kWmClose, 0, 0));
+        int status = -1;
+        EXPECT_TRUE(WaitUntil([&] { return waitpid(program_->Pid(), &status, WNOHANG) == program_->Pid(); }));
+        program_.reset();
+    }
     // Runs a tool with its standard output into `file`; its exit code.
     static int RunInto(std::vector<std::string> args, const std::string& file) {
         posix_spawn_file_actions_t actions;
@@ -153,12 +170,7 @@ TEST_F(FreshHomeTest, AnInstalledCopyWithReadOnlyFoldersStaysAsItWas) {
 TEST_F(FreshHomeTest, AWordTypedWithACapitalShowsItsEntryFirst) {
     if (!HaveDemoDictionary()) GTEST_SKIP() << "the build has no demonstration dictionary (dict-freedict-eng-jpn)";
     ProgramFolder folder("typed-prog");
-    LinkOrCopy(BinProgram("qarnu"), folder.Program());
-    program_ = std::make_unique<ChildProcess>();
-    ASSERT_TRUE(program_->Start({folder.Program()}));
-    DesktopWindow main = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (main = WindowTitled(u"Qarn")) != 0 && Endpoint() != 0; }, 30000));
-    Keys({"windowactivate", "--sync", std::to_string(main)});
+    ASSERT_NO_FATAL_FAILURE(StartActive(folder));
     Keys({"type", "--delay", "20", "Apple"});
     // The list fills in idle time: the word is copied once a line is current.
     std::string copied;
@@ -172,10 +184,7 @@ TEST_F(FreshHomeTest, AWordTypedWithACapitalShowsItsEntryFirst) {
     fs::create_directories(shots);
     const std::string shot = shots + "/typed_capitalised_word.png";
     EXPECT_EQ(RunInto({"/usr/bin/import", "-window", "root", shot}, "/dev/null"), 0) << shot;
-    ASSERT_TRUE(PostWindowMessage(Endpoint(), kWmClose, 0, 0));
-    int status = -1;
-    EXPECT_TRUE(WaitUntil([&] { return waitpid(program_->Pid(), &status, WNOHANG) == program_->Pid(); }));
-    program_.reset();
+    Close();
 }
 
 // The window's keys win over the word input's own on X11, whatever state
@@ -185,12 +194,7 @@ TEST_F(FreshHomeTest, AWordTypedWithACapitalShowsItsEntryFirst) {
 TEST_F(FreshHomeTest, TheWindowsKeysWorkInTheWordInput) {
     if (!HaveDemoDictionary()) GTEST_SKIP() << "the build has no demonstration dictionary (dict-freedict-eng-jpn)";
     ProgramFolder folder("keys-prog");
-    LinkOrCopy(BinProgram("qarnu"), folder.Program());
-    program_ = std::make_unique<ChildProcess>();
-    ASSERT_TRUE(program_->Start({folder.Program()}));
-    DesktopWindow main = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (main = WindowTitled(u"Qarn")) != 0 && Endpoint() != 0; }, 30000));
-    Keys({"windowactivate", "--sync", std::to_string(main)});
+    ASSERT_NO_FATAL_FAILURE(StartActive(folder));
     const std::string empty = home_ + "/empty.txt";
     const std::string pear = home_ + "/pear.txt";
     std::ofstream(empty).close();
@@ -208,10 +212,7 @@ TEST_F(FreshHomeTest, TheWindowsKeysWorkInTheWordInput) {
         copied = Clipboard();
         return copied == "pear";
     })) << "the clipboard holds \"" << copied << "\"";
-    ASSERT_TRUE(PostWindowMessage(Endpoint(), kWmClose, 0, 0));
-    int status = -1;
-    EXPECT_TRUE(WaitUntil([&] { return waitpid(program_->Pid(), &status, WNOHANG) == program_->Pid(); }));
-    program_.reset();
+    Close();
 }
 
 }  // namespace
