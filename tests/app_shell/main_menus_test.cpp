@@ -264,12 +264,14 @@ TEST_F(MainMenusTest, KeysWorkWhateverStateTheirMenuWasLastOpenedIn) {
     TQarnMain& form = Start();
     form.SelectGroup(0);
     // Opened with no word, an empty clipboard and one page, the menus show
-    // the items disabled.
+    // the items disabled; closed, they take their keys again.
     QApplication::clipboard()->clear();
-    for (const char* sub : {"miSearch", "miWindow"}) emit Sub(sub)->aboutToShow();
-    for (const char* name : {"milSearchSpecial", "miSearchClipboard", "miCloseSearchTab"})
-        EXPECT_FALSE(Item(name)->isEnabled()) << name;
-    for (const char* sub : {"miSearch", "miWindow"}) emit Sub(sub)->aboutToHide();
+    const char* menus[] = {"miEdit", "miSearch", "miWindow"};
+    const char* keyed[] = {"miEditEnter", "milSearchSpecial", "miSearchClipboard", "miCloseSearchTab"};
+    for (const char* sub : menus) emit Sub(sub)->aboutToShow();
+    for (const char* name : keyed) EXPECT_FALSE(Item(name)->isEnabled()) << name;
+    for (const char* sub : menus) emit Sub(sub)->aboutToHide();
+    for (const char* name : keyed) EXPECT_TRUE(Item(name)->isEnabled()) << name;
     // Once they apply, their keys reach them.
     int related = 0;
     QObject::connect(Item("milSearchSpecial"), &QAction::triggered, Item("milSearchSpecial"), [&] { ++related; });

@@ -179,6 +179,8 @@ void TMainMenus::BuildEditMenu(QMenu* m) {
     connect(m, &QMenu::aboutToHide, this, [this] {
         for (const auto& [name, offered] : editOffered_) Action(name.c_str())->setEnabled(true);
     });
+    // Ctrl+Enter: the entry editor opens only on an entry.
+    EnableKeysOnClose(m, {"miEditEnter"});
     auto page = [this](std::function<void(TSquareIF*)> run) {
         return [this, run = std::move(run)] {
             TSquareIF* p = form_->ActivePage();
